@@ -1,0 +1,57 @@
+# One static library per layer of the source tree. A layer's sources are every .cpp below
+# its folder (sub-folders that are layers of their own are excluded by the caller), its
+# headers are reached by plain file name through the folder's include path.
+#
+#   zad_layer(NAME engine_core DIR . LINKS game_utils)
+#   zad_layer(NAME engine_io EXCLUDE sub LINKS engine_core ZLIB::ZLIB)
+function(zad_layer)
+  cmake_parse_arguments(L "" "NAME" "LINKS;EXCLUDE;INCLUDES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(ex ${L_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+    list(FILTER headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+  endforeach()
+  # Every folder that holds a header is on the include path, so includes name files only.
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(h ${headers})
+    get_filename_component(d ${h} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  if(sources)
+    add_library(${L_NAME} STATIC ${sources})
+    target_include_directories(${L_NAME} PUBLIC ${dirs} ${L_INCLUDES})
+    target_link_libraries(${L_NAME} PUBLIC ${L_LINKS})
+  else()
+    add_library(${L_NAME} INTERFACE)
+    target_include_directories(${L_NAME} INTERFACE ${dirs} ${L_INCLUDES})
+    target_link_libraries(${L_NAME} INTERFACE ${L_LINKS})
+  endif()
+endfunction()
+
+# One GoogleTest program per test folder: every .cpp in it.
+#   zad_test(NAME test_engine_core LINKS engine_core [ENVIRONMENT VAR=value ...])
+function(zad_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS;ENVIRONMENT" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${T_NAME} ${sources})
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LINKS} zad_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    ZAD_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    ZAD_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    ZAD_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
+               ENVIRONMENT "EGL_PLATFORM=surfaceless;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;${T_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds every test once with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs them all with ctest.
+set -eu
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+
+build=build-tests
+jobs=$(nproc)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DCMAKE_C_FLAGS="-O1 -g" \
+      -DZAD_SANITIZE=ON -DZAD_TESTS=ON -DZAD_BENCH=ON
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

@@ -1,0 +1,40 @@
+#pragma once
+// The OpenGL ES 1.x context of the process, taken from EGL. Desktop SDL 1.2 cannot create
+// a GL ES context itself, so the device opens its window with SDL and asks this layer for
+// the context: on the window when one is given (X11), otherwise on an off-screen pbuffer of
+// the window's size (Mesa's surfaceless platform), so that drawing is real everywhere.
+// Everything above this layer calls only GL ES 1.1.
+
+namespace zad
+{
+namespace platform
+{
+struct SGLESContextParams
+{
+	unsigned int width = 320;
+	unsigned int height = 480;
+	unsigned int depthBits = 16;
+	bool stencil = false;
+	bool vsync = false;
+	//! X11 Display* and Window of the SDL window; both null/0 for an off-screen surface.
+	void* nativeDisplay = nullptr;
+	unsigned long nativeWindow = 0;
+};
+
+//! Creates the context and makes it current. Returns false (and logs the EGL error on
+//! standard error) when no GL ES 1.x context can be had. A second call replaces the first.
+bool createGLESContext(const SGLESContextParams& params);
+
+//! True while a context made by createGLESContext is current.
+bool hasGLESContext();
+
+//! True when the context draws into an off-screen surface rather than a window.
+bool isGLESContextOffscreen();
+
+//! Shows the frame (eglSwapBuffers). Harmless without a context.
+void swapGLESBuffers();
+
+//! Releases the context and its surface.
+void destroyGLESContext();
+} // namespace platform
+} // namespace zad

@@ -1,0 +1,1086 @@
+#include "CAttributes.h"
+#include "CEnumAttribute.h"
+#include "CNumbersAttribute.h"
+#include "CScalarAttributes.h"
+#include "CStringAttribute.h"
+#include "CStringWArrayAttribute.h"
+#include "CTextureAttribute.h"
+#include "attributeConversions.h"
+#include "zadAllocator.h"
+#include <cstring>
+#include <cwchar>
+
+namespace zad
+{
+namespace io
+{
+namespace
+{
+core::triangle3df zeroTriangle()
+{
+	const core::vector3df zero(0.f, 0.f, 0.f);
+	return core::triangle3df(zero, zero, zero);
+}
+
+//! k for an XML attribute named "value" followed by the decimal text of k (no sign, no
+//! leading zero), -1 for any other name.
+s32 stringArrayIndexOf(const wchar_t* xmlName)
+{
+	static const wchar_t prefix[] = L"value";
+	if (!xmlName || wcsncmp(xmlName, prefix, 5) != 0)
+		return -1;
+	const wchar_t* digits = xmlName + 5;
+	if (!digits[0] || (digits[0] == L'0' && digits[1]))
+		return -1;
+	s64 index = 0;
+	for (const wchar_t* p = digits; *p; ++p)
+	{
+		if (*p < L'0' || *p > L'9')
+			return -1;
+		index = index * 10 + (*p - L'0');
+		if (index > 0x7fffffff)
+			return -1;
+	}
+	return static_cast<s32>(index);
+}
+} // namespace
+
+CAttributes::CAttributes(ITextureProvider* driver)
+	: Driver(driver)
+{
+	if (Driver)
+		Driver->addReference();
+}
+
+CAttributes::~CAttributes()
+{
+	clear();
+	if (Driver)
+		Driver->drop();
+}
+
+// ---- general operations
+
+IAttribute* CAttributes::getAttributeP(const c8* attributeName) const
+{
+	if (!attributeName)
+		return nullptr;
+	for (u32 i = 0; i < Attributes.size(); ++i)
+	{
+		if (Attributes[i]->getName() == attributeName)
+			return Attributes[i];
+	}
+	return nullptr;
+}
+
+IAttribute* CAttributes::getAttributeAt(s32 index) const
+{
+	if (index < 0 || static_cast<u32>(index) >= Attributes.size())
+		return nullptr;
+	return Attributes[static_cast<u32>(index)];
+}
+
+IAttribute* CAttributes::lastAttribute() const
+{
+	return Attributes[Attributes.size() - 1];
+}
+
+u32 CAttributes::getAttributeCount() const { return Attributes.size(); }
+
+const c8* CAttributes::getAttributeName(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getName().c_str() : nullptr;
+}
+
+E_ATTRIBUTE_VALUE_TYPE CAttributes::getAttributeType(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getType() : EAT_UNKNOWN;
+}
+
+E_ATTRIBUTE_VALUE_TYPE CAttributes::getAttributeType(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getType() : EAT_UNKNOWN;
+}
+
+const wchar_t* CAttributes::getAttributeTypeString(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getTypeString() : L"unknown";
+}
+
+const wchar_t* CAttributes::getAttributeTypeString(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getTypeString() : L"unknown";
+}
+
+bool CAttributes::existsAttribute(const c8* attributeName)
+{
+	return getAttributeP(attributeName) != nullptr;
+}
+
+s32 CAttributes::findAttribute(const c8* attributeName)
+{
+	if (!attributeName)
+		return -1;
+	for (u32 i = 0; i < Attributes.size(); ++i)
+	{
+		if (Attributes[i]->getName() == attributeName)
+			return static_cast<s32>(i);
+	}
+	return -1;
+}
+
+void CAttributes::removeAttribute(const c8* attributeName)
+{
+	const s32 index = findAttribute(attributeName);
+	if (index < 0)
+		return;
+	Attributes[static_cast<u32>(index)]->drop();
+	Attributes.remove_at(static_cast<u32>(index));
+}
+
+void CAttributes::clear()
+{
+	for (u32 i = 0; i < Attributes.size(); ++i)
+		Attributes[i]->drop();
+	Attributes.clear();
+}
+
+// ---- strings
+
+void CAttributes::addString(const c8* attributeName, const c8* value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CStringAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, const c8* value)
+{
+	if (!value)
+	{
+		removeAttribute(attributeName);
+		return;
+	}
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setString(value);
+	else
+		addString(attributeName, value, false);
+}
+
+core::stringc CAttributes::getAttributeAsString(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getString() : core::stringc();
+}
+
+void CAttributes::getAttributeAsString(const c8* attributeName, c8* target, u32 targetSize)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	attributeCopyText(attribute ? attribute->getString().c_str() : "", target, targetSize);
+}
+
+core::stringc CAttributes::getAttributeAsString(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getString() : core::stringc();
+}
+
+void CAttributes::setAttribute(s32 index, const c8* value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setString(value);
+}
+
+void CAttributes::addString(const c8* attributeName, const wchar_t* value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CStringAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, const wchar_t* value)
+{
+	if (!value)
+	{
+		removeAttribute(attributeName);
+		return;
+	}
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setString(value);
+	else
+		addString(attributeName, value, false);
+}
+
+core::stringw CAttributes::getAttributeAsStringW(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getStringW() : core::stringw();
+}
+
+void CAttributes::getAttributeAsStringW(const c8* attributeName, wchar_t* target, u32 targetSize)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	attributeCopyText(attribute ? attribute->getStringW().c_str() : L"", target, targetSize);
+}
+
+core::stringw CAttributes::getAttributeAsStringW(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getStringW() : core::stringw();
+}
+
+void CAttributes::setAttribute(s32 index, const wchar_t* value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setString(value);
+}
+
+// ---- binary data
+
+void CAttributes::addBinary(const c8* attributeName, const void* data, s32 dataSizeInBytes,
+	bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CBinaryAttribute(attributeName, data, dataSizeInBytes, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, const void* data, s32 dataSizeInBytes)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setBinary(data, dataSizeInBytes);
+	else
+		addBinary(attributeName, data, dataSizeInBytes, false);
+}
+
+void CAttributes::getAttributeAsBinaryData(const c8* attributeName, void* outData,
+	s32 maxSizeInBytes)
+{
+	if (const IAttribute* attribute = getAttributeP(attributeName))
+		attribute->getBinary(outData, maxSizeInBytes);
+}
+
+void CAttributes::getAttributeAsBinaryData(s32 index, void* outData, s32 maxSizeInBytes)
+{
+	if (const IAttribute* attribute = getAttributeAt(index))
+		attribute->getBinary(outData, maxSizeInBytes);
+}
+
+void CAttributes::setAttribute(s32 index, const void* data, s32 dataSizeInBytes)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setBinary(data, dataSizeInBytes);
+}
+
+// ---- enumerations
+
+void CAttributes::addEnum(const c8* attributeName, const c8* enumValue,
+	const c8* const* enumerationLiterals, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CEnumAttribute(attributeName, enumValue, enumerationLiterals, readOnly));
+}
+
+void CAttributes::addEnum(const c8* attributeName, s32 enumValue,
+	const c8* const* enumerationLiterals, bool readOnly)
+{
+	addEnum(attributeName, "", enumerationLiterals, readOnly);
+	lastAttribute()->setInt(enumValue);
+}
+
+void CAttributes::setAttribute(const c8* attributeName, const c8* enumValue,
+	const c8* const* enumerationLiterals)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setEnum(enumValue, enumerationLiterals);
+	else
+		addEnum(attributeName, enumValue, enumerationLiterals, false);
+}
+
+namespace
+{
+s32 positionOfLiteral(const IAttribute* attribute, const c8* const* literals)
+{
+	if (!attribute || !literals)
+		return -1;
+	const c8* current = attribute->getEnum();
+	if (!current)
+		return -1;
+	for (s32 i = 0; literals[i]; ++i)
+	{
+		if (strcmp(literals[i], current) == 0)
+			return i;
+	}
+	return -1;
+}
+
+void copyLiterals(const IAttribute* attribute, core::array<core::stringc>& outLiterals)
+{
+	if (attribute && attribute->getType() == EAT_ENUM)
+		outLiterals = static_cast<const CEnumAttribute*>(attribute)->getLiterals();
+}
+} // namespace
+
+const c8* CAttributes::getAttributeAsEnumeration(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getEnum() : nullptr;
+}
+
+s32 CAttributes::getAttributeAsEnumeration(const c8* attributeName,
+	const c8* const* enumerationLiteralsToUse)
+{
+	return positionOfLiteral(getAttributeP(attributeName), enumerationLiteralsToUse);
+}
+
+s32 CAttributes::getAttributeAsEnumeration(s32 index, const c8* const* enumerationLiteralsToUse)
+{
+	return positionOfLiteral(getAttributeAt(index), enumerationLiteralsToUse);
+}
+
+const c8* CAttributes::getAttributeAsEnumeration(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getEnum() : nullptr;
+}
+
+void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(const c8* attributeName,
+	core::array<core::stringc>& outLiterals)
+{
+	copyLiterals(getAttributeP(attributeName), outLiterals);
+}
+
+void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(s32 index,
+	core::array<core::stringc>& outLiterals)
+{
+	copyLiterals(getAttributeAt(index), outLiterals);
+}
+
+void CAttributes::setAttribute(s32 index, const c8* enumValue, const c8* const* enumerationLiterals)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setEnum(enumValue, enumerationLiterals);
+}
+
+// ---- the other kinds: add, set by name, get by name, get by index, set by index
+
+void CAttributes::addInt(const c8* attributeName, s32 value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CIntAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, s32 value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setInt(value);
+	else
+		addInt(attributeName, value, false);
+}
+
+s32 CAttributes::getAttributeAsInt(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getInt() : 0;
+}
+
+s32 CAttributes::getAttributeAsInt(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getInt() : 0;
+}
+
+void CAttributes::setAttribute(s32 index, s32 value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setInt(value);
+}
+
+void CAttributes::addFloat(const c8* attributeName, f32 value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CFloatAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, f32 value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setFloat(value);
+	else
+		addFloat(attributeName, value, false);
+}
+
+f32 CAttributes::getAttributeAsFloat(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getFloat() : 0.f;
+}
+
+f32 CAttributes::getAttributeAsFloat(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getFloat() : 0.f;
+}
+
+void CAttributes::setAttribute(s32 index, f32 value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setFloat(value);
+}
+
+void CAttributes::addBool(const c8* attributeName, bool value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CBoolAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, bool value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setBool(value);
+	else
+		addBool(attributeName, value, false);
+}
+
+bool CAttributes::getAttributeAsBool(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getBool() : false;
+}
+
+bool CAttributes::getAttributeAsBool(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getBool() : false;
+}
+
+void CAttributes::setAttribute(s32 index, bool value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setBool(value);
+}
+
+void CAttributes::addColor(const c8* attributeName, video::SColor value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CColorAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, video::SColor value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setColor(value);
+	else
+		addColor(attributeName, value, false);
+}
+
+video::SColor CAttributes::getAttributeAsColor(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getColor() : attributeMakeColor(0, 0, 0, 0);
+}
+
+video::SColor CAttributes::getAttributeAsColor(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getColor() : attributeMakeColor(0, 0, 0, 0);
+}
+
+void CAttributes::setAttribute(s32 index, video::SColor value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setColor(value);
+}
+
+void CAttributes::addColorf(const c8* attributeName, video::SColorf value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CColorfAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, video::SColorf value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setColor(value);
+	else
+		addColorf(attributeName, value, false);
+}
+
+video::SColorf CAttributes::getAttributeAsColorf(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getColorf() : attributeMakeColorf(0.f, 0.f, 0.f, 1.f);
+}
+
+video::SColorf CAttributes::getAttributeAsColorf(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getColorf() : attributeMakeColorf(0.f, 0.f, 0.f, 1.f);
+}
+
+void CAttributes::setAttribute(s32 index, video::SColorf value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setColor(value);
+}
+
+void CAttributes::addVector3d(const c8* attributeName, core::vector3df value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CVector3DAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::vector3df value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setVector(value);
+	else
+		addVector3d(attributeName, value, false);
+}
+
+core::vector3df CAttributes::getAttributeAsVector3d(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getVector() : core::vector3df(0.f, 0.f, 0.f);
+}
+
+core::vector3df CAttributes::getAttributeAsVector3d(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getVector() : core::vector3df(0.f, 0.f, 0.f);
+}
+
+void CAttributes::setAttribute(s32 index, core::vector3df value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setVector(value);
+}
+
+void CAttributes::addPosition2d(const c8* attributeName, core::position2di value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CPosition2DAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::position2di value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setPosition(value);
+	else
+		addPosition2d(attributeName, value, false);
+}
+
+core::position2di CAttributes::getAttributeAsPosition2d(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getPosition() : core::position2di(0, 0);
+}
+
+core::position2di CAttributes::getAttributeAsPosition2d(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getPosition() : core::position2di(0, 0);
+}
+
+void CAttributes::setAttribute(s32 index, core::position2di value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setPosition(value);
+}
+
+void CAttributes::addRect(const c8* attributeName, core::recti value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CRectAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::recti value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setRect(value);
+	else
+		addRect(attributeName, value, false);
+}
+
+core::recti CAttributes::getAttributeAsRect(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getRect() : core::recti(0, 0, 0, 0);
+}
+
+core::recti CAttributes::getAttributeAsRect(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getRect() : core::recti(0, 0, 0, 0);
+}
+
+void CAttributes::setAttribute(s32 index, core::recti value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setRect(value);
+}
+
+void CAttributes::addMatrix(const c8* attributeName, const core::matrix4& value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CMatrixAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, const core::matrix4& value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setMatrix(value);
+	else
+		addMatrix(attributeName, value, false);
+}
+
+core::matrix4 CAttributes::getAttributeAsMatrix(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getMatrix() : core::IdentityMatrix;
+}
+
+core::matrix4 CAttributes::getAttributeAsMatrix(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getMatrix() : core::IdentityMatrix;
+}
+
+void CAttributes::setAttribute(s32 index, const core::matrix4& value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setMatrix(value);
+}
+
+void CAttributes::addQuaternion(const c8* attributeName, core::quaternion value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CQuaternionAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::quaternion value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setQuaternion(value);
+	else
+		addQuaternion(attributeName, value, false);
+}
+
+core::quaternion CAttributes::getAttributeAsQuaternion(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getQuaternion() : core::quaternion(0.f, 1.f, 0.f, 0.f);
+}
+
+core::quaternion CAttributes::getAttributeAsQuaternion(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getQuaternion() : core::quaternion(0.f, 1.f, 0.f, 0.f);
+}
+
+void CAttributes::setAttribute(s32 index, core::quaternion value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setQuaternion(value);
+}
+
+void CAttributes::addBox3d(const c8* attributeName, core::aabbox3df value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CBBoxAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::aabbox3df value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setBBox(value);
+	else
+		addBox3d(attributeName, value, false);
+}
+
+core::aabbox3df CAttributes::getAttributeAsBox3d(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getBBox() : core::aabbox3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+}
+
+core::aabbox3df CAttributes::getAttributeAsBox3d(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getBBox() : core::aabbox3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+}
+
+void CAttributes::setAttribute(s32 index, core::aabbox3df value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setBBox(value);
+}
+
+void CAttributes::addPlane3d(const c8* attributeName, core::plane3df value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CPlaneAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::plane3df value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setPlane(value);
+	else
+		addPlane3d(attributeName, value, false);
+}
+
+core::plane3df CAttributes::getAttributeAsPlane3d(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getPlane() : core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f);
+}
+
+core::plane3df CAttributes::getAttributeAsPlane3d(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getPlane() : core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f);
+}
+
+void CAttributes::setAttribute(s32 index, core::plane3df value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setPlane(value);
+}
+
+void CAttributes::addTriangle3d(const c8* attributeName, core::triangle3df value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CTriangleAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::triangle3df value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setTriangle(value);
+	else
+		addTriangle3d(attributeName, value, false);
+}
+
+core::triangle3df CAttributes::getAttributeAsTriangle3d(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getTriangle() : zeroTriangle();
+}
+
+core::triangle3df CAttributes::getAttributeAsTriangle3d(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getTriangle() : zeroTriangle();
+}
+
+void CAttributes::setAttribute(s32 index, core::triangle3df value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setTriangle(value);
+}
+
+void CAttributes::addLine2d(const c8* attributeName, core::line2df value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CLine2dAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::line2df value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setLine2d(value);
+	else
+		addLine2d(attributeName, value, false);
+}
+
+core::line2df CAttributes::getAttributeAsLine2d(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getLine2d() : core::line2df(0.f, 0.f, 0.f, 0.f);
+}
+
+core::line2df CAttributes::getAttributeAsLine2d(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getLine2d() : core::line2df(0.f, 0.f, 0.f, 0.f);
+}
+
+void CAttributes::setAttribute(s32 index, core::line2df value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setLine2d(value);
+}
+
+void CAttributes::addLine3d(const c8* attributeName, core::line3df value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CLine3dAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, core::line3df value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setLine3d(value);
+	else
+		addLine3d(attributeName, value, false);
+}
+
+core::line3df CAttributes::getAttributeAsLine3d(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getLine3d() : core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+}
+
+core::line3df CAttributes::getAttributeAsLine3d(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getLine3d() : core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+}
+
+void CAttributes::setAttribute(s32 index, core::line3df value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setLine3d(value);
+}
+
+void CAttributes::addTexture(const c8* attributeName, video::ITexture* value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CTextureAttribute(attributeName, value, Driver, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, video::ITexture* value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setTexture(value);
+	else
+		addTexture(attributeName, value, false);
+}
+
+video::ITexture* CAttributes::getAttributeAsTexture(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getTexture() : nullptr;
+}
+
+video::ITexture* CAttributes::getAttributeAsTexture(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getTexture() : nullptr;
+}
+
+void CAttributes::setAttribute(s32 index, video::ITexture* value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setTexture(value);
+}
+
+void CAttributes::addUserPointer(const c8* attributeName, void* value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CUserPointerAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, void* value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setUserPointer(value);
+	else
+		addUserPointer(attributeName, value, false);
+}
+
+void* CAttributes::getAttributeAsUserPointer(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getUserPointer() : nullptr;
+}
+
+void* CAttributes::getAttributeAsUserPointer(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getUserPointer() : nullptr;
+}
+
+void CAttributes::setAttribute(s32 index, void* value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setUserPointer(value);
+}
+
+void CAttributes::addArray(const c8* attributeName, const core::array<core::stringw>& value, bool readOnly)
+{
+	Attributes.push_back(new (EMH_DEFAULT) CStringWArrayAttribute(attributeName, value, readOnly));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, const core::array<core::stringw>& value)
+{
+	if (IAttribute* attribute = getAttributeP(attributeName))
+		attribute->setArray(value);
+	else
+		addArray(attributeName, value, false);
+}
+
+core::array<core::stringw> CAttributes::getAttributeAsArray(const c8* attributeName)
+{
+	const IAttribute* attribute = getAttributeP(attributeName);
+	return attribute ? attribute->getArray() : core::array<core::stringw>();
+}
+
+core::array<core::stringw> CAttributes::getAttributeAsArray(s32 index)
+{
+	const IAttribute* attribute = getAttributeAt(index);
+	return attribute ? attribute->getArray() : core::array<core::stringw>();
+}
+
+void CAttributes::setAttribute(s32 index, const core::array<core::stringw>& value)
+{
+	if (IAttribute* attribute = getAttributeAt(index))
+		attribute->setArray(value);
+}
+
+// ---- XML
+
+bool CAttributes::write(IXMLWriter* writer, bool writeXMLHeader, const wchar_t* elementName)
+{
+	if (!writer)
+		return false;
+	if (writeXMLHeader)
+		writer->writeXMLHeader();
+	const wchar_t* element = elementName ? elementName : L"attributes";
+	writer->writeElement(element, false);
+	writer->writeLineBreak();
+
+	for (u32 i = 0; i < Attributes.size(); ++i)
+	{
+		const IAttribute* attribute = Attributes[i];
+		const core::stringw name(attribute->getName().c_str());
+		if (attribute->getType() == EAT_STRINGWARRAY)
+		{
+			const core::array<core::stringw> strings = attribute->getArray();
+			core::array<core::stringw> names;
+			core::array<core::stringw> values;
+			names.push_back(core::stringw(L"name"));
+			values.push_back(name);
+			names.push_back(core::stringw(L"count"));
+			values.push_back(core::stringw(core::stringc(strings.size()).c_str()));
+			for (u32 k = 0; k < strings.size(); ++k)
+			{
+				core::stringc valueName("value");
+				valueName.append(core::stringc(k));
+				names.push_back(core::stringw(valueName.c_str()));
+				values.push_back(strings[k]);
+			}
+			writer->writeElement(attribute->getTypeString(), true, names, values);
+		}
+		else
+		{
+			writer->writeElement(attribute->getTypeString(), true, L"name", name.c_str(), L"value",
+				attribute->getStringW().c_str());
+		}
+		writer->writeLineBreak();
+	}
+
+	writer->writeClosingTag(element);
+	writer->writeLineBreak();
+	return true;
+}
+
+bool CAttributes::read(IXMLReader* reader, bool readCurrentElementOnly, const wchar_t* elementName)
+{
+	if (!reader)
+		return false;
+	clear();
+	const core::stringw element(elementName ? elementName : L"attributes");
+	if (readCurrentElementOnly)
+	{
+		const wchar_t* current = reader->getNodeName();
+		if (!current || !(element == current))
+			return false;
+	}
+	while (reader->read())
+	{
+		switch (reader->getNodeType())
+		{
+		case EXN_ELEMENT:
+			readAttributeFromXML(reader);
+			break;
+		case EXN_ELEMENT_END:
+			if (element == reader->getNodeName())
+				return true;
+			break;
+		default:
+			break;
+		}
+	}
+	return true;
+}
+
+void CAttributes::readAttributeFromXML(IXMLReader* reader)
+{
+	const core::stringw element(reader->getNodeName());
+	const core::stringc name(reader->getAttributeValue(L"name"));
+	const c8* n = name.c_str();
+
+	if (element == L"stringwarray")
+	{
+		readStringArrayFromXML(reader, n);
+		return;
+	}
+
+	if (element == L"enum")
+		addEnum(n, static_cast<const c8*>(nullptr), nullptr, false);
+	else if (element == L"color")
+		addColor(n, attributeMakeColor(0, 0, 0, 0), false);
+	else if (element == L"colorf")
+		addColorf(n, attributeMakeColorf(0.f, 0.f, 0.f, 1.f), false);
+	else if (element == L"float")
+		addFloat(n, 0.f, false);
+	else if (element == L"int")
+		addInt(n, 0, false);
+	else if (element == L"bool")
+		addBool(n, false, false);
+	else if (element == L"string")
+		addString(n, "", false);
+	else if (element == L"texture")
+		addTexture(n, nullptr, false);
+	else if (element == L"vector3d")
+		addVector3d(n, core::vector3df(0.f, 0.f, 0.f), false);
+	else if (element == L"position")
+		addPosition2d(n, core::position2di(0, 0), false);
+	else if (element == L"rect")
+		addRect(n, core::recti(0, 0, 0, 0), false);
+	else if (element == L"matrix")
+		addMatrix(n, core::IdentityMatrix, false);
+	else if (element == L"quaternion")
+		addQuaternion(n, core::quaternion(0.f, 0.f, 0.f, 1.f), false);
+	else if (element == L"box3d")
+		addBox3d(n, core::aabbox3df(-1.f, -1.f, -1.f, 1.f, 1.f, 1.f), false);
+	else if (element == L"plane")
+		addPlane3d(n, core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f), false);
+	else if (element == L"triangle")
+		addTriangle3d(n, zeroTriangle(), false);
+	else if (element == L"line2d")
+		addLine2d(n, core::line2df(0.f, 0.f, 1.f, 1.f), false);
+	else if (element == L"line3d")
+		addLine3d(n, core::line3df(0.f, 0.f, 0.f, 1.f, 1.f, 1.f), false);
+	else if (element == L"binary")
+		addBinary(n, nullptr, 0, false);
+	else
+		return; // floatlist, intlist, userPointer and unknown elements add nothing
+
+	const wchar_t* value = reader->getAttributeValue(L"value");
+	lastAttribute()->setString(value ? value : L"");
+}
+
+void CAttributes::readStringArrayFromXML(IXMLReader* reader, const c8* attributeName)
+{
+	const s32 count = reader->getAttributeValueAsInt(L"count");
+	const s32 xmlAttributeCount = reader->getAttributeCount();
+
+	// The count comes from the file: only as many strings as the element carries values
+	// for (up to the highest "value" index present) are made.
+	u32 present = 0;
+	for (s32 i = 0; i < xmlAttributeCount; ++i)
+	{
+		const s32 k = stringArrayIndexOf(reader->getAttributeName(i));
+		if (k >= 0 && k < count && static_cast<u32>(k) + 1 > present)
+			present = static_cast<u32>(k) + 1;
+	}
+
+	core::array<core::stringw> strings;
+	strings.reallocate(present);
+	for (u32 k = 0; k < present; ++k)
+		strings.push_back(core::stringw());
+	// Walked backwards so that, as with a lookup by name, the first of repeated names wins.
+	for (s32 i = xmlAttributeCount - 1; i >= 0; --i)
+	{
+		const s32 k = stringArrayIndexOf(reader->getAttributeName(i));
+		if (k >= 0 && static_cast<u32>(k) < present)
+			strings[static_cast<u32>(k)] = reader->getAttributeValue(i);
+	}
+	addArray(attributeName, strings, false);
+}
+} // namespace io
+} // namespace zad

@@ -1,0 +1,107 @@
+#pragma once
+// Attributes holding one scalar: a bool, an int, a float or a user pointer.
+#include "IAttribute.h"
+
+namespace zad
+{
+namespace io
+{
+class CBoolAttribute : public IAttribute
+{
+public:
+	CBoolAttribute(const c8* name, bool value, bool readOnly);
+
+	s32 getInt() const override;
+	f32 getFloat() const override;
+	bool getBool() const override;
+	core::stringw getStringW() const override;
+
+	void setInt(s32 intValue) override;
+	void setFloat(f32 floatValue) override;
+	void setBool(bool boolValue) override;
+	using IAttribute::setString;
+	//! Exactly "true" gives true; every other text false.
+	void setString(const c8* text) override;
+
+	E_ATTRIBUTE_VALUE_TYPE getType() const override;
+	const wchar_t* getTypeString() const override;
+
+private:
+	bool Value;
+};
+
+class CIntAttribute : public IAttribute
+{
+public:
+	CIntAttribute(const c8* name, s32 value, bool readOnly);
+
+	s32 getInt() const override;
+	f32 getFloat() const override;
+	bool getBool() const override;
+	core::stringw getStringW() const override;
+
+	void setInt(s32 intValue) override;
+	void setFloat(f32 floatValue) override;
+	using IAttribute::setString;
+	void setString(const c8* text) override;
+
+	E_ATTRIBUTE_VALUE_TYPE getType() const override;
+	const wchar_t* getTypeString() const override;
+
+private:
+	s32 Value;
+};
+
+class CFloatAttribute : public IAttribute
+{
+public:
+	CFloatAttribute(const c8* name, f32 value, bool readOnly);
+
+	s32 getInt() const override;
+	f32 getFloat() const override;
+	bool getBool() const override;
+	core::stringw getStringW() const override;
+
+	void setInt(s32 intValue) override;
+	void setFloat(f32 floatValue) override;
+	using IAttribute::setString;
+	void setString(const c8* text) override;
+
+	E_ATTRIBUTE_VALUE_TYPE getType() const override;
+	const wchar_t* getTypeString() const override;
+
+private:
+	f32 Value;
+};
+
+//! Its text through the interface is empty; only its own getString(target) writes the
+//! address, so a pointer never reaches a saved file.
+class CUserPointerAttribute : public IAttribute
+{
+public:
+	CUserPointerAttribute(const c8* name, void* value, bool readOnly);
+
+	//! The low 32 bits of the address.
+	s32 getInt() const override;
+	bool getBool() const override;
+	void* getUserPointer() const override;
+
+	void setUserPointer(void* v) override;
+	using IAttribute::setString;
+	//! "0x" and hexadecimal digits set the address (the full width of a pointer); any other
+	//! text leaves the pointer as it was.
+	void setString(const c8* text) override;
+
+	E_ATTRIBUTE_VALUE_TYPE getType() const override;
+	const wchar_t* getTypeString() const override;
+
+	using IAttribute::getString;
+	//! "0x" and the address in lower-case hexadecimal, cut to fit targetSize characters
+	//! with the terminator.
+	virtual void getString(c8* target, u32 targetSize) const;
+
+private:
+	void* Value;
+};
+} // namespace io
+} // namespace zad

@@ -1,0 +1,9 @@
+#include "MediaPlayerIPhone.h"
+
+void MediaPlayerIPhone::playMovie(const char*)
+{
+}
+
+void MediaPlayerIPhone::stopMovie()
+{
+}

@@ -1,0 +1,433 @@
+#include "CZadDeviceSDL.h"
+
+#include "COGLES1DriverFactory.h"
+#include "COSOperator.h"
+#include "CTimer.h"
+#include "ISceneManager.h"
+#include "CNullDriver.h"
+#include "GLESContext.h"
+#include "IImage.h"
+#include "IVideoDriver.h"
+#include "PDL.h"
+#include "TouchCheat.h"
+#include "os.h"
+#include "zadString.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_syswm.h>
+#include <cstdio>
+#include <cstdlib>
+
+zad::u8 g_toOpenIGM = 0;
+
+namespace zad
+{
+namespace
+{
+// SDL_HWSURFACE with SDL_ANYFORMAT.
+constexpr u32 k_defaultVideoFlags = 0x10000001;
+// The phone's SDL takes this attribute as the OpenGL ES major version to create.
+constexpr int k_glesVersionAttribute = 17;
+
+core::stringc sdlVersionText(const SDL_version& version)
+{
+	core::stringc text = "SDL Version ";
+	text += core::stringc(static_cast<s32>(version.major));
+	text += ".";
+	text += core::stringc(static_cast<s32>(version.minor));
+	text += ".";
+	text += core::stringc(static_cast<s32>(version.patch));
+	return text;
+}
+} // namespace
+
+CZadDeviceSDL::CZadDeviceSDL(const SDozazeviCreationParameters& params)
+    : CZadDeviceStub(params), Screen(params.WindowId), SDL_Flags(k_defaultVideoFlags), MouseX(0), MouseY(0),
+      Width(static_cast<u32>(params.WindowSize.Width)), Height(static_cast<u32>(params.WindowSize.Height)),
+      Close(false), Resizable(false), WindowActive(true), WindowMinimized(false), OwnsGLESContext(false)
+{
+	if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0)
+	{
+		os::Printer::log("Unable to initialize SDL!", SDL_GetError(), ELL_INFORMATION);
+		Close = true;
+	}
+	std::atexit(SDL_Quit);
+
+	SDL_SysWMinfo info;
+	info.version.major = 1;
+	info.version.minor = 2;
+	info.version.patch = 13;
+	SDL_GetWMInfo(&info);
+	const core::stringc versionText = sdlVersionText(info.version);
+	Operator = new COSOperator(versionText.c_str());
+	os::Printer::log(versionText.c_str(), ELL_INFORMATION);
+
+	createKeyMap();
+
+	if (CreationParams.DriverType == video::EDT_OGLES1)
+		SDL_Flags |= SDL_OPENGL;
+	if (CreationParams.DriverType != video::EDT_NULL)
+		createWindow(Width, Height);
+
+	CursorControl = new CCursorControl(this);
+
+	createDriver();
+	if (VideoDriver)
+		createGUIAndScene();
+}
+
+CZadDeviceSDL::~CZadDeviceSDL()
+{
+	if (Screen && !CreationParams.WindowId)
+		SDL_FreeSurface(Screen);
+	// The driver and the scene manager that holds it go while their GL ES context is still
+	// current; then the context this device made is released.
+	if (VideoDriver)
+	{
+		VideoDriver->drop();
+		VideoDriver = nullptr;
+	}
+	if (SceneManager)
+	{
+		SceneManager->drop();
+		SceneManager = nullptr;
+	}
+	if (OwnsGLESContext)
+		platform::destroyGLESContext();
+}
+
+bool CZadDeviceSDL::createWindow(u32 width, u32 height)
+{
+	if (Close)
+		return false;
+
+	SDL_GL_SetAttribute(static_cast<SDL_GLattr>(k_glesVersionAttribute), 1);
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+
+	// Desktop SDL 1.2 can only make desktop GL contexts, so the window is a plain one and the
+	// GL ES context comes from EGL on it (or off-screen where there is no window system).
+	SDL_Surface* surface = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 0, 0);
+	if (!surface)
+		std::fprintf(stderr, "SDL error: %s\n", SDL_GetError());
+
+	SDL_WM_SetCaption("Thornvale", nullptr);
+	PDL_SetOrientation(3);
+	PDL_NotifyMusicPlaying(true);
+	PDL_BannerMessagesEnable(false);
+	SDL_WM_SetCaption("Mirefall SDL", nullptr);
+
+	if (CreationParams.DriverType == video::EDT_OGLES1)
+	{
+		platform::SGLESContextParams context;
+		context.width = width;
+		context.height = height;
+		context.depthBits = CreationParams.ZBufferBits;
+		context.stencil = CreationParams.Stencilbuffer;
+		context.vsync = CreationParams.Vsync;
+		SDL_SysWMinfo info;
+		SDL_VERSION(&info.version);
+		if (surface && SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11)
+		{
+			context.nativeDisplay = info.info.x11.display;
+			context.nativeWindow = info.info.x11.window;
+		}
+		OwnsGLESContext = platform::createGLESContext(context);
+	}
+	return true;
+}
+
+void CZadDeviceSDL::createDriver()
+{
+	switch (CreationParams.DriverType)
+	{
+	case video::EDT_NULL:
+		VideoDriver = video::createNullDriver(FileSystem, CreationParams.WindowSize);
+		break;
+	case video::EDT_OGLES1:
+		if (OwnsGLESContext)
+			VideoDriver = video::createOpenGLES1Driver(CreationParams, FileSystem);
+		break;
+	default:
+		if (CreationParams.DriverType == 16 || CreationParams.DriverType == 24)
+			os::Printer::log("This driver is not available in SDL.", ELL_ERROR);
+		else
+			os::Printer::log("Unable to create video driver of unknown type.", ELL_ERROR);
+		break;
+	}
+}
+
+void CZadDeviceSDL::createKeyMap()
+{
+	// Keys are ignored by the event pump; the map only records the platform's key symbols.
+	const SKeyMap keys[] = {{SDLK_LEFT, 0x25}, {SDLK_UP, 0x26}, {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
+	                        {SDLK_RETURN, 0x0D}, {SDLK_ESCAPE, 0x1B}, {SDLK_SPACE, 0x20}, {SDLK_BACKSPACE, 0x08}};
+	KeyMap.reallocate(105);
+	for (const SKeyMap& key : keys)
+		KeyMap.push_back(key);
+	KeyMap.sort();
+}
+
+s32 CZadDeviceSDL::orientation() const
+{
+	return VideoDriver ? static_cast<s32>(VideoDriver->getOrthoOrientation()) : 0;
+}
+
+void CZadDeviceSDL::mapMouseByOrientation(u16& x, u16& y) const
+{
+	const u16 W = static_cast<u16>(CreationParams.WindowSize.Width);
+	const u16 H = static_cast<u16>(CreationParams.WindowSize.Height);
+	const u16 ox = x;
+	const u16 oy = y;
+	switch (orientation())
+	{
+	case 1:
+		x = static_cast<u16>(H - oy);
+		y = ox;
+		break;
+	case 2:
+		x = static_cast<u16>(W - ox);
+		y = static_cast<u16>(H - oy);
+		break;
+	case 3:
+		x = oy;
+		y = static_cast<u16>(W - ox);
+		break;
+	default:
+		break;
+	}
+}
+
+void CZadDeviceSDL::postMouseEvent(u32 finger, s32 x, s32 y, EMOUSE_INPUT_EVENT code)
+{
+	SEvent event;
+	event.EventType = EET_MOUSE_INPUT_EVENT;
+	event.InputIndex = static_cast<s32>(finger);
+	event.MouseInput.X = x;
+	event.MouseInput.Y = y;
+	event.MouseInput.Wheel = 0.f;
+	event.MouseInput.Event = code;
+	postEventFromUser(event);
+}
+
+bool CZadDeviceSDL::run()
+{
+	os::Timer::tick();
+
+	SDL_Event sdlEvent;
+	while (!Close && SDL_PollEvent(&sdlEvent))
+	{
+		switch (sdlEvent.type)
+		{
+		case SDL_ACTIVEEVENT:
+			WindowActive = sdlEvent.active.gain != 0;
+			if (!WindowActive)
+				g_toOpenIGM = 1;
+			break;
+		case SDL_MOUSEMOTION:
+		{
+			// Finger tables downstream hold 8 entries; other fingers are not passed on.
+			if (sdlEvent.motion.which >= MaxFingers)
+				break;
+			u16 x = sdlEvent.motion.x;
+			u16 y = sdlEvent.motion.y;
+			mapMouseByOrientation(x, y);
+			MouseX = x;
+			MouseY = y;
+			postMouseEvent(sdlEvent.motion.which, x, y, EMIE_MOUSE_MOVED);
+			break;
+		}
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP:
+		{
+			if (sdlEvent.button.which >= MaxFingers)
+				break;
+			u16 x = sdlEvent.button.x;
+			u16 y = sdlEvent.button.y;
+			mapMouseByOrientation(x, y);
+			const bool pressed = sdlEvent.type == SDL_MOUSEBUTTONDOWN;
+			postMouseEvent(sdlEvent.button.which, x, y, pressed ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP);
+			// One call per tap, so that sequences of different squares can complete.
+			if (pressed)
+				touchCheatUpdate(x, y);
+			break;
+		}
+		case SDL_QUIT:
+			Close = true;
+			return false;
+		default:
+			break;
+		}
+	}
+	return !Close;
+}
+
+void CZadDeviceSDL::yield()
+{
+	SDL_Delay(1);
+}
+
+void CZadDeviceSDL::sleep(u32 timeMs, bool pauseTimer)
+{
+	const bool wasStopped = Timer ? Timer->isStopped() : true;
+	if (pauseTimer && !wasStopped)
+	{
+		Timer->stop();
+		SDL_Delay(timeMs);
+		Timer->start();
+		return;
+	}
+	SDL_Delay(timeMs);
+}
+
+void CZadDeviceSDL::setWindowCaption(const wchar_t* text)
+{
+	core::stringc narrow;
+	for (const wchar_t* p = text; p && *p; ++p)
+		narrow += static_cast<c8>(*p & 0xFF);
+	SDL_WM_SetCaption(narrow.c_str(), narrow.c_str());
+}
+
+video::ECOLOR_FORMAT CZadDeviceSDL::getColorFormat() const
+{
+	if (!Screen)
+		return CZadDeviceStub::getColorFormat();
+	const SDL_PixelFormat* format = Screen->format;
+	if (format->BitsPerPixel == 16)
+		return format->Amask != 0 ? video::ECF_A1R5G5B5 : video::ECF_R5G6B5;
+	return format->Amask != 0 ? video::ECF_A8R8G8B8 : video::ECF_R8G8B8;
+}
+
+void CZadDeviceSDL::setResizeAble(bool resize)
+{
+	if (resize == Resizable)
+		return;
+	if (resize)
+		SDL_Flags |= SDL_RESIZABLE;
+	else
+		SDL_Flags &= ~static_cast<u32>(SDL_RESIZABLE);
+	if (Screen)
+		SDL_FreeSurface(Screen);
+	Screen = SDL_SetVideoMode(static_cast<int>(Width), static_cast<int>(Height), CreationParams.Bits,
+	                          SDL_Flags & ~static_cast<u32>(SDL_OPENGL));
+	Resizable = resize;
+}
+
+video::IVideoModeList* CZadDeviceSDL::getVideoModeList()
+{
+	if (VideoModeList.getVideoModeCount() != 0)
+		return &VideoModeList;
+	const SDL_VideoInfo* info = SDL_GetVideoInfo();
+	if (!info)
+		return &VideoModeList;
+	SDL_Rect** modes = SDL_ListModes(info->vfmt, SDL_Flags & ~static_cast<u32>(SDL_OPENGL));
+	if (!modes)
+		return &VideoModeList;
+	if (modes == reinterpret_cast<SDL_Rect**>(-1))
+	{
+		os::Printer::log("All modes available.\n", ELL_INFORMATION);
+		return &VideoModeList;
+	}
+	for (s32 i = 0; modes[i]; ++i)
+		VideoModeList.addMode(core::dimension2d<s32>(modes[i]->w, modes[i]->h), info->vfmt->BitsPerPixel);
+	return &VideoModeList;
+}
+
+bool CZadDeviceSDL::present(video::IImage* surface, void*, core::rect<s32>* src)
+{
+	if (!surface)
+		return false;
+	SDL_Surface* screen = SDL_GetVideoSurface();
+	void* pixels = surface->lock();
+	const core::dimension2d<s32>& size = surface->getDimension();
+	SDL_Surface* image = SDL_CreateRGBSurfaceFrom(pixels, size.Width, size.Height,
+	                                             static_cast<int>(surface->getBitsPerPixel()),
+	                                             static_cast<int>(surface->getPitch()), surface->getRedMask(),
+	                                             surface->getGreenMask(), surface->getBlueMask(), 0);
+	if (image && screen)
+	{
+		if (src)
+		{
+			SDL_Rect rect;
+			rect.x = static_cast<Sint16>(src->UpperLeftCorner.X);
+			rect.y = static_cast<Sint16>(src->UpperLeftCorner.Y);
+			rect.w = static_cast<Uint16>(src->getWidth());
+			rect.h = static_cast<Uint16>(src->getHeight());
+			SDL_BlitSurface(image, &rect, screen, nullptr);
+		}
+		else
+		{
+			SDL_BlitSurface(image, nullptr, screen, nullptr);
+		}
+		SDL_UpdateRect(screen, 0, 0, static_cast<Uint32>(size.Width), static_cast<Uint32>(size.Height));
+	}
+	if (image)
+		SDL_FreeSurface(image);
+	surface->unlock();
+	return true;
+}
+
+void CZadDeviceSDL::CCursorControl::setVisible(bool visible)
+{
+	IsVisible = visible;
+	SDL_ShowCursor(visible ? 1 : 0);
+}
+
+void CZadDeviceSDL::CCursorControl::setPosition(f32 x, f32 y)
+{
+	setPosition(static_cast<s32>(x * Device->Width), static_cast<s32>(y * Device->Height));
+}
+
+void CZadDeviceSDL::CCursorControl::setPosition(s32 x, s32 y)
+{
+	SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
+void CZadDeviceSDL::CCursorControl::updateCursorPos()
+{
+	s32 x = Device->MouseX;
+	s32 y = Device->MouseY;
+	const s32 w = static_cast<s32>(Device->Width);
+	const s32 h = static_cast<s32>(Device->Height);
+	x = x < 0 ? 0 : (x > w ? w : x);
+	y = y < 0 ? 0 : (y > h ? h : y);
+	CursorPos = core::position2d<s32>(x, y);
+}
+
+core::position2d<s32> CZadDeviceSDL::CCursorControl::getPosition()
+{
+	updateCursorPos();
+	return CursorPos;
+}
+
+core::position2d<f32> CZadDeviceSDL::CCursorControl::getRelativePosition()
+{
+	updateCursorPos();
+	return core::position2d<f32>(CursorPos.X / static_cast<f32>(Device->Width),
+	                             CursorPos.Y / static_cast<f32>(Device->Height));
+}
+
+DozazeviDevice* createDeviceEx(const SDozazeviCreationParameters& params)
+{
+	CZadDeviceSDL* device = new CZadDeviceSDL(params);
+	if (!device->getVideoDriver() && params.DriverType != video::EDT_NULL)
+	{
+		device->drop();
+		return nullptr;
+	}
+	return device;
+}
+
+DozazeviDevice* createDevice(video::E_DRIVER_TYPE deviceType, const core::dimension2d<s32>& windowSize, u32 bits,
+                             bool fullscreen, bool stencilbuffer, bool vsync, IEventReceiver* receiver)
+{
+	SDozazeviCreationParameters params;
+	params.DriverType = deviceType;
+	params.WindowSize = windowSize;
+	params.Bits = static_cast<u8>(bits);
+	params.Fullscreen = fullscreen;
+	params.Stencilbuffer = stencilbuffer;
+	params.Vsync = vsync;
+	params.EventReceiver = receiver;
+	return createDeviceEx(params);
+}
+} // namespace zad

@@ -1,0 +1,95 @@
+#pragma once
+// The one engine device: SDL 1.2 window and event pump, the GL ES context from EGL, and the
+// phone's touches turned into rotated engine mouse events carrying their finger index.
+#include "CZadDeviceStub.h"
+#include "ICursorControl.h"
+#include "IImagePresenter.h"
+#include "zadArray.h"
+
+struct SDL_Surface;
+
+//! Raised when the window loses activation; the main loop reads and clears it.
+extern zad::u8 g_toOpenIGM;
+
+namespace zad
+{
+class CZadDeviceSDL : public CZadDeviceStub, public video::IImagePresenter
+{
+public:
+	explicit CZadDeviceSDL(const SDozazeviCreationParameters& params);
+	~CZadDeviceSDL() override;
+
+	bool run() override;
+	void yield() override;
+	void sleep(u32 timeMs, bool pauseTimer = false) override;
+	void setWindowCaption(const wchar_t* text) override;
+	bool isWindowActive() const override { return WindowActive; }
+	bool isWindowFocused() const override { return WindowActive; }
+	bool isWindowMinimized() const override { return false; }
+	video::ECOLOR_FORMAT getColorFormat() const override;
+	void closeDevice() override { Close = true; }
+	void setResizeAble(bool resize = false) override;
+	video::IVideoModeList* getVideoModeList() override;
+	bool present(video::IImage* surface, void* windowId = nullptr, core::rect<s32>* src = nullptr) override;
+
+	//! The orientation mapping of touches, on one coordinate pair in place.
+	void mapMouseByOrientation(u16& x, u16& y) const;
+
+	//! Touch positions of this many fingers at most are passed on; the input's tables hold 8.
+	static constexpr u32 MaxFingers = 8;
+
+private:
+	struct SKeyMap
+	{
+		s32 SDLKey;
+		s32 Win32Key;
+		bool operator<(const SKeyMap& other) const { return SDLKey < other.SDLKey; }
+	};
+
+	class CCursorControl : public gui::ICursorControl
+	{
+	public:
+		explicit CCursorControl(CZadDeviceSDL* device) : Device(device), CursorPos(0, 0), IsVisible(true) {}
+		void setVisible(bool visible) override;
+		bool isVisible() const override { return IsVisible; }
+		void setPosition(const core::position2d<f32>& pos) override { setPosition(pos.X, pos.Y); }
+		void setPosition(f32 x, f32 y) override;
+		void setPosition(const core::position2d<s32>& pos) override { setPosition(pos.X, pos.Y); }
+		void setPosition(s32 x, s32 y) override;
+		core::position2d<s32> getPosition() override;
+		core::position2d<f32> getRelativePosition() override;
+		void setReferenceRect(core::rect<s32>*) override {}
+
+	private:
+		void updateCursorPos();
+
+		CZadDeviceSDL* Device;
+		core::position2d<s32> CursorPos;
+		bool IsVisible;
+	};
+
+	bool createWindow(u32 width, u32 height);
+	void createDriver();
+	void createKeyMap();
+	void postMouseEvent(u32 finger, s32 x, s32 y, EMOUSE_INPUT_EVENT code);
+	s32 orientation() const;
+
+	SDL_Surface* Screen;
+	u32 SDL_Flags;
+	s32 MouseX, MouseY;
+	u32 Width, Height;
+	bool Close;
+	bool Resizable;
+	bool WindowActive;
+	bool WindowMinimized;
+	bool OwnsGLESContext;
+	core::array<SKeyMap> KeyMap;
+};
+
+//! Creates the device for the record; null when a driver was asked for and none could be made.
+DozazeviDevice* createDeviceEx(const SDozazeviCreationParameters& params);
+DozazeviDevice* createDevice(video::E_DRIVER_TYPE deviceType = video::EDT_OGLES1,
+                             const core::dimension2d<s32>& windowSize = core::dimension2d<s32>(320, 480),
+                             u32 bits = 16, bool fullscreen = false, bool stencilbuffer = false, bool vsync = false,
+                             IEventReceiver* receiver = nullptr);
+} // namespace zad

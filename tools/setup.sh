@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libpng-dev libfreetype-dev libtinyxml-dev libopenal-dev libbox2d-dev libsdl1.2-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb
   zip unzip libxml2-utils imagemagick netpbm sox libglm-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

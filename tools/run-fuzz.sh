@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target under tests/fuzz with clang and runs each for a bounded time
+# (FUZZ_SECONDS, default 10). Inputs in tests/fuzz/regressions/<target>/ are replayed first.
+set -eu
+cd "$(dirname "$0")/.."
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ not found, fuzz targets not built"
+  exit 0
+fi
+
+build=build-fuzz
+seconds=${FUZZ_SECONDS:-10}
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZAD_FUZZ=ON -DZAD_TESTS=OFF -DZAD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz_all
+
+export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+failed=0
+for target in "$build"/tests/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  inputs=("$corpus")
+  [ -d "tests/fuzz/regressions/$name" ] && inputs+=("tests/fuzz/regressions/$name")
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+       "${inputs[@]}" >"$build/$name.log" 2>&1; then
+    echo "fuzz: $name passed (${seconds}s)"
+  else
+    echo "fuzz: $name FAILED"
+    tail -n 40 "$build/$name.log"
+    failed=1
+  fi
+done
+exit $failed

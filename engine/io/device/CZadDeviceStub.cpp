@@ -1,6 +1,7 @@
 #include "CZadDeviceStub.h"
 
 #include "CLogger.h"
+#include "CNullDriver.h"
 #include "CProcessBufferHeap.h"
 #include "CResFileManager.h"
 #include "CTimer.h"
@@ -22,7 +23,14 @@ s32 ProcessBufferInitCount = 0;
 namespace
 {
 constexpr u32 k_processBufferHeapBytes = 0x40000;
+
+// The null driver (and every driver built on it) asks the engine factory for its texture
+// manager; the factory lives above the video layer, so it is reached through this hook.
+video::CTextureManager* createTextureManagerThroughFactory(video::CNullDriver* driver)
+{
+	return CZadFactory::getInstance()->createTextureManager(driver);
 }
+} // namespace
 
 DozazeviDevice::DozazeviDevice()
 {
@@ -50,6 +58,7 @@ CZadDeviceStub::CZadDeviceStub(const SDozazeviCreationParameters& params)
 {
 	CreationParams.SDK_version_do_not_use = ZAD_SDK_VERSION;
 
+	video::CNullDriver::TextureManagerFactory = createTextureManagerThroughFactory;
 	ResFileManager = new collada::CResFileManager(this);
 	Timer = new CTimer();
 

@@ -199,7 +199,8 @@ void destroyGLESContext()
 		eglDestroyContext(g_egl.display, g_egl.context);
 	if (g_egl.surface != EGL_NO_SURFACE)
 		eglDestroySurface(g_egl.display, g_egl.surface);
-	eglTerminate(g_egl.display);
+	// The display stays initialised for the life of the process: terminating it unloads
+	// Mesa's driver while the driver still holds allocations of its own.
 	g_egl = SEGLState();
 }
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "CProcessBufferHeap.h"
 #include "CZadDeviceSDL.h"
 #include "ICursorControl.h"
-#include "ISceneManager.h"
+#include "CSceneManager.h"
 #include "ITimer.h"
 #include "IVideoDriver.h"
 #include "TouchCheat.h"
@@ -34,19 +34,18 @@ public:
 	bool consume = true;
 };
 
-// Stands in for the scene manager that receives what the user receiver leaves.
-class RecordingSceneManager : public scene::ISceneManager
+// A scene manager that records what the user receiver leaves.
+class RecordingSceneManager : public scene::CSceneManager
 {
 public:
-	void drawAll(scene::ISceneNode*) override {}
-	scene::ISceneNode* getRootSceneNode() override { return nullptr; }
-	video::IVideoDriver* getVideoDriver() override { return nullptr; }
+	RecordingSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs) : scene::CSceneManager(driver, fs, nullptr)
+	{
+	}
 	bool postEventFromUser(const SEvent&) override
 	{
 		++seen;
 		return true;
 	}
-	void update(f32, bool) override {}
 	int seen = 0;
 };
 
@@ -221,7 +220,7 @@ TEST_F(NullDeviceFixture, ActivationFollowsTheWindowAndRaisesTheMenuFlag)
 
 TEST_F(NullDeviceFixture, ConsumedEventsNeverReachTheSceneManager)
 {
-	RecordingSceneManager* scene = new RecordingSceneManager();
+	RecordingSceneManager* scene = new RecordingSceneManager(device->getVideoDriver(), device->getFileSystem());
 	device->setInputReceivingSceneManager(scene);
 	device->setInputReceivingSceneManager(scene); // the same manager again is harmless
 	EXPECT_EQ(scene->getReferenceCount(), 2);

@@ -1,0 +1,30 @@
+#include "CImageWriterPCX.h"
+
+#include "os.h"
+#include "zadAllocator.h"
+
+#include <cstring>
+
+namespace zad
+{
+namespace video
+{
+
+bool CImageWriterPCX::isAWriteableFileExtension(const c8* fileName) const
+{
+	return fileName && std::strstr(fileName, ".pcx");
+}
+
+bool CImageWriterPCX::writeImage(io::IWriteFile*, IImage*, u32) const
+{
+	os::Printer::log("PCX writer not yet implemented. Image not written.", ELL_WARNING);
+	return false;
+}
+
+IImageWriter* createImageWriterPCX()
+{
+	return new (EMH_DEFAULT) CImageWriterPCX();
+}
+
+} // namespace video
+} // namespace zad

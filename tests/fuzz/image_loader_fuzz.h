@@ -1,0 +1,41 @@
+#pragma once
+// The body of every image loader fuzz target: the content test, then the load, then reads of
+// the loaded pixels and a scaled copy, which walk the whole buffer the header promised.
+#include "CImage.h"
+#include "IImageLoader.h"
+#include "IReadFile.h"
+#include "zadAllocator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+inline int fuzzImageLoader(zad::video::IImageLoader* loader, const uint8_t* data, size_t size, const char* name)
+{
+	using namespace zad;
+	using namespace zad::video;
+	if (size > 0x7fffffff)
+	{
+		loader->drop();
+		return 0;
+	}
+	c8* copy = new (EMH_DEFAULT) c8[size ? size : 1];
+	if (size)
+		memcpy(copy, data, size);
+	io::IReadFile* file = io::createMemoryReadFile(copy, static_cast<s32>(size), name, true);
+	loader->isALoadableFileFormat(file);
+	file->seek(0);
+	IImage* image = loader->loadImage(file);
+	if (image)
+	{
+		const core::dimension2d<s32> dim = image->getDimension();
+		image->getPixel(0, 0);
+		image->getPixel(static_cast<u32>(dim.Width) - 1, static_cast<u32>(dim.Height) - 1);
+		CImage scaled(ECF_A8R8G8B8, core::dimension2d<s32>(3, 3));
+		image->copyToScaling(&scaled);
+		image->drop();
+	}
+	loader->drop();
+	file->drop();
+	return 0;
+}

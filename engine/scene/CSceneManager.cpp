@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "CDefaultSceneNodeAnimatorFactory.h"
+#include "CDefaultSceneNodeFactory.h"
+#include "CMeshCache.h"
 #include "CMeshManipulator.h"
+#include "CSceneCollisionManager.h"
 #include "IAnimatedMesh.h"
 #include "ICameraSceneNode.h"
 #include "IFileSystem.h"
@@ -13,6 +17,7 @@
 #include "ISceneNodeAnimatorFactory.h"
 #include "ISceneNodeFactory.h"
 #include "IVideoDriver.h"
+#include "SceneGraphStockKinds.h"
 #include "SceneKindRegistry.h"
 #include "os.h"
 
@@ -57,11 +62,20 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, g
 	if (FileSystem)
 		FileSystem->addReference();
 	// The GUI environment is always null here; the cursor control is kept without a reference.
+	registerSceneGraphStockKinds();
+	CollisionManager = new CSceneCollisionManager(this, Driver);
 	if (MeshCache)
 		MeshCache->addReference();
-	// The mesh cache, the collision manager and the default node and animator factories are
-	// created here once their classes exist.
+	else
+		MeshCache = new CMeshCache();
 	registerStockMeshLoaders();
+
+	ISceneNodeFactory* factory = new CDefaultSceneNodeFactory(this);
+	registerSceneNodeFactory(factory);
+	factory->drop();
+	ISceneNodeAnimatorFactory* animatorFactory = new CDefaultSceneNodeAnimatorFactory(this, CursorControl);
+	registerSceneNodeAnimatorFactory(animatorFactory);
+	animatorFactory->drop();
 }
 
 CSceneManager::~CSceneManager()

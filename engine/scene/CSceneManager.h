@@ -2,6 +2,7 @@
 // The engine's scene manager, which is also the root node of the scene graph.
 #include "CAttributes.h"
 #include "CRenderPassList.h"
+#include "sortedarray.h"
 #include "ISceneManager.h"
 #include "ISceneNode.h"
 
@@ -290,11 +291,11 @@ private:
 	ISceneCollisionManager* CollisionManager;
 
 	CRenderPassList<SUnsortedNodeEntry> CameraList;
-	CRenderPassList<SDistanceNodeEntry> LightList;
+	core::sortedarray<SDistanceNodeEntry, SLightPassOrder> LightList;
 	CRenderPassList<SUnsortedNodeEntry> SkyBoxList;
-	CRenderPassList<SDefaultNodeEntry> SolidNodeList;
+	core::sortedarray<SDefaultNodeEntry, SSolidPassOrder> SolidNodeList;
 	CRenderPassList<SUnsortedNodeEntry> ShadowNodeList;
-	CRenderPassList<STransparentNodeEntry> TransparentNodeList;
+	core::sortedarray<STransparentNodeEntry, STransparentPassOrder> TransparentNodeList;
 	SRenderedEntry CurrentRendered;
 	SRenderedEntry NextRendered;
 

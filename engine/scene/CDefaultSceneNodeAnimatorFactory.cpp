@@ -1,4 +1,5 @@
 #include "CDefaultSceneNodeAnimatorFactory.h"
+#include "ICursorControl.h"
 
 #include <cstring>
 
@@ -22,6 +23,14 @@ const c8* const kAnimatorTypeNames[] = {"flyCircle", "flyStraight", "followSplin
 CDefaultSceneNodeAnimatorFactory::CDefaultSceneNodeAnimatorFactory(ISceneManager* mgr, gui::ICursorControl* crs)
 	: Manager(mgr), CursorControl(crs)
 {
+	if (CursorControl)
+		CursorControl->addReference();
+}
+
+CDefaultSceneNodeAnimatorFactory::~CDefaultSceneNodeAnimatorFactory()
+{
+	if (CursorControl)
+		CursorControl->drop();
 }
 
 ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createCameraAnimator(ESCENE_NODE_ANIMATOR_TYPE type) const

@@ -15,9 +15,9 @@ class ISceneManager;
 class CDefaultSceneNodeAnimatorFactory : public ISceneNodeAnimatorFactory
 {
 public:
-	//! Both are borrowed: the cursor control's interface lives with the device, above this layer,
-	//! and the scene manager owns the factory.
+	//! The scene manager is borrowed (it owns the factory); the cursor control is grabbed.
 	CDefaultSceneNodeAnimatorFactory(ISceneManager* mgr, gui::ICursorControl* crs);
+	~CDefaultSceneNodeAnimatorFactory() override;
 
 	ISceneNodeAnimator* createSceneNodeAnimator(ESCENE_NODE_ANIMATOR_TYPE type, ISceneNode* target) override;
 	ISceneNodeAnimator* createSceneNodeAnimator(const c8* typeName, ISceneNode* target) override;

@@ -1,4 +1,5 @@
 #include "CSceneManager.h"
+#include "ICursorControl.h"
 
 #include <cstring>
 
@@ -61,7 +62,9 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, g
 		Driver->addReference();
 	if (FileSystem)
 		FileSystem->addReference();
-	// The GUI environment is always null here; the cursor control is kept without a reference.
+	// The GUI environment is always null here.
+	if (CursorControl)
+		CursorControl->addReference();
 	registerSceneGraphStockKinds();
 	CollisionManager = new CSceneCollisionManager(this, Driver);
 	if (MeshCache)
@@ -98,6 +101,8 @@ CSceneManager::~CSceneManager()
 		SceneNodeAnimatorFactoryList[i]->drop();
 	removeAll();
 	removeAnimators();
+	if (CursorControl)
+		CursorControl->drop();
 	if (Driver)
 		Driver->drop();
 }

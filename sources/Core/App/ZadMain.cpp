@@ -1,26 +1,89 @@
-// Process entry until the application shell is built: records the executable's folder and
-// checks that the data folder is there.
+// Process entry: the executable's folder, the device, the staged start-up and the frame loop
+// with pause and resume on the window's activation.
+#include "AppPath.h"
+#include "Application.h"
+#include "CZadDeviceSDL.h"
+#include "PDL.h"
+#include "SoundManager.h"
+#include "ZadMain.h"
+#include "FrameLoop.h"
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+void ComputeAppPath(const char* argument0, char* out, unsigned int size, bool (*readSelfLink)(char*, unsigned int))
+{
+	if (!out || size == 0)
+		return;
+	std::snprintf(out, size, "%s", argument0 ? argument0 : "");
+	// Any one of the three sends us to the link: phone paths hold no '\', so it always does.
+	if (out[0] == '.' || !std::strchr(out, '/') || !std::strchr(out, '\\'))
+	{
+		char link[256];
+		if (readSelfLink && readSelfLink(link, sizeof(link)))
+			std::snprintf(out, size, "%s", link);
+	}
+	for (size_t i = std::strlen(out); i > 0; --i)
+	{
+		if (out[i - 1] == '/' || out[i - 1] == '\\')
+		{
+			out[i] = 0;
+			break;
+		}
+	}
+}
+
+bool ReadProcSelfExe(char* out, unsigned int size)
+{
+	if (!out || size == 0)
+		return false;
+	const ssize_t n = readlink("/proc/self/exe", out, size - 1);
+	if (n <= 0)
+		return false;
+	out[n] = 0;
+	return true;
+}
+
+namespace
+{
+zad::DozazeviDevice* s_device = nullptr;
+}
+
 int ZadMain(int argc, char** argv)
 {
-	std::string exe;
-	char link[4096];
-	const ssize_t n = readlink("/proc/self/exe", link, sizeof(link) - 1);
-	if (n > 0)
-		exe.assign(link, static_cast<size_t>(n));
-	else if (argc > 0 && argv[0])
-		exe = argv[0];
-	const std::string dir = exe.substr(0, exe.find_last_of('/') + 1);
-	const std::string data = dir + "data";
+	alc_init();
+	ComputeAppPath(argc > 0 ? argv[0] : nullptr, g_appPath, sizeof(g_appPath), ReadProcSelfExe);
+
+	const std::string data = std::string(g_appPath) + "data";
 	struct stat st;
 	if (stat(data.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
 	{
 		std::fprintf(stderr, "The game's data folder is missing: looked for \"%s\".\n", data.c_str());
+		alc_deinit();
 		return 1;
 	}
-	return 0;
+
+	zad::DozazeviDevice* device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480),
+													16, false, false, false, nullptr);
+	if (!device)
+	{
+		std::fprintf(stderr, "No OpenGL ES device could be created.\n");
+		alc_deinit();
+		return 1;
+	}
+	Application& app = Application::s_inst;
+	app.InitSDL(device, 0, 0, 320, 480);
+	PDL_ScreenTimeoutEnable(false);
+
+	RunFrameLoop(device, app);
+
+	const bool failed = app.HasStartupFailed();
+	app.Quit();
+	alc_deinit();
+	// The device (closed by Quit) lives until the process ends, its driver libraries with it.
+	s_device = device;
+	return failed ? 1 : 0;
 }

@@ -20,7 +20,10 @@ public:
 	virtual IFileStream* openResource(char const* name) = 0;
 	//! Under the save-file root; writing creates or truncates the file.
 	virtual IFileStream* openSavefile(char const* name, bool write) = 0;
+	//! Removes the file; true when it was removed.
 	virtual bool deleteSavefile(char const* name) const = 0;
+	//! Renames a save file, replacing the target at once; false when that fails.
+	virtual bool renameSavefile(char const* /*from*/, char const* /*to*/) { return false; }
 	//! Names matching a pattern such as "data/scene/*.xml".
 	virtual std::vector<std::string> getFiles(char const* pattern) const = 0;
 	virtual bool doesFileExists(char const* name);

@@ -2,7 +2,9 @@
 
 #include "AppPath.h"
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -75,8 +77,43 @@ IFileStream* FileSystemIPhone::openSavefile(char const* name, bool write)
 	return _open(m_savefilePath, name, write);
 }
 
-bool FileSystemIPhone::deleteSavefile(char const* /*name*/) const
+bool FileSystemIPhone::deleteSavefile(char const* name) const
 {
+	char path[sizeof(absolutePath)];
+	if (!_absolutePath(m_savefilePath, name, path, sizeof(path)))
+		return false;
+	return std::remove(path) == 0;
+}
+
+bool FileSystemIPhone::renameSavefile(char const* from, char const* to)
+{
+	char source[sizeof(absolutePath)];
+	char target[sizeof(absolutePath)];
+	if (!_absolutePath(m_savefilePath, from, source, sizeof(source)) ||
+		!_absolutePath(m_savefilePath, to, target, sizeof(target)))
+		return false;
+	// rename replaces the target in one step: a reader sees the old file or the new one.
+	return std::rename(source, target) == 0;
+}
+
+bool FileSystemIPhone::_absolutePath(char const* root, char const* name, char* output, size_t outputSize)
+{
+	if (!output || outputSize == 0)
+		return false;
+	output[0] = 0;
+	char joined[k_rootSize];
+	makeFullPath(root, name, joined, sizeof(joined));
+	char normalised[256];
+	makestringfile255(joined, normalised);
+	// A refused or empty name would name the executable's directory itself.
+	if (normalised[0] == 0)
+		return false;
+	const size_t appLength = strnlen(g_appPath, sizeof(g_appPath) - 1);
+	const size_t nameLength = std::strlen(normalised);
+	if (appLength + nameLength + 1 > outputSize)
+		return false;
+	std::memcpy(output, g_appPath, appLength);
+	std::memcpy(output + appLength, normalised, nameLength + 1);
 	return true;
 }
 
@@ -117,18 +154,8 @@ void FileSystemIPhone::makeFullPath(char const* root, char const* name, char* ou
 FileSystemIPhone::_FileHandle::_FileHandle(char const* root, char const* name, bool write)
 	: m_file(nullptr), m_canRead(!write), m_canWrite(write)
 {
-	char joined[k_rootSize];
-	makeFullPath(root, name, joined, sizeof(joined));
-	char normalised[256];
-	makestringfile255(joined, normalised);
-	// A refused or empty name would open the executable's directory itself.
-	if (normalised[0] == 0)
+	if (!_absolutePath(root, name, absolutePath, sizeof(absolutePath)))
 		return;
-
-	const size_t appLength = strnlen(g_appPath, sizeof(g_appPath) - 1);
-	const size_t nameLength = std::strlen(normalised);
-	std::memcpy(absolutePath, g_appPath, appLength);
-	std::memcpy(absolutePath + appLength, normalised, nameLength + 1);
 	m_file = std::fopen(absolutePath, write ? "wb" : "rb");
 }
 
@@ -188,6 +215,15 @@ unsigned int FileSystemIPhone::_FileHandle::write(const void* source, unsigned i
 void FileSystemIPhone::_FileHandle::seek(unsigned int position)
 {
 	std::fseek(m_file, static_cast<long>(position), SEEK_SET);
+}
+
+bool FileSystemIPhone::_FileHandle::flush()
+{
+	if (!m_file)
+		return false;
+	if (std::fflush(m_file) != 0)
+		return false;
+	return !m_canWrite || fsync(fileno(m_file)) == 0;
 }
 
 unsigned int FileSystemIPhone::_FileHandle::tell() const

@@ -16,8 +16,8 @@ public:
 	IFileStream* openFile(char const* name) override;
 	IFileStream* openResource(char const* name) override;
 	IFileStream* openSavefile(char const* name, bool write) override;
-	//! Deletes nothing: save files are emptied through the save file itself.
 	bool deleteSavefile(char const* name) const override;
+	bool renameSavefile(char const* from, char const* to) override;
 	//! Always empty: the phone lists no folders.
 	std::vector<std::string> getFiles(char const* pattern) const override;
 	//! Always true.
@@ -46,12 +46,16 @@ public:
 		unsigned int write(const void* source, unsigned int count) override;
 		void seek(unsigned int position) override;
 		unsigned int tell() const override;
+		bool flush() override;
 
 	private:
 		FILE* m_file;
 		bool m_canRead;
 		bool m_canWrite;
 	};
+
+	//! g_appPath + the normalised root + name; false (output empty) when the name is refused.
+	static bool _absolutePath(char const* root, char const* name, char* output, size_t outputSize);
 
 private:
 	IFileStream* _open(char const* root, char const* name, bool write);

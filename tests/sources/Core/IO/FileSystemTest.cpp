@@ -161,7 +161,8 @@ TEST_F(FileSystemIPhoneTest, PhoneFileSystemShells)
 	EXPECT_TRUE(fs.getFiles("data/scene/*.xml").empty());
 	ASSERT_TRUE(zadtest::writeWholeFile(dir.file("data/keep.savegame"), "k"));
 	EXPECT_TRUE(fs.deleteSavefile("keep.savegame"));
-	EXPECT_TRUE(std::filesystem::exists(dir.file("data/keep.savegame")));
+	EXPECT_FALSE(std::filesystem::exists(dir.file("data/keep.savegame")));
+	EXPECT_FALSE(fs.deleteSavefile("keep.savegame"));
 	EXPECT_TRUE(fs.isFileNewerThan("a", "b"));
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// The outer loop of the process: one application frame per pass while the window is active;
+// while it is not, the application is paused once and the loop idles.
+#include "CZadDeviceSDL.h"
+#include "PDL.h"
+
+//! Runs until the device's run returns false. App offers Update, Pause and Resume.
+template <class App>
+void RunFrameLoop(zad::DozazeviDevice* device, App& app)
+{
+	bool paused = false;
+	while (device->run())
+	{
+		if (g_toOpenIGM)
+		{
+			// Tested before the activity: the application is resumed and updated once more,
+			// which opens the in-game menu during a level; the next pass pauses.
+			PDL_NotifyMusicPlaying(true);
+			app.Resume();
+			g_toOpenIGM = 0;
+		}
+		else if (!device->isWindowActive())
+		{
+			if (!paused)
+			{
+				app.Pause();
+				paused = true;
+			}
+			device->sleep(100, false);
+			continue;
+		}
+		else if (paused)
+		{
+			PDL_NotifyMusicPlaying(true);
+			app.Resume();
+			g_toOpenIGM = 0;
+		}
+		app.Update();
+		paused = false;
+	}
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What the layers below the application need of it. The application sits on top of every
+// game layer, so these layers reach it only through this interface, which it installs at
+// start (SetGameShell) and removes when it quits. Without a shell every answer is "no".
+class EventManager;
+class FileSystemBase;
+class StringManager;
+namespace zad
+{
+namespace video
+{
+class IVideoDriver;
+}
+} // namespace zad
+
+class IGameShell
+{
+public:
+	virtual ~IGameShell() {}
+
+	virtual EventManager* GetEventManager() = 0;
+	virtual FileSystemBase* GetFileSystem() = 0;
+	virtual StringManager* GetStringManager() = 0;
+	virtual zad::video::IVideoDriver* GetVideoDriver() = 0;
+
+	//! The player uses the on-screen pad (saved option "DPad" non-zero).
+	virtual bool IsUsingDPad() = 0;
+	//! The in-game display is visible.
+	virtual bool IsCurrentlyInGameView() = 0;
+	//! A level runs, it has a player character and that character is moving.
+	virtual bool IsPlayerMoving() = 0;
+	//! Start-up has loaded the menus.
+	virtual bool IsMenuManagerLoaded() = 0;
+	//! Hands the result of a language-pack switch to the string-loading menu.
+	virtual void SetStringReloadFlag(bool reload) = 0;
+	//! Queues a trophy for the level scripts to announce.
+	virtual void AnnounceTrophy(int trophy) = 0;
+	//! The running level's player levels up once; nothing without one.
+	virtual void LevelUpPlayer() = 0;
+	//! Adds gold to the running level's player; nothing without one.
+	virtual void GivePlayerGold(int amount) = 0;
+};
+
+IGameShell* GetGameShell();
+void SetGameShell(IGameShell* shell);

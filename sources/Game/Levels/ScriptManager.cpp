@@ -1,0 +1,3 @@
+#include "ScriptManager.h"
+
+ScriptManager ScriptManager::s_inst;

@@ -1,0 +1,53 @@
+#pragma once
+// A clock the tests move by hand, and a saved-and-restored g_appPath over a temporary folder.
+#include "AppPath.h"
+#include "Application.h"
+#include "TestFiles.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+class ManualClock : public IAppClock
+{
+public:
+	zad::u32 getRealTime() override { return now; }
+	void delay(zad::u32 ms) override
+	{
+		sleeps.push_back(ms);
+		now += ms;
+	}
+	zad::u32 now = 100000;
+	std::vector<zad::u32> sleeps;
+};
+
+//! The executable's folder (g_appPath) for a test: a temporary folder, or the given folder
+//! (emptied first), with its "data" folder.
+class AppFolder
+{
+public:
+	AppFolder() : m_root(m_dir.path()) { _enter(); }
+	explicit AppFolder(const std::string& root) : m_root(root)
+	{
+		zadtest::runCommand("rm -rf '" + m_root + "'");
+		_enter();
+	}
+	~AppFolder() { std::memcpy(g_appPath, m_saved, sizeof(m_saved)); }
+	AppFolder(const AppFolder&) = delete;
+	AppFolder& operator=(const AppFolder&) = delete;
+	std::string data() const { return m_root + "/data"; }
+
+private:
+	void _enter()
+	{
+		std::memcpy(m_saved, g_appPath, sizeof(m_saved));
+		const std::string root = m_root + "/";
+		std::strncpy(g_appPath, root.c_str(), sizeof(g_appPath) - 1);
+		g_appPath[sizeof(g_appPath) - 1] = 0;
+		zadtest::runCommand("mkdir -p '" + m_root + "/data'");
+	}
+
+	zadtest::TempDir m_dir;
+	std::string m_root;
+	char m_saved[sizeof(g_appPath)];
+};

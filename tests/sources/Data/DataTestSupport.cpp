@@ -3,18 +3,33 @@
 #include "AppPath.h"
 #include "PyDataArrays.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace datatest
 {
+bool FixtureSet::copyPrebuilt(const std::string& scale) const
+{
+	// The build writes the test-scale set once; copying it is much faster than running the
+	// writer in every test process.
+	if (scale != "test" || !std::filesystem::exists(ZAD_DESIGNDATA_FIXTURE "/manifest.txt"))
+		return false;
+	std::error_code ec;
+	std::filesystem::copy(ZAD_DESIGNDATA_FIXTURE, m_dataDir, std::filesystem::copy_options::recursive, ec);
+	return !ec;
+}
+
 FixtureSet::FixtureSet(const std::string& scale) : m_dataDir(m_dir.path() + "/data"), m_ok(false)
 {
 	m_previousAppPath = g_appPath;
-	const std::string command = "python3 \"" ZAD_SOURCE_ROOT "/tools/designdata/write_design_data.py\" --out \"" +
-								m_dataDir + "\" --scale " + scale;
-	if (zadtest::runCommand(command) != 0)
-		return;
+	if (!copyPrebuilt(scale))
+	{
+		const std::string command = "python3 \"" ZAD_SOURCE_ROOT "/tools/designdata/write_design_data.py\" --out \"" +
+									m_dataDir + "\" --scale " + scale;
+		if (zadtest::runCommand(command) != 0)
+			return;
+	}
 	std::snprintf(g_appPath, sizeof(g_appPath), "%s/", m_dir.path().c_str());
 	std::ifstream in(m_dataDir + "/manifest.txt");
 	std::string line;

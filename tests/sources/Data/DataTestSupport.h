@@ -112,6 +112,8 @@ public:
 	FileSystemIPhone& files() { return m_files; }
 
 private:
+	bool copyPrebuilt(const std::string& scale) const;
+
 	zadtest::TempDir m_dir;
 	std::string m_dataDir;
 	std::string m_previousAppPath;

@@ -284,41 +284,4 @@ void QuadFrame_Reference(benchmark::State& state)
 BENCHMARK(QuadFrame_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QuadFrame_Reference)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-	void ReportRuns(const std::vector<Run>& runs) override
-	{
-		ConsoleReporter::ReportRuns(runs);
-		for (const Run& run : runs)
-			if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-				CpuTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
-	}
-	void Finalize() override
-	{
-		ConsoleReporter::Finalize();
-		const double engine = CpuTimes["QuadFrame_Engine"];
-		const double reference = CpuTimes["QuadFrame_Reference"];
-		if (engine > 0.0 && reference > 0.0)
-			std::printf("\nbatched / one draw per quad CPU time: %.3f (%.1fx less)\n", engine / reference,
-						reference / engine);
-	}
-	std::map<std::string, double> CpuTimes;
-};
 } // namespace
-
-int main(int argc, char** argv)
-{
-	// Keep large blocks on the heap and the heap untrimmed: otherwise every frame's vertex
-	// upload inside the GL library pays fresh page faults, and the figures measure glibc's
-	// thresholds instead of the draw path.
-	mallopt(M_MMAP_THRESHOLD, 64 << 20);
-	mallopt(M_TRIM_THRESHOLD, 256 << 20);
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv))
-		return 1;
-	RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
-	benchmark::Shutdown();
-	return 0;
-}

@@ -13,6 +13,16 @@ namespace zad
 {
 namespace video
 {
+namespace
+{
+// The GL drivers alive now; a texture may outlive its driver, so it asks this list.
+core::array<CCommonGLDriver*>& liveGLDrivers()
+{
+	static core::array<CCommonGLDriver*> drivers;
+	return drivers;
+}
+} // namespace
+
 
 namespace
 {
@@ -108,10 +118,27 @@ CCommonGLDriver::CCommonGLDriver(const SDozazeviCreationParameters& params, io::
 		Quad2DVertices[i] = SQuad2DVertex{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, SColor()};
 	UserClipPlanes.setAllocationGranularity(1);
 	UserClipPlaneEnabled.setAllocationGranularity(1);
+	liveGLDrivers().push_back(this);
+}
+
+void CCommonGLDriver::forgetTextureEverywhere(const ITexture* texture)
+{
+	core::array<CCommonGLDriver*>& drivers = liveGLDrivers();
+	for (u32 d = 0; d < drivers.size(); ++d)
+		for (u32 i = 0; i < 4; ++i)
+			if (drivers[d]->CurrentTexture[i] == texture)
+				drivers[d]->CurrentTexture[i] = nullptr;
 }
 
 CCommonGLDriver::~CCommonGLDriver()
 {
+	core::array<CCommonGLDriver*>& drivers = liveGLDrivers();
+	for (u32 d = 0; d < drivers.size(); ++d)
+		if (drivers[d] == this)
+		{
+			drivers.erase(d);
+			break;
+		}
 	// Here, not in the null driver's destructor, so that the GL buffer objects go too.
 	removeAllHardwareBuffers();
 	if (Batch)

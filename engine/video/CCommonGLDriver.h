@@ -297,6 +297,9 @@ public:
 	//! Software texture-coordinate generation for a unit: 0 off, 1 and 2 the two sphere maps.
 	void setSoftTexGen(u32 unit, u32 mode);
 	scene::CBatchBuffer* getBatch() const { return Batch; }
+	//! Tells every live GL driver that a texture is gone, so that none keeps it as bound: a new
+	//! texture made at the same address would otherwise have its bind skipped.
+	static void forgetTextureEverywhere(const ITexture* texture);
 	//! The texture the driver believes bound to a unit (null for none or a unit it does not manage).
 	const ITexture* getCurrentTexture(u32 stage) const
 	{

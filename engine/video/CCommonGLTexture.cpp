@@ -340,6 +340,7 @@ CCommonGLTexture::CCommonGLTexture(const core::dimension2d<s32>& size, const c8*
 
 CCommonGLTexture::~CCommonGLTexture()
 {
+	CCommonGLDriver::forgetTextureEverywhere(this);
 	// The process-wide table, not the driver's pointer to it: a texture may outlive its driver.
 	const SCommonGLFunctions& gl = getCommonGLFunctions();
 	if (DepthAttachmentName && RenderTargetWithDepth)
@@ -490,13 +491,6 @@ bool CCommonGLTexture::copyTexture(bool newTexture)
 	InternalFormat = static_cast<u32>(internalFormat);
 	PixelFormat = pixelFormat;
 	PixelType = pixelType;
-	if (newTexture)
-	{
-		State &= ~static_cast<u32>(ETS_MIPMAPS);
-		os::Printer::log("Did not create OpenGL texture mip maps.", ELL_INFORMATION);
-		setMinFilter(0);
-		setMagFilter(1);
-	}
 
 	const SCommonGLFunctions& gl = Driver->getGL();
 	const core::dimension2d<s32>& size = Image->getDimension();
@@ -521,6 +515,14 @@ bool CCommonGLTexture::copyTexture(bool newTexture)
 		uploadLevel(gl, !newTexture, 0, internalFormat, pixelFormat, pixelType, format, width, height, pixels,
 					Image->getPitch());
 	Image->unlock();
+	if (uploaded && newTexture)
+	{
+		// Only level 0 is sent; minified sampling must not ask for levels that do not exist.
+		State &= ~static_cast<u32>(ETS_MIPMAPS);
+		os::Printer::log("Did not create OpenGL texture mip maps.", ELL_INFORMATION);
+		setMinFilter(0);
+		setMagFilter(1);
+	}
 	return uploaded;
 }
 

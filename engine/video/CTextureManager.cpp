@@ -146,7 +146,8 @@ ITexture* CTextureManager::loadTextureFromFile(io::IReadFile* file, const c8* na
 	if (!image)
 		return nullptr;
 	ITexture* texture = Driver->createDeviceDependentTexture(image, textureName);
-	os::Printer::log("Loaded texture", file->getFileName(), ELL_INFORMATION);
+	if (texture)
+		os::Printer::log("Loaded texture", file->getFileName(), ELL_INFORMATION);
 	image->drop();
 	return texture;
 }

@@ -336,3 +336,18 @@ TEST_F(GLTexture, RenderTargetIsMadeWithoutFrameBufferObjectAndLocksUpsideDown)
 	target->unlock();
 	target->drop();
 }
+
+TEST_F(GLTexture, ADestroyedTextureIsNoLongerBelievedBound)
+{
+	video::IImage* image = new video::CImage(video::ECF_A8R8G8B8, core::dimension2d<s32>(4, 4));
+	image->fill(Magenta);
+	video::ITexture* texture = textureFromImage(image, "destroyed_while_bound");
+	ASSERT_NE(texture, nullptr);
+	video::CCommonGLDriver* driver = getDriver();
+	ASSERT_TRUE(driver->setTexture(0, texture));
+	EXPECT_EQ(driver->getCurrentTexture(0), texture);
+
+	// The cache holds the only reference: removing it destroys the texture.
+	driver->removeTexture(texture);
+	EXPECT_EQ(driver->getCurrentTexture(0), nullptr);
+}

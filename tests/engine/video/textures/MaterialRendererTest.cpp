@@ -130,13 +130,19 @@ struct RendererCase
 };
 
 // Unit 1 of the two-layer types: interpolation by vertex alpha (1) or by layer 1's alpha (2).
-const std::vector<EnvValue> k_twoLayer = {{1, GL_TEXTURE_ENV_MODE, GL_COMBINE},	  {1, GL_COMBINE_ALPHA, GL_REPLACE},
-										  {1, GL_SRC0_ALPHA, GL_PRIMARY_COLOR},	  {1, GL_COMBINE_RGB, GL_INTERPOLATE},
-										  {1, GL_SRC0_RGB, GL_PREVIOUS},		  {1, GL_SRC1_RGB, GL_TEXTURE},
+const std::vector<EnvValue> k_twoLayer = {{1, GL_TEXTURE_ENV_MODE, GL_COMBINE},
+										  {1, GL_COMBINE_ALPHA, GL_REPLACE},
+										  {1, GL_SRC0_ALPHA, GL_PRIMARY_COLOR},
+										  {1, GL_COMBINE_RGB, GL_INTERPOLATE},
+										  {1, GL_SRC0_RGB, GL_PREVIOUS},
+										  {1, GL_SRC1_RGB, GL_TEXTURE},
 										  {1, GL_SRC2_RGB, GL_PRIMARY_COLOR}};
-const std::vector<EnvValue> k_twoLayerUnset = {{1, GL_COMBINE_ALPHA, GL_REPLACE},	{1, GL_SRC0_ALPHA, GL_PRIMARY_COLOR},
-											   {1, GL_COMBINE_RGB, GL_INTERPOLATE}, {1, GL_SRC0_RGB, GL_PREVIOUS},
-											   {1, GL_SRC1_RGB, GL_TEXTURE},		{1, GL_SRC2_RGB, GL_PRIMARY_COLOR},
+const std::vector<EnvValue> k_twoLayerUnset = {{1, GL_COMBINE_ALPHA, GL_REPLACE},
+											   {1, GL_SRC0_ALPHA, GL_PRIMARY_COLOR},
+											   {1, GL_COMBINE_RGB, GL_INTERPOLATE},
+											   {1, GL_SRC0_RGB, GL_PREVIOUS},
+											   {1, GL_SRC1_RGB, GL_TEXTURE},
+											   {1, GL_SRC2_RGB, GL_PRIMARY_COLOR},
 											   {1, GL_OPERAND2_RGB, GL_SRC_COLOR}};
 const std::vector<EnvValue> k_decal = {{1, GL_TEXTURE_ENV_MODE, GL_COMBINE},
 									   {1, GL_COMBINE_ALPHA, GL_REPLACE},
@@ -168,7 +174,8 @@ std::vector<EnvValue> lightmap(s32 type)
 
 std::vector<EnvValue> lightmapUnset(s32 type)
 {
-	std::vector<EnvValue> v = {{1, GL_SRC0_RGB, GL_PREVIOUS}, {1, GL_SRC1_RGB, GL_TEXTURE}, {1, GL_SRC0_ALPHA, GL_PREVIOUS}};
+	std::vector<EnvValue> v = {
+		{1, GL_SRC0_RGB, GL_PREVIOUS}, {1, GL_SRC1_RGB, GL_TEXTURE}, {1, GL_SRC0_ALPHA, GL_PREVIOUS}};
 	if (type == 4)
 		v.push_back({1, GL_COMBINE_RGB, GL_ADD_SIGNED});
 	return v;
@@ -549,7 +556,8 @@ TEST_F(MaterialRenderers, BlendingTypesMixWithTheFrameAsTheirFactorsSay)
 		 video::SColor(255, 200, 100, blend(50, 1, bg, 1)), video::SColor(255, 200, 100, blend(50, 1, bg, 1))},
 		// Blended by the alpha of texture × vertex.
 		{"trans_texture_vertex_alpha", 25, 0,
-		 video::SColor(255, blend(200, a128, 0, 1 - a128), blend(100, a128, 0, 1 - a128), blend(50, a128, bg, 1 - a128)),
+		 video::SColor(255, blend(200, a128, 0, 1 - a128), blend(100, a128, 0, 1 - a128),
+					   blend(50, a128, bg, 1 - a128)),
 		 video::SColor(255, blend(200, aTex64, 0, 1 - aTex64), blend(100, aTex64, 0, 1 - aTex64),
 					   blend(50, aTex64, bg, 1 - aTex64))},
 	};

@@ -1,5 +1,7 @@
 #include "CDXTDecoder.h"
 
+#include "CCompressedImage.h"
+
 namespace zad
 {
 namespace video
@@ -7,20 +9,6 @@ namespace video
 
 namespace
 {
-u32 blockBytes(ECOLOR_FORMAT format)
-{
-	switch (format)
-	{
-	case ECF_DXT1:
-		return 8;
-	case ECF_DXT3:
-	case ECF_DXT5:
-		return 16;
-	default:
-		return 0;
-	}
-}
-
 u32 read16(const u8* p)
 {
 	return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8);
@@ -114,12 +102,12 @@ u64 getDXTLevelSize(ECOLOR_FORMAT format, u32 width, u32 height)
 {
 	const u64 blocksX = width > 4 ? (static_cast<u64>(width) + 3) / 4 : 1;
 	const u64 blocksY = height > 4 ? (static_cast<u64>(height) + 3) / 4 : 1;
-	return blocksX * blocksY * blockBytes(format);
+	return blocksX * blocksY * CCompressedImage::getBytesPerBlockFromFormat(format);
 }
 
 bool decodeDXT(ECOLOR_FORMAT format, const u8* data, u64 dataSize, u32 width, u32 height, u8* rgba)
 {
-	const u32 bytes = blockBytes(format);
+	const u32 bytes = CCompressedImage::getBytesPerBlockFromFormat(format);
 	if (!bytes || !data || !rgba || getDXTLevelSize(format, width, height) > dataSize)
 		return false;
 	const u32 blocksX = width > 4 ? (width + 3) / 4 : 1;

@@ -1,5 +1,5 @@
-// The null driver's image factories and its built-in image loaders and writers. Software images
-// plug in here; until they do, the factories answer null with an error line.
+// The null driver's image factories and its built-in image loaders and writers.
+#include "CImage.h"
 #include "CImageLoaderBMP.h"
 #include "CImageLoaderDDS.h"
 #include "CImageLoaderPCX.h"
@@ -14,21 +14,12 @@
 #include "CImageWriterPSD.h"
 #include "CImageWriterTGA.h"
 #include "CNullDriver.h"
-#include "os.h"
+#include "zadAllocator.h"
 
 namespace zad
 {
 namespace video
 {
-
-namespace
-{
-IImage* refuseImage()
-{
-	os::Printer::log("Software images are not available in this build.", ELL_ERROR);
-	return nullptr;
-}
-} // namespace
 
 // The table order is the order in which loaders are tried.
 void CNullDriver::appendBuiltInImageLoaders()
@@ -52,24 +43,31 @@ void CNullDriver::appendBuiltInImageWriters()
 	SurfaceWriter.push_back(createImageWriterPPM());
 }
 
-IImage* CNullDriver::createImageFromData(ECOLOR_FORMAT, const core::dimension2d<s32>&, void*, bool, bool)
+// Each factory hands the caller a new software image with one reference.
+IImage* CNullDriver::createImageFromData(ECOLOR_FORMAT format, const core::dimension2d<s32>& size, void* data,
+										 bool ownForeignMemory, bool deleteMemory)
 {
-	return refuseImage();
+	return new (EMH_DEFAULT) CImage(format, size, data, ownForeignMemory, deleteMemory);
 }
 
-IImage* CNullDriver::createImage(ECOLOR_FORMAT, const core::dimension2d<s32>&)
+IImage* CNullDriver::createImage(ECOLOR_FORMAT format, const core::dimension2d<s32>& size)
 {
-	return refuseImage();
+	return new (EMH_DEFAULT) CImage(format, size);
 }
 
-IImage* CNullDriver::createImage(ECOLOR_FORMAT, IImage*)
+IImage* CNullDriver::createImage(ECOLOR_FORMAT format, IImage* imageToCopy)
 {
-	return refuseImage();
+	if (!imageToCopy)
+		return nullptr;
+	return new (EMH_DEFAULT) CImage(format, imageToCopy);
 }
 
-IImage* CNullDriver::createImage(IImage*, const core::position2d<s32>&, const core::dimension2d<s32>&)
+IImage* CNullDriver::createImage(IImage* imageToCopy, const core::position2d<s32>& pos,
+								 const core::dimension2d<s32>& size)
 {
-	return refuseImage();
+	if (!imageToCopy)
+		return nullptr;
+	return new (EMH_DEFAULT) CImage(imageToCopy, pos, size);
 }
 
 } // namespace video

@@ -28,3 +28,7 @@ void SoundManager::PauseAllSounds() {}
 void SoundManager::ResumeAllSounds() {}
 
 void SoundManager::CheckOtherAudioPlaying(bool) {}
+
+void SoundManager::update(double)
+{
+}

@@ -234,11 +234,12 @@ void Application::Quit()
 		m_underlayNode->drop();
 		m_underlayNode = nullptr;
 	}
-	delete SoundManager::s_instance;
-	SoundManager::s_instance = nullptr;
 	m_updatables.clear();
 	m_sceneDrawables.clear();
 	m_hudDrawables.clear();
 	m_engineReceivers.clear();
+	// Last, and after the lists that held it are empty.
+	delete SoundManager::s_instance;
+	SoundManager::s_instance = nullptr;
 	SetGameShell(nullptr);
 }

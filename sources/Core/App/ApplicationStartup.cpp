@@ -142,6 +142,7 @@ bool Application::_runStartupStep(zad::u32 now)
 		break;
 	case 8:
 		SoundManager::s_instance = new SoundManager();
+		RegisterForUpdate(SoundManager::s_instance);
 		break;
 	case 9:
 		if (!MenuManager::GetInstance()->Init())

@@ -1,3 +1,4 @@
+#include "SoundManager.h"
 #include "AppTestSupport.h"
 #include "Accelerometer.h"
 #include "CZadDeviceSDL.h"
@@ -81,7 +82,7 @@ TEST_F(StartupTest, RunsEveryStepOncePerFrameAndEndsInTheMenuState)
 	EXPECT_FALSE(app.HasStartupFailed());
 	EXPECT_TRUE(app.IsMenuManagerLoaded());
 
-	const std::vector<IUpdatable*> expected{app.m_touchScreen, app.m_accelerometer,
+	const std::vector<IUpdatable*> expected{app.m_touchScreen, app.m_accelerometer, SoundManager::s_instance,
 											app.m_eventManager, app.m_stateMachine};
 	EXPECT_EQ(expected, std::vector<IUpdatable*>(app.m_updatables.begin(), app.m_updatables.end()));
 	EXPECT_EQ(1u, app.m_sceneDrawables.size());

@@ -1,7 +1,10 @@
 #pragma once
-// Fixed-capacity render-pass list: entries stay in the slot where they arrived and are chained in
-// draw order by next links. Least ordering the passes need until the shared sorted entry list
-// of the core layer lands.
+// Fixed-capacity render-pass list. Entries stay in the slot where they arrived; a second array
+// holds the slots in draw order, so reading a list position is one index and a sorted insertion
+// can find its place by halving (core::sortedarray). Both arrays, and the per-slot sort keys of
+// the sorted lists, are allocated once by the constructor: a frame takes no memory.
+#include <cstring>
+
 #include "zadTypes.h"
 
 namespace zad
@@ -14,136 +17,85 @@ class CRenderPassList
 {
 public:
 	explicit CRenderPassList(s32 capacity)
-		: Entries(new T[capacity]()), Next(new s32[capacity]), Count(0), Length(0), Capacity(capacity), Head(-1), Tail(-1),
-		  CursorPosition(-1), CursorSlot(-1)
+		: Entries(new T[capacity]()), Sequence(new s32[capacity]), Keys(new u32[capacity]), Count(0), Length(0),
+		  Capacity(capacity), Unordered(0)
 	{
 	}
 	~CRenderPassList()
 	{
 		delete[] Entries;
-		delete[] Next;
+		delete[] Sequence;
+		delete[] Keys;
 	}
 	CRenderPassList(const CRenderPassList&) = delete;
 	CRenderPassList& operator=(const CRenderPassList&) = delete;
 
-	//! Entries in the chain.
+	//! Entries in draw order.
 	s32 size() const { return Length; }
 	s32 capacity() const { return Capacity; }
 	bool full() const { return Count >= Capacity; }
 
-	//! Appends at the end of the chain; dropped when full.
+	//! Appends at the end of the draw order; dropped when full.
 	void append(const T& entry)
 	{
 		if (full())
 			return;
-		CursorPosition = -1;
-		const s32 slot = Count;
-		Entries[slot] = entry;
-		Next[slot] = -1;
-		if (Head < 0)
-			Head = slot;
-		else
-			Next[Tail] = slot;
-		Tail = slot;
+		Entries[Count] = entry;
+		Sequence[Length] = Count;
 		++Count;
 		++Length;
 	}
 
-	//! Links the entry before the first existing one that does not sort before it
-	//! (passes(existing, added) true: the existing entry stays in front). Dropped when full.
-	template <class Passes>
-	void insert(const T& entry, const Passes& passes)
-	{
-		if (full())
-			return;
-		CursorPosition = -1;
-		const s32 slot = Count;
-		Entries[slot] = entry;
-		s32 previous = -1;
-		s32 current = Head;
-		while (current >= 0 && passes(Entries[current], Entries[slot]))
-		{
-			previous = current;
-			current = Next[current];
-		}
-		Next[slot] = current;
-		if (previous < 0)
-			Head = slot;
-		else
-			Next[previous] = slot;
-		if (current < 0)
-			Tail = slot;
-		++Count;
-		++Length;
-	}
-
-	//! The entry at a list position (clamped to the last); sequential reads cost one step each.
-	const T& at(s32 position)
+	//! The entry at a list position, clamped to the last; slot 0 when the list is empty.
+	const T& at(s32 position) const
 	{
 		if (position > Length - 1)
 			position = Length - 1;
-		s32 slot;
-		s32 steps;
-		if (CursorPosition >= 0 && position >= CursorPosition)
-		{
-			slot = CursorSlot;
-			steps = position - CursorPosition;
-		}
-		else
-		{
-			slot = Head;
-			steps = position;
-		}
-		while (steps-- > 0)
-			slot = Next[slot];
-		CursorPosition = position;
-		CursorSlot = slot;
-		return Entries[slot];
+		if (position < 0)
+			return Entries[0];
+		return Entries[Sequence[position]];
 	}
 
-	//! Keeps only the first n entries of the chain. The cut entries keep their slots until the
-	//! reset, so an entry appended later still gets a free slot.
+	//! Keeps only the first n entries of the draw order. The cut entries keep their slots until
+	//! the reset, so an entry appended later still gets a free slot.
 	void truncate(s32 n)
 	{
 		if (n >= Length)
 			return;
-		if (n <= 0)
-		{
-			Head = -1;
-			Tail = -1;
-			Length = 0;
-			CursorPosition = -1;
-			return;
-		}
-		s32 slot = Head;
-		for (s32 i = 1; i < n; ++i)
-			slot = Next[slot];
-		Next[slot] = -1;
-		Tail = slot;
-		Length = n;
-		CursorPosition = -1;
+		Length = n > 0 ? n : 0;
 	}
 
 	void reset()
 	{
 		Count = 0;
 		Length = 0;
-		Head = -1;
-		Tail = -1;
-		CursorPosition = -1;
+		Unordered = 0;
 	}
 
-private:
+protected:
+	//! Stores the entry in the next free slot and puts that slot at the list position.
+	void insertAt(const T& entry, u32 key, s32 position)
+	{
+		const s32 slot = Count;
+		Entries[slot] = entry;
+		Keys[slot] = key;
+		std::memmove(Sequence + position + 1, Sequence + position, static_cast<size_t>(Length - position) * sizeof(s32));
+		Sequence[position] = slot;
+		++Count;
+		++Length;
+	}
+
 	T* Entries;
-	s32* Next;
+	//! Slots in draw order; the first Length are in use.
+	s32* Sequence;
+	//! Per slot, the sort key the order computed when the entry arrived.
+	u32* Keys;
 	//! Slots used since the last reset (the next free slot).
 	s32 Count;
 	s32 Length;
 	s32 Capacity;
-	s32 Head;
-	s32 Tail;
-	s32 CursorPosition;
-	s32 CursorSlot;
+	//! Entries since the last reset whose distance does not compare (NaN).
+	s32 Unordered;
 };
 
 } // namespace scene

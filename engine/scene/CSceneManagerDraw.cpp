@@ -19,6 +19,9 @@ namespace
 //! The clock stands in for the frame time when update is given this exact value.
 const f32 kReadClock = -123456.0f;
 
+//! How many entries ahead drawList asks for the node's memory.
+const s32 kPrefetchDistance = 4;
+
 //! The box corner that minimises n·p lies outside when n·p + d > 0 there.
 bool isBoxOutsidePlane(const core::aabbox3df& box, const core::plane3df& plane)
 {
@@ -189,6 +192,9 @@ void CSceneManager::drawList(CRenderPassList<T>& list, E_SCENE_NODE_RENDER_PASS 
 		list.append(T());
 	for (s32 i = 0; i < count; ++i)
 	{
+		// Sorted passes visit the nodes out of memory order: ask for a later node's first line
+		// (its virtual table) while this one draws.
+		__builtin_prefetch(list.at(i + kPrefetchDistance).Node);
 		CurrentRendered = renderedEntryOf(list.at(i));
 		NextRendered = renderedEntryOf(list.at(i + 1));
 		CurrentRendered.Node->render(CurrentRendered.Value);

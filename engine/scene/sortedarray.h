@@ -1,7 +1,7 @@
 #pragma once
-// The sorted render-pass lists: a fixed-capacity list whose push_back links each new entry in at
-// its place in draw order as it arrives, so drawing reads the list from the front. Entries stay
-// in the slot where they arrived; insertion rewrites at most two links and takes no memory.
+// The sorted render-pass lists: a fixed-capacity list whose push_back puts each new entry at its
+// place in draw order as it arrives, so drawing reads the list from the front. Entries stay in
+// the slot where they arrived; insertion takes no memory.
 #include <cstdint>
 
 #include "CRenderPassList.h"
@@ -11,6 +11,17 @@ namespace zad
 namespace core
 {
 
+//! Order is a policy with four members:
+//! - operator()(existing, added): the existing entry stays in front of the added one;
+//! - key(entry): a number computed once on arrival for compare (0 when unused);
+//! - ordered(entry): false when the entry's distance does not compare (NaN);
+//! - compare(existing, existingKey, added, addedKey): below 0 when operator() surely passes the
+//!   existing entry, above 0 when it surely stops there, 0 when only operator() can tell.
+//! The list is always sorted by compare, so the first entry that compare does not pass is found
+//! by halving, and operator() then walks only among the entries compare cannot tell apart. That
+//! gives the same place as walking the whole list with operator(). An entry that does not
+//! compare breaks the sorting, so while the list holds one every insertion walks from the front.
+//! Keys are taken on arrival: a material must not change between its registration and the draw.
 template <class T, class Order>
 class sortedarray : public scene::CRenderPassList<T>
 {
@@ -19,7 +30,36 @@ public:
 
 	//! Inserts before the first entry that the order does not pass; a full list drops the entry
 	//! silently. An entry equal to existing ones in every key goes before them.
-	void push_back(const T& entry) { this->insert(entry, Order()); }
+	void push_back(const T& entry)
+	{
+		if (this->full())
+			return;
+		const Order order;
+		const u32 key = order.key(entry);
+		const bool ordered = order.ordered(entry);
+		s32 position = 0;
+		if (ordered && this->Unordered == 0)
+		{
+			s32 count = this->Length;
+			while (count > 0)
+			{
+				const s32 half = count / 2;
+				const s32 slot = this->Sequence[position + half];
+				if (order.compare(this->Entries[slot], this->Keys[slot], entry, key) < 0)
+				{
+					position += half + 1;
+					count -= half + 1;
+				}
+				else
+					count = half;
+			}
+		}
+		while (position < this->Length && order(this->Entries[this->Sequence[position]], entry))
+			++position;
+		if (!ordered)
+			++this->Unordered;
+		this->insertAt(entry, key, position);
+	}
 };
 
 } // namespace core
@@ -44,6 +84,35 @@ bool passesOnMaterial(const T& existing, const T& added)
 	return reinterpret_cast<uintptr_t>(existing.Material) < reinterpret_cast<uintptr_t>(added.Material);
 }
 
+//! The part of the material tie-break that a number decides: entries without a material first,
+//! among them by node address; then by the material's sort key, which operator< and operator==
+//! of the material look at first. Equal sort keys leave it to passesOnMaterial.
+template <class T>
+s32 compareOnMaterial(const T& existing, u32 existingKey, const T& added, u32 addedKey)
+{
+	if (!existing.Material || !added.Material)
+	{
+		if (existing.Material)
+			return 1;
+		if (added.Material)
+			return -1;
+		const uintptr_t e = reinterpret_cast<uintptr_t>(existing.Node);
+		const uintptr_t a = reinterpret_cast<uintptr_t>(added.Node);
+		return e < a ? -1 : (e > a ? 1 : 0);
+	}
+	return existingKey < addedKey ? -1 : (existingKey > addedKey ? 1 : 0);
+}
+
+//! The material's sort key, brought up to date as the material comparisons would.
+template <class T>
+u32 materialKey(const T& entry)
+{
+	if (!entry.Material)
+		return 0;
+	entry.Material->refreshSortKey();
+	return entry.Material->SortKey;
+}
+
 //! Solid pass: priority descending, then material, then vertex count.
 struct SSolidPassOrder
 {
@@ -53,6 +122,23 @@ struct SSolidPassOrder
 		if (existing.Layer != added.Layer)
 			return existing.Layer > added.Layer;
 		return passesOnMaterial(existing, added);
+	}
+	template <class T>
+	u32 key(const T& entry) const
+	{
+		return materialKey(entry);
+	}
+	template <class T>
+	bool ordered(const T&) const
+	{
+		return true;
+	}
+	template <class T>
+	s32 compare(const T& existing, u32 existingKey, const T& added, u32 addedKey) const
+	{
+		if (existing.Layer != added.Layer)
+			return existing.Layer > added.Layer ? -1 : 1;
+		return compareOnMaterial(existing, existingKey, added, addedKey);
 	}
 };
 
@@ -71,6 +157,25 @@ struct STransparentPassOrder
 			return false;
 		return passesOnMaterial(existing, added);
 	}
+	template <class T>
+	u32 key(const T& entry) const
+	{
+		return materialKey(entry);
+	}
+	template <class T>
+	bool ordered(const T& entry) const
+	{
+		return entry.Distance == entry.Distance;
+	}
+	template <class T>
+	s32 compare(const T& existing, u32 existingKey, const T& added, u32 addedKey) const
+	{
+		if (existing.Layer != added.Layer)
+			return existing.Layer > added.Layer ? -1 : 1;
+		if (existing.Distance != added.Distance)
+			return existing.Distance > added.Distance ? -1 : 1;
+		return compareOnMaterial(existing, existingKey, added, addedKey);
+	}
 };
 
 //! Light pass: nearest first; equal or unordered distances put the new light first.
@@ -80,6 +185,21 @@ struct SLightPassOrder
 	bool operator()(const T& existing, const T& added) const
 	{
 		return existing.Distance < added.Distance;
+	}
+	template <class T>
+	u32 key(const T&) const
+	{
+		return 0;
+	}
+	template <class T>
+	bool ordered(const T& entry) const
+	{
+		return entry.Distance == entry.Distance;
+	}
+	template <class T>
+	s32 compare(const T& existing, u32, const T& added, u32) const
+	{
+		return existing.Distance < added.Distance ? -1 : 1;
 	}
 };
 

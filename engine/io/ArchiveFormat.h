@@ -1,6 +1,7 @@
 #pragma once
 // What the ZIP and PAK readers share: little-endian header fields, and the rules by which an
 // entry's stored name becomes its lookup key.
+#include "zadArray.h"
 #include "zadString.h"
 #include "zadTypes.h"
 
@@ -8,6 +9,18 @@ namespace zad
 {
 namespace io
 {
+
+//! What every ZIP and PAK entry holds for the lookup; entries sort and compare by simple name.
+struct SArchiveEntryName
+{
+	//! The lookup key: the stored name, or only its last component when the reader ignores paths.
+	core::stringc simpleFileName;
+	//! The stored name up to and including its last '/', or empty.
+	core::stringc path;
+
+	bool operator<(const SArchiveEntryName& other) const { return simpleFileName < other.simpleFileName; }
+	bool operator==(const SArchiveEntryName& other) const { return simpleFileName == other.simpleFileName; }
+};
 
 u16 readArchiveU16(const u8* bytes);
 u32 readArchiveU32(const u8* bytes);
@@ -24,6 +37,16 @@ void deletePathFromFilename(core::stringc& filename);
 //! The key under which a reader with these rules finds the asked name: lower-cased when
 //! ignoring case, without any folder ('/' or backslash) when ignoring paths.
 core::stringc archiveLookupKey(const c8* name, bool ignoreCase, bool ignorePaths);
+
+//! Index of the entry (a ZIP or PAK entry, ordered by its simple name) that a reader with these
+//! rules finds for the asked name; -1 for none. Sorts the entries first when they are not.
+template <class TEntry>
+s32 findArchiveEntry(core::array<TEntry>& entries, const c8* name, bool ignoreCase, bool ignorePaths)
+{
+	TEntry key;
+	key.simpleFileName = archiveLookupKey(name, ignoreCase, ignorePaths);
+	return entries.find_sorted(key);
+}
 
 } // namespace io
 } // namespace zad

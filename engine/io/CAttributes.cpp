@@ -9,6 +9,8 @@
 #include "zadAllocator.h"
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
+#include <utility>
 
 namespace zad
 {
@@ -43,6 +45,42 @@ s32 stringArrayIndexOf(const wchar_t* xmlName)
 	}
 	return static_cast<s32>(index);
 }
+
+// The operations every value kind repeats, written once over the kind.
+
+template <class TAttribute, class... Args>
+void append(core::array<IAttribute*>& attributes, Args&&... args)
+{
+	attributes.push_back(new (EMH_DEFAULT) TAttribute(std::forward<Args>(args)...));
+}
+
+//! The value of the attribute, or fallback when there is none.
+template <class T>
+T valueOf(const IAttribute* attribute, T (IAttribute::*get)() const,
+	const std::common_type_t<T>& fallback)
+{
+	return attribute ? (attribute->*get)() : fallback;
+}
+
+//! Sets the value of the attribute; nothing when there is none.
+template <class T>
+void assign(IAttribute* attribute, void (IAttribute::*set)(T), const T& value)
+{
+	if (attribute)
+		(attribute->*set)(value);
+}
+
+//! Sets the first attribute of the name, or appends a new one when none has it.
+template <class AddArg, class T>
+void setOrAdd(CAttributes* set, const c8* attributeName, const T& value,
+	void (CAttributes::*add)(const c8*, AddArg, bool))
+{
+	const s32 index = set->findAttribute(attributeName);
+	if (index >= 0)
+		set->setAttribute(index, value);
+	else
+		(set->*add)(attributeName, value, false);
+}
 } // namespace
 
 CAttributes::CAttributes(ITextureProvider* driver)
@@ -61,16 +99,21 @@ CAttributes::~CAttributes()
 
 // ---- general operations
 
-IAttribute* CAttributes::getAttributeP(const c8* attributeName) const
+s32 CAttributes::indexOf(const c8* attributeName) const
 {
 	if (!attributeName)
-		return nullptr;
+		return -1;
 	for (u32 i = 0; i < Attributes.size(); ++i)
 	{
 		if (Attributes[i]->getName() == attributeName)
-			return Attributes[i];
+			return static_cast<s32>(i);
 	}
-	return nullptr;
+	return -1;
+}
+
+IAttribute* CAttributes::getAttributeP(const c8* attributeName) const
+{
+	return getAttributeAt(indexOf(attributeName));
 }
 
 IAttribute* CAttributes::getAttributeAt(s32 index) const
@@ -95,48 +138,37 @@ const c8* CAttributes::getAttributeName(s32 index)
 
 E_ATTRIBUTE_VALUE_TYPE CAttributes::getAttributeType(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getType() : EAT_UNKNOWN;
+	return getAttributeType(indexOf(attributeName));
 }
 
 E_ATTRIBUTE_VALUE_TYPE CAttributes::getAttributeType(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getType() : EAT_UNKNOWN;
+	return valueOf(getAttributeAt(index), &IAttribute::getType, EAT_UNKNOWN);
 }
 
 const wchar_t* CAttributes::getAttributeTypeString(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getTypeString() : L"unknown";
+	return getAttributeTypeString(indexOf(attributeName));
 }
 
 const wchar_t* CAttributes::getAttributeTypeString(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getTypeString() : L"unknown";
+	return valueOf(getAttributeAt(index), &IAttribute::getTypeString, L"unknown");
 }
 
 bool CAttributes::existsAttribute(const c8* attributeName)
 {
-	return getAttributeP(attributeName) != nullptr;
+	return indexOf(attributeName) >= 0;
 }
 
 s32 CAttributes::findAttribute(const c8* attributeName)
 {
-	if (!attributeName)
-		return -1;
-	for (u32 i = 0; i < Attributes.size(); ++i)
-	{
-		if (Attributes[i]->getName() == attributeName)
-			return static_cast<s32>(i);
-	}
-	return -1;
+	return indexOf(attributeName);
 }
 
 void CAttributes::removeAttribute(const c8* attributeName)
 {
-	const s32 index = findAttribute(attributeName);
+	const s32 index = indexOf(attributeName);
 	if (index < 0)
 		return;
 	Attributes[static_cast<u32>(index)]->drop();
@@ -150,90 +182,72 @@ void CAttributes::clear()
 	Attributes.clear();
 }
 
-// ---- strings
+// ---- strings; a null text set by name removes the attribute instead
 
 void CAttributes::addString(const c8* attributeName, const c8* value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CStringAttribute(attributeName, value, readOnly));
+	append<CStringAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, const c8* value)
 {
-	if (!value)
-	{
-		removeAttribute(attributeName);
-		return;
-	}
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setString(value);
+	if (value)
+		setOrAdd<const c8*>(this, attributeName, value, &CAttributes::addString);
 	else
-		addString(attributeName, value, false);
+		removeAttribute(attributeName);
 }
 
 core::stringc CAttributes::getAttributeAsString(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getString() : core::stringc();
+	return getAttributeAsString(indexOf(attributeName));
 }
 
 void CAttributes::getAttributeAsString(const c8* attributeName, c8* target, u32 targetSize)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	attributeCopyText(attribute ? attribute->getString().c_str() : "", target, targetSize);
+	attributeCopyText(getAttributeAsString(attributeName).c_str(), target, targetSize);
 }
 
 core::stringc CAttributes::getAttributeAsString(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getString() : core::stringc();
+	return valueOf(getAttributeAt(index), &IAttribute::getString, core::stringc());
 }
 
 void CAttributes::setAttribute(s32 index, const c8* value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setString(value);
+	assign(getAttributeAt(index), &IAttribute::setString, value);
 }
 
 void CAttributes::addString(const c8* attributeName, const wchar_t* value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CStringAttribute(attributeName, value, readOnly));
+	append<CStringAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, const wchar_t* value)
 {
-	if (!value)
-	{
-		removeAttribute(attributeName);
-		return;
-	}
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setString(value);
+	if (value)
+		setOrAdd<const wchar_t*>(this, attributeName, value, &CAttributes::addString);
 	else
-		addString(attributeName, value, false);
+		removeAttribute(attributeName);
 }
 
 core::stringw CAttributes::getAttributeAsStringW(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getStringW() : core::stringw();
+	return getAttributeAsStringW(indexOf(attributeName));
 }
 
 void CAttributes::getAttributeAsStringW(const c8* attributeName, wchar_t* target, u32 targetSize)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	attributeCopyText(attribute ? attribute->getStringW().c_str() : L"", target, targetSize);
+	attributeCopyText(getAttributeAsStringW(attributeName).c_str(), target, targetSize);
 }
 
 core::stringw CAttributes::getAttributeAsStringW(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getStringW() : core::stringw();
+	return valueOf(getAttributeAt(index), &IAttribute::getStringW, core::stringw());
 }
 
 void CAttributes::setAttribute(s32 index, const wchar_t* value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setString(value);
+	assign(getAttributeAt(index), &IAttribute::setString, value);
 }
 
 // ---- binary data
@@ -241,13 +255,14 @@ void CAttributes::setAttribute(s32 index, const wchar_t* value)
 void CAttributes::addBinary(const c8* attributeName, const void* data, s32 dataSizeInBytes,
 	bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CBinaryAttribute(attributeName, data, dataSizeInBytes, readOnly));
+	append<CBinaryAttribute>(Attributes, attributeName, data, dataSizeInBytes, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, const void* data, s32 dataSizeInBytes)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setBinary(data, dataSizeInBytes);
+	const s32 index = indexOf(attributeName);
+	if (index >= 0)
+		setAttribute(index, data, dataSizeInBytes);
 	else
 		addBinary(attributeName, data, dataSizeInBytes, false);
 }
@@ -255,8 +270,7 @@ void CAttributes::setAttribute(const c8* attributeName, const void* data, s32 da
 void CAttributes::getAttributeAsBinaryData(const c8* attributeName, void* outData,
 	s32 maxSizeInBytes)
 {
-	if (const IAttribute* attribute = getAttributeP(attributeName))
-		attribute->getBinary(outData, maxSizeInBytes);
+	getAttributeAsBinaryData(indexOf(attributeName), outData, maxSizeInBytes);
 }
 
 void CAttributes::getAttributeAsBinaryData(s32 index, void* outData, s32 maxSizeInBytes)
@@ -276,7 +290,7 @@ void CAttributes::setAttribute(s32 index, const void* data, s32 dataSizeInBytes)
 void CAttributes::addEnum(const c8* attributeName, const c8* enumValue,
 	const c8* const* enumerationLiterals, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CEnumAttribute(attributeName, enumValue, enumerationLiterals, readOnly));
+	append<CEnumAttribute>(Attributes, attributeName, enumValue, enumerationLiterals, readOnly);
 }
 
 void CAttributes::addEnum(const c8* attributeName, s32 enumValue,
@@ -289,8 +303,9 @@ void CAttributes::addEnum(const c8* attributeName, s32 enumValue,
 void CAttributes::setAttribute(const c8* attributeName, const c8* enumValue,
 	const c8* const* enumerationLiterals)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setEnum(enumValue, enumerationLiterals);
+	const s32 index = indexOf(attributeName);
+	if (index >= 0)
+		setAttribute(index, enumValue, enumerationLiterals);
 	else
 		addEnum(attributeName, enumValue, enumerationLiterals, false);
 }
@@ -311,24 +326,17 @@ s32 positionOfLiteral(const IAttribute* attribute, const c8* const* literals)
 	}
 	return -1;
 }
-
-void copyLiterals(const IAttribute* attribute, core::array<core::stringc>& outLiterals)
-{
-	if (attribute && attribute->getType() == EAT_ENUM)
-		outLiterals = static_cast<const CEnumAttribute*>(attribute)->getLiterals();
-}
 } // namespace
 
 const c8* CAttributes::getAttributeAsEnumeration(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getEnum() : nullptr;
+	return getAttributeAsEnumeration(indexOf(attributeName));
 }
 
 s32 CAttributes::getAttributeAsEnumeration(const c8* attributeName,
 	const c8* const* enumerationLiteralsToUse)
 {
-	return positionOfLiteral(getAttributeP(attributeName), enumerationLiteralsToUse);
+	return getAttributeAsEnumeration(indexOf(attributeName), enumerationLiteralsToUse);
 }
 
 s32 CAttributes::getAttributeAsEnumeration(s32 index, const c8* const* enumerationLiteralsToUse)
@@ -338,20 +346,21 @@ s32 CAttributes::getAttributeAsEnumeration(s32 index, const c8* const* enumerati
 
 const c8* CAttributes::getAttributeAsEnumeration(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getEnum() : nullptr;
+	return valueOf(getAttributeAt(index), &IAttribute::getEnum, nullptr);
 }
 
 void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(const c8* attributeName,
 	core::array<core::stringc>& outLiterals)
 {
-	copyLiterals(getAttributeP(attributeName), outLiterals);
+	getAttributeEnumerationLiteralsOfEnumeration(indexOf(attributeName), outLiterals);
 }
 
 void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(s32 index,
 	core::array<core::stringc>& outLiterals)
 {
-	copyLiterals(getAttributeAt(index), outLiterals);
+	const IAttribute* attribute = getAttributeAt(index);
+	if (attribute && attribute->getType() == EAT_ENUM)
+		outLiterals = static_cast<const CEnumAttribute*>(attribute)->getLiterals();
 }
 
 void CAttributes::setAttribute(s32 index, const c8* enumValue, const c8* const* enumerationLiterals)
@@ -364,560 +373,436 @@ void CAttributes::setAttribute(s32 index, const c8* enumValue, const c8* const* 
 
 void CAttributes::addInt(const c8* attributeName, s32 value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CIntAttribute(attributeName, value, readOnly));
+	append<CIntAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, s32 value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setInt(value);
-	else
-		addInt(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addInt);
 }
 
 s32 CAttributes::getAttributeAsInt(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getInt() : 0;
+	return getAttributeAsInt(indexOf(attributeName));
 }
 
 s32 CAttributes::getAttributeAsInt(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getInt() : 0;
+	return valueOf(getAttributeAt(index), &IAttribute::getInt, 0);
 }
 
 void CAttributes::setAttribute(s32 index, s32 value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setInt(value);
+	assign(getAttributeAt(index), &IAttribute::setInt, value);
 }
 
 void CAttributes::addFloat(const c8* attributeName, f32 value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CFloatAttribute(attributeName, value, readOnly));
+	append<CFloatAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, f32 value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setFloat(value);
-	else
-		addFloat(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addFloat);
 }
 
 f32 CAttributes::getAttributeAsFloat(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getFloat() : 0.f;
+	return getAttributeAsFloat(indexOf(attributeName));
 }
 
 f32 CAttributes::getAttributeAsFloat(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getFloat() : 0.f;
+	return valueOf(getAttributeAt(index), &IAttribute::getFloat, 0.f);
 }
 
 void CAttributes::setAttribute(s32 index, f32 value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setFloat(value);
+	assign(getAttributeAt(index), &IAttribute::setFloat, value);
 }
-
 void CAttributes::addBool(const c8* attributeName, bool value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CBoolAttribute(attributeName, value, readOnly));
+	append<CBoolAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, bool value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setBool(value);
-	else
-		addBool(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addBool);
 }
 
 bool CAttributes::getAttributeAsBool(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getBool() : false;
+	return getAttributeAsBool(indexOf(attributeName));
 }
 
 bool CAttributes::getAttributeAsBool(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getBool() : false;
+	return valueOf(getAttributeAt(index), &IAttribute::getBool, false);
 }
 
 void CAttributes::setAttribute(s32 index, bool value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setBool(value);
+	assign(getAttributeAt(index), &IAttribute::setBool, value);
 }
-
 void CAttributes::addColor(const c8* attributeName, video::SColor value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CColorAttribute(attributeName, value, readOnly));
+	append<CColorAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, video::SColor value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setColor(value);
-	else
-		addColor(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addColor);
 }
 
 video::SColor CAttributes::getAttributeAsColor(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getColor() : attributeMakeColor(0, 0, 0, 0);
+	return getAttributeAsColor(indexOf(attributeName));
 }
 
 video::SColor CAttributes::getAttributeAsColor(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getColor() : attributeMakeColor(0, 0, 0, 0);
+	return valueOf(getAttributeAt(index), &IAttribute::getColor, attributeMakeColor(0, 0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, video::SColor value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setColor(value);
+	assign(getAttributeAt(index), &IAttribute::setColor, value);
 }
-
 void CAttributes::addColorf(const c8* attributeName, video::SColorf value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CColorfAttribute(attributeName, value, readOnly));
+	append<CColorfAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, video::SColorf value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setColor(value);
-	else
-		addColorf(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addColorf);
 }
 
 video::SColorf CAttributes::getAttributeAsColorf(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getColorf() : attributeMakeColorf(0.f, 0.f, 0.f, 1.f);
+	return getAttributeAsColorf(indexOf(attributeName));
 }
 
 video::SColorf CAttributes::getAttributeAsColorf(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getColorf() : attributeMakeColorf(0.f, 0.f, 0.f, 1.f);
+	return valueOf(getAttributeAt(index), &IAttribute::getColorf, attributeMakeColorf(0.f, 0.f, 0.f, 1.f));
 }
 
 void CAttributes::setAttribute(s32 index, video::SColorf value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setColor(value);
+	assign(getAttributeAt(index), &IAttribute::setColor, value);
 }
-
 void CAttributes::addVector3d(const c8* attributeName, core::vector3df value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CVector3DAttribute(attributeName, value, readOnly));
+	append<CVector3DAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::vector3df value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setVector(value);
-	else
-		addVector3d(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addVector3d);
 }
 
 core::vector3df CAttributes::getAttributeAsVector3d(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getVector() : core::vector3df(0.f, 0.f, 0.f);
+	return getAttributeAsVector3d(indexOf(attributeName));
 }
 
 core::vector3df CAttributes::getAttributeAsVector3d(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getVector() : core::vector3df(0.f, 0.f, 0.f);
+	return valueOf(getAttributeAt(index), &IAttribute::getVector, core::vector3df(0.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::vector3df value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setVector(value);
+	assign(getAttributeAt(index), &IAttribute::setVector, value);
 }
-
 void CAttributes::addPosition2d(const c8* attributeName, core::position2di value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CPosition2DAttribute(attributeName, value, readOnly));
+	append<CPosition2DAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::position2di value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setPosition(value);
-	else
-		addPosition2d(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addPosition2d);
 }
 
 core::position2di CAttributes::getAttributeAsPosition2d(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getPosition() : core::position2di(0, 0);
+	return getAttributeAsPosition2d(indexOf(attributeName));
 }
 
 core::position2di CAttributes::getAttributeAsPosition2d(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getPosition() : core::position2di(0, 0);
+	return valueOf(getAttributeAt(index), &IAttribute::getPosition, core::position2di(0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::position2di value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setPosition(value);
+	assign(getAttributeAt(index), &IAttribute::setPosition, value);
 }
-
 void CAttributes::addRect(const c8* attributeName, core::recti value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CRectAttribute(attributeName, value, readOnly));
+	append<CRectAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::recti value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setRect(value);
-	else
-		addRect(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addRect);
 }
 
 core::recti CAttributes::getAttributeAsRect(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getRect() : core::recti(0, 0, 0, 0);
+	return getAttributeAsRect(indexOf(attributeName));
 }
 
 core::recti CAttributes::getAttributeAsRect(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getRect() : core::recti(0, 0, 0, 0);
+	return valueOf(getAttributeAt(index), &IAttribute::getRect, core::recti(0, 0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::recti value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setRect(value);
+	assign(getAttributeAt(index), &IAttribute::setRect, value);
 }
-
 void CAttributes::addMatrix(const c8* attributeName, const core::matrix4& value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CMatrixAttribute(attributeName, value, readOnly));
+	append<CMatrixAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, const core::matrix4& value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setMatrix(value);
-	else
-		addMatrix(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addMatrix);
 }
 
 core::matrix4 CAttributes::getAttributeAsMatrix(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getMatrix() : core::IdentityMatrix;
+	return getAttributeAsMatrix(indexOf(attributeName));
 }
 
 core::matrix4 CAttributes::getAttributeAsMatrix(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getMatrix() : core::IdentityMatrix;
+	return valueOf(getAttributeAt(index), &IAttribute::getMatrix, core::IdentityMatrix);
 }
 
 void CAttributes::setAttribute(s32 index, const core::matrix4& value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setMatrix(value);
+	assign(getAttributeAt(index), &IAttribute::setMatrix, value);
 }
-
 void CAttributes::addQuaternion(const c8* attributeName, core::quaternion value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CQuaternionAttribute(attributeName, value, readOnly));
+	append<CQuaternionAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::quaternion value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setQuaternion(value);
-	else
-		addQuaternion(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addQuaternion);
 }
 
 core::quaternion CAttributes::getAttributeAsQuaternion(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getQuaternion() : core::quaternion(0.f, 1.f, 0.f, 0.f);
+	return getAttributeAsQuaternion(indexOf(attributeName));
 }
 
 core::quaternion CAttributes::getAttributeAsQuaternion(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getQuaternion() : core::quaternion(0.f, 1.f, 0.f, 0.f);
+	return valueOf(getAttributeAt(index), &IAttribute::getQuaternion, core::quaternion(0.f, 1.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::quaternion value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setQuaternion(value);
+	assign(getAttributeAt(index), &IAttribute::setQuaternion, value);
 }
-
 void CAttributes::addBox3d(const c8* attributeName, core::aabbox3df value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CBBoxAttribute(attributeName, value, readOnly));
+	append<CBBoxAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::aabbox3df value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setBBox(value);
-	else
-		addBox3d(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addBox3d);
 }
 
 core::aabbox3df CAttributes::getAttributeAsBox3d(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getBBox() : core::aabbox3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+	return getAttributeAsBox3d(indexOf(attributeName));
 }
 
 core::aabbox3df CAttributes::getAttributeAsBox3d(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getBBox() : core::aabbox3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+	return valueOf(getAttributeAt(index), &IAttribute::getBBox, core::aabbox3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::aabbox3df value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setBBox(value);
+	assign(getAttributeAt(index), &IAttribute::setBBox, value);
 }
-
 void CAttributes::addPlane3d(const c8* attributeName, core::plane3df value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CPlaneAttribute(attributeName, value, readOnly));
+	append<CPlaneAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::plane3df value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setPlane(value);
-	else
-		addPlane3d(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addPlane3d);
 }
 
 core::plane3df CAttributes::getAttributeAsPlane3d(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getPlane() : core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f);
+	return getAttributeAsPlane3d(indexOf(attributeName));
 }
 
 core::plane3df CAttributes::getAttributeAsPlane3d(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getPlane() : core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f);
+	return valueOf(getAttributeAt(index), &IAttribute::getPlane, core::plane3df(core::vector3df(0.f, 1.f, 0.f), -0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::plane3df value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setPlane(value);
+	assign(getAttributeAt(index), &IAttribute::setPlane, value);
 }
-
 void CAttributes::addTriangle3d(const c8* attributeName, core::triangle3df value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CTriangleAttribute(attributeName, value, readOnly));
+	append<CTriangleAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::triangle3df value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setTriangle(value);
-	else
-		addTriangle3d(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addTriangle3d);
 }
 
 core::triangle3df CAttributes::getAttributeAsTriangle3d(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getTriangle() : zeroTriangle();
+	return getAttributeAsTriangle3d(indexOf(attributeName));
 }
 
 core::triangle3df CAttributes::getAttributeAsTriangle3d(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getTriangle() : zeroTriangle();
+	return valueOf(getAttributeAt(index), &IAttribute::getTriangle, zeroTriangle());
 }
 
 void CAttributes::setAttribute(s32 index, core::triangle3df value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setTriangle(value);
+	assign(getAttributeAt(index), &IAttribute::setTriangle, value);
 }
-
 void CAttributes::addLine2d(const c8* attributeName, core::line2df value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CLine2dAttribute(attributeName, value, readOnly));
+	append<CLine2dAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::line2df value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setLine2d(value);
-	else
-		addLine2d(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addLine2d);
 }
 
 core::line2df CAttributes::getAttributeAsLine2d(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getLine2d() : core::line2df(0.f, 0.f, 0.f, 0.f);
+	return getAttributeAsLine2d(indexOf(attributeName));
 }
 
 core::line2df CAttributes::getAttributeAsLine2d(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getLine2d() : core::line2df(0.f, 0.f, 0.f, 0.f);
+	return valueOf(getAttributeAt(index), &IAttribute::getLine2d, core::line2df(0.f, 0.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::line2df value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setLine2d(value);
+	assign(getAttributeAt(index), &IAttribute::setLine2d, value);
 }
-
 void CAttributes::addLine3d(const c8* attributeName, core::line3df value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CLine3dAttribute(attributeName, value, readOnly));
+	append<CLine3dAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, core::line3df value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setLine3d(value);
-	else
-		addLine3d(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addLine3d);
 }
 
 core::line3df CAttributes::getAttributeAsLine3d(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getLine3d() : core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+	return getAttributeAsLine3d(indexOf(attributeName));
 }
 
 core::line3df CAttributes::getAttributeAsLine3d(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getLine3d() : core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+	return valueOf(getAttributeAt(index), &IAttribute::getLine3d, core::line3df(0.f, 0.f, 0.f, 0.f, 0.f, 0.f));
 }
 
 void CAttributes::setAttribute(s32 index, core::line3df value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setLine3d(value);
+	assign(getAttributeAt(index), &IAttribute::setLine3d, value);
 }
-
 void CAttributes::addTexture(const c8* attributeName, video::ITexture* value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CTextureAttribute(attributeName, value, Driver, readOnly));
+	append<CTextureAttribute>(Attributes, attributeName, value, Driver, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, video::ITexture* value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setTexture(value);
-	else
-		addTexture(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addTexture);
 }
 
 video::ITexture* CAttributes::getAttributeAsTexture(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getTexture() : nullptr;
+	return getAttributeAsTexture(indexOf(attributeName));
 }
 
 video::ITexture* CAttributes::getAttributeAsTexture(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getTexture() : nullptr;
+	return valueOf(getAttributeAt(index), &IAttribute::getTexture, nullptr);
 }
 
 void CAttributes::setAttribute(s32 index, video::ITexture* value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setTexture(value);
+	assign(getAttributeAt(index), &IAttribute::setTexture, value);
 }
-
 void CAttributes::addUserPointer(const c8* attributeName, void* value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CUserPointerAttribute(attributeName, value, readOnly));
+	append<CUserPointerAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, void* value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setUserPointer(value);
-	else
-		addUserPointer(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addUserPointer);
 }
 
 void* CAttributes::getAttributeAsUserPointer(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getUserPointer() : nullptr;
+	return getAttributeAsUserPointer(indexOf(attributeName));
 }
 
 void* CAttributes::getAttributeAsUserPointer(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getUserPointer() : nullptr;
+	return valueOf(getAttributeAt(index), &IAttribute::getUserPointer, nullptr);
 }
 
 void CAttributes::setAttribute(s32 index, void* value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setUserPointer(value);
+	assign(getAttributeAt(index), &IAttribute::setUserPointer, value);
 }
-
 void CAttributes::addArray(const c8* attributeName, const core::array<core::stringw>& value, bool readOnly)
 {
-	Attributes.push_back(new (EMH_DEFAULT) CStringWArrayAttribute(attributeName, value, readOnly));
+	append<CStringWArrayAttribute>(Attributes, attributeName, value, readOnly);
 }
 
 void CAttributes::setAttribute(const c8* attributeName, const core::array<core::stringw>& value)
 {
-	if (IAttribute* attribute = getAttributeP(attributeName))
-		attribute->setArray(value);
-	else
-		addArray(attributeName, value, false);
+	setOrAdd(this, attributeName, value, &CAttributes::addArray);
 }
 
 core::array<core::stringw> CAttributes::getAttributeAsArray(const c8* attributeName)
 {
-	const IAttribute* attribute = getAttributeP(attributeName);
-	return attribute ? attribute->getArray() : core::array<core::stringw>();
+	return getAttributeAsArray(indexOf(attributeName));
 }
 
 core::array<core::stringw> CAttributes::getAttributeAsArray(s32 index)
 {
-	const IAttribute* attribute = getAttributeAt(index);
-	return attribute ? attribute->getArray() : core::array<core::stringw>();
+	return valueOf(getAttributeAt(index), &IAttribute::getArray, core::array<core::stringw>());
 }
 
 void CAttributes::setAttribute(s32 index, const core::array<core::stringw>& value)
 {
-	if (IAttribute* attribute = getAttributeAt(index))
-		attribute->setArray(value);
+	assign(getAttributeAt(index), &IAttribute::setArray, value);
 }
 
 // ---- XML

@@ -179,6 +179,8 @@ public:
 	IAttribute* getAttributeP(const c8* attributeName) const;
 
 private:
+	//! Index of the first attribute with exactly this name; -1 for none or a null name.
+	s32 indexOf(const c8* attributeName) const;
 	//! The attribute at index; null outside the list.
 	IAttribute* getAttributeAt(s32 index) const;
 	//! Adds one attribute from an element of an XML attribute set.

@@ -94,9 +94,7 @@ void CPakReader::deletePathFromFilename(core::stringc& filename)
 
 s32 CPakReader::findFile(const c8* filename)
 {
-	SPakFileEntry key;
-	key.simpleFileName = archiveLookupKey(filename, IgnoreCase, IgnorePaths);
-	return FileList.find_sorted(key);
+	return findArchiveEntry(FileList, filename, IgnoreCase, IgnorePaths);
 }
 
 IReadFile* CPakReader::openFile(const c8* filename)

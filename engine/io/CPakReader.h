@@ -1,6 +1,7 @@
 #pragma once
 // PAK archives: a 12-byte header pointing to a directory of 64-byte records. Entries are opened
 // as windows over the archive; nothing is copied.
+#include "ArchiveFormat.h"
 #include "IReadFile.h"
 #include "IReferenceCounted.h"
 #include "zadArray.h"
@@ -18,19 +19,12 @@ struct SPAKFileHeader
 	u32 length;
 };
 
-struct SPakFileEntry
+struct SPakFileEntry : SArchiveEntryName
 {
 	//! As stored, lower-cased when the reader ignores case.
 	core::stringc pakFileName;
-	//! The lookup key: the stored name, or only its last component when the reader ignores paths.
-	core::stringc simpleFileName;
-	//! The stored name up to and including its last '/', or empty.
-	core::stringc path;
 	u32 pos;
 	u32 length;
-
-	bool operator<(const SPakFileEntry& other) const { return simpleFileName < other.simpleFileName; }
-	bool operator==(const SPakFileEntry& other) const { return simpleFileName == other.simpleFileName; }
 };
 
 class CPakReader : public IReferenceCounted

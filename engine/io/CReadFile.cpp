@@ -61,9 +61,7 @@ s32 CReadFile::getSize() const
 
 s32 CReadFile::getPos() const
 {
-	if (!File)
-		return 0;
-	return static_cast<s32>(ftell(File));
+	return streamPos(File);
 }
 
 const c8* CReadFile::getFileName() const
@@ -94,6 +92,13 @@ bool seekStream(FILE* file, s32 position, bool relative)
 	if (target < 0)
 		return false;
 	return fseek(file, position, relative ? SEEK_CUR : SEEK_SET) == 0;
+}
+
+s32 streamPos(FILE* file)
+{
+	if (!file)
+		return 0;
+	return static_cast<s32>(ftell(file));
 }
 
 IReadFile* createReadFile(const c8* fileName)

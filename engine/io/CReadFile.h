@@ -49,6 +49,8 @@ private:
 
 //! Seeks a C library stream of a loose file; a target before the start is refused.
 bool seekStream(FILE* file, s32 position, bool relative);
+//! The position in a C library stream of a loose file; 0 without a stream.
+s32 streamPos(FILE* file);
 
 } // namespace io
 } // namespace zad

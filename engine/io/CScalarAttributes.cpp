@@ -7,63 +7,68 @@ namespace zad
 {
 namespace io
 {
-// ---- bool
+// ---- bool, int and float: each operation is one conversion, chosen by the value's type
 
-CBoolAttribute::CBoolAttribute(const c8* name, bool value, bool readOnly)
-	: IAttribute(name, readOnly), Value(value)
+namespace
 {
-}
+s32 scalarToInt(bool value) { return value ? 1 : 0; }
+s32 scalarToInt(s32 value) { return value; }
+s32 scalarToInt(f32 value) { return attributeFloatToInt(value); }
 
-s32 CBoolAttribute::getInt() const { return Value ? 1 : 0; }
-f32 CBoolAttribute::getFloat() const { return Value ? 1.f : 0.f; }
-bool CBoolAttribute::getBool() const { return Value; }
-core::stringw CBoolAttribute::getStringW() const { return core::stringw(Value ? L"true" : L"false"); }
-void CBoolAttribute::setInt(s32 intValue) { Value = intValue != 0; }
+f32 scalarToFloat(bool value) { return value ? 1.f : 0.f; }
+f32 scalarToFloat(s32 value) { return static_cast<f32>(value); }
+f32 scalarToFloat(f32 value) { return value; }
+
+core::stringw scalarText(bool value) { return core::stringw(value ? L"true" : L"false"); }
+core::stringw scalarText(s32 value) { return core::stringw(core::stringc(value).c_str()); }
+core::stringw scalarText(f32 value) { return core::stringw(attributeFloatText(value).c_str()); }
+
+void scalarFromInt(s32 intValue, bool& value) { value = intValue != 0; }
+void scalarFromInt(s32 intValue, s32& value) { value = intValue; }
+void scalarFromInt(s32 intValue, f32& value) { value = static_cast<f32>(intValue); }
+
 // -0.0 compares equal to 0 and gives false; a NaN compares unequal and gives true.
-void CBoolAttribute::setFloat(f32 floatValue) { Value = floatValue != 0.f; }
+void scalarFromFloat(f32 floatValue, bool& value) { value = floatValue != 0.f; }
+void scalarFromFloat(f32 floatValue, s32& value) { value = attributeFloatToInt(floatValue); }
+void scalarFromFloat(f32 floatValue, f32& value) { value = floatValue; }
+
+void scalarFromText(const c8* text, bool& value) { value = text && core::stringc(text) == "true"; }
+void scalarFromText(const c8* text, s32& value) { value = attributeParseInt(text); }
+void scalarFromText(const c8* text, f32& value) { value = attributeParseFloat(text); }
+
+E_ATTRIBUTE_VALUE_TYPE scalarType(bool) { return EAT_BOOL; }
+E_ATTRIBUTE_VALUE_TYPE scalarType(s32) { return EAT_INT; }
+E_ATTRIBUTE_VALUE_TYPE scalarType(f32) { return EAT_FLOAT; }
+
+const wchar_t* scalarTypeString(bool) { return L"bool"; }
+const wchar_t* scalarTypeString(s32) { return L"int"; }
+const wchar_t* scalarTypeString(f32) { return L"float"; }
+} // namespace
+
+template <class T>
+s32 CScalarAttribute<T>::getInt() const { return scalarToInt(Value); }
+template <class T>
+f32 CScalarAttribute<T>::getFloat() const { return scalarToFloat(Value); }
+template <class T>
+bool CScalarAttribute<T>::getBool() const { return Value != 0; }
+template <class T>
+core::stringw CScalarAttribute<T>::getStringW() const { return scalarText(Value); }
+template <class T>
+void CScalarAttribute<T>::setInt(s32 intValue) { scalarFromInt(intValue, Value); }
+template <class T>
+void CScalarAttribute<T>::setFloat(f32 floatValue) { scalarFromFloat(floatValue, Value); }
+template <class T>
+void CScalarAttribute<T>::setString(const c8* text) { scalarFromText(text, Value); }
+template <class T>
+E_ATTRIBUTE_VALUE_TYPE CScalarAttribute<T>::getType() const { return scalarType(Value); }
+template <class T>
+const wchar_t* CScalarAttribute<T>::getTypeString() const { return scalarTypeString(Value); }
+
+template class CScalarAttribute<bool>;
+template class CScalarAttribute<s32>;
+template class CScalarAttribute<f32>;
+
 void CBoolAttribute::setBool(bool boolValue) { Value = boolValue; }
-
-void CBoolAttribute::setString(const c8* text)
-{
-	Value = text && core::stringc(text) == "true";
-}
-
-E_ATTRIBUTE_VALUE_TYPE CBoolAttribute::getType() const { return EAT_BOOL; }
-const wchar_t* CBoolAttribute::getTypeString() const { return L"bool"; }
-
-// ---- int
-
-CIntAttribute::CIntAttribute(const c8* name, s32 value, bool readOnly)
-	: IAttribute(name, readOnly), Value(value)
-{
-}
-
-s32 CIntAttribute::getInt() const { return Value; }
-f32 CIntAttribute::getFloat() const { return static_cast<f32>(Value); }
-bool CIntAttribute::getBool() const { return Value != 0; }
-core::stringw CIntAttribute::getStringW() const { return core::stringw(core::stringc(Value).c_str()); }
-void CIntAttribute::setInt(s32 intValue) { Value = intValue; }
-void CIntAttribute::setFloat(f32 floatValue) { Value = attributeFloatToInt(floatValue); }
-void CIntAttribute::setString(const c8* text) { Value = attributeParseInt(text); }
-E_ATTRIBUTE_VALUE_TYPE CIntAttribute::getType() const { return EAT_INT; }
-const wchar_t* CIntAttribute::getTypeString() const { return L"int"; }
-
-// ---- float
-
-CFloatAttribute::CFloatAttribute(const c8* name, f32 value, bool readOnly)
-	: IAttribute(name, readOnly), Value(value)
-{
-}
-
-s32 CFloatAttribute::getInt() const { return attributeFloatToInt(Value); }
-f32 CFloatAttribute::getFloat() const { return Value; }
-bool CFloatAttribute::getBool() const { return Value != 0.f; }
-core::stringw CFloatAttribute::getStringW() const { return core::stringw(attributeFloatText(Value).c_str()); }
-void CFloatAttribute::setInt(s32 intValue) { Value = static_cast<f32>(intValue); }
-void CFloatAttribute::setFloat(f32 floatValue) { Value = floatValue; }
-void CFloatAttribute::setString(const c8* text) { Value = attributeParseFloat(text); }
-E_ATTRIBUTE_VALUE_TYPE CFloatAttribute::getType() const { return EAT_FLOAT; }
-const wchar_t* CFloatAttribute::getTypeString() const { return L"float"; }
 
 // ---- user pointer
 

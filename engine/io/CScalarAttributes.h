@@ -6,10 +6,16 @@ namespace zad
 {
 namespace io
 {
-class CBoolAttribute : public IAttribute
+//! A bool, an int or a float: the three answer the same operations and differ only in how
+//! their value converts, so they share one declaration.
+template <class T>
+class CScalarAttribute : public IAttribute
 {
 public:
-	CBoolAttribute(const c8* name, bool value, bool readOnly);
+	CScalarAttribute(const c8* name, T value, bool readOnly)
+		: IAttribute(name, readOnly), Value(value)
+	{
+	}
 
 	s32 getInt() const override;
 	f32 getFloat() const override;
@@ -18,60 +24,39 @@ public:
 
 	void setInt(s32 intValue) override;
 	void setFloat(f32 floatValue) override;
+	using IAttribute::setString;
+	void setString(const c8* text) override;
+
+	E_ATTRIBUTE_VALUE_TYPE getType() const override;
+	const wchar_t* getTypeString() const override;
+
+protected:
+	T Value;
+};
+
+extern template class CScalarAttribute<bool>;
+extern template class CScalarAttribute<s32>;
+extern template class CScalarAttribute<f32>;
+
+//! Its text is exactly "true" or "false"; only exactly "true" sets true.
+class CBoolAttribute : public CScalarAttribute<bool>
+{
+public:
+	using CScalarAttribute::CScalarAttribute;
+
 	void setBool(bool boolValue) override;
-	using IAttribute::setString;
-	//! Exactly "true" gives true; every other text false.
-	void setString(const c8* text) override;
-
-	E_ATTRIBUTE_VALUE_TYPE getType() const override;
-	const wchar_t* getTypeString() const override;
-
-private:
-	bool Value;
 };
 
-class CIntAttribute : public IAttribute
+class CIntAttribute : public CScalarAttribute<s32>
 {
 public:
-	CIntAttribute(const c8* name, s32 value, bool readOnly);
-
-	s32 getInt() const override;
-	f32 getFloat() const override;
-	bool getBool() const override;
-	core::stringw getStringW() const override;
-
-	void setInt(s32 intValue) override;
-	void setFloat(f32 floatValue) override;
-	using IAttribute::setString;
-	void setString(const c8* text) override;
-
-	E_ATTRIBUTE_VALUE_TYPE getType() const override;
-	const wchar_t* getTypeString() const override;
-
-private:
-	s32 Value;
+	using CScalarAttribute::CScalarAttribute;
 };
 
-class CFloatAttribute : public IAttribute
+class CFloatAttribute : public CScalarAttribute<f32>
 {
 public:
-	CFloatAttribute(const c8* name, f32 value, bool readOnly);
-
-	s32 getInt() const override;
-	f32 getFloat() const override;
-	bool getBool() const override;
-	core::stringw getStringW() const override;
-
-	void setInt(s32 intValue) override;
-	void setFloat(f32 floatValue) override;
-	using IAttribute::setString;
-	void setString(const c8* text) override;
-
-	E_ATTRIBUTE_VALUE_TYPE getType() const override;
-	const wchar_t* getTypeString() const override;
-
-private:
-	f32 Value;
+	using CScalarAttribute::CScalarAttribute;
 };
 
 //! Its text through the interface is empty; only its own getString(target) writes the

@@ -39,9 +39,7 @@ bool CWriteFile::seek(s32 position, bool relative)
 
 s32 CWriteFile::getPos() const
 {
-	if (!File)
-		return 0;
-	return static_cast<s32>(ftell(File));
+	return streamPos(File);
 }
 
 const c8* CWriteFile::getFileName() const

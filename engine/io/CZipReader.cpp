@@ -261,9 +261,7 @@ void CZipReader::deletePathFromFilename(core::stringc& filename)
 
 s32 CZipReader::findFile(const c8* filename)
 {
-	SZipFileEntry key;
-	key.simpleFileName = archiveLookupKey(filename, IgnoreCase, IgnorePaths);
-	return FileList.find_sorted(key);
+	return findArchiveEntry(FileList, filename, IgnoreCase, IgnorePaths);
 }
 
 IReadFile* CZipReader::openFile(const c8* filename)

@@ -1,6 +1,7 @@
 #pragma once
 // ZIP archives (stored and deflated entries), read whole into memory files on open, and the
 // folder archive, which opens loose files below a base folder under the same interface.
+#include "ArchiveFormat.h"
 #include "IReadFile.h"
 #include "IReferenceCounted.h"
 #include "zadArray.h"
@@ -36,19 +37,12 @@ struct SZIPFileHeader
 	u16 ExtraFieldLength;
 };
 
-struct SZipFileEntry
+struct SZipFileEntry : SArchiveEntryName
 {
 	//! As stored in the archive, lower-cased when the reader ignores case.
 	core::stringc zipFileName;
-	//! The lookup key: the stored name, or only its last component when the reader ignores paths.
-	core::stringc simpleFileName;
-	//! The stored name up to and including its last '/', or empty.
-	core::stringc path;
 	s32 fileDataPosition;
 	SZIPFileHeader header;
-
-	bool operator<(const SZipFileEntry& other) const { return simpleFileName < other.simpleFileName; }
-	bool operator==(const SZipFileEntry& other) const { return simpleFileName == other.simpleFileName; }
 };
 
 class CZipReader : public virtual IReferenceCounted

@@ -24,6 +24,23 @@ void logTable(const char* what, const char* table, const char* file)
 	logDataError(text.c_str(), file);
 }
 
+//! The limit of a walk through rows that may name each other (a group naming itself): steps
+//! are counted, and the walk stops with one log line however many branches run into a limit.
+struct WalkLimit
+{
+	const char* stopMessage;
+	u32 steps = 0;
+	bool stopped = false;
+
+	bool stop(s32 row)
+	{
+		if (!stopped)
+			logDataError(stopMessage, std::to_string(row).c_str());
+		stopped = true;
+		return true;
+	}
+};
+
 s64 drawBelow(s64 n)
 {
 	return Random::GetRandom(static_cast<s32>(n > 2147483647 ? 2147483647 : n));
@@ -51,27 +68,16 @@ s32 readProperty(const s32* sheet, s32 index)
 }
 } // namespace
 
-struct ClassTable::Walk
+struct ClassTable::Walk : detail::WalkLimit
 {
 	ClassPropertySource source;
 	void* context;
-	u32 steps;
-	bool stopped;
-
-	// One log line per application, however many branches run into the limit.
-	bool stop(s32 classRow)
-	{
-		if (!stopped)
-			logDataError("[PyData Arrays] : class groups nest too deep (a class names itself?), stopped at class",
-						 std::to_string(classRow).c_str());
-		stopped = true;
-		return true;
-	}
 };
 
 void ClassTable::Apply(s32 classRow, s32* sheet, ClassPropertySource source, void* context)
 {
-	Walk walk{source, context, 0, false};
+	Walk walk{{"[PyData Arrays] : class groups nest too deep (a class names itself?), stopped at class"},
+		source, context};
 	_apply(classRow, sheet, walk, 0);
 }
 
@@ -130,26 +136,16 @@ void ClassTable::_apply(s32 classRow, s32* sheet, Walk& walk, u32 depth)
 	}
 }
 
-struct ConditionTable::Walk
+struct ConditionTable::Walk : detail::WalkLimit
 {
 	QuestStateSource questState;
 	void* context;
-	u32 steps;
-	bool stopped;
-
-	bool stop(s32 conditionRow)
-	{
-		if (!stopped)
-			logDataError("[PyData Arrays] : conditions nest too deep (a condition names itself?), stopped at row",
-						 std::to_string(conditionRow).c_str());
-		stopped = true;
-		return true;
-	}
 };
 
 bool ConditionTable::Evaluate(s32 row, QuestStateSource questState, void* context)
 {
-	Walk walk{questState, context, 0, false};
+	Walk walk{{"[PyData Arrays] : conditions nest too deep (a condition names itself?), stopped at row"},
+		questState, context};
 	const bool holds = _evaluate(row, walk, 0);
 	// A cut evaluation never holds, whatever the negations above the cut made of it.
 	return holds && !walk.stopped;

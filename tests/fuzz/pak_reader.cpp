@@ -1,22 +1,18 @@
 // Fuzzes the PAK reader: the header and directory scan, then every entry read through its
 // window, two windows interleaved.
 #include "CPakReader.h"
-#include "IReadFile.h"
+#include "EngineFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	using namespace zad;
 	using namespace zad::io;
-	if (size > 0x7fffffff)
+	IReadFile* archive = fuzz::memoryReadFile(data, size, "fuzz.pak");
+	if (!archive)
 		return 0;
-	c8* copy = new (EMH_DEFAULT) c8[size];
-	if (size)
-		memcpy(copy, data, size);
-	IReadFile* archive = createMemoryReadFile(copy, static_cast<s32>(size), "fuzz.pak", true);
 	for (int flags = 0; flags < 2; ++flags)
 	{
 		CPakReader* reader = new (EMH_DEFAULT) CPakReader(archive, flags != 0, flags != 0);

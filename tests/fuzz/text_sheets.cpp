@@ -1,68 +1,17 @@
 // Text sheets of any content, served from memory as the sheet file of every pack, then
 // looked up, formatted and searched by symbol. The first two bytes pick a sheet and an id.
 #include "Arrays.h"
-#include "FileSystemBase.h"
+#include "FuzzSupport.h"
 #include "PyDataArrays.h"
 #include "StringManager.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-class MemoryStream : public IFileStream
-{
-public:
-	MemoryStream(const uint8_t* data, size_t size) : m_data(data), m_size(static_cast<unsigned int>(size)), m_pos(0) {}
-	unsigned int size() const override { return m_size; }
-	bool canRead() const override { return true; }
-	bool canWrite() const override { return false; }
-	unsigned int peek(void* out, unsigned int n) const override
-	{
-		const unsigned int k = n < m_size - m_pos ? n : m_size - m_pos;
-		std::memcpy(out, m_data + m_pos, k);
-		return k;
-	}
-	unsigned int read(void* out, unsigned int n) override
-	{
-		const unsigned int k = peek(out, n);
-		m_pos += k;
-		return k;
-	}
-	unsigned int write(const void*, unsigned int) override { return 0; }
-	void seek(unsigned int p) override { m_pos = p < m_size ? p : m_size; }
-	unsigned int tell() const override { return m_pos; }
-
-private:
-	const uint8_t* m_data;
-	unsigned int m_size;
-	unsigned int m_pos;
-};
-
-class MemoryFiles : public FileSystemBase
-{
-public:
-	const uint8_t* data = nullptr;
-	size_t size = 0;
-
-	const char* getRootPath() const override { return ""; }
-	const char* getResourcesPath() const override { return ""; }
-	void closeFile(IFileStream*& s) override
-	{
-		delete s;
-		s = nullptr;
-	}
-	IFileStream* openFile(char const*) override { return nullptr; }
-	IFileStream* openResource(char const*) override { return new MemoryStream(data, size); }
-	IFileStream* openSavefile(char const*, bool) override { return nullptr; }
-	bool deleteSavefile(char const*) const override { return false; }
-	std::vector<std::string> getFiles(char const*) const override { return {}; }
-	bool isFileNewerThan(char const*, char const*) const override { return false; }
-};
-
 // Seven packs of nine sheets, all named; sheet names "S0" to "S8".
 void loadLanguages(PyDataArrays& loader)
 {
@@ -90,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	(void)loader;
 	if (size < 2)
 		return 0;
-	static MemoryFiles files;
+	static fuzz::MemoryFiles files(fuzz::MemoryFiles::Resources);
 	files.data = data + 2;
 	files.size = size - 2;
 	StringManager strings(&files);

@@ -6,16 +6,17 @@ namespace Structs
 {
 using namespace data;
 
-struct DestructibleContainer : Record<DestructibleContainer>
+//! The two container kinds hold the same fields and differ only in how many unused columns
+//! follow the loot table.
+template <class D, u32 UnusedColumns>
+struct ContainerRecord : Record<D>
 {
 	s32 visualRow = 0;
 	s32 unused2 = 0;
 	s32 lootTable = 0;
-	s32 unused4[9] = {};
+	s32 unused4[UnusedColumns] = {};
 	u8 keepPhysics = 0;
 	s32 openSound = 0;
-
-	static const s32 m_dataOffsets[14];
 
 	template <class V>
 	void visit(V& v)
@@ -29,27 +30,14 @@ struct DestructibleContainer : Record<DestructibleContainer>
 	}
 };
 
-struct OpenableContainer : Record<OpenableContainer>
+struct DestructibleContainer : ContainerRecord<DestructibleContainer, 9>
 {
-	s32 visualRow = 0;
-	s32 unused2 = 0;
-	s32 lootTable = 0;
-	s32 unused4[2] = {};
-	u8 keepPhysics = 0;
-	s32 openSound = 0;
+	static const s32 m_dataOffsets[14];
+};
 
+struct OpenableContainer : ContainerRecord<OpenableContainer, 2>
+{
 	static const s32 m_dataOffsets[7];
-
-	template <class V>
-	void visit(V& v)
-	{
-		v("visualRow", visualRow);
-		v("unused2", unused2);
-		v("lootTable", lootTable);
-		v("unused4", unused4);
-		v("keepPhysics", keepPhysics);
-		v("openSound", openSound);
-	}
 };
 
 struct Door : Record<Door>

@@ -12,11 +12,6 @@ namespace scene
 
 namespace
 {
-const u32 PositionBytes = 12;
-const u32 NormalBytes = 12;
-const u32 ColorBytes = 4;
-const u32 TexCoordBytes = 8;
-const u32 TexCoordSets = 2;
 const f32 ShortNormalScale = 1.0f / 32767.0f;
 const f32 ByteNormalScale = 1.0f / 127.0f;
 
@@ -25,30 +20,30 @@ struct SLayout
 {
 	u32 Normal = 0;
 	u32 Color = 0;
-	u32 TexCoord[TexCoordSets] = {0, 0};
-	u32 Stride = PositionBytes;
+	u32 TexCoord[video::VertexTexCoordSets] = {0, 0};
+	u32 Stride = video::VertexPositionBytes;
 };
 
 SLayout computeLayout(u32 mask)
 {
 	SLayout l;
-	u32 size = PositionBytes;
+	u32 size = video::VertexPositionBytes;
 	if (mask & video::EVCM_NORMAL)
 	{
 		l.Normal = size;
-		size += NormalBytes;
+		size += video::VertexNormalBytes;
 	}
 	if (mask & video::EVCM_COLOR)
 	{
 		l.Color = size;
-		size += ColorBytes;
+		size += video::VertexColorBytes;
 	}
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
 	{
 		if (mask & (video::EVCM_TEXCOORD0 << set))
 		{
 			l.TexCoord[set] = size;
-			size += TexCoordBytes;
+			size += video::VertexTexCoordBytes;
 		}
 	}
 	l.Stride = size;
@@ -58,6 +53,21 @@ SLayout computeLayout(u32 mask)
 const u8* streamAt(const video::S3DVertexComponentArrays::SStream& s, u32 i)
 {
 	return static_cast<const u8*>(s.Pointer) + static_cast<u64>(i) * s.Stride;
+}
+
+//! The first n (at most 3) components of a float stream, or of a 16-bit stream dequantised as
+//! offset + scale × value.
+void readComponents(const u8* in, u32 type, u32 n, const f32* offset, const f32* scale, f32* out)
+{
+	if (type == video::EVCT_FLOAT)
+	{
+		std::memcpy(out, in, n * sizeof(f32));
+		return;
+	}
+	s16 q[3];
+	std::memcpy(q, in, n * sizeof(s16));
+	for (u32 k = 0; k < n; ++k)
+		out[k] = offset[k] + scale[k] * q[k];
 }
 
 void transformPoint(const core::matrix4& m, const f32* in, f32* out)
@@ -95,6 +105,14 @@ core::vector2df& zeroVector2()
 	static core::vector2df zero;
 	zero.set(0.0f, 0.0f);
 	return zero;
+}
+//! Element i of a float stream; the zero answer when the stream is absent or stored otherwise.
+template <class T>
+const T& floatElement(const video::S3DVertexComponentArrays::SStream& stream, u32 i, T& (*zero)())
+{
+	if (stream.Type != video::EVCT_FLOAT || !stream.Pointer)
+		return zero();
+	return *reinterpret_cast<const T*>(streamAt(stream, i));
 }
 } // namespace
 
@@ -137,16 +155,16 @@ CBatchBuffer::~CBatchBuffer()
 void CBatchBuffer::initComponents()
 {
 	using namespace video;
-	Components.Position = {EVCT_FLOAT, nullptr, PositionBytes};
-	Components.Normal = {EVCT_FLOAT, nullptr, NormalBytes};
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	Components.Position = {EVCT_FLOAT, nullptr, video::VertexPositionBytes};
+	Components.Normal = {EVCT_FLOAT, nullptr, video::VertexNormalBytes};
+	for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
 	{
 		Components.TexCoord[set].Type = EVCT_FLOAT;
 		Components.TexCoord[set].Pointer = nullptr;
-		Components.TexCoord[set].Stride = TexCoordBytes;
+		Components.TexCoord[set].Stride = video::VertexTexCoordBytes;
 	}
-	Components.Color0 = {EVCT_UNSIGNED_BYTE, nullptr, ColorBytes};
-	Components.Color1 = {EVCT_UNSIGNED_BYTE, nullptr, ColorBytes};
+	Components.Color0 = {EVCT_UNSIGNED_BYTE, nullptr, video::VertexColorBytes};
+	Components.Color1 = {EVCT_UNSIGNED_BYTE, nullptr, video::VertexColorBytes};
 	for (u32 k = 0; k < 3; ++k)
 	{
 		Components.PositionScale[k] = 0.0f;
@@ -175,7 +193,7 @@ void CBatchBuffer::layout()
 	if (Mask & video::EVCM_NORMAL)
 		Components.Normal.Pointer = base + l.Normal;
 	Components.Color0.Pointer = (Mask & video::EVCM_COLOR) ? base + l.Color : nullptr;
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
 		if (Mask & (video::EVCM_TEXCOORD0 << set))
 			Components.TexCoord[set].Pointer = base + l.TexCoord[set];
 	Components.Position.Stride = l.Stride;
@@ -334,17 +352,9 @@ void CBatchBuffer::overwrite(const video::S3DVertexComponentArrays& src, u16 fir
 	{
 		for (u32 j = 0; j < count; ++j)
 		{
-			const u8* in = streamAt(src.Position, firstVertex + j);
 			f32 p[3];
-			if (src.Position.Type == EVCT_FLOAT)
-				std::memcpy(p, in, sizeof(p));
-			else
-			{
-				s16 q[3];
-				std::memcpy(q, in, sizeof(q));
-				for (u32 k = 0; k < 3; ++k)
-					p[k] = src.PositionOffset[k] + src.PositionScale[k] * q[k];
-			}
+			readComponents(streamAt(src.Position, firstVertex + j), src.Position.Type, 3, src.PositionOffset,
+						   src.PositionScale, p);
 			f32 out[3];
 			if (worldIdentity)
 				std::memcpy(out, p, sizeof(out));
@@ -399,7 +409,7 @@ void CBatchBuffer::overwrite(const video::S3DVertexComponentArrays& src, u16 fir
 		{
 			const u32 word = m.DiffuseColor.getWord();
 			for (u32 j = 0; j < count; ++j)
-				std::memcpy(destination + static_cast<u64>(j) * stride + l.Color, &word, ColorBytes);
+				std::memcpy(destination + static_cast<u64>(j) * stride + l.Color, &word, video::VertexColorBytes);
 			if (own && !m.getFlag(EMF_VERTEX_COLOR_DIFFUSE))
 			{
 				// The vertices now carry the diffuse colour: the material draws from them.
@@ -416,12 +426,12 @@ void CBatchBuffer::overwrite(const video::S3DVertexComponentArrays& src, u16 fir
 		{
 			for (u32 j = 0; j < count; ++j)
 				std::memcpy(destination + static_cast<u64>(j) * stride + l.Color, streamAt(src.Color0, firstVertex + j),
-							ColorBytes);
+							video::VertexColorBytes);
 		}
 	}
 
 	// Texture coordinates through the texture matrices
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
 	{
 		const S3DVertexComponentArrays::STexCoordStream& tc = src.TexCoord[set];
 		if (!(written & (EVCM_TEXCOORD0 << set)) || !tc.Pointer)
@@ -436,17 +446,8 @@ void CBatchBuffer::overwrite(const video::S3DVertexComponentArrays& src, u16 fir
 		const bool identity = t.getDefinitelyIdentityMatrix();
 		for (u32 j = 0; j < count; ++j)
 		{
-			const u8* in = streamAt(tc, firstVertex + j);
 			f32 uv[2];
-			if (tc.Type == EVCT_FLOAT)
-				std::memcpy(uv, in, sizeof(uv));
-			else
-			{
-				s16 q[2];
-				std::memcpy(q, in, sizeof(q));
-				for (u32 k = 0; k < 2; ++k)
-					uv[k] = tc.Offset[k] + tc.Scale[k] * q[k];
-			}
+			readComponents(streamAt(tc, firstVertex + j), tc.Type, 2, tc.Offset, tc.Scale, uv);
 			f32 out[2];
 			if (identity)
 				std::memcpy(out, uv, sizeof(out));
@@ -489,9 +490,7 @@ void CBatchBuffer::append(const IMeshBuffer* other)
 
 const core::vector3df& CBatchBuffer::getPosition(u32 i) const
 {
-	if (Components.Position.Type != video::EVCT_FLOAT || !Components.Position.Pointer)
-		return zeroVector3();
-	return *reinterpret_cast<const core::vector3df*>(streamAt(Components.Position, i));
+	return floatElement(Components.Position, i, zeroVector3);
 }
 
 core::vector3df& CBatchBuffer::getPosition(u32 i)
@@ -501,9 +500,7 @@ core::vector3df& CBatchBuffer::getPosition(u32 i)
 
 const core::vector3df& CBatchBuffer::getNormal(u32 i) const
 {
-	if (Components.Normal.Type != video::EVCT_FLOAT || !Components.Normal.Pointer)
-		return zeroVector3();
-	return *reinterpret_cast<const core::vector3df*>(streamAt(Components.Normal, i));
+	return floatElement(Components.Normal, i, zeroVector3);
 }
 
 core::vector3df& CBatchBuffer::getNormal(u32 i)
@@ -513,9 +510,9 @@ core::vector3df& CBatchBuffer::getNormal(u32 i)
 
 const core::vector2df& CBatchBuffer::getTCoords(u32 i, u32 set) const
 {
-	if (set >= TexCoordSets || Components.TexCoord[set].Type != video::EVCT_FLOAT || !Components.TexCoord[set].Pointer)
+	if (set >= video::VertexTexCoordSets)
 		return zeroVector2();
-	return *reinterpret_cast<const core::vector2df*>(streamAt(Components.TexCoord[set], i));
+	return floatElement(Components.TexCoord[set], i, zeroVector2);
 }
 
 core::vector2df& CBatchBuffer::getTCoords(u32 i, u32 set)
@@ -598,8 +595,8 @@ void CBatchBuffer::quantizeComponents(bool shortNormals, bool quantizePositions)
 	const u32 colorOffset = stride;
 	if (hasColor)
 		stride += 4;
-	u32 texOffset[TexCoordSets] = {0, 0};
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	u32 texOffset[video::VertexTexCoordSets] = {0, 0};
+	for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
 		if (Mask & (EVCM_TEXCOORD0 << set))
 		{
 			texOffset[set] = stride;
@@ -628,8 +625,8 @@ void CBatchBuffer::quantizeComponents(bool shortNormals, bool quantizePositions)
 			posOffset[k] = (hi[k] + lo[k]) * 0.5f;
 		}
 	}
-	f32 tcScale[TexCoordSets][2] = {}, tcOffset[TexCoordSets][2] = {};
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	f32 tcScale[video::VertexTexCoordSets][2] = {}, tcOffset[video::VertexTexCoordSets][2] = {};
+	for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
 	{
 		if (!(Mask & (EVCM_TEXCOORD0 << set)))
 			continue;
@@ -685,7 +682,7 @@ void CBatchBuffer::quantizeComponents(bool shortNormals, bool quantizePositions)
 		}
 		if (hasColor)
 			std::memcpy(out + colorOffset, streamAt(Components.Color0, i), 4);
-		for (u32 set = 0; set < TexCoordSets; ++set)
+		for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
 		{
 			if (!(Mask & (EVCM_TEXCOORD0 << set)))
 				continue;
@@ -709,7 +706,7 @@ void CBatchBuffer::quantizeComponents(bool shortNormals, bool quantizePositions)
 		Components.Normal = {shortNormals ? static_cast<u32>(EVCT_SHORT) : static_cast<u32>(EVCT_BYTE), array + normalOffset, stride};
 	if (hasColor)
 		Components.Color0 = {EVCT_UNSIGNED_BYTE, array + colorOffset, stride};
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
 	{
 		if (!(Mask & (EVCM_TEXCOORD0 << set)))
 			continue;

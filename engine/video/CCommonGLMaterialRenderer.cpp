@@ -61,6 +61,53 @@ u32 packedParameter(f32 value)
 		return 0xFFFFFFFFu;
 	return static_cast<u32>(value);
 }
+
+//! The GL factor of a blend factor code 0 to 10; GL_ZERO above.
+GLenum blendFactor(u32 code)
+{
+	static const GLenum factors[11] = {GL_ZERO,
+									   GL_ONE,
+									   GL_DST_COLOR,
+									   GL_ONE_MINUS_DST_COLOR,
+									   GL_SRC_COLOR,
+									   GL_ONE_MINUS_SRC_COLOR,
+									   GL_SRC_ALPHA,
+									   GL_ONE_MINUS_SRC_ALPHA,
+									   GL_DST_ALPHA,
+									   GL_ONE_MINUS_DST_ALPHA,
+									   GL_SRC_ALPHA_SATURATE};
+	return code < 11 ? factors[code] : GL_ZERO;
+}
+
+typedef CCommonGLMaterialRenderer::STexEnvValue STexEnvValue;
+
+//! Colour = texture × previous unit, alpha = the texture's alpha (types 14 and 15).
+const STexEnvValue TextureAlphaCombiner[] = {{GL_TEXTURE_ENV_MODE, GL_COMBINE}, {GL_COMBINE_RGB, GL_MODULATE},
+											 {GL_SRC0_RGB, GL_TEXTURE},			{GL_SRC1_RGB, GL_PREVIOUS},
+											 {GL_COMBINE_ALPHA, GL_REPLACE},	{GL_SRC0_ALPHA, GL_TEXTURE}};
+
+//! Unit 1 of the detail map: previous unit plus the signed detail texture.
+const STexEnvValue DetailCombiner[] = {{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+									   {GL_COMBINE_RGB, GL_ADD_SIGNED},
+									   {GL_SRC0_RGB, GL_PREVIOUS},
+									   {GL_SRC1_RGB, GL_TEXTURE}};
+
+//! Unit 1 of the reflections: previous unit plus the sphere-mapped texture.
+const STexEnvValue ReflectionCombiner[] = {{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+										   {GL_COMBINE_RGB, GL_ADD},
+										   {GL_SRC0_RGB, GL_PREVIOUS},
+										   {GL_SRC1_RGB, GL_TEXTURE}};
+
+//! Colour = vertex colour × texture, alpha = the vertex alpha.
+const STexEnvValue VertexAlphaCombiner[] = {{GL_TEXTURE_ENV_MODE, GL_COMBINE}, {GL_COMBINE_ALPHA, GL_REPLACE},
+											{GL_SRC0_ALPHA, GL_PRIMARY_COLOR},	{GL_COMBINE_RGB, GL_MODULATE},
+											{GL_SRC0_RGB, GL_PRIMARY_COLOR},	{GL_SRC1_RGB, GL_TEXTURE}};
+
+//! The GL defaults of a unit's combiner, which the other types expect.
+const STexEnvValue DefaultCombiner[] = {{GL_TEXTURE_ENV_MODE, GL_MODULATE}, {GL_COMBINE_ALPHA, GL_MODULATE},
+										{GL_SRC0_ALPHA, GL_TEXTURE},		{GL_SRC1_ALPHA, GL_PREVIOUS},
+										{GL_COMBINE_RGB, GL_MODULATE},		{GL_SRC0_RGB, GL_TEXTURE},
+										{GL_SRC1_RGB, GL_PREVIOUS}};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -74,6 +121,13 @@ void CCommonGLMaterialRenderer::setTexturesAndBasics(const SMaterial& material, 
 		Driver->setTexture(1, material.getTexture(1));
 	Driver->setTexture(0, material.getTexture(0));
 	Driver->setBasicRenderStates(material, lastMaterial, resetAll);
+}
+
+bool CCommonGLMaterialRenderer::setTexturesAndCheckType(const SMaterial& material, const SMaterial& lastMaterial,
+														 bool resetAll, u32 textureCount)
+{
+	setTexturesAndBasics(material, lastMaterial, resetAll, textureCount);
+	return material.MaterialType != lastMaterial.MaterialType || resetAll;
 }
 
 bool CCommonGLMaterialRenderer::hasMultitexture() const
@@ -98,6 +152,12 @@ void CCommonGLMaterialRenderer::setTexEnv(GLenum name, GLint value)
 	*field = static_cast<u32>(value);
 }
 
+void CCommonGLMaterialRenderer::setTexEnvs(const STexEnvValue* values, u32 count)
+{
+	for (u32 i = 0; i < count; ++i)
+		setTexEnv(values[i].Name, values[i].Value);
+}
+
 void CCommonGLMaterialRenderer::setTexEnvScale(GLenum name, f32 value)
 {
 	const u32 unit = Driver->ExtensionShadowState.ActiveTexture - GL_TEXTURE0;
@@ -111,19 +171,15 @@ void CCommonGLMaterialRenderer::setTexEnvScale(GLenum name, f32 value)
 	field = value;
 }
 
-void CCommonGLMaterialRenderer::setTextureAlphaCombiner()
-{
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-	setTexEnv(GL_COMBINE_RGB, GL_MODULATE);
-	setTexEnv(GL_SRC0_RGB, GL_TEXTURE);
-	setTexEnv(GL_SRC1_RGB, GL_PREVIOUS);
-	setTexEnv(GL_COMBINE_ALPHA, GL_REPLACE);
-	setTexEnv(GL_SRC0_ALPHA, GL_TEXTURE);
-}
-
 void CCommonGLMaterialRenderer::setBlend(GLenum source, GLenum destination)
 {
 	Driver->getGL().glBlendFunc(source, destination);
+}
+
+void CCommonGLMaterialRenderer::setBlending(GLenum source, GLenum destination)
+{
+	setBlend(source, destination);
+	enable(GL_BLEND, true);
 }
 
 void CCommonGLMaterialRenderer::enable(GLenum capability, bool on)
@@ -139,43 +195,21 @@ void CCommonGLMaterialRenderer::setSoftTexGen(u32 unit, u32 mode)
 	Driver->setSoftTexGen(unit, mode);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Solid types
-
-void CCommonGLMaterialRenderer_SOLID::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
-													 bool resetAll, IMaterialRendererServices*)
-{
-	setTexturesAndBasics(material, lastMaterial, resetAll, 1);
-	if (!typeChanged(material, lastMaterial, resetAll))
-		return;
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-}
-
-void CCommonGLMaterialRenderer_SOLID_2_LAYER::setInterpolation(GLint source0, GLint source1, GLint source2)
+void CCommonGLMaterialRenderer::setInterpolation(GLint source0, GLint source1, GLint source2)
 {
 	selectUnit(1);
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-	setTexEnv(GL_COMBINE_ALPHA, GL_REPLACE);
-	setTexEnv(GL_SRC0_ALPHA, GL_PRIMARY_COLOR);
-	setTexEnv(GL_COMBINE_RGB, GL_INTERPOLATE);
-	setTexEnv(GL_SRC0_RGB, source0);
-	setTexEnv(GL_SRC1_RGB, source1);
-	setTexEnv(GL_SRC2_RGB, source2);
-	setTexEnv(GL_OPERAND2_RGB, GL_SRC_ALPHA);
+	const STexEnvValue values[] = {{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+								   {GL_COMBINE_ALPHA, GL_REPLACE},
+								   {GL_SRC0_ALPHA, GL_PRIMARY_COLOR},
+								   {GL_COMBINE_RGB, GL_INTERPOLATE},
+								   {GL_SRC0_RGB, source0},
+								   {GL_SRC1_RGB, source1},
+								   {GL_SRC2_RGB, source2},
+								   {GL_OPERAND2_RGB, GL_SRC_ALPHA}};
+	setTexEnvs(values);
 }
 
-void CCommonGLMaterialRenderer_SOLID_2_LAYER::onSetMaterial(const SMaterial& material,
-															 const SMaterial& lastMaterial, bool resetAll,
-															 IMaterialRendererServices*)
-{
-	setTexturesAndBasics(material, lastMaterial, resetAll, 2);
-	if (!typeChanged(material, lastMaterial, resetAll) || !hasMultitexture())
-		return;
-	// Colour = layer 0 × vertex alpha + layer 1 × (1 − vertex alpha).
-	setInterpolation(GL_PREVIOUS, GL_TEXTURE, GL_PRIMARY_COLOR);
-}
-
-void CCommonGLMaterialRenderer_SOLID_2_LAYER::onUnsetMaterial()
+void CCommonGLMaterialRenderer::unsetInterpolation()
 {
 	if (!hasMultitexture())
 		return;
@@ -185,15 +219,62 @@ void CCommonGLMaterialRenderer_SOLID_2_LAYER::onUnsetMaterial()
 	selectUnit(0);
 }
 
+void CCommonGLMaterialRenderer::setReflectionUnit()
+{
+	selectUnit(1);
+	setTexEnvs(ReflectionCombiner);
+	setSoftTexGen(1, 2);
+}
+
+void CCommonGLMaterialRenderer::unsetReflectionUnit()
+{
+	selectUnit(1);
+	setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
+	setSoftTexGen(1, 0);
+	selectUnit(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Solid types
+
+void CCommonGLMaterialRenderer_SOLID::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
+													 bool resetAll, IMaterialRendererServices*)
+{
+	if (setTexturesAndCheckType(material, lastMaterial, resetAll, 1))
+		setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void CCommonGLMaterialRenderer_SOLID::onUnsetMaterial()
+{
+	// Modulation is what the other types expect of unit 0: nothing to take back.
+}
+
+void CCommonGLMaterialRenderer_SOLID_2_LAYER::onSetMaterial(const SMaterial& material,
+															 const SMaterial& lastMaterial, bool resetAll,
+															 IMaterialRendererServices*)
+{
+	// Colour = layer 0 × vertex alpha + layer 1 × (1 − vertex alpha).
+	if (setTexturesAndCheckType(material, lastMaterial, resetAll, 2) && hasMultitexture())
+		setInterpolation(GL_PREVIOUS, GL_TEXTURE, GL_PRIMARY_COLOR);
+}
+
+void CCommonGLMaterialRenderer_SOLID_2_LAYER::onUnsetMaterial()
+{
+	unsetInterpolation();
+}
+
 void CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL::onSetMaterial(const SMaterial& material,
 																   const SMaterial& lastMaterial, bool resetAll,
 																   IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 2);
-	if (!typeChanged(material, lastMaterial, resetAll) || !hasMultitexture())
-		return;
 	// Colour = layer 1 × layer 1 alpha + layer 0 × (1 − layer 1 alpha).
-	setInterpolation(GL_TEXTURE, GL_PREVIOUS, GL_TEXTURE);
+	if (setTexturesAndCheckType(material, lastMaterial, resetAll, 2) && hasMultitexture())
+		setInterpolation(GL_TEXTURE, GL_PREVIOUS, GL_TEXTURE);
+}
+
+void CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL::onUnsetMaterial()
+{
+	unsetInterpolation();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,8 +283,7 @@ void CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL::onSetMaterial(const SMateria
 void CCommonGLMaterialRenderer_LIGHTMAP::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
 														bool resetAll, IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 2);
-	if (!typeChanged(material, lastMaterial, resetAll))
+	if (!setTexturesAndCheckType(material, lastMaterial, resetAll, 2))
 		return;
 	const s32 type = material.MaterialType;
 	const bool lit = type == EMT_LIGHTMAP_LIGHTING || type == EMT_LIGHTMAP_LIGHTING_M2 ||
@@ -211,14 +291,16 @@ void CCommonGLMaterialRenderer_LIGHTMAP::onSetMaterial(const SMaterial& material
 	setTexEnv(GL_TEXTURE_ENV_MODE, lit ? GL_MODULATE : GL_REPLACE);
 	if (!hasMultitexture())
 		return;
+	// Unit 1: previous unit times the light map, or plus it signed for the add type.
 	selectUnit(1);
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-	setTexEnv(GL_COMBINE_RGB, type == EMT_LIGHTMAP_ADD ? GL_ADD_SIGNED : GL_MODULATE);
-	setTexEnv(GL_SRC0_RGB, GL_PREVIOUS);
-	setTexEnv(GL_SRC1_RGB, GL_TEXTURE);
-	setTexEnv(GL_COMBINE_ALPHA, GL_MODULATE);
-	setTexEnv(GL_SRC0_ALPHA, GL_PREVIOUS);
-	setTexEnv(GL_SRC1_ALPHA, GL_PREVIOUS);
+	const STexEnvValue values[] = {{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+								   {GL_COMBINE_RGB, type == EMT_LIGHTMAP_ADD ? GL_ADD_SIGNED : GL_MODULATE},
+								   {GL_SRC0_RGB, GL_PREVIOUS},
+								   {GL_SRC1_RGB, GL_TEXTURE},
+								   {GL_COMBINE_ALPHA, GL_MODULATE},
+								   {GL_SRC0_ALPHA, GL_PREVIOUS},
+								   {GL_SRC1_ALPHA, GL_PREVIOUS}};
+	setTexEnvs(values);
 	f32 scale = 1.0f;
 	if (type == EMT_LIGHTMAP_M2 || type == EMT_LIGHTMAP_LIGHTING_M2)
 		scale = 2.0f;
@@ -241,14 +323,10 @@ void CCommonGLMaterialRenderer_LIGHTMAP::onUnsetMaterial()
 void CCommonGLMaterialRenderer_DETAIL_MAP::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
 														  bool resetAll, IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 2);
-	if (!typeChanged(material, lastMaterial, resetAll) || !hasMultitexture())
+	if (!setTexturesAndCheckType(material, lastMaterial, resetAll, 2) || !hasMultitexture())
 		return;
 	selectUnit(1);
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-	setTexEnv(GL_COMBINE_RGB, GL_ADD_SIGNED);
-	setTexEnv(GL_SRC0_RGB, GL_PREVIOUS);
-	setTexEnv(GL_SRC1_RGB, GL_TEXTURE);
+	setTexEnvs(DetailCombiner);
 	selectUnit(0);
 }
 
@@ -265,10 +343,8 @@ void CCommonGLMaterialRenderer_DETAIL_MAP::onUnsetMaterial()
 void CCommonGLMaterialRenderer_SPHERE_MAP::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
 														  bool resetAll, IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 1);
-	if (!typeChanged(material, lastMaterial, resetAll))
-		return;
-	setSoftTexGen(0, 2);
+	if (setTexturesAndCheckType(material, lastMaterial, resetAll, 1))
+		setSoftTexGen(0, 2);
 }
 
 void CCommonGLMaterialRenderer_SPHERE_MAP::onUnsetMaterial()
@@ -276,32 +352,12 @@ void CCommonGLMaterialRenderer_SPHERE_MAP::onUnsetMaterial()
 	setSoftTexGen(0, 0);
 }
 
-void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::setReflectionUnit()
-{
-	selectUnit(1);
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-	setTexEnv(GL_COMBINE_RGB, GL_ADD);
-	setTexEnv(GL_SRC0_RGB, GL_PREVIOUS);
-	setTexEnv(GL_SRC1_RGB, GL_TEXTURE);
-	setSoftTexGen(1, 2);
-}
-
-void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::unsetReflectionUnit()
-{
-	selectUnit(1);
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-	setSoftTexGen(1, 0);
-	selectUnit(0);
-}
-
 void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::onSetMaterial(const SMaterial& material,
 																  const SMaterial& lastMaterial, bool resetAll,
 																  IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 2);
-	if (!typeChanged(material, lastMaterial, resetAll) || !hasMultitexture())
-		return;
-	setReflectionUnit();
+	if (setTexturesAndCheckType(material, lastMaterial, resetAll, 2) && hasMultitexture())
+		setReflectionUnit();
 }
 
 void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::onUnsetMaterial()
@@ -315,13 +371,11 @@ void CCommonGLMaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER::onSetMaterial(con
 																			  bool resetAll,
 																			  IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 2);
-	if (!typeChanged(material, lastMaterial, resetAll))
+	if (!setTexturesAndCheckType(material, lastMaterial, resetAll, 2))
 		return;
 	if (hasMultitexture())
 		setReflectionUnit();
-	setBlend(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-	enable(GL_BLEND, true);
+	setBlending(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
 }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER::onUnsetMaterial()
@@ -338,8 +392,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR::onSetMaterial(const SMater
 																	 const SMaterial& lastMaterial, bool resetAll,
 																	 IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 1);
-	if (!typeChanged(material, lastMaterial, resetAll))
+	if (!setTexturesAndCheckType(material, lastMaterial, resetAll, 1))
 		return;
 	setBlend(GL_SRC_ALPHA, GL_ONE);
 	setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -355,13 +408,11 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::onSetMaterial(const SM
 																		 const SMaterial& lastMaterial,
 																		 bool resetAll, IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 1);
-	if (!typeChanged(material, lastMaterial, resetAll) &&
+	if (!setTexturesAndCheckType(material, lastMaterial, resetAll, 1) &&
 		material.MaterialTypeParam == lastMaterial.MaterialTypeParam)
 		return;
-	setTextureAlphaCombiner();
-	setBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	enable(GL_BLEND, true);
+	setTexEnvs(TextureAlphaCombiner);
+	setBlending(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::onUnsetMaterial()
@@ -374,10 +425,9 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF::onSetMaterial(cons
 																			 bool resetAll,
 																			 IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 1);
-	if (!typeChanged(material, lastMaterial, resetAll))
+	if (!setTexturesAndCheckType(material, lastMaterial, resetAll, 1))
 		return;
-	setTextureAlphaCombiner();
+	setTexEnvs(TextureAlphaCombiner);
 	// The reference value is the driver's start-up alpha function (greater than 0.5).
 	enable(GL_ALPHA_TEST, true);
 }
@@ -391,29 +441,15 @@ void CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA::onSetMaterial(const SMa
 																		const SMaterial& lastMaterial, bool resetAll,
 																		IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 1);
-	if (!typeChanged(material, lastMaterial, resetAll))
+	if (!setTexturesAndCheckType(material, lastMaterial, resetAll, 1))
 		return;
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-	setTexEnv(GL_COMBINE_ALPHA, GL_REPLACE);
-	setTexEnv(GL_SRC0_ALPHA, GL_PRIMARY_COLOR);
-	setTexEnv(GL_COMBINE_RGB, GL_MODULATE);
-	setTexEnv(GL_SRC0_RGB, GL_PRIMARY_COLOR);
-	setTexEnv(GL_SRC1_RGB, GL_TEXTURE);
-	setBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-	enable(GL_BLEND, true);
+	setTexEnvs(VertexAlphaCombiner);
+	setBlending(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA::onUnsetMaterial()
 {
-	// Back to the GL defaults, which the other types expect of the unit.
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-	setTexEnv(GL_COMBINE_ALPHA, GL_MODULATE);
-	setTexEnv(GL_SRC0_ALPHA, GL_TEXTURE);
-	setTexEnv(GL_SRC1_ALPHA, GL_PREVIOUS);
-	setTexEnv(GL_COMBINE_RGB, GL_MODULATE);
-	setTexEnv(GL_SRC0_RGB, GL_TEXTURE);
-	setTexEnv(GL_SRC1_RGB, GL_PREVIOUS);
+	setTexEnvs(DefaultCombiner);
 	enable(GL_BLEND, false);
 }
 
@@ -422,12 +458,10 @@ void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onSetMaterial(c
 																				bool resetAll,
 																				IMaterialRendererServices*)
 {
-	setTexturesAndBasics(material, lastMaterial, resetAll, 1);
-	if (!typeChanged(material, lastMaterial, resetAll))
+	if (!setTexturesAndCheckType(material, lastMaterial, resetAll, 1))
 		return;
 	setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
-	setBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	enable(GL_BLEND, true);
+	setBlending(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onUnsetMaterial()
@@ -437,22 +471,6 @@ void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onUnsetMaterial
 
 // ---------------------------------------------------------------------------------------------
 // Blend by parameter, 2D and the unsupported types
-
-GLenum CCommonGLMaterialRenderer_ONETEXTURE_BLEND::getBlendFactor(u32 code)
-{
-	static const GLenum factors[11] = {GL_ZERO,
-									   GL_ONE,
-									   GL_DST_COLOR,
-									   GL_ONE_MINUS_DST_COLOR,
-									   GL_SRC_COLOR,
-									   GL_ONE_MINUS_SRC_COLOR,
-									   GL_SRC_ALPHA,
-									   GL_ONE_MINUS_SRC_ALPHA,
-									   GL_DST_ALPHA,
-									   GL_ONE_MINUS_DST_ALPHA,
-									   GL_SRC_ALPHA_SATURATE};
-	return code < 11 ? factors[code] : GL_ZERO;
-}
 
 void CCommonGLMaterialRenderer_ONETEXTURE_BLEND::onSetMaterial(const SMaterial& material,
 																const SMaterial& lastMaterial, bool resetAll,
@@ -470,8 +488,7 @@ void CCommonGLMaterialRenderer_ONETEXTURE_BLEND::onSetMaterial(const SMaterial& 
 	setTexEnv(GL_COMBINE_RGB, GL_MODULATE);
 	setTexEnv(GL_SRC0_RGB, GL_TEXTURE);
 	setTexEnvScale(GL_RGB_SCALE, static_cast<f32>(modulation));
-	setBlend(getBlendFactor(source), getBlendFactor(destination));
-	enable(GL_BLEND, true);
+	setBlending(blendFactor(source), blendFactor(destination));
 
 	const bool readsAlpha = (source >= 6 && source <= 10) || (destination >= 6 && destination <= 10);
 	if (readsAlpha)
@@ -507,12 +524,13 @@ void CCommonGLMaterialRenderer_2D_ALPHA::onSetMaterial(const SMaterial& material
 		setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
 		return;
 	}
-	setTexEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-	setTexEnv(GL_COMBINE_ALPHA, GL_REPLACE);
-	setTexEnv(GL_SRC0_ALPHA, textureAlpha ? GL_TEXTURE : GL_PRIMARY_COLOR);
-	setTexEnv(GL_COMBINE_RGB, GL_MODULATE);
-	setTexEnv(GL_SRC0_RGB, GL_TEXTURE);
-	setTexEnv(GL_SRC1_RGB, GL_PRIMARY_COLOR);
+	const STexEnvValue values[] = {{GL_TEXTURE_ENV_MODE, GL_COMBINE},
+								   {GL_COMBINE_ALPHA, GL_REPLACE},
+								   {GL_SRC0_ALPHA, textureAlpha ? GL_TEXTURE : GL_PRIMARY_COLOR},
+								   {GL_COMBINE_RGB, GL_MODULATE},
+								   {GL_SRC0_RGB, GL_TEXTURE},
+								   {GL_SRC1_RGB, GL_PRIMARY_COLOR}};
+	setTexEnvs(values);
 }
 
 void CCommonGLMaterialRenderer_2D_ALPHA::onUnsetMaterial()

@@ -14,9 +14,12 @@ namespace zad
 namespace video
 {
 
+// The loader hands libpng the file's name as error pointer, so that the line names the file; the
+// writer hands none and libpng's message stands in its place.
 void png_cpexcept_error(png_structp png, png_const_charp message)
 {
-	os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
+	const c8* fileName = static_cast<const c8*>(png_get_error_ptr(png));
+	os::Printer::log("PNG FATAL ERROR", fileName ? fileName : message, ELL_ERROR);
 	longjmp(png_jmpbuf(png), 1);
 }
 
@@ -148,7 +151,8 @@ IImage* CImageLoaderPng::loadImage(io::IReadFile* file) const
 	}
 
 	SPngRead r = {nullptr, nullptr, nullptr, nullptr};
-	r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_cpexcept_error, nullptr);
+	r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<c8*>(file->getFileName()), png_cpexcept_error,
+								   nullptr);
 	if (!r.png)
 	{
 		os::Printer::log("LOAD PNG: Internal PNG create read struct failure\n", file->getFileName(), ELL_ERROR);

@@ -21,8 +21,9 @@ public:
 
 IImageLoader* createImageLoaderPNG();
 
-//! libpng error function of the PNG loader and writer: logs "PNG FATAL ERROR" with libpng's
-//! message, then jumps back to the caller's recovery point.
+//! libpng error function of the PNG loader and writer: logs "PNG FATAL ERROR" with the file's
+//! name when the error pointer holds one (the loader's), else with libpng's message, then jumps
+//! back to the caller's recovery point.
 void png_cpexcept_error(png_structp png, png_const_charp message);
 
 } // namespace video

@@ -794,6 +794,7 @@ IImage* CNullDriver::createImageFromFile(io::IReadFile* file)
 		if (image)
 			return image;
 	}
+	os::Printer::log("Could not load image from file", file->getFileName(), ELL_WARNING);
 	return nullptr;
 }
 
@@ -1015,27 +1016,40 @@ bool openShaderFile(io::IFileSystem* fileSystem, const c8* name, const c8* failu
 	return false;
 }
 
-void dropFile(io::IReadFile* file)
+//! The two program files of a shader material, opened by name (the vertex one first) and
+//! dropped with the holder.
+struct SShaderFiles
 {
-	if (file)
-		file->drop();
-}
+	SShaderFiles(io::IFileSystem* fileSystem, const c8* vertexName, const c8* pixelName)
+		: Vertex(nullptr), Pixel(nullptr)
+	{
+		Opened = openShaderFile(fileSystem, vertexName, "Could not open vertex shader program file", Vertex) &&
+				 openShaderFile(fileSystem, pixelName, "Could not open pixel shader program file", Pixel);
+	}
+	~SShaderFiles()
+	{
+		if (Vertex)
+			Vertex->drop();
+		if (Pixel)
+			Pixel->drop();
+	}
+	SShaderFiles(const SShaderFiles&) = delete;
+	SShaderFiles& operator=(const SShaderFiles&) = delete;
+
+	io::IReadFile* Vertex;
+	io::IReadFile* Pixel;
+	bool Opened;
+};
 } // namespace
 
 s32 CNullDriver::addShaderMaterialFromFiles(const c8* vertexShaderProgramFileName,
 											const c8* pixelShaderProgramFileName, IShaderConstantSetCallBack* callback,
 											E_MATERIAL_TYPE baseMaterial, s32 userData)
 {
-	io::IReadFile* vertexFile = nullptr;
-	io::IReadFile* pixelFile = nullptr;
-	s32 result = -1;
-	if (openShaderFile(FileSystem, vertexShaderProgramFileName, "Could not open vertex shader program file",
-					   vertexFile) &&
-		openShaderFile(FileSystem, pixelShaderProgramFileName, "Could not open pixel shader program file", pixelFile))
-		result = addShaderMaterialFromFiles(vertexFile, pixelFile, callback, baseMaterial, userData);
-	dropFile(vertexFile);
-	dropFile(pixelFile);
-	return result;
+	SShaderFiles files(FileSystem, vertexShaderProgramFileName, pixelShaderProgramFileName);
+	if (!files.Opened)
+		return -1;
+	return addShaderMaterialFromFiles(files.Vertex, files.Pixel, callback, baseMaterial, userData);
 }
 
 s32 CNullDriver::addHighLevelShaderMaterialFromFiles(const c8* vertexShaderProgramFileName,
@@ -1045,18 +1059,12 @@ s32 CNullDriver::addHighLevelShaderMaterialFromFiles(const c8* vertexShaderProgr
 													 IShaderConstantSetCallBack* callback,
 													 E_MATERIAL_TYPE baseMaterial, s32 userData)
 {
-	io::IReadFile* vertexFile = nullptr;
-	io::IReadFile* pixelFile = nullptr;
-	s32 result = -1;
-	if (openShaderFile(FileSystem, vertexShaderProgramFileName, "Could not open vertex shader program file",
-					   vertexFile) &&
-		openShaderFile(FileSystem, pixelShaderProgramFileName, "Could not open pixel shader program file", pixelFile))
-		result = addHighLevelShaderMaterialFromFiles(vertexFile, vertexShaderEntryPointName, vsCompileTarget,
-													 pixelFile, pixelShaderEntryPointName, psCompileTarget,
-													 callback, baseMaterial, userData);
-	dropFile(vertexFile);
-	dropFile(pixelFile);
-	return result;
+	SShaderFiles files(FileSystem, vertexShaderProgramFileName, pixelShaderProgramFileName);
+	if (!files.Opened)
+		return -1;
+	return addHighLevelShaderMaterialFromFiles(files.Vertex, vertexShaderEntryPointName, vsCompileTarget, files.Pixel,
+											   pixelShaderEntryPointName, psCompileTarget, callback, baseMaterial,
+											   userData);
 }
 
 } // namespace video

@@ -24,23 +24,19 @@ namespace video
 // The table order is the order in which loaders are tried.
 void CNullDriver::appendBuiltInImageLoaders()
 {
-	SurfaceLoader.push_back(createImageLoaderBMP());
-	SurfaceLoader.push_back(createImageLoaderTGA());
-	SurfaceLoader.push_back(createImageLoaderPSD());
-	SurfaceLoader.push_back(createImageLoaderPCX());
-	SurfaceLoader.push_back(createImageLoaderPNG());
-	SurfaceLoader.push_back(createImageLoaderPPM());
-	SurfaceLoader.push_back(createImageLoaderDDS());
+	IImageLoader* (*const factories[])() = {createImageLoaderBMP, createImageLoaderTGA, createImageLoaderPSD,
+											 createImageLoaderPCX, createImageLoaderPNG, createImageLoaderPPM,
+											 createImageLoaderDDS};
+	for (IImageLoader* (*create)() : factories)
+		SurfaceLoader.push_back(create());
 }
 
 void CNullDriver::appendBuiltInImageWriters()
 {
-	SurfaceWriter.push_back(createImageWriterBMP());
-	SurfaceWriter.push_back(createImageWriterTGA());
-	SurfaceWriter.push_back(createImageWriterPSD());
-	SurfaceWriter.push_back(createImageWriterPCX());
-	SurfaceWriter.push_back(createImageWriterPNG());
-	SurfaceWriter.push_back(createImageWriterPPM());
+	IImageWriter* (*const factories[])() = {createImageWriterBMP, createImageWriterTGA, createImageWriterPSD,
+											 createImageWriterPCX, createImageWriterPNG, createImageWriterPPM};
+	for (IImageWriter* (*create)() : factories)
+		SurfaceWriter.push_back(create());
 }
 
 // Each factory hands the caller a new software image with one reference.

@@ -44,6 +44,27 @@ inline f32 span(s32 from, s32 to)
 	return static_cast<f32>(static_cast<s64>(to) - static_cast<s64>(from));
 }
 
+//! Which corner colours one clipped edge moves: each moved corner is blended from the corner
+//! across the rectangle from it.
+struct SEdgeCorners
+{
+	u32 Moved0, Across0, Moved1, Across1;
+};
+
+//! Moves one edge of a textured rectangle onto the clip edge; the texture edge and the edge's
+//! corner colours move by the same fraction of the rectangle.
+void cutEdge(s32& edge, s32 clipEdge, f32 fraction, f32& textureEdge, f32 textureAcross, SColor* colors,
+			 const SEdgeCorners& corners)
+{
+	textureEdge += fraction * (textureAcross - textureEdge);
+	if (colors)
+	{
+		colors[corners.Moved0] = colors[corners.Across0].getInterpolated(colors[corners.Moved0], fraction);
+		colors[corners.Moved1] = colors[corners.Across1].getInterpolated(colors[corners.Moved1], fraction);
+	}
+	edge = clipEdge;
+}
+
 // Opaque 16-bit texel value of a colour with the top bit set.
 u16 toA1R5G5B5(SColor color)
 {
@@ -226,51 +247,16 @@ bool CNullDriver::clip(core::rect<s32>& dest, core::rect<f32>& texture, const co
 	if (cLR.X < dUL.X || cLR.Y < dUL.Y || dLR.X < cUL.X || dLR.Y < cUL.Y)
 		return false;
 
-	// Corner colours: 0 upper left, 1 lower left, 2 lower right, 3 upper right.
+	// Corner colours: 0 upper left, 1 lower left, 2 lower right, 3 upper right. Each cut is a
+	// fraction of the rectangle's size before that cut.
 	if (cLR.X < dLR.X)
-	{
-		const f32 f = span(cLR.X, dLR.X) / span(dUL.X, dLR.X);
-		tLR.X += f * (tUL.X - tLR.X);
-		if (colors)
-		{
-			colors[3] = colors[0].getInterpolated(colors[3], f);
-			colors[2] = colors[1].getInterpolated(colors[2], f);
-		}
-		dLR.X = cLR.X;
-	}
+		cutEdge(dLR.X, cLR.X, span(cLR.X, dLR.X) / span(dUL.X, dLR.X), tLR.X, tUL.X, colors, {3, 0, 2, 1});
 	if (cLR.Y < dLR.Y)
-	{
-		const f32 f = span(cLR.Y, dLR.Y) / span(dUL.Y, dLR.Y);
-		tLR.Y += f * (tUL.Y - tLR.Y);
-		if (colors)
-		{
-			colors[1] = colors[0].getInterpolated(colors[1], f);
-			colors[2] = colors[3].getInterpolated(colors[2], f);
-		}
-		dLR.Y = cLR.Y;
-	}
+		cutEdge(dLR.Y, cLR.Y, span(cLR.Y, dLR.Y) / span(dUL.Y, dLR.Y), tLR.Y, tUL.Y, colors, {1, 0, 2, 3});
 	if (dUL.X < cUL.X)
-	{
-		const f32 f = span(dUL.X, cUL.X) / span(dUL.X, dLR.X);
-		tUL.X += f * (tLR.X - tUL.X);
-		if (colors)
-		{
-			colors[0] = colors[3].getInterpolated(colors[0], f);
-			colors[1] = colors[2].getInterpolated(colors[1], f);
-		}
-		dUL.X = cUL.X;
-	}
+		cutEdge(dUL.X, cUL.X, span(dUL.X, cUL.X) / span(dUL.X, dLR.X), tUL.X, tLR.X, colors, {0, 3, 1, 2});
 	if (dUL.Y < cUL.Y)
-	{
-		const f32 f = span(dUL.Y, cUL.Y) / span(dUL.Y, dLR.Y);
-		tUL.Y += f * (tLR.Y - tUL.Y);
-		if (colors)
-		{
-			colors[0] = colors[1].getInterpolated(colors[0], f);
-			colors[3] = colors[2].getInterpolated(colors[3], f);
-		}
-		dUL.Y = cUL.Y;
-	}
+		cutEdge(dUL.Y, cUL.Y, span(dUL.Y, cUL.Y) / span(dUL.Y, dLR.Y), tUL.Y, tLR.Y, colors, {0, 1, 3, 2});
 	return true;
 }
 

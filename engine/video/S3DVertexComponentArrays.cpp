@@ -10,11 +10,6 @@ namespace video
 
 namespace
 {
-const u32 PositionBytes = 12;
-const u32 NormalBytes = 12;
-const u32 ColorBytes = 4;
-const u32 TexCoordBytes = 8;
-const u32 TexCoordSets = 2;
 // Byte offsets within the packed fixed layouts.
 const u32 PosOffset = 0;
 const u32 NormalOffset = 12;
@@ -70,7 +65,7 @@ S3DVertexComponentArrays::S3DVertexComponentArrays()
 {
 	setStream(Position, EVCT_FLOAT, nullptr, 0);
 	setStream(Normal, EVCT_FLOAT, nullptr, 0);
-	for (u32 i = 0; i < TexCoordSets; ++i)
+	for (u32 i = 0; i < VertexTexCoordSets; ++i)
 	{
 		setStream(TexCoord[i], EVCT_FLOAT, nullptr, 0);
 		for (u32 k = 0; k < 3; ++k)
@@ -162,14 +157,14 @@ s32 S3DVertexComponentArrays::getNormalAccessor(SAccessorEx<core::vector3d<s8>, 
 
 s32 S3DVertexComponentArrays::getTexCoordAccessor(u32 set, SAccessorEx<core::vector2d<f32>, f32>& accessor) const
 {
-	if (set >= TexCoordSets)
+	if (set >= VertexTexCoordSets)
 		return -1;
 	return fill(TexCoord[set], EVCT_FLOAT, accessor);
 }
 
 s32 S3DVertexComponentArrays::getTexCoordAccessor(u32 set, SAccessorEx<core::vector2d<s16>, s16>& accessor) const
 {
-	if (set >= TexCoordSets)
+	if (set >= VertexTexCoordSets)
 		return -1;
 	return fill(TexCoord[set], EVCT_SHORT, accessor);
 }
@@ -193,36 +188,36 @@ u32 getStrides(u32 mask, S3DVertexComponentArrays& arrays)
 {
 	if (mask == EVCM_POSITION)
 	{
-		arrays.Position.Stride = PositionBytes;
-		return PositionBytes;
+		arrays.Position.Stride = VertexPositionBytes;
+		return VertexPositionBytes;
 	}
 	if (mask == (EVCM_POSITION | EVCM_NORMAL))
 	{
-		arrays.Position.Stride = PositionBytes + NormalBytes;
-		arrays.Normal.Stride = PositionBytes + NormalBytes;
-		return PositionBytes + NormalBytes;
+		arrays.Position.Stride = VertexPositionBytes + VertexNormalBytes;
+		arrays.Normal.Stride = VertexPositionBytes + VertexNormalBytes;
+		return VertexPositionBytes + VertexNormalBytes;
 	}
 
 	u32 offset = 0;
 	if (mask & EVCM_POSITION)
-		offset += PositionBytes;
+		offset += VertexPositionBytes;
 	if (mask & EVCM_NORMAL)
 	{
 		arrays.Normal.Pointer = offsetAsPointer(offset);
-		offset += NormalBytes;
+		offset += VertexNormalBytes;
 	}
 	if (mask & EVCM_COLOR)
 	{
 		arrays.Color0.Pointer = offsetAsPointer(offset);
-		offset += ColorBytes;
+		offset += VertexColorBytes;
 	}
 	// Only two texture sets exist in the description; higher texture bits are not laid out.
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	for (u32 set = 0; set < VertexTexCoordSets; ++set)
 	{
 		if (mask & (EVCM_TEXCOORD0 << set))
 		{
 			arrays.TexCoord[set].Pointer = offsetAsPointer(offset);
-			offset += TexCoordBytes;
+			offset += VertexTexCoordBytes;
 		}
 	}
 	return offset;
@@ -238,7 +233,7 @@ void assignPointers(u8* base, u32 stride, u32 mask, S3DVertexComponentArrays& ar
 	if (mask == (EVCM_POSITION | EVCM_NORMAL))
 	{
 		arrays.Position.Pointer = base;
-		arrays.Normal.Pointer = base + PositionBytes;
+		arrays.Normal.Pointer = base + VertexPositionBytes;
 		return;
 	}
 
@@ -257,7 +252,7 @@ void assignPointers(u8* base, u32 stride, u32 mask, S3DVertexComponentArrays& ar
 		arrays.Color0.Stride = stride;
 		arrays.Color0.Pointer = base + pointerAsOffset(arrays.Color0.Pointer);
 	}
-	for (u32 set = 0; set < TexCoordSets; ++set)
+	for (u32 set = 0; set < VertexTexCoordSets; ++set)
 	{
 		if (mask & (EVCM_TEXCOORD0 << set))
 		{

@@ -31,6 +31,11 @@ enum E_VERTEX_COMPONENT_MASK
 	EVCM_TEXCOORD1 = 0x20
 };
 
+//! Bytes of each component in an interleaved vertex.
+const u32 VertexPositionBytes = 12, VertexNormalBytes = 12, VertexColorBytes = 4, VertexTexCoordBytes = 8;
+//! Texture-coordinate sets a vertex description holds.
+const u32 VertexTexCoordSets = 2;
+
 //! A typed view of one stream, filled by the getters of S3DVertexComponentArrays. A stored
 //! value q of a non-float stream stands for q × Scale + Offset per axis.
 template <class TVector, class TElement>
@@ -95,7 +100,7 @@ struct S3DVertexComponentArrays
 
 	SStream Position;
 	SStream Normal;
-	STexCoordStream TexCoord[2];
+	STexCoordStream TexCoord[VertexTexCoordSets];
 	SStream Color0;
 	SStream Color1;
 	f32 PositionScale[3];

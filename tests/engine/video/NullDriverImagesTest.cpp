@@ -1,14 +1,11 @@
 // The null driver's image factories (from a size, from caller memory, converted copies, parts) and
 // images loaded through its loader tables from files made by ImageMagick.
-#include "AppPath.h"
 #include "CFileSystem.h"
 #include "CNullDriver.h"
 #include "images/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,21 +15,6 @@ using imagetest::Bytes;
 
 namespace
 {
-//! Loose files open under the executable's folder: the test's folder stands in for it.
-class AppFolder
-{
-public:
-	explicit AppFolder(const std::string& folder)
-	{
-		std::memcpy(Saved, g_appPath, sizeof(Saved));
-		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", folder.c_str());
-	}
-	~AppFolder() { std::memcpy(g_appPath, Saved, sizeof(Saved)); }
-
-private:
-	char Saved[sizeof(g_appPath)];
-};
-
 class NullDriverImages : public ::testing::Test
 {
 protected:
@@ -48,7 +30,7 @@ protected:
 	}
 
 	zadtest::TempDir Dir;
-	AppFolder Folder;
+	videotest::AppPathScope Folder;
 	io::CFileSystem* FileSystem;
 	IVideoDriver* Driver;
 };
@@ -358,9 +340,9 @@ TEST_F(NullDriverImages, UnreadableFilesGiveNoImageAndTheLoadersSayWhy)
 	{
 		const char* name;
 		Bytes bytes;
-		const char* logged; // null: no loader claims the file, so nothing is said
+		const char* logged; // the loader's own line; null where no loader claims the file
 	} cases[] = {
-		{"cut.png", Bytes(png.begin(), png.begin() + 60), "PNG FATAL ERROR: Read Error"},
+		{"cut.png", Bytes(png.begin(), png.begin() + 60), "PNG FATAL ERROR: cut.png"},
 		{"head.tga", Bytes(tga.begin(), tga.begin() + 10), "TGA file is shorter than its header: head.tga"},
 		{"text.xyz", Bytes({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}), nullptr},
 		{"empty.png", Bytes(), "LOAD PNG: can't read file"},
@@ -380,8 +362,12 @@ TEST_F(NullDriverImages, UnreadableFilesGiveNoImageAndTheLoadersSayWhy)
 		}
 		else
 		{
-			EXPECT_TRUE(logger.Lines.empty());
+			EXPECT_EQ(1u, logger.Lines.size());
 		}
+		// Whatever the loaders said, the driver's own warning naming the file comes last.
+		ASSERT_FALSE(logger.Lines.empty());
+		EXPECT_EQ("Could not load image from file: " + std::string(c.name), logger.Lines.back());
+		EXPECT_EQ(ELL_WARNING, logger.Levels.back());
 		for (const std::string& line : logger.Lines)
 			EXPECT_EQ(std::string::npos, line.find("Could not open file of image")) << line;
 	}

@@ -1,4 +1,3 @@
-#include "AppPath.h"
 #include "CAttributes.h"
 #include "CFileSystem.h"
 #include "CNullDriver.h"
@@ -21,6 +20,7 @@ using videotest::FakeLoader;
 using videotest::FakeMeshBuffer;
 using videotest::FakeTexture;
 using videotest::FakeWriter;
+using videotest::AppPathScope;
 using videotest::RecordingLogger;
 
 namespace
@@ -110,22 +110,6 @@ struct DriverDeleter
 };
 template <class T>
 using Ref = std::unique_ptr<T, DriverDeleter>;
-
-//! Files of the engine's file system are opened below the application path: point it at a
-//! temporary folder for the test's lifetime.
-class AppPathScope
-{
-public:
-	explicit AppPathScope(const std::string& folder)
-	{
-		std::memcpy(Saved, g_appPath, sizeof(Saved));
-		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", folder.c_str());
-	}
-	~AppPathScope() { std::memcpy(g_appPath, Saved, sizeof(Saved)); }
-
-private:
-	char Saved[sizeof(g_appPath)];
-};
 
 u32 primitivesOfOneFrame(CNullDriver& driver, const scene::IMeshBuffer& mb)
 {
@@ -470,6 +454,31 @@ TEST(NullDriver, MissingImageFileIsLoggedWithItsName)
 		EXPECT_TRUE(logger.contains("Could not open file of image: no/such/picture.png"));
 	}
 	fs->drop();
+}
+
+TEST(NullDriver, ImageFileNoLoaderDecodesIsLoggedWithItsName)
+{
+	Ref<io::CFileSystem> fs(new io::CFileSystem());
+	TestDriver driver(fs.get());
+	Ref<FakeLoader> refusing(new FakeLoader(".qqq", "QQQQ", false, 1));
+	Ref<FakeLoader> accepting(new FakeLoader(".yyy", "YYYY", true, 2));
+	driver.addExternalImageLoader(refusing.get());
+	driver.addExternalImageLoader(accepting.get());
+	char refused[] = "QQQQ";
+	char accepted[] = "YYYY";
+	Ref<io::IReadFile> refusedFile(fs->createMemoryReadFile(refused, 4, "picture.qqq"));
+	Ref<io::IReadFile> acceptedFile(fs->createMemoryReadFile(accepted, 4, "picture.yyy"));
+
+	RecordingLogger logger;
+	EXPECT_EQ(nullptr, driver.createImageFromFile(refusedFile.get()));
+	ASSERT_FALSE(logger.Lines.empty());
+	EXPECT_EQ("Could not load image from file: picture.qqq", logger.Lines.back());
+	EXPECT_EQ(ELL_WARNING, logger.Levels.back());
+
+	logger.Lines.clear();
+	Ref<IImage> image(driver.createImageFromFile(acceptedFile.get()));
+	EXPECT_NE(nullptr, image);
+	EXPECT_FALSE(logger.contains("Could not load image from file"));
 }
 
 TEST(NullDriver, WritingTriesEveryWriterOfTheExtensionInOrder)

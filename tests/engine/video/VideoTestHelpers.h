@@ -1,11 +1,14 @@
 #pragma once
 // Small stand-ins for the video tests: a texture with a pixel buffer, a mesh buffer over plain
-// arrays, and a logger that keeps the engine's log lines.
+// arrays, a logger that keeps the engine's log lines and a scope that moves the application path.
+#include "AppPath.h"
 #include "ILogger.h"
 #include "IMeshBuffer.h"
 #include "ITexture.h"
 #include "os.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,24 @@ private:
 	}
 
 	ILogger* Previous;
+};
+
+//! Loose files of the engine's file system open below the application path: points it at a
+//! temporary folder for the scope's lifetime.
+class AppPathScope
+{
+public:
+	explicit AppPathScope(const std::string& folder)
+	{
+		std::memcpy(Saved, g_appPath, sizeof(Saved));
+		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", folder.c_str());
+	}
+	~AppPathScope() { std::memcpy(g_appPath, Saved, sizeof(Saved)); }
+	AppPathScope(const AppPathScope&) = delete;
+	AppPathScope& operator=(const AppPathScope&) = delete;
+
+private:
+	char Saved[sizeof(g_appPath)];
 };
 
 } // namespace videotest

@@ -15,25 +15,6 @@ const video::SColor Blue(255, 0, 0, 255);
 const video::SColor Yellow(255, 255, 255, 0);
 const video::SColor Black(255, 0, 0, 0);
 
-struct DriverDeleter
-{
-	void operator()(TestDriver* d) const
-	{
-		if (d)
-			d->drop();
-	}
-};
-using DriverPtr = std::unique_ptr<TestDriver, DriverDeleter>;
-
-video::SMaterial flatMaterial()
-{
-	video::SMaterial m;
-	m.setFlag(video::EMF_LIGHTING, false);
-	m.setFlag(video::EMF_ZBUFFER, false);
-	m.setFlag(video::EMF_BACK_FACE_CULLING, false);
-	return m;
-}
-
 bool near(video::SColor a, video::SColor b)
 {
 	auto d = [](u32 x, u32 y) { return x > y ? x - y : y - x; };
@@ -53,16 +34,14 @@ void clipToPixel(f32 x, f32 y, s32& px, s32& py)
 	py = static_cast<s32>((1.0f - (y + 1.0f) * 0.5f) * ScreenHeight);
 }
 
-class GLDrawing : public ::testing::Test
+class GLDrawing : public BatchingDriverTest
 {
 protected:
 	void SetUp() override
 	{
-		REQUIRE_GL_CONTEXT();
-		Driver.reset(createTestDriver());
-		ASSERT_TRUE(Driver);
-		Driver->setClearColor(Black);
-		Driver->setOption(video::EDO_BATCHING, true);
+		BatchingDriverTest::SetUp();
+		if (Driver)
+			Driver->setClearColor(Black);
 	}
 
 	void drawTriangle(const core::vector3df& a, const core::vector3df& b, const core::vector3df& c,
@@ -75,8 +54,6 @@ protected:
 		Driver->drawVertexPrimitiveList(v, indices, 0, 3, 1, video::EVT_STANDARD, scene::EPT_TRIANGLES,
 										video::EIT_16BIT);
 	}
-
-	DriverPtr Driver;
 };
 } // namespace
 

@@ -11,25 +11,6 @@ using namespace gltest;
 
 namespace
 {
-struct DriverDeleter
-{
-	void operator()(TestDriver* d) const
-	{
-		if (d)
-			d->drop();
-	}
-};
-using DriverPtr = std::unique_ptr<TestDriver, DriverDeleter>;
-
-video::SMaterial flatMaterial()
-{
-	video::SMaterial m;
-	m.setFlag(video::EMF_LIGHTING, false);
-	m.setFlag(video::EMF_ZBUFFER, false);
-	m.setFlag(video::EMF_BACK_FACE_CULLING, false);
-	return m;
-}
-
 struct Triangles
 {
 	explicit Triangles(u32 count)
@@ -46,25 +27,14 @@ struct Triangles
 	std::vector<u16> Indices;
 };
 
-class GLDriverCalls : public ::testing::Test
+class GLDriverCalls : public BatchingDriverTest
 {
 protected:
-	void SetUp() override
-	{
-		REQUIRE_GL_CONTEXT();
-		Driver.reset(createTestDriver());
-		ASSERT_TRUE(Driver);
-		// Off by default: the game switches batching on.
-		Driver->setOption(video::EDO_BATCHING, true);
-	}
-
 	void draw(const Triangles& t, u32 triangles, scene::E_PRIMITIVE_TYPE type = scene::EPT_TRIANGLES)
 	{
 		Driver->drawVertexPrimitiveList(t.Vertices.data(), t.Indices.data(), 0, static_cast<u32>(t.Vertices.size()),
 										triangles, video::EVT_STANDARD, type, video::EIT_16BIT);
 	}
-
-	DriverPtr Driver;
 };
 
 // True when the calls hold the wanted names in this order, other calls between them allowed.

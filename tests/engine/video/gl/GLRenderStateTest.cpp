@@ -12,36 +12,9 @@ using namespace gltest;
 
 namespace
 {
-struct DriverDeleter
-{
-	void operator()(TestDriver* d) const
-	{
-		if (d)
-			d->drop();
-	}
-};
-using DriverPtr = std::unique_ptr<TestDriver, DriverDeleter>;
-
-video::SMaterial flatMaterial()
-{
-	video::SMaterial m;
-	m.setFlag(video::EMF_LIGHTING, false);
-	m.setFlag(video::EMF_ZBUFFER, false);
-	m.setFlag(video::EMF_BACK_FACE_CULLING, false);
-	return m;
-}
-
-class GLRenderStates : public ::testing::Test
+class GLRenderStates : public BatchingDriverTest
 {
 protected:
-	void SetUp() override
-	{
-		REQUIRE_GL_CONTEXT();
-		Driver.reset(createTestDriver());
-		ASSERT_TRUE(Driver);
-		Driver->setOption(video::EDO_BATCHING, true);
-	}
-
 	void drawTriangle(const void* vertices, video::E_VERTEX_TYPE type = video::EVT_STANDARD,
 					  scene::E_PRIMITIVE_TYPE primitive = scene::EPT_TRIANGLES, u32 primitives = 1)
 	{
@@ -49,7 +22,6 @@ protected:
 		Driver->drawVertexPrimitiveList(vertices, indices, 0, 4, primitives, type, primitive, video::EIT_16BIT);
 	}
 
-	DriverPtr Driver;
 	video::S3DVertex Vertices[4] = {
 		{core::vector3df(-1, 1, 0), core::vector3df(0, 0, 1), video::SColor(255, 255, 0, 0), core::vector2df(0, 0)},
 		{core::vector3df(-1, 0, 0), core::vector3df(0, 0, 1), video::SColor(255, 255, 0, 0), core::vector2df(0, 1)},

@@ -120,6 +120,15 @@ TestDriver* createTestDriver()
 	return driver;
 }
 
+video::SMaterial flatMaterial()
+{
+	video::SMaterial m;
+	m.setFlag(video::EMF_LIGHTING, false);
+	m.setFlag(video::EMF_ZBUFFER, false);
+	m.setFlag(video::EMF_BACK_FACE_CULLING, false);
+	return m;
+}
+
 video::SColor readPixel(s32 x, s32 y)
 {
 	u8 rgba[4] = {0, 0, 0, 0};

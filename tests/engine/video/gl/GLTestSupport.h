@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -77,6 +78,20 @@ SDozazeviCreationParameters screenParameters();
 //! A fresh initialised driver on the shared context; null without a context.
 TestDriver* createTestDriver();
 
+//! Drops a test driver when its owner goes.
+struct DriverDeleter
+{
+	void operator()(TestDriver* d) const
+	{
+		if (d)
+			d->drop();
+	}
+};
+using DriverPtr = std::unique_ptr<TestDriver, DriverDeleter>;
+
+//! No lighting, depth test or back-face culling: what is drawn reaches the screen as given.
+video::SMaterial flatMaterial();
+
 //! RGBA of the pixel at (x, y) counted from the top-left corner of the screen.
 video::SColor readPixel(s32 x, s32 y);
 
@@ -118,5 +133,31 @@ private:
 		if (!gltest::ensureContext())                                                                                  \
 			GTEST_SKIP() << "no GL ES 1.1 context on this machine";                                                   \
 	} while (0)
+
+//! A fresh driver for each test on the shared context; the test is skipped without a context.
+class DriverTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		REQUIRE_GL_CONTEXT();
+		Driver.reset(createTestDriver());
+		ASSERT_TRUE(Driver);
+	}
+
+	DriverPtr Driver;
+};
+
+//! The driver as the game runs it: batching is off by default and the game switches it on.
+class BatchingDriverTest : public DriverTest
+{
+protected:
+	void SetUp() override
+	{
+		DriverTest::SetUp();
+		if (Driver)
+			Driver->setOption(video::EDO_BATCHING, true);
+	}
+};
 
 } // namespace gltest

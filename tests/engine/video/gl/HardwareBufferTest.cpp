@@ -9,16 +9,6 @@ using namespace gltest;
 
 namespace
 {
-struct DriverDeleter
-{
-	void operator()(TestDriver* d) const
-	{
-		if (d)
-			d->drop();
-	}
-};
-using DriverPtr = std::unique_ptr<TestDriver, DriverDeleter>;
-
 decltype(&::glBufferData) g_realBufferData = nullptr;
 
 // Uploads with an invalid usage, so that GL raises an error as a full memory would.
@@ -37,17 +27,15 @@ videotest::FakeMeshBuffer* redTriangle()
 	return mb;
 }
 
-class HardwareBuffers : public ::testing::Test
+class HardwareBuffers : public DriverTest
 {
 protected:
 	void SetUp() override
 	{
-		REQUIRE_GL_CONTEXT();
-		Driver.reset(createTestDriver());
-		ASSERT_TRUE(Driver);
-		Material.setFlag(video::EMF_LIGHTING, false);
-		Material.setFlag(video::EMF_ZBUFFER, false);
-		Material.setFlag(video::EMF_BACK_FACE_CULLING, false);
+		DriverTest::SetUp();
+		if (!Driver)
+			return;
+		Material = flatMaterial();
 		Driver->setClearColor(video::SColor(255, 0, 0, 0));
 	}
 
@@ -60,7 +48,6 @@ protected:
 		Driver->endScene();
 	}
 
-	DriverPtr Driver;
 	video::SMaterial Material;
 };
 } // namespace

@@ -222,12 +222,7 @@ TEST(BmpLoader, RefusedFiles)
 {
 	Bytes notBmp = bmpFile(2, 2, 24, 0, {}, Bytes(16, 0), 16);
 	notBmp[0] = 'X';
-	const struct
-	{
-		const char* name;
-		Bytes file;
-		const char* message;
-	} cases[] = {
+	const RefusedFile cases[] = {
 		{"bit fields", bmpFile(2, 2, 16, 3, {}, Bytes(8, 0), 8), "Compression mode not supported."},
 		{"two bits", bmpFile(2, 2, 2, 0, {}, Bytes(8, 0), 8), nullptr},
 		{"huge", bmpFile(0x7FFFFFFF, 0x7FFFFFFF, 24, 0, {}, Bytes(8, 0), 8), "BMP image size is not supported"},

@@ -184,12 +184,7 @@ TEST(DdsLoader, MipMapCountIsCappedByTheChain)
 
 TEST(DdsLoader, RefusedHeaders)
 {
-	const struct
-	{
-		const char* name;
-		Bytes file;
-		const char* message;
-	} cases[] = {
+	const RefusedFile cases[] = {
 		{"volume", ddsFile("DXT1", 8, 8, 1, 32, 4, 0x801007), "UNSUPORTED DDS FORMAT TEXTURE"},
 		{"bit masks only", ddsFile("DXT1", 8, 8, 1, 32, 0, 0x1007, 0x40), "UNKNOWN DDS FORMAT TEXTURE"},
 		{"data beyond the file", ddsFile("DXT1", 64, 64, 1, 100), "DDS file is shorter than its image data"},
@@ -199,14 +194,7 @@ TEST(DdsLoader, RefusedHeaders)
 		{"no caps flag", ddsFile("DXT1", 8, 8, 1, 32, 0, 0x1006), nullptr},
 	};
 	for (const auto& c : cases)
-	{
-		videotest::RecordingLogger logger;
-		EXPECT_EQ(nullptr, loadDds(c.file)) << c.name;
-		if (c.message)
-			EXPECT_TRUE(logger.contains(c.message)) << c.name;
-		else
-			EXPECT_TRUE(logger.Lines.empty()) << c.name;
-	}
+		expectRefused(createImageLoaderDDS(), c.file, "test.dds", c.message, c.name);
 }
 
 TEST(DdsLoader, NameAndContentTests)

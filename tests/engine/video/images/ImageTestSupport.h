@@ -38,6 +38,14 @@ inline video::IImage* loadWith(video::IImageLoader* loader, const Bytes& bytes, 
 	return image;
 }
 
+//! A file a loader must refuse, and the line it logs (null: nothing).
+struct RefusedFile
+{
+	const char* name;
+	Bytes file;
+	const char* message;
+};
+
 //! The loader refuses the bytes: no image, and the message logged, or nothing logged without one.
 inline void expectRefused(video::IImageLoader* loader, const Bytes& bytes, const char* name, const char* message,
 						  const char* what)

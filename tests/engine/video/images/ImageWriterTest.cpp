@@ -1,6 +1,5 @@
 // Image writers: what they write reads back in ImageMagick with the same pixels; exact bytes of
 // small files; refused formats write nothing. Also the driver's built-in loaders and writers.
-#include "AppPath.h"
 #include "CFileSystem.h"
 #include "CImage.h"
 #include "CImageWriterBMP.h"
@@ -248,28 +247,10 @@ TEST(ImageWriter, PcxAndPsdWritersOnlyWarn)
 	bmp->drop();
 }
 
-namespace
-{
-//! Loose files open under the executable's folder: the test's folder stands in for it.
-class AppFolder
-{
-public:
-	explicit AppFolder(const std::string& folder)
-	{
-		std::memcpy(Saved, g_appPath, sizeof(Saved));
-		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", folder.c_str());
-	}
-	~AppFolder() { std::memcpy(g_appPath, Saved, sizeof(Saved)); }
-
-private:
-	char Saved[sizeof(g_appPath)];
-};
-} // namespace
-
 TEST(ImageWriter, DriverWritesAndLoadsThroughItsBuiltInTables)
 {
 	zadtest::TempDir dir;
-	AppFolder folder(dir.path());
+	videotest::AppPathScope folder(dir.path());
 	io::CFileSystem* fs = new io::CFileSystem();
 	IVideoDriver* driver = createNullDriver(fs, Size(320, 480));
 	CImage* image = pictureImage(ECF_A8R8G8B8);

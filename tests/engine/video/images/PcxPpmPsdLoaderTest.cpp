@@ -115,12 +115,7 @@ TEST(PcxLoader, RunsAndShortLinesStayInsideTheBuffers)
 
 TEST(PcxLoader, RefusedFiles)
 {
-	const struct
-	{
-		const char* name;
-		Bytes file;
-		const char* message;
-	} cases[] = {
+	const RefusedFile cases[] = {
 		{"four bits", pcxFile(0x0A, 1, 4, 2, 2, 1, 2, Bytes(8, 0)), "Unsupported bits per pixel in PCX file."},
 		{"neither mark", pcxFile(0x0B, 0, 8, 2, 2, 1, 2, Bytes(8, 0)), nullptr},
 		{"huge", pcxFile(0x0A, 1, 24, 0xFFFF, 0xFFFF, 1, 0xFFFF, Bytes(8, 0)), "PCX image size is not supported"},
@@ -205,12 +200,7 @@ TEST(PpmLoader, TextTokensCommentsAndBinaryRasters)
 
 TEST(PpmLoader, RefusedFiles)
 {
-	const struct
-	{
-		const char* name;
-		Bytes file;
-		const char* message;
-	} cases[] = {
+	const RefusedFile cases[] = {
 		{"sixteen-bit samples", text("P5\n1 1\n65535\n\x01\x02"), "PPM maximum value above 255 is not supported"},
 		{"short raster", text("P6\n4 4\n255\nabc"), "PPM file is shorter than its pixels"},
 		{"short text", text("P3\n40 40\n255\n1 2 3 4"), "PPM file is shorter than its pixels"},
@@ -296,12 +286,7 @@ TEST(PsdLoader, RefusedFiles)
 	appendBE(hugeSection, 0xFFFFFFF0u, 4);
 	Bytes hugeCounts = psdFile(65535, 2048, 2048, 1, Bytes(64, 0));
 	Bytes countsBeyondData = psdFile(3, 2, 2, 1, {0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0, 1, 0, 1, 0, 1, 1});
-	const struct
-	{
-		const char* name;
-		Bytes file;
-		const char* message;
-	} cases[] = {
+	const RefusedFile cases[] = {
 		{"version 2", psdHeader(2, 3, 2, 2, 8, 3), "Unsupported PSD file version"},
 		{"cmyk", psdHeader(1, 4, 2, 2, 8, 4), "Unsupported PSD color mode or depth.\n"},
 		{"sixteen bits", psdHeader(1, 3, 2, 2, 16, 3), "Unsupported PSD color mode or depth.\n"},

@@ -79,14 +79,9 @@ TEST(PngLoader, DamagedFilesAreRefusedWithTheirReason)
 	corrupt[whole.size() / 2] ^= 0xFF;
 	Bytes notPng = whole;
 	notPng[1] = 'Q';
-	const struct
-	{
-		const char* name;
-		Bytes file;
-		const char* message;
-	} cases[] = {
-		{"truncated", truncated, "PNG FATAL ERROR"},
-		{"corrupt", corrupt, "PNG FATAL ERROR"},
+	const RefusedFile cases[] = {
+		{"truncated", truncated, "PNG FATAL ERROR: test.png"},
+		{"corrupt", corrupt, "PNG FATAL ERROR: test.png"},
 		{"not png", notPng, "LOAD PNG: not really a png"},
 		{"tiny", Bytes(5, 0x89), "LOAD PNG: can't read file"},
 	};

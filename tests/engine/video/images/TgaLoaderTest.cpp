@@ -144,12 +144,7 @@ TEST(TgaLoader, ShortFilesLeaveMissingPixelsBlack)
 
 TEST(TgaLoader, RefusedFilesLogWhy)
 {
-	const struct
-	{
-		const char* name;
-		Bytes file;
-		const char* message;
-	} cases[] = {
+	const RefusedFile cases[] = {
 		{"colour mapped", tgaHeader(1, 2, 2, 8, 0), "Unsupported TGA file type"},
 		{"grey", tgaHeader(3, 2, 2, 8, 0), "Unsupported TGA file type"},
 		{"8 bits", tgaHeader(2, 2, 2, 8, 0), "Unsupported TGA format"},

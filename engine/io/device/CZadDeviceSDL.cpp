@@ -219,6 +219,10 @@ bool CZadDeviceSDL::run()
 		switch (sdlEvent.type)
 		{
 		case SDL_ACTIVEEVENT:
+			// The phone's panel never loses the pointer; on a desktop the pointer leaving the
+			// window is no loss of activation, or the game would pause whenever it did.
+			if ((sdlEvent.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) == 0)
+				break;
 			WindowActive = sdlEvent.active.gain != 0;
 			if (!WindowActive)
 				g_toOpenIGM = 1;

@@ -1,4 +1,5 @@
 // The small services the rest of the game calls on the application.
+#include "GLESContext.h"
 #include "Application.h"
 
 #include "AppPath.h"
@@ -219,7 +220,7 @@ void Application::PlayVideo()
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 		glClearColor(0.f, 0.f, 0.f, 0.f);
 		glClear(GL_COLOR_BUFFER_BIT);
-		SDL_GL_SwapBuffers();
+		zad::platform::swapGLESBuffers();
 		SDL_Event event;
 		if (!SDL_WaitEvent(&event))
 			break;

@@ -73,13 +73,13 @@ void pushMotion(u8 finger, u16 x, u16 y)
 	ASSERT_EQ(SDL_PushEvent(&e), 0);
 }
 
-void pushActive(bool gain)
+void pushActive(bool gain, u8 state = SDL_APPACTIVE)
 {
 	SDL_Event e = {};
 	e.type = SDL_ACTIVEEVENT;
 	e.active.type = SDL_ACTIVEEVENT;
 	e.active.gain = gain ? 1 : 0;
-	e.active.state = SDL_APPACTIVE;
+	e.active.state = state;
 	ASSERT_EQ(SDL_PushEvent(&e), 0);
 }
 
@@ -216,6 +216,17 @@ TEST_F(NullDeviceFixture, ActivationFollowsTheWindowAndRaisesTheMenuFlag)
 	EXPECT_TRUE(device->run());
 	EXPECT_TRUE(device->isWindowActive());
 	EXPECT_EQ(g_toOpenIGM, 0);
+
+	// Losing the keyboard focus counts; the pointer merely leaving the window does not.
+	pushActive(false, SDL_APPMOUSEFOCUS);
+	EXPECT_TRUE(device->run());
+	EXPECT_TRUE(device->isWindowActive());
+	EXPECT_EQ(g_toOpenIGM, 0);
+	pushActive(false, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS);
+	EXPECT_TRUE(device->run());
+	EXPECT_FALSE(device->isWindowActive());
+	EXPECT_EQ(g_toOpenIGM, 1);
+	g_toOpenIGM = 0;
 }
 
 TEST_F(NullDeviceFixture, ConsumedEventsNeverReachTheSceneManager)

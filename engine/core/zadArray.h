@@ -49,13 +49,23 @@ public:
 	//! Appending an element of this same array is safe: it is copied before any growth.
 	void push_back(const T& element)
 	{
+		// Locals, and used written after the element: a store through a T* may alias the
+		// 32-bit counts, and this order lets a caller's loop keep data and used in registers.
+		// The fast path is a compare, a store and an increment; growth stays out of line.
+		T* slots = data;
 		const u32 index = used;
-		if (index + 1 > allocated)
+		if (__builtin_expect(index < allocated, 1))
 		{
-			growAndAppend(element);
-			return;
+			allocator.construct(slots + index, element);
 		}
-		allocator.construct(&data[index], element);
+		else
+		{
+			const T copy(element);
+			slots = grow();
+			allocator.construct(slots + index, copy);
+			// Already stored by grow; restated so the compiler knows it on both paths.
+			data = slots;
+		}
 		used = index + 1;
 		is_sorted = false;
 	}
@@ -189,15 +199,12 @@ public:
 	bool sorted() const { return is_sorted; }
 
 private:
-	// Kept out of line so that the common push_back stays small enough to inline.
-	__attribute__((noinline)) void growAndAppend(const T& element)
+	// Out of line so that push_back stays small enough to inline. Returns the new block.
+	__attribute__((noinline)) T* grow()
 	{
-		const T copy(element);
 		ZAD_ASSERT(used < 0x7FFFFFFFu);
 		reallocate(2 * used + 1);
-		allocator.construct(&data[used], copy);
-		++used;
-		is_sorted = false;
+		return data;
 	}
 
 	void releaseAll()

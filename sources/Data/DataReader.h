@@ -105,6 +105,11 @@ private:
 //! (GameFree releases it); size receives the bytes delivered. Null with size 0 when none.
 u8* readWholeStream(IStreamBase* stream, u64& size);
 
+//! As readWholeStream, into a block of the game family that the caller keeps across reads:
+//! buffer (capacity bytes, null when 0) is replaced by a larger one only when the stream does
+//! not fit. Returns the bytes delivered.
+u64 readWholeStreamInto(IStreamBase* stream, u8*& buffer, u64& capacity);
+
 //! One line of the design-data log: text, then the file name.
 void logDataError(const char* text, const char* file);
 } // namespace data

@@ -2,6 +2,7 @@
 
 #include "Arrays.h"
 #include "FileSystemBase.h"
+#include "Memory.h"
 #include "os.h"
 
 #include <string>
@@ -127,7 +128,7 @@ const char* const PyDataArrays::k_fileStems[PyDataArrays::k_fileCount] = {
 };
 
 PyDataArrays::PyDataArrays(DataReloaderManager* monitor, FileSystemBase* files)
-	: m_monitor(monitor), m_files(files), m_step(0)
+	: m_monitor(monitor), m_files(files), m_step(0), m_buffer(nullptr), m_bufferCapacity(0)
 {
 	// The reload monitor is kept for a build that watches data files; this one never does.
 	static_cast<void>(m_monitor);
@@ -144,6 +145,7 @@ PyDataArrays::~PyDataArrays()
 	for (auto& file : m_funcs)
 		for (const _Funcs& f : file.second)
 			f.finalizeFunc();
+	GameFree(m_buffer);
 }
 
 void PyDataArrays::addFuncsForFile(const char* fileName, ReadFunc readFunc, FinalizeFunc finalizeFunc)
@@ -178,10 +180,8 @@ void PyDataArrays::reloadData(IStreamBase* stream, const char* fileName)
 {
 	if (!fileName || m_funcs.find(fileName) == m_funcs.end())
 		return;
-	data::u64 size = 0;
-	data::u8* const bytes = data::readWholeStream(stream, size);
-	readFile(bytes, size, fileName);
-	GameFree(bytes);
+	const data::u64 size = data::readWholeStreamInto(stream, m_buffer, m_bufferCapacity);
+	readFile(size ? m_buffer : nullptr, size, fileName);
 }
 
 bool PyDataArrays::readFile(const data::u8* bytes, data::u64 size, const char* fileName)

@@ -52,4 +52,7 @@ private:
 	DataReloaderManager* m_monitor;
 	FileSystemBase* m_files;
 	data::u32 m_step;
+	// One read block for every file, grown to the largest; the tables copy what they keep.
+	data::u8* m_buffer;
+	data::u64 m_bufferCapacity;
 };

@@ -1,5 +1,6 @@
 #include "DataTestSupport.h"
 #include "PyDataArrays.h"
+#include "StreamBuffer.h"
 #include "TableList.h"
 
 #include <gtest/gtest.h>
@@ -401,4 +402,39 @@ TEST(PyDataArrays, RefusedDataBlockAlsoDropsTheNamesOfItsTable)
 	EXPECT_EQ(0u, Arrays::Sounds::size);
 	EXPECT_EQ(nullptr, Arrays::Sounds::m_memberNames);
 	EXPECT_EQ(-1, Arrays::GetMemberIDByString<Arrays::Sounds>("Lose"));
+}
+
+// The loader reads every file into one block that it keeps: a file after a longer one must
+// see only its own bytes, and a longer one after it must get all of its own.
+TEST(PyDataArrays, StreamsReadInTurnSeeOnlyTheirOwnBytes)
+{
+	LogCapture log;
+	PyDataArrays loader(nullptr, nullptr);
+	auto sounds = [](uint32_t rows, uint32_t written) {
+		Bytes b;
+		b.u32(0).u32(rows);
+		for (uint32_t i = 0; i < written; ++i)
+			b.u32(7 + i).str(i % 2 ? "b.wav" : "a.wav").s32(0).u32(0).u32(0).u32(0).u32(0);
+		return b;
+	};
+	auto feed = [&loader](const Bytes& b) {
+		StreamBuffer stream(static_cast<int>(b.size()));
+		stream.write(b.data(), static_cast<unsigned int>(b.size()));
+		stream.seek(0);
+		loader.reloadData(&stream, "sounds_pyarray.bin");
+	};
+	feed(sounds(3, 3));
+	ASSERT_EQ(3u, Arrays::Sounds::size);
+	feed(sounds(1, 1));
+	ASSERT_EQ(1u, Arrays::Sounds::size);
+	EXPECT_EQ(7u, Arrays::Sounds::members[0].soundParam0);
+	EXPECT_TRUE(log.lines.empty()) << log.all();
+	// Claims three rows but holds one: the rows left in the block from before must not count.
+	feed(sounds(3, 1));
+	EXPECT_EQ(0u, Arrays::Sounds::size);
+	EXPECT_EQ(1, log.count("table left empty", "sounds_pyarray.bin")) << log.all();
+	feed(sounds(5, 5));
+	ASSERT_EQ(5u, Arrays::Sounds::size);
+	EXPECT_EQ(11u, Arrays::Sounds::members[4].soundParam0);
+	EXPECT_STREQ("b.wav", Arrays::Sounds::members[3].fileName.text);
 }

@@ -5,6 +5,8 @@
 #include "CImageLoaderTGA.h"
 #include "IReadFile.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -20,28 +22,15 @@ using namespace zad::video;
 
 namespace
 {
-struct Folder
-{
-	std::string path;
-	~Folder()
-	{
-		if (!path.empty())
-			std::system(("rm -rf " + path).c_str());
-	}
-};
-
 //! The folder with "picture.png" (RGB, a fractal plasma) and "picture.tga" (the same picture in
 //! 32 colours, run-length encoded), made once.
 const std::string& pictures()
 {
 	static std::string folder;
-	static Folder kept;
-	if (!folder.empty())
+	static zadbench::ScratchFolder kept("imagebench");
+	if (!folder.empty() || kept.path().empty())
 		return folder;
-	char name[] = "/tmp/imagebench-XXXXXX";
-	if (!mkdtemp(name))
-		return folder;
-	kept.path = name;
+	const std::string& name = kept.path();
 	const std::string command = std::string("cd ") + name +
 								" && convert -seed 7 -size 2048x2048 plasma:fractal -alpha off PNG24:picture.png"
 								" && convert picture.png -colors 32 -type TrueColor -compress RLE picture.tga";

@@ -4,6 +4,8 @@
 #include "CZipReader.h"
 #include "IReadFile.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,29 +19,15 @@ using namespace zad::io;
 
 namespace
 {
-//! Removes the benchmark's folder when the program ends.
-struct Folder
-{
-	std::string path;
-	~Folder()
-	{
-		if (!path.empty())
-			std::system(("rm -rf " + path).c_str());
-	}
-};
-
 //! Built once: the first files of /usr/share/doc (in name order) up to about 80 MB of input,
 //! which zip's default level packs into about 50 MB.
 const std::string& archive()
 {
 	static std::string path;
-	static Folder folderKept;
-	if (!path.empty())
+	static zadbench::ScratchFolder folderKept("zipbench");
+	if (!path.empty() || folderKept.path().empty())
 		return path;
-	char folder[] = "/tmp/zipbench-XXXXXX";
-	if (!mkdtemp(folder))
-		return path;
-	folderKept.path = folder;
+	const std::string& folder = folderKept.path();
 	const std::string candidate = std::string(folder) + "/doc.zip";
 	const std::string command = "find /usr/share/doc -type f -printf '%s\\t%p\\n' | sort -t '\t' -k2 | "
 								"awk -F '\\t' '{ total += $1; if (total > 80000000) exit; print $2 }' | "

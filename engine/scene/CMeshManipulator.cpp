@@ -303,15 +303,11 @@ void CMeshManipulator::transform(IMeshBuffer* buffer, const core::matrix4& m) co
 		return;
 	for (u32 i = 0; i < buffer->getVertexCount(); ++i)
 	{
-		const core::vector3df p = buffer->getPosition(i);
-		buffer->getPosition(i) = core::vector3df(p.X * m[0] + p.Y * m[4] + p.Z * m[8] + m[12],
-												 p.X * m[1] + p.Y * m[5] + p.Z * m[9] + m[13],
-												 p.X * m[2] + p.Y * m[6] + p.Z * m[10] + m[14]);
+		m.transformVect(buffer->getPosition(i));
 		// By the matrix itself, not its inverse transpose.
-		const core::vector3df n = buffer->getNormal(i);
-		buffer->getNormal(i) = meshmath::normalized(core::vector3df(n.X * m[0] + n.Y * m[4] + n.Z * m[8],
-																	 n.X * m[1] + n.Y * m[5] + n.Z * m[9],
-																	 n.X * m[2] + n.Y * m[6] + n.Z * m[10]));
+		core::vector3df& n = buffer->getNormal(i);
+		m.rotateVect(n);
+		n = meshmath::normalized(n);
 	}
 	setBoxFromPositions(buffer);
 }

@@ -48,6 +48,49 @@ void addAndDrop(SMesh* mesh, IMeshBuffer* buffer)
 	buffer->drop();
 }
 
+//! Names a vertex struct for the generic lambdas below.
+template <class T>
+struct VertexKind
+{
+	typedef T Vertex;
+};
+
+//! Calls visit(VertexKind<V>()) with the struct of one of the three fixed vertex layouts;
+//! false, without a call, for any other layout.
+template <class Visit>
+bool visitFixedVertexType(video::E_VERTEX_TYPE type, const Visit& visit)
+{
+	switch (type)
+	{
+	case video::EVT_STANDARD:
+		visit(VertexKind<video::S3DVertex>());
+		return true;
+	case video::EVT_2TCOORDS:
+		visit(VertexKind<video::S3DVertex2TCoords>());
+		return true;
+	case video::EVT_TANGENTS:
+		visit(VertexKind<video::S3DVertexTangents>());
+		return true;
+	default:
+		return false;
+	}
+}
+
+//! A new mesh with one buffer, make(VertexKind<V>(), source), per source buffer of a fixed
+//! layout (buffers of other layouts are left out) and the source's bounding box.
+template <class Make>
+SMesh* mapFixedLayoutBuffers(IMesh* mesh, const Make& make)
+{
+	SMesh* result = new SMesh();
+	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+	{
+		const IMeshBuffer* source = mesh->getMeshBuffer(b);
+		visitFixedVertexType(source->getVertexType(), [&](auto kind) { addAndDrop(result, make(kind, source)); });
+	}
+	result->BoundingBox = mesh->getBoundingBox();
+	return result;
+}
+
 template <class T>
 IMeshBuffer* copyBuffer(const IMeshBuffer* source)
 {
@@ -128,6 +171,26 @@ video::S3DVertexTangents toTangents(const IMeshBuffer* source, u16 i)
 bool isFixedType(video::E_VERTEX_TYPE type)
 {
 	return type == video::EVT_STANDARD || type == video::EVT_2TCOORDS || type == video::EVT_TANGENTS;
+}
+
+//! A new mesh with one buffer of T vertices per source buffer, one vertex per index made by
+//! convert(source, index), and the source's bounding box.
+template <class T>
+SMesh* convertedMesh(IMesh* mesh, T (*convert)(const IMeshBuffer*, u16))
+{
+	SMesh* result = new SMesh();
+	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+	{
+		const IMeshBuffer* source = mesh->getMeshBuffer(b);
+		CMeshBuffer<T>* buffer = newBufferLike<T>(source);
+		// Another vertex layout gives no vertices and so no indices either.
+		if (isFixedType(source->getVertexType()) && isIndexListUsable(source))
+			fillOneVertexPerIndex(buffer, source, source->getIndexCount(),
+								  [source, convert](u16 i) { return convert(source, i); });
+		addAndDrop(result, buffer);
+	}
+	result->BoundingBox = mesh->getBoundingBox();
+	return result;
 }
 
 bool within(f32 value, f32 reference, f32 tolerance)
@@ -287,73 +350,25 @@ SMesh* CMeshManipulator::createMeshCopy(IMesh* mesh) const
 {
 	if (!mesh)
 		return nullptr;
-	SMesh* result = new SMesh();
-	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		const IMeshBuffer* source = mesh->getMeshBuffer(b);
-		switch (source->getVertexType())
-		{
-		case video::EVT_STANDARD:
-			addAndDrop(result, copyBuffer<video::S3DVertex>(source));
-			break;
-		case video::EVT_2TCOORDS:
-			addAndDrop(result, copyBuffer<video::S3DVertex2TCoords>(source));
-			break;
-		case video::EVT_TANGENTS:
-			addAndDrop(result, copyBuffer<video::S3DVertexTangents>(source));
-			break;
-		default:
-			break;
-		}
-	}
-	result->BoundingBox = mesh->getBoundingBox();
-	return result;
+	return mapFixedLayoutBuffers(mesh, [](auto kind, const IMeshBuffer* source) {
+		return copyBuffer<typename decltype(kind)::Vertex>(source);
+	});
 }
 
 SMesh* CMeshManipulator::createMeshUniquePrimitives(IMesh* mesh) const
 {
 	if (!mesh)
 		return nullptr;
-	SMesh* result = new SMesh();
-	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		const IMeshBuffer* source = mesh->getMeshBuffer(b);
-		switch (source->getVertexType())
-		{
-		case video::EVT_STANDARD:
-			addAndDrop(result, uniquePrimitivesBuffer<video::S3DVertex>(source));
-			break;
-		case video::EVT_2TCOORDS:
-			addAndDrop(result, uniquePrimitivesBuffer<video::S3DVertex2TCoords>(source));
-			break;
-		case video::EVT_TANGENTS:
-			addAndDrop(result, uniquePrimitivesBuffer<video::S3DVertexTangents>(source));
-			break;
-		default:
-			break;
-		}
-	}
-	result->BoundingBox = mesh->getBoundingBox();
-	return result;
+	return mapFixedLayoutBuffers(mesh, [](auto kind, const IMeshBuffer* source) {
+		return uniquePrimitivesBuffer<typename decltype(kind)::Vertex>(source);
+	});
 }
 
 SMesh* CMeshManipulator::createMeshWith2TCoords(IMesh* mesh) const
 {
 	if (!mesh)
 		return nullptr;
-	SMesh* result = new SMesh();
-	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		const IMeshBuffer* source = mesh->getMeshBuffer(b);
-		CMeshBuffer<video::S3DVertex2TCoords>* buffer = newBufferLike<video::S3DVertex2TCoords>(source);
-		// Another vertex layout gives no vertices and so no indices either.
-		if (isFixedType(source->getVertexType()) && isIndexListUsable(source))
-			fillOneVertexPerIndex(buffer, source, source->getIndexCount(),
-								  [source](u16 i) { return to2TCoords(source, i); });
-		addAndDrop(result, buffer);
-	}
-	result->BoundingBox = mesh->getBoundingBox();
-	return result;
+	return convertedMesh<video::S3DVertex2TCoords>(mesh, to2TCoords);
 }
 
 SMesh* CMeshManipulator::createMeshWithTangents(IMesh* mesh, bool recalculateNormals, bool smooth,
@@ -361,17 +376,7 @@ SMesh* CMeshManipulator::createMeshWithTangents(IMesh* mesh, bool recalculateNor
 {
 	if (!mesh)
 		return nullptr;
-	SMesh* result = new SMesh();
-	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		const IMeshBuffer* source = mesh->getMeshBuffer(b);
-		CMeshBuffer<video::S3DVertexTangents>* buffer = newBufferLike<video::S3DVertexTangents>(source);
-		if (isFixedType(source->getVertexType()) && isIndexListUsable(source))
-			fillOneVertexPerIndex(buffer, source, source->getIndexCount(),
-								  [source](u16 i) { return toTangents(source, i); });
-		addAndDrop(result, buffer);
-	}
-	result->BoundingBox = mesh->getBoundingBox();
+	SMesh* result = convertedMesh<video::S3DVertexTangents>(mesh, toTangents);
 	for (u32 b = 0; b < result->getMeshBufferCount(); ++b)
 		computeTangents(static_cast<CMeshBuffer<video::S3DVertexTangents>*>(result->MeshBuffers[b]),
 						recalculateNormals, smooth, angleWeighted);
@@ -388,33 +393,14 @@ SMesh* CMeshManipulator::createMeshWelded(IMesh* mesh, f32 tolerance) const
 	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
 	{
 		const IMeshBuffer* source = mesh->getMeshBuffer(b);
-		switch (source->getVertexType())
-		{
-		case video::EVT_STANDARD:
-		{
-			CMeshBuffer<video::S3DVertex>* buffer = newBufferLike<video::S3DVertex>(source);
+		const bool fixed = visitFixedVertexType(source->getVertexType(), [&](auto kind) {
+			typedef typename decltype(kind)::Vertex V;
+			CMeshBuffer<V>* buffer = newBufferLike<V>(source);
 			addAndDrop(result, buffer);
 			weldBuffer(buffer, source, tolerance, remap);
-			break;
-		}
-		case video::EVT_2TCOORDS:
-		{
-			CMeshBuffer<video::S3DVertex2TCoords>* buffer = newBufferLike<video::S3DVertex2TCoords>(source);
-			addAndDrop(result, buffer);
-			weldBuffer(buffer, source, tolerance, remap);
-			break;
-		}
-		case video::EVT_TANGENTS:
-		{
-			CMeshBuffer<video::S3DVertexTangents>* buffer = newBufferLike<video::S3DVertexTangents>(source);
-			addAndDrop(result, buffer);
-			weldBuffer(buffer, source, tolerance, remap);
-			break;
-		}
-		default:
+		});
+		if (!fixed)
 			os::Printer::log("Cannot create welded mesh, vertex type unsupported", ELL_ERROR);
-			break;
-		}
 	}
 	return result;
 }

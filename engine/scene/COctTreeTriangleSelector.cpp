@@ -120,26 +120,41 @@ void COctTreeTriangleSelector::copyTriangle(SQuery& query, const core::triangle3
 	transformTriangle(query.Output, source, query.Out[query.Written++]);
 }
 
-void COctTreeTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
-											const core::aabbox3df& box, const core::matrix4* transform) const
+template <class Search>
+void COctTreeTriangleSelector::runQuery(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
+										const core::matrix4* transform, const Search& search) const
 {
 	outTriangleCount = 0;
 	if (!Root || !triangles || arraySize <= 0)
 		return;
 	const core::matrix4 toMesh = getWorldToMeshMatrix();
-	core::vector3df corners[8];
-	getBoxCornersInOctreeOrder(box, corners);
-	core::vector3df p;
-	toMesh.transformVect(p, corners[0]);
-	core::aabbox3df localBox(p);
-	for (u32 i = 1; i < 8; ++i)
-	{
-		toMesh.transformVect(p, corners[i]);
-		localBox.addInternalPoint(p);
-	}
 	SQuery query = {triangles, arraySize, 0, makeSelectorOutputMatrix(transform, getNodeTransformation())};
-	getTrianglesFromOctTree(Root, query, localBox);
+	search(toMesh, query);
 	outTriangleCount = query.Written;
+}
+
+u32 COctTreeTriangleSelector::roomFor(const SQuery& query, u32 n)
+{
+	const u32 room = static_cast<u32>(query.ArraySize - query.Written);
+	return n > room ? room : n;
+}
+
+void COctTreeTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
+											const core::aabbox3df& box, const core::matrix4* transform) const
+{
+	runQuery(triangles, arraySize, outTriangleCount, transform, [&](const core::matrix4& toMesh, SQuery& query) {
+		core::vector3df corners[8];
+		getBoxCornersInOctreeOrder(box, corners);
+		core::vector3df p;
+		toMesh.transformVect(p, corners[0]);
+		core::aabbox3df localBox(p);
+		for (u32 i = 1; i < 8; ++i)
+		{
+			toMesh.transformVect(p, corners[i]);
+			localBox.addInternalPoint(p);
+		}
+		getTrianglesFromOctTree(Root, query, localBox);
+	});
 }
 
 void COctTreeTriangleSelector::getTrianglesFromOctTree(const SOctTreeNode* node, SQuery& query,
@@ -147,10 +162,7 @@ void COctTreeTriangleSelector::getTrianglesFromOctTree(const SOctTreeNode* node,
 {
 	if (!node->Box.intersectsWithBox(box) || query.Written >= query.ArraySize)
 		return;
-	u32 n = node->Triangles.size();
-	const u32 room = static_cast<u32>(query.ArraySize - query.Written);
-	if (n > room)
-		n = room;
+	const u32 n = roomFor(query, node->Triangles.size());
 	for (u32 i = 0; i < n; ++i)
 		copyTriangle(query, node->Triangles[i]);
 	for (u32 k = 0; k < 8; ++k)
@@ -161,17 +173,12 @@ void COctTreeTriangleSelector::getTrianglesFromOctTree(const SOctTreeNode* node,
 void COctTreeTriangleSelector::getTriangles(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount,
 											const core::line3df& line, const core::matrix4* transform) const
 {
-	outTriangleCount = 0;
-	if (!Root || !triangles || arraySize <= 0)
-		return;
-	const core::matrix4 toMesh = getWorldToMeshMatrix();
-	core::line3df local;
-	toMesh.transformVect(local.start, line.start);
-	toMesh.transformVect(local.end, line.end);
-	const core::aabbox3df lineBox = spannedBox(local.start, local.end);
-	SQuery query = {triangles, arraySize, 0, makeSelectorOutputMatrix(transform, getNodeTransformation())};
-	getTrianglesFromOctTree(Root, query, local, lineBox);
-	outTriangleCount = query.Written;
+	runQuery(triangles, arraySize, outTriangleCount, transform, [&](const core::matrix4& toMesh, SQuery& query) {
+		core::line3df local;
+		toMesh.transformVect(local.start, line.start);
+		toMesh.transformVect(local.end, line.end);
+		getTrianglesFromOctTree(Root, query, local, spannedBox(local.start, local.end));
+	});
 }
 
 void COctTreeTriangleSelector::getTrianglesFromOctTree(const SOctTreeNode* node, SQuery& query,
@@ -180,10 +187,7 @@ void COctTreeTriangleSelector::getTrianglesFromOctTree(const SOctTreeNode* node,
 	if (query.Written >= query.ArraySize || !node->Box.intersectsWithBox(lineBox) ||
 		!boxMeetsSegment(node->Box, line.start, line.end))
 		return;
-	u32 n = node->Triangles.size();
-	const u32 room = static_cast<u32>(query.ArraySize - query.Written);
-	if (n > room)
-		n = room;
+	const u32 n = roomFor(query, node->Triangles.size());
 	for (u32 i = 0; i < n; ++i)
 	{
 		const core::triangle3df& t = node->Triangles[i];

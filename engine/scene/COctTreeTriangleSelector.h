@@ -53,6 +53,13 @@ private:
 	};
 	//! Appends one triangle through the output matrix.
 	void copyTriangle(SQuery& query, const core::triangle3df& source) const;
+	//! The common frame of both queries: nothing for an empty tree or output, otherwise
+	//! search(worldToMesh, query) fills the output and outTriangleCount receives the count.
+	template <class Search>
+	void runQuery(core::triangle3df* triangles, s32 arraySize, s32& outTriangleCount, const core::matrix4* transform,
+				  const Search& search) const;
+	//! How many of n triangles still fit in the output.
+	static u32 roomFor(const SQuery& query, u32 n);
 	void getTrianglesFromOctTree(const SOctTreeNode* node, SQuery& query, const core::aabbox3df& box) const;
 	void getTrianglesFromOctTree(const SOctTreeNode* node, SQuery& query, const core::line3df& line,
 								 const core::aabbox3df& lineBox) const;

@@ -264,7 +264,11 @@ private:
 	void registerStockMeshLoaders();
 	//! Builds, attaches and finishes a node of a registered kind; null when the kind is absent.
 	ISceneNode* addStockNode(s32 kind, SSceneNodeArgs& args);
-	void makeActiveCamera(ISceneNode* camera);
+	//! A stock camera node, made the active camera when it could be made.
+	ICameraSceneNode* addStockCamera(s32 kind, SSceneNodeArgs& args);
+	//! A plain camera at the origin looking along +Z with one stock animator attached.
+	ICameraSceneNode* addAnimatedCamera(ISceneNode* parent, s32 id, s32 animatorKind,
+										struct SAnimatorArgs& animatorArgs);
 	ISceneNodeAnimator* createStockAnimator(s32 kind, struct SAnimatorArgs& args);
 	IAnimatedMesh* addGeometryMesh(const c8* name, s32 kind, const struct SGeometryArgs& args);
 	//! Offers the file to the loaders (last first) and caches the mesh under the name.

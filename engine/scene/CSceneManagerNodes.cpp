@@ -31,12 +31,19 @@ core::quaternion unitQuaternion(const core::vector3df& euler)
 	return q.normalize();
 }
 
-SSceneNodeArgs transformArgs(ISceneNode* parent, s32 id, const core::vector3df& position,
-							 const core::vector3df& rotation, const core::vector3df& scale)
+//! The arguments every add operation fills: the parent (null for the root) and the id.
+SSceneNodeArgs nodeArgs(ISceneNode* parent, s32 id)
 {
 	SSceneNodeArgs args;
 	args.Parent = parent;
 	args.Id = id;
+	return args;
+}
+
+SSceneNodeArgs transformArgs(ISceneNode* parent, s32 id, const core::vector3df& position,
+							 const core::vector3df& rotation, const core::vector3df& scale)
+{
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Position = position;
 	args.RotationEuler = rotation;
 	args.Rotation = unitQuaternion(rotation);
@@ -55,6 +62,15 @@ ISceneNode* findById(ISceneNode* node, s32 id)
 			return found;
 	}
 	return nullptr;
+}
+
+//! Hangs a freshly made node under parent (the root when null) and gives up the creation
+//! reference: the parent keeps the node alive.
+template <class T> T* attachNew(T* node, ISceneNode* parent, ISceneNode* root)
+{
+	(parent ? parent : root)->addChild(node);
+	node->drop();
+	return node;
 }
 
 const c8* const kTerrainNotOpened = "Could not load terrain, because file could not be opened.";
@@ -87,10 +103,27 @@ ISceneNode* CSceneManager::addStockNode(s32 kind, SSceneNodeArgs& args)
 	return node;
 }
 
-void CSceneManager::makeActiveCamera(ISceneNode* camera)
+ICameraSceneNode* CSceneManager::addStockCamera(s32 kind, SSceneNodeArgs& args)
 {
+	ICameraSceneNode* camera = static_cast<ICameraSceneNode*>(addStockNode(kind, args));
 	if (camera)
-		setActiveCamera(static_cast<ICameraSceneNode*>(camera));
+		setActiveCamera(camera);
+	return camera;
+}
+
+ICameraSceneNode* CSceneManager::addAnimatedCamera(ISceneNode* parent, s32 id, s32 animatorKind,
+												   SAnimatorArgs& animatorArgs)
+{
+	ICameraSceneNode* camera = addCameraSceneNode(parent, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), id);
+	if (!camera)
+		return nullptr;
+	ISceneNodeAnimator* animator = createStockAnimator(animatorKind, animatorArgs);
+	if (animator)
+	{
+		camera->addAnimator(animator);
+		animator->drop();
+	}
+	return camera;
 }
 
 ISceneNode* CSceneManager::addVolumeLightSceneNode(ISceneNode* parent, s32 id, u32 subdivU, u32 subdivV,
@@ -176,9 +209,7 @@ ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh* mesh, ISceneNode* parent, 
 {
 	if (!mesh && !alsoAddIfMeshPointerZero)
 		return nullptr;
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Mesh = mesh;
 	args.MinimalPolysPerNode = minimalPolysPerNode;
 	return addStockNode(ESSN_OCT_TREE, args);
@@ -187,56 +218,36 @@ ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh* mesh, ISceneNode* parent, 
 ICameraSceneNode* CSceneManager::addCameraSceneNode(ISceneNode* parent, const core::vector3df& position,
 													const core::vector3df& lookat, s32 id)
 {
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Position = position;
 	args.LookAt = lookat;
-	ISceneNode* camera = addStockNode(ESSN_CAMERA, args);
-	makeActiveCamera(camera);
-	return static_cast<ICameraSceneNode*>(camera);
+	return addStockCamera(ESSN_CAMERA, args);
 }
 
 ICameraSceneNode* CSceneManager::addCameraSceneNodeTargetTraker(ISceneNode* parent, const core::vector3df& position,
 																ISceneNode* target, s32 id)
 {
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Position = position;
 	args.LookAt = core::vector3df(0, 0, 100);
 	args.Target = target;
-	ISceneNode* camera = addStockNode(ESSN_CAMERA_TARGET_TRACKER, args);
-	makeActiveCamera(camera);
-	return static_cast<ICameraSceneNode*>(camera);
+	return addStockCamera(ESSN_CAMERA_TARGET_TRACKER, args);
 }
 
 ICameraSceneNode* CSceneManager::addCameraSceneNodeMaya(ISceneNode* parent, f32 rotateSpeed, f32 zoomSpeed,
 														f32 translationSpeed, s32 id)
 {
-	ICameraSceneNode* camera = addCameraSceneNode(parent, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), id);
-	if (!camera)
-		return nullptr;
 	SAnimatorArgs args;
 	args.RotateSpeed = rotateSpeed;
 	args.ZoomSpeed = zoomSpeed;
 	args.TranslationSpeed = translationSpeed;
-	ISceneNodeAnimator* animator = createStockAnimator(ESA_CAMERA_MAYA, args);
-	if (animator)
-	{
-		camera->addAnimator(animator);
-		animator->drop();
-	}
-	return camera;
+	return addAnimatedCamera(parent, id, ESA_CAMERA_MAYA, args);
 }
 
 ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode* parent, f32 rotateSpeed, f32 moveSpeed, s32 id,
 													   SKeyMap* keyMapArray, s32 keyMapSize, bool noVerticalMovement,
 													   f32 jumpSpeed)
 {
-	ICameraSceneNode* camera = addCameraSceneNode(parent, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100), id);
-	if (!camera)
-		return nullptr;
 	SAnimatorArgs args;
 	args.RotateSpeed = rotateSpeed;
 	args.MoveSpeed = moveSpeed;
@@ -244,31 +255,20 @@ ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode* parent, f32 r
 	args.KeyMap = keyMapArray;
 	args.KeyMapSize = keyMapSize;
 	args.NoVerticalMovement = noVerticalMovement;
-	ISceneNodeAnimator* animator = createStockAnimator(ESA_CAMERA_FPS, args);
-	if (animator)
-	{
-		camera->addAnimator(animator);
-		animator->drop();
-	}
-	return camera;
+	return addAnimatedCamera(parent, id, ESA_CAMERA_FPS, args);
 }
 
 ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent, const core::vector3df& position,
 												  video::SColorf color, f32 radius, s32 id)
 {
-	CLightSceneNode* node = new CLightSceneNode(id, position, color, radius);
-	(parent ? parent : static_cast<ISceneNode*>(this))->addChild(node);
-	node->drop();
-	return node;
+	return attachNew(new CLightSceneNode(id, position, color, radius), parent, this);
 }
 
 ISceneNode* CSceneManager::addBillboardSceneNode(ISceneNode* parent, const core::dimension2df& size,
 												 const core::vector3df& position, s32 id, video::SColor colorTop,
 												 video::SColor colorBottom)
 {
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Position = position;
 	args.Size2D = size;
 	args.ColorTop = colorTop;
@@ -280,9 +280,7 @@ ISceneNode* CSceneManager::addSkyBoxSceneNode(video::ITexture* top, video::IText
 											  video::ITexture* right, video::ITexture* front, video::ITexture* back,
 											  ISceneNode* parent, s32 id)
 {
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	video::ITexture* const textures[6] = {top, bottom, left, right, front, back};
 	for (u32 i = 0; i < 6; ++i)
 		args.Textures[i] = textures[i];
@@ -292,9 +290,7 @@ ISceneNode* CSceneManager::addSkyBoxSceneNode(video::ITexture* top, video::IText
 ISceneNode* CSceneManager::addSkyDomeSceneNode(video::ITexture* texture, u32 horiRes, u32 vertRes,
 											   f64 texturePercentage, f64 spherePercentage, ISceneNode* parent, s32 id)
 {
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Textures[0] = texture;
 	args.HoriRes = horiRes;
 	args.VertRes = vertRes;
@@ -375,9 +371,7 @@ ISceneNode* CSceneManager::addQuake3SceneNode(IMeshBuffer* meshBuffer, const voi
 {
 	if (!shader)
 		return nullptr;
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.MeshBuffer = meshBuffer;
 	args.Shader = shader;
 	return addStockNode(ESSN_QUAKE3_SHADER, args);
@@ -385,17 +379,12 @@ ISceneNode* CSceneManager::addQuake3SceneNode(IMeshBuffer* meshBuffer, const voi
 
 ISceneNode* CSceneManager::addEmptySceneNode(ISceneNode* parent, s32 id)
 {
-	CEmptySceneNode* node = new CEmptySceneNode(id);
-	(parent ? parent : static_cast<ISceneNode*>(this))->addChild(node);
-	node->drop();
-	return node;
+	return attachNew(new CEmptySceneNode(id), parent, this);
 }
 
 ISceneNode* CSceneManager::addDummyTransformationSceneNode(ISceneNode* parent, s32 id)
 {
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	return addStockNode(ESSN_DUMMY_TRANSFORMATION, args);
 }
 
@@ -404,9 +393,7 @@ ISceneNode* CSceneManager::addTextSceneNode(gui::IGUIFont* font, const wchar_t* 
 {
 	if (!font)
 		return nullptr;
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Font = font;
 	args.Text = text;
 	args.Color = color;
@@ -420,9 +407,7 @@ ISceneNode* CSceneManager::addBillboardTextSceneNode(gui::IGUIFont* font, const 
 {
 	if (!font)
 		return nullptr;
-	SSceneNodeArgs args;
-	args.Parent = parent;
-	args.Id = id;
+	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Font = font;
 	args.Text = text;
 	args.Size2D = size;

@@ -83,6 +83,22 @@ const ISceneNode* findByKey(const ISceneNode* node, const c8* text, ELookUpKey k
 	return nullptr;
 }
 
+//! The quaternion divided by its length unless its squared length is exactly 1 (divides, unlike
+//! quaternion::normalize, which multiplies by the reciprocal).
+core::quaternion dividedByLength(f32 x, f32 y, f32 z, f32 w)
+{
+	const f32 n = x * x + y * y + z * z + w * w;
+	if (n != 1.0f)
+	{
+		const f32 len = std::sqrt(n);
+		x /= len;
+		y /= len;
+		z /= len;
+		w /= len;
+	}
+	return core::quaternion(x, y, z, w);
+}
+
 //! The quaternion of a rotation matrix, the inverse of the relative matrix's rotation block.
 core::quaternion quaternionFromMatrix(const core::matrix4& m)
 {
@@ -124,16 +140,7 @@ core::quaternion quaternionFromMatrix(const core::matrix4& m)
 		z = 0.5f * s;
 		w = r * (m[4] - m[1]);
 	}
-	const f32 n = x * x + y * y + z * z + w * w;
-	if (n != 1.0f)
-	{
-		const f32 len = std::sqrt(n);
-		x /= len;
-		y /= len;
-		z /= len;
-		w /= len;
-	}
-	return core::quaternion(x, y, z, w);
+	return dividedByLength(x, y, z, w);
 }
 
 //! Euler degrees of an old-style "Rotation" attribute. The degree factor is the float
@@ -147,20 +154,39 @@ core::quaternion quaternionFromEulerDegrees(const core::vector3df& degrees)
 	const f64 sr = std::sin(hx), cr = std::cos(hx);
 	const f64 sp = std::sin(hy), cp = std::cos(hy);
 	const f64 sy = std::sin(hz), cy = std::cos(hz);
-	f32 x = static_cast<f32>(sr * cp * cy - cr * sp * sy);
-	f32 y = static_cast<f32>(cr * sp * cy + sr * cp * sy);
-	f32 z = static_cast<f32>(cr * cp * sy - sr * sp * cy);
-	f32 w = static_cast<f32>(cr * cp * cy + sr * sp * sy);
-	const f32 n = x * x + y * y + z * z + w * w;
-	if (n != 1.0f)
+	const f32 x = static_cast<f32>(sr * cp * cy - cr * sp * sy);
+	const f32 y = static_cast<f32>(cr * sp * cy + sr * cp * sy);
+	const f32 z = static_cast<f32>(cr * cp * sy - sr * sp * cy);
+	const f32 w = static_cast<f32>(cr * cp * cy + sr * sp * sy);
+	return dividedByLength(x, y, z, w);
+}
+
+typedef core::list<ISceneNodeAnimator*> AnimatorList;
+
+//! Unbinds animator from node, takes it out of the list and gives up the list's reference;
+//! nothing when the list does not hold it.
+void unbindAnimator(AnimatorList& animators, ISceneNodeAnimator* animator, ISceneNode* node)
+{
+	for (AnimatorList::Iterator it = animators.begin(); it != animators.end(); ++it)
 	{
-		const f32 len = std::sqrt(n);
-		x /= len;
-		y /= len;
-		z /= len;
-		w /= len;
+		if (*it != animator)
+			continue;
+		animator->onUnbind(node);
+		animators.erase(it);
+		animator->drop();
+		return;
 	}
-	return core::quaternion(x, y, z, w);
+}
+
+//! Unbinds every animator of the list from node and empties the list.
+void unbindAnimators(AnimatorList& animators, ISceneNode* node)
+{
+	for (AnimatorList::Iterator it = animators.begin(); it != animators.end(); ++it)
+	{
+		(*it)->onUnbind(node);
+		(*it)->drop();
+	}
+	animators.clear();
 }
 } // namespace
 
@@ -230,34 +256,19 @@ const core::matrix4& ISceneNode::getRelativeTransformation() const
 		m[3] = m[7] = m[11] = 0.0f;
 		m[15] = 1.0f;
 		if (!(isUnitScale(Scale.X) && isUnitScale(Scale.Y) && isUnitScale(Scale.Z)))
-		{
-			// The point is scaled before it is rotated.
-			m[0] *= Scale.X;
-			m[1] *= Scale.X;
-			m[2] *= Scale.X;
-			m[4] *= Scale.Y;
-			m[5] *= Scale.Y;
-			m[6] *= Scale.Y;
-			m[8] *= Scale.Z;
-			m[9] *= Scale.Z;
-			m[10] *= Scale.Z;
-		}
+			m.postScale(Scale); // the point is scaled before it is rotated
 	}
-	// Writing through the non-const index clears the definitely-identity flag.
-	m[12] = Position.X;
-	m[13] = Position.Y;
-	m[14] = Position.Z;
+	// Clears the definitely-identity flag, as the rotation block's writes do.
+	m.setTranslation(Position);
 	NodeFlags &= ~kTransformChanged;
 	return m;
 }
 
 void ISceneNode::setRelativeTransformation(const core::matrix4& mat)
 {
-	setPosition(core::vector3df(mat[12], mat[13], mat[14]));
+	setPosition(mat.getTranslation());
 	setRotation(quaternionFromMatrix(mat));
-	setScale(core::vector3df(std::sqrt(mat[0] * mat[0] + mat[1] * mat[1] + mat[2] * mat[2]),
-							 std::sqrt(mat[4] * mat[4] + mat[5] * mat[5] + mat[6] * mat[6]),
-							 std::sqrt(mat[8] * mat[8] + mat[9] * mat[9] + mat[10] * mat[10])));
+	setScale(mat.getScale());
 	RelativeTransformation = mat;
 	NodeFlags |= kTransformChanged;
 }
@@ -475,25 +486,12 @@ void ISceneNode::addAnimator(ISceneNodeAnimator* animator)
 
 void ISceneNode::removeAnimator(ISceneNodeAnimator* animator)
 {
-	for (core::list<ISceneNodeAnimator*>::Iterator it = Animators.begin(); it != Animators.end(); ++it)
-	{
-		if (*it != animator)
-			continue;
-		animator->onUnbind(this);
-		Animators.erase(it);
-		animator->drop();
-		return;
-	}
+	unbindAnimator(Animators, animator, this);
 }
 
 void ISceneNode::removeAnimators()
 {
-	for (core::list<ISceneNodeAnimator*>::Iterator it = Animators.begin(); it != Animators.end(); ++it)
-	{
-		(*it)->onUnbind(this);
-		(*it)->drop();
-	}
-	Animators.clear();
+	unbindAnimators(Animators, this);
 }
 
 void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
@@ -509,25 +507,12 @@ void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
 
 void ISceneNode::removeBindedAnimator(ISceneNodeAnimator* animator)
 {
-	for (core::list<ISceneNodeAnimator*>::Iterator it = BindedAnimators.begin(); it != BindedAnimators.end(); ++it)
-	{
-		if (*it != animator)
-			continue;
-		animator->onUnbind(this);
-		BindedAnimators.erase(it);
-		animator->drop();
-		return;
-	}
+	unbindAnimator(BindedAnimators, animator, this);
 }
 
 void ISceneNode::removeBindedAnimators()
 {
-	for (core::list<ISceneNodeAnimator*>::Iterator it = BindedAnimators.begin(); it != BindedAnimators.end(); ++it)
-	{
-		(*it)->onUnbind(this);
-		(*it)->drop();
-	}
-	BindedAnimators.clear();
+	unbindAnimators(BindedAnimators, this);
 }
 
 // ---------------------------------------------------------------------------------------------

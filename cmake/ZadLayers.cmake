@@ -32,14 +32,16 @@ function(zad_layer)
 endfunction()
 
 # One GoogleTest program per test folder: every .cpp in it.
-#   zad_test(NAME test_engine_core LINKS engine_core [ENVIRONMENT VAR=value ...])
+#   zad_test(NAME test_engine_core LINKS engine_core [TIMEOUT seconds])
 function(zad_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${T_NAME} ${sources})
+  # TestEnvironment.cpp is compiled in (not taken from the support library) so that its
+  # start-up object is always linked: it puts SDL and EGL off-screen before main.
+  add_executable(${T_NAME} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${T_NAME} PRIVATE ${T_LINKS} zad_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -52,6 +54,5 @@ function(zad_test)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "EGL_PLATFORM=surfaceless;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;${T_ENVIRONMENT}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -11,6 +11,8 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DCMA
       -DZAD_SANITIZE=ON -DZAD_TESTS=ON -DZAD_BENCH=ON
 cmake --build "$build" -j "$jobs"
 
+# Tests draw off-screen and play no sound (each test program also sets these itself).
+export EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

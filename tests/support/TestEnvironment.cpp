@@ -1,0 +1,20 @@
+// Compiled into every test program: the tests draw off-screen and play no sound, whatever the
+// machine has. Set before main, so before SDL or EGL read them; a value already in the
+// environment is kept.
+#include <cstdlib>
+
+namespace
+{
+struct SOffscreenEnvironment
+{
+	SOffscreenEnvironment()
+	{
+		setenv("EGL_PLATFORM", "surfaceless", 0);
+		setenv("SDL_VIDEODRIVER", "dummy", 0);
+		setenv("SDL_AUDIODRIVER", "dummy", 0);
+		setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+	}
+};
+
+const SOffscreenEnvironment s_offscreenEnvironment;
+} // namespace

@@ -1,5 +1,6 @@
 #include "FakeShell.h"
 #include "SEvent.h"
+#include "TouchLog.h"
 #include "TouchScreenIPhone.h"
 
 #include <gtest/gtest.h>
@@ -9,29 +10,6 @@
 namespace
 {
 typedef Point2D<short> P;
-
-//! Records the touch events raised through the event manager as "press 0 (x,y)" lines.
-class TouchLog : public IEventReceiver
-{
-public:
-	bool onEvent(const IEvent* event, const EventManager*) override
-	{
-		char line[64];
-		if (event->getEventID() == EV_TOUCH_PRESS)
-		{
-			const EvTouchScreenPress* e = static_cast<const EvTouchScreenPress*>(event);
-			snprintf(line, sizeof(line), "%s %d (%d,%d)", e->pressed ? "press" : "release", e->touchId, e->x, e->y);
-		}
-		else
-		{
-			const EvTouchScreenMove* e = static_cast<const EvTouchScreenMove*>(event);
-			snprintf(line, sizeof(line), "move %d (%d,%d)", e->touchId, e->x, e->y);
-		}
-		lines.push_back(line);
-		return false;
-	}
-	std::vector<std::string> lines;
-};
 
 class TouchScreenTest : public ::testing::Test
 {

@@ -9,6 +9,8 @@
 #include <GLES/gl.h>
 #include <SDL/SDL.h>
 #include <cstdlib>
+#include "../TouchLog.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -120,28 +122,6 @@ TEST_F(DeviceTest, StartupShowsTheLogoThenTheSplashWithItsLoadingAnimation)
 
 namespace
 {
-class TouchLog : public IEventReceiver
-{
-public:
-	bool onEvent(const IEvent* event, const EventManager*) override
-	{
-		char line[64];
-		if (event->getEventID() == EV_TOUCH_PRESS)
-		{
-			const EvTouchScreenPress* e = static_cast<const EvTouchScreenPress*>(event);
-			snprintf(line, sizeof(line), "%s %d (%d,%d)", e->pressed ? "press" : "release", e->touchId, e->x, e->y);
-		}
-		else
-		{
-			const EvTouchScreenMove* e = static_cast<const EvTouchScreenMove*>(event);
-			snprintf(line, sizeof(line), "move %d (%d,%d)", e->touchId, e->x, e->y);
-		}
-		lines.push_back(line);
-		return false;
-	}
-	std::vector<std::string> lines;
-};
-
 void pushButton(bool down, int finger, int x, int y)
 {
 	SDL_Event e;

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, and runs them all with ctest.
 set -eu
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh --tests
 
 build=build-tests
 jobs=$(nproc)

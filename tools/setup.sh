@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when any is missing.
-# Quick when everything is present: it only asks dpkg.
+# Installs the Debian packages that are missing, quickly when everything is present (it only
+# asks dpkg). Without arguments: what building and running the game needs. With --tests:
+# also the test, benchmark, fuzzing and fixture tools.
 set -eu
 
-packages=(
+game_packages=(
   cmake g++ make pkg-config python3
-  libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libfreetype-dev libtinyxml-dev libopenal-dev libbox2d-dev libsdl1.2-dev
-  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb
-  zip unzip libxml2-utils imagemagick netpbm sox libglm-dev
-  clang libclang-rt-14-dev
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  imagemagick netpbm
 )
+
+# Fixture writers and oracles run through Debian's /usr/bin/python3 and its modules.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
+  clang libclang-rt-14-dev ccache
+  xvfb zip unzip libxml2-utils sox libsox-fmt-all assimp-utils librsvg2-bin
+  python3-numpy python3-networkx python3-fonttools python3-yaswfp fonts-komatuna
+)
+
+packages=("${game_packages[@]}")
+[ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

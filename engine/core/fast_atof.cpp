@@ -104,15 +104,15 @@ const c8* fast_atof_move(const c8* in, f32& out)
 		}
 		value += static_cast<f32>(fraction) * fast_atof_table[count];
 
-		if (*in == 'e')
+		// The exponent is consumed only when digits follow "e" or "e-"; otherwise the
+		// position stays at the "e" for the caller to see.
+		const bool hasSign = in[0] == 'e' && in[1] == '-';
+		if (in[0] == 'e' && isDigit(in[hasSign ? 2 : 1]))
 		{
 			++in;
-			bool negativeExponent = false;
-			if (*in == '-')
-			{
-				negativeExponent = true;
+			const bool negativeExponent = hasSign;
+			if (negativeExponent)
 				++in;
-			}
 			u32 exponent = 0;
 			for (; isDigit(*in); ++in)
 			{

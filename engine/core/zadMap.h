@@ -1,8 +1,8 @@
 #pragma once
 // The engine's ordered map on a red-black tree (resource-file cache by path, hardware buffers
 // by mesh buffer). Keys are ordered by operator< and matched by operator== of the key type.
-// Insertion rebalances; removal keeps a correct search tree without recolouring, which is
-// all the lookups need.
+// Insertion and removal both rebalance, so the tree stays a valid red-black tree after any
+// sequence of them.
 #include "zadAllocator.h"
 #include "zadTypes.h"
 
@@ -167,24 +167,44 @@ public:
 		return nullptr;
 	}
 
-	//! Rotates the node down until it has no right child, then splices it out.
+	//! Unlinks the node and restores the red-black properties, so that later insertions
+	//! always find the grandparent their rebalancing relies on.
 	void remove(Node* node)
 	{
-		while (node->RightChild)
-			rotateLeft(node);
-		Node* const left = node->LeftChild;
-		if (node->isLeftChild())
-			node->Parent->setLeftChild(left);
-		else if (node->isRightChild())
-			node->Parent->setRightChild(left);
+		// Red-black deletion: splice out the node (or its in-order successor, moved into its
+		// place), then, when a black node left the tree, push the missing black up.
+		bool removedRed = node->IsRed;
+		Node* hole;
+		Node* holeParent;
+		if (!node->LeftChild || !node->RightChild)
+		{
+			hole = node->LeftChild ? node->LeftChild : node->RightChild;
+			holeParent = node->Parent;
+			replaceInParent(node, hole);
+		}
 		else
 		{
-			Root = left;
-			if (left)
-				left->Parent = nullptr;
+			Node* successor = node->RightChild;
+			while (successor->LeftChild)
+				successor = successor->LeftChild;
+			removedRed = successor->IsRed;
+			hole = successor->RightChild;
+			if (successor->Parent == node)
+				holeParent = successor;
+			else
+			{
+				holeParent = successor->Parent;
+				replaceInParent(successor, hole);
+				successor->setRightChild(node->RightChild);
+			}
+			replaceInParent(node, successor);
+			successor->setLeftChild(node->LeftChild);
+			successor->IsRed = node->IsRed;
 		}
 		delete node;
 		--Size;
+		if (!removedRed)
+			repairRemoval(hole, holeParent);
 	}
 
 	//! False when the key is absent.
@@ -297,7 +317,7 @@ private:
 		l->setRightChild(p);
 	}
 
-	//! Puts replacement where p hangs (or at the root).
+	//! Puts replacement (possibly none) where p hangs (or at the root).
 	void replaceInParent(Node* p, Node* replacement)
 	{
 		if (p->isLeftChild())
@@ -307,8 +327,82 @@ private:
 		else
 		{
 			Root = replacement;
-			replacement->Parent = nullptr;
+			if (replacement)
+				replacement->Parent = nullptr;
 		}
+	}
+
+	static bool isBlackOrNone(const Node* node) { return !node || !node->IsRed; }
+
+	//! The subtree at hole (possibly empty, hanging under parent) is one black short after a
+	//! removal: recolour and rotate around its sibling until the shortage is absorbed.
+	void repairRemoval(Node* hole, Node* parent)
+	{
+		while (hole != Root && isBlackOrNone(hole))
+		{
+			// A black node left this side, so the other side holds at least one black node.
+			if (hole == parent->LeftChild)
+			{
+				Node* sibling = parent->RightChild;
+				if (sibling->IsRed)
+				{
+					sibling->IsRed = false;
+					parent->IsRed = true;
+					rotateLeft(parent);
+					sibling = parent->RightChild;
+				}
+				if (isBlackOrNone(sibling->LeftChild) && isBlackOrNone(sibling->RightChild))
+				{
+					sibling->IsRed = true;
+					hole = parent;
+					parent = hole->Parent;
+					continue;
+				}
+				if (isBlackOrNone(sibling->RightChild))
+				{
+					sibling->LeftChild->IsRed = false;
+					sibling->IsRed = true;
+					rotateRight(sibling);
+					sibling = parent->RightChild;
+				}
+				sibling->IsRed = parent->IsRed;
+				parent->IsRed = false;
+				sibling->RightChild->IsRed = false;
+				rotateLeft(parent);
+			}
+			else
+			{
+				Node* sibling = parent->LeftChild;
+				if (sibling->IsRed)
+				{
+					sibling->IsRed = false;
+					parent->IsRed = true;
+					rotateRight(parent);
+					sibling = parent->LeftChild;
+				}
+				if (isBlackOrNone(sibling->LeftChild) && isBlackOrNone(sibling->RightChild))
+				{
+					sibling->IsRed = true;
+					hole = parent;
+					parent = hole->Parent;
+					continue;
+				}
+				if (isBlackOrNone(sibling->LeftChild))
+				{
+					sibling->RightChild->IsRed = false;
+					sibling->IsRed = true;
+					rotateLeft(sibling);
+					sibling = parent->LeftChild;
+				}
+				sibling->IsRed = parent->IsRed;
+				parent->IsRed = false;
+				sibling->LeftChild->IsRed = false;
+				rotateRight(parent);
+			}
+			hole = Root;
+		}
+		if (hole)
+			hole->IsRed = false;
 	}
 
 	void rebalance(Node* x)

@@ -7,7 +7,7 @@ namespace io
 {
 CTextureAttribute::CTextureAttribute(const c8* name, video::ITexture* value,
 	ITextureProvider* driver, bool readOnly)
-	: IAttribute(name, readOnly), Value(nullptr), Driver(driver)
+	: IAttribute(name, readOnly), Value(nullptr), Driver(driver), References(nullptr)
 {
 	if (Driver)
 		Driver->addReference();
@@ -27,9 +27,11 @@ bool CTextureAttribute::getBool() const { return Value != nullptr; }
 
 core::stringc CTextureAttribute::getString() const
 {
-	if (!Value || !Driver)
+	if (!Value)
 		return core::stringc();
-	return Driver->getTextureName(Value);
+	if (Driver)
+		return Driver->getTextureName(Value);
+	return References ? References->getTextureName(Value) : core::stringc();
 }
 
 core::stringw CTextureAttribute::getStringW() const
@@ -44,11 +46,25 @@ void CTextureAttribute::getString(c8* target, u32 targetSize) const
 
 void CTextureAttribute::setTexture(video::ITexture* texture)
 {
-	if (Driver && texture)
-		Driver->grabTexture(texture);
-	if (Driver && Value)
-		Driver->dropTexture(Value);
+	// Without a driver, the old texture goes back through what referenced it.
+	ITextureReferences* const held = References;
+	ITextureReferences* const next = (Driver || !texture) ? nullptr : ITextureReferences::installed();
+	if (texture)
+	{
+		if (Driver)
+			Driver->grabTexture(texture);
+		else if (next)
+			next->grabTexture(texture);
+	}
+	if (Value)
+	{
+		if (Driver)
+			Driver->dropTexture(Value);
+		else if (held)
+			held->dropTexture(Value);
+	}
 	Value = texture;
+	References = next;
 }
 
 void CTextureAttribute::setString(const c8* text)

@@ -2,6 +2,7 @@
 // A texture, looked up by name through the video driver.
 #include "IAttribute.h"
 #include "ITextureProvider.h"
+#include "ITextureReferences.h"
 
 namespace zad
 {
@@ -10,15 +11,15 @@ namespace io
 class CTextureAttribute : public IAttribute
 {
 public:
-	//! Holds a reference to the driver (when given) and to the texture. Without a driver
-	//! the texture can be neither named nor referenced: it is only carried.
+	//! Holds a reference to the driver (when given) and to the texture. Without a driver the
+	//! texture is referenced and named through what the video layer installed for textures.
 	CTextureAttribute(const c8* name, video::ITexture* value, ITextureProvider* driver,
 		bool readOnly);
 	~CTextureAttribute() override;
 
 	video::ITexture* getTexture() const override;
 	bool getBool() const override;
-	//! The texture's name; empty without a texture or a driver.
+	//! The texture's name; empty without a texture.
 	core::stringc getString() const override;
 	core::stringw getStringW() const override;
 
@@ -40,6 +41,8 @@ public:
 private:
 	video::ITexture* Value;
 	ITextureProvider* Driver;
+	//! Without a driver: what referenced the held texture (null when nothing could).
+	ITextureReferences* References;
 };
 } // namespace io
 } // namespace zad

@@ -233,6 +233,9 @@ f32 CCameraSceneNode::getRenderTargetAspect() const
 	if (!driver)
 		return kDefaultAspect;
 	const core::dimension2d<s32>& size = driver->getCurrentRenderTargetSize();
+	// An empty target has no aspect: 0 or infinity would poison the projection with inf/NaN.
+	if (size.Width <= 0 || size.Height <= 0)
+		return kDefaultAspect;
 	return static_cast<f32>(size.Width) / static_cast<f32>(size.Height);
 }
 

@@ -1,5 +1,6 @@
 #include "CDefaultSceneNodeFactory.h"
 
+#include "IBillboardSceneNode.h"
 #include "ICameraSceneNode.h"
 #include "ILightSceneNode.h"
 #include "ISceneManager.h"

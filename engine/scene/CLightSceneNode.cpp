@@ -11,6 +11,20 @@ namespace scene
 
 const c8* const LightTypeNames[] = {"Point", "Spot", "Directional", "Ambient", nullptr};
 
+namespace
+{
+//! A float channel as a byte, clamped to [0, 1] first (overbright lights are common, and a
+//! cast of a value outside the byte's range is undefined); NaN gives 0.
+u8 colorByte(f32 channel)
+{
+	if (!(channel > 0.0f))
+		return 0;
+	if (channel >= 1.0f)
+		return 255;
+	return static_cast<u8>(channel * 255.0f);
+}
+} // namespace
+
 CLightSceneNode::CLightSceneNode(s32 id, const core::vector3df& position, video::SColorf color, f32 radius)
 	: ILightSceneNode(id, position)
 {
@@ -78,8 +92,7 @@ void CLightSceneNode::render(void* value)
 		material.setFlag(video::EMF_LIGHTING, false);
 		driver->setMaterial(material);
 		const video::SColorf& d = LightData.DiffuseColor;
-		const video::SColor color(static_cast<u8>(d.a * 255.0f), static_cast<u8>(d.r * 255.0f),
-								  static_cast<u8>(d.g * 255.0f), static_cast<u8>(d.b * 255.0f));
+		const video::SColor color(colorByte(d.a), colorByte(d.r), colorByte(d.g), colorByte(d.b));
 		if (LightData.Type == video::ELT_POINT || LightData.Type == video::ELT_SPOT)
 			driver->draw3DBox(BBox, color);
 		else if (LightData.Type == video::ELT_DIRECTIONAL)

@@ -5,6 +5,8 @@
 #include "os.h"
 #include "zadArray.h"
 
+#include <cstdint>
+
 namespace zad
 {
 namespace scene
@@ -80,24 +82,31 @@ public:
 
 	//! Appends vertices (read as T) and indices rebased on the present vertex count. Refused,
 	//! with a log line, when a rebased index would not fit 16 bits: the indices would wrap.
+	//! Either source may lie in this buffer's own arrays, wholly or in part.
 	void append(const void* vertices, u32 numVertices, const u16* indices, u32 numIndices) override
 	{
-		if (vertices == getVertices())
-			return;
 		const u32 base = getVertexCount();
 		if (!fitsSixteenBitIndices(base, numVertices, indices, numIndices))
 		{
 			os::Printer::log("Mesh buffer append refused: more than 65536 vertices", ELL_ERROR);
 			return;
 		}
-		Vertices.reallocate(base + numVertices);
+		// Growing the arrays frees their old storage: a source inside them is found again by
+		// its position after the growth.
 		const T* source = static_cast<const T*>(vertices);
+		const s64 ownVertex = positionIn(Vertices, source);
+		Vertices.reallocate(base + numVertices);
+		if (ownVertex >= 0)
+			source = Vertices.const_pointer() + ownVertex;
 		for (u32 i = 0; i < numVertices; ++i)
 		{
 			Vertices.push_back(source[i]);
 			BoundingBox.addInternalPoint(source[i].Pos);
 		}
+		const s64 ownIndex = positionIn(Indices, indices);
 		Indices.reallocate(getIndexCount() + numIndices);
+		if (ownIndex >= 0)
+			indices = Indices.const_pointer() + ownIndex;
 		for (u32 i = 0; i < numIndices; ++i)
 			Indices.push_back(static_cast<u16>(base + indices[i]));
 	}
@@ -145,6 +154,18 @@ private:
 			if (static_cast<u64>(base) + indices[i] >= MAX_MESH_BUFFER_VERTICES)
 				return false;
 		return true;
+	}
+
+	//! The element index of p within the array's held elements, or -1 when p lies outside.
+	//! Compared as addresses, since pointers into different objects are not ordered.
+	template <class E>
+	static s64 positionIn(const core::array<E>& array, const E* p)
+	{
+		const uintptr_t start = reinterpret_cast<uintptr_t>(array.const_pointer());
+		const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+		if (!start || at < start || at >= start + static_cast<uintptr_t>(array.size()) * sizeof(E))
+			return -1;
+		return static_cast<s64>((at - start) / sizeof(E));
 	}
 };
 

@@ -145,6 +145,9 @@ core::line3df CSceneCollisionManager::getRayFromScreenCoordinates(core::position
 	const core::rect<s32>& viewPort = Driver->getViewPort();
 	const f32 width = static_cast<f32>(viewPort.LowerRightCorner.X - viewPort.UpperLeftCorner.X);
 	const f32 height = static_cast<f32>(viewPort.LowerRightCorner.Y - viewPort.UpperLeftCorner.Y);
+	// An empty viewport has no pixels to cast from: the empty line, not a NaN ray.
+	if (width <= 0.0f || height <= 0.0f)
+		return ln;
 	// The viewport's corner is not subtracted: positions are taken as viewport pixels.
 	const f32 dx = static_cast<f32>(pos.X) / width;
 	const f32 dy = static_cast<f32>(pos.Y) / height;

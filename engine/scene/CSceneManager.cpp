@@ -39,6 +39,14 @@ core::stringc lowerCasedName(const c8* name)
 	lower.lowerCaseAscii();
 	return lower;
 }
+
+//! The video layer cannot build the manipulator (it lives in this layer): drivers are handed
+//! this process-wide instance, which holds no state and is never dropped.
+IMeshManipulator* processMeshManipulator()
+{
+	static CMeshManipulator s_manipulator;
+	return &s_manipulator;
+}
 } // namespace
 
 CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, gui::ICursorControl* cursorControl,
@@ -59,7 +67,12 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, g
 	CurrentRendered.Layer = NextRendered.Layer = 0;
 
 	if (Driver)
+	{
 		Driver->addReference();
+		// Code written to the driver's interface asks it for the manipulator.
+		if (!Driver->getMeshManipulator())
+			Driver->setMeshManipulator(processMeshManipulator());
+	}
 	if (FileSystem)
 		FileSystem->addReference();
 	// The GUI environment is always null here.
@@ -273,12 +286,7 @@ bool CSceneManager::postEventFromUser(const SEvent& event)
 IMeshManipulator* CSceneManager::getMeshManipulator()
 {
 	IMeshManipulator* manipulator = Driver ? Driver->getMeshManipulator() : nullptr;
-	if (manipulator)
-		return manipulator;
-	// The video layer cannot build the manipulator (it lives in this layer); until the driver is
-	// handed one, the process-wide instance of this layer serves, never dropped.
-	static CMeshManipulator s_manipulator;
-	return &s_manipulator;
+	return manipulator ? manipulator : processMeshManipulator();
 }
 
 void CSceneManager::addExternalMeshLoader(IMeshLoader* externalLoader)

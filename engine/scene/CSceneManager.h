@@ -66,9 +66,9 @@ public:
 											f32 jumpSpeed) override;
 	ILightSceneNode* addLightSceneNode(ISceneNode* parent, const core::vector3df& position, video::SColorf color,
 									   f32 radius, s32 id) override;
-	ISceneNode* addBillboardSceneNode(ISceneNode* parent, const core::dimension2df& size,
-									  const core::vector3df& position, s32 id, video::SColor colorTop,
-									  video::SColor colorBottom) override;
+	IBillboardSceneNode* addBillboardSceneNode(ISceneNode* parent, const core::dimension2df& size,
+											   const core::vector3df& position, s32 id, video::SColor colorTop,
+											   video::SColor colorBottom) override;
 	ISceneNode* addSkyBoxSceneNode(video::ITexture* top, video::ITexture* bottom, video::ITexture* left,
 								   video::ITexture* right, video::ITexture* front, video::ITexture* back,
 								   ISceneNode* parent, s32 id) override;
@@ -281,7 +281,9 @@ private:
 
 	// Scene files
 	void writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataSerializer* userDataSerializer);
-	void readSceneNode(io::IXMLReader* reader, ISceneNode* parent, ISceneUserDataSerializer* userDataSerializer);
+	//! False when the element nests deeper than MAX_SCENE_FILE_DEPTH: reading stops there.
+	bool readSceneNode(io::IXMLReader* reader, ISceneNode* parent, ISceneUserDataSerializer* userDataSerializer,
+					   u32 depth);
 	void readMaterials(io::IXMLReader* reader, ISceneNode* node);
 	void readAnimators(io::IXMLReader* reader, ISceneNode* node);
 	void readUserData(io::IXMLReader* reader, ISceneNode* node, ISceneUserDataSerializer* userDataSerializer);

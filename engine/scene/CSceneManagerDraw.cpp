@@ -22,6 +22,15 @@ const f32 kReadClock = -123456.0f;
 //! How many entries ahead drawList asks for the node's memory.
 const s32 kPrefetchDistance = 4;
 
+//! True when node is ancestor or lies below it.
+bool isInSubtreeOf(const ISceneNode* node, const ISceneNode* ancestor)
+{
+	for (; node; node = node->getParent())
+		if (node == ancestor)
+			return true;
+	return false;
+}
+
 //! The box corner that minimises n·p lies outside when n·p + d > 0 there.
 bool isBoxOutsidePlane(const core::aabbox3df& box, const core::plane3df& plane)
 {
@@ -209,13 +218,28 @@ void CSceneManager::drawAll(ISceneNode* start)
 	Parameters.setAttribute("drawn", 0);
 	Driver->setOption(video::EDO_TRANSPARENT_ZWRITE, Parameters.getAttributeAsBool("Allow_ZWrite_On_Transparent"));
 
+	// The active camera registers first, so that its view volume is current when the other
+	// nodes are culled against it. A visible camera also registers its children (the game hangs
+	// billboards there); the walk from the root then passes over the camera, so that every node
+	// is registered at most once per frame.
 	CamWorldPos = core::vector3df(0, 0, 0);
-	if (ActiveCamera)
+	ICameraSceneNode* const camera = ActiveCamera;
+	const bool cameraRegistersChildren = camera && camera->isVisible();
+	if (camera)
 	{
-		ActiveCamera->OnRegisterSceneNode();
-		CamWorldPos = ActiveCamera->getAbsolutePosition();
+		camera->OnRegisterSceneNode();
+		CamWorldPos = camera->getAbsolutePosition();
 	}
-	(start ? start : static_cast<ISceneNode*>(this))->OnRegisterSceneNode();
+	ISceneNode* const root = start ? start : static_cast<ISceneNode*>(this);
+	if (!cameraRegistersChildren)
+		root->OnRegisterSceneNode();
+	else if (!isInSubtreeOf(root, camera))
+	{
+		// Hidden for the walk: an invisible node is passed over with its children.
+		camera->setVisible(false);
+		root->OnRegisterSceneNode();
+		camera->setVisible(true);
+	}
 
 	drawList(CameraList, ESNRP_CAMERA);
 

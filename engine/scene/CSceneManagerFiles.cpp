@@ -193,11 +193,15 @@ bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* use
 	}
 	const bool oldInstances = Parameters.getAttributeAsBool("COLLADA_CreateSceneInstances");
 	Parameters.setAttribute("COLLADA_CreateSceneInstances", false);
-	while (reader->read())
-		readSceneNode(reader, nullptr, userDataSerializer);
+	bool loaded = true;
+	while (loaded && reader->read())
+		loaded = readSceneNode(reader, nullptr, userDataSerializer, 0);
 	Parameters.setAttribute("COLLADA_CreateSceneInstances", oldInstances);
 	reader->drop();
-	return true;
+	if (!loaded)
+		os::Printer::log("Scene file nests nodes too deeply, not loaded past that point", file->getFileName(),
+						 ELL_ERROR);
+	return loaded;
 }
 
 io::IAttributes* CSceneManager::readAttributesElement(io::IXMLReader* reader)
@@ -207,11 +211,16 @@ io::IAttributes* CSceneManager::readAttributesElement(io::IXMLReader* reader)
 	return attributes;
 }
 
-void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
-								  ISceneUserDataSerializer* userDataSerializer)
+bool CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
+								  ISceneUserDataSerializer* userDataSerializer, u32 depth)
 {
 	if (!reader)
-		return;
+		return true;
+	// Each level is a call: a hostile file must not be able to exhaust the stack. Only element
+	// levels count (the reading at the top may start on the XML declaration).
+	const bool isElement = reader->getNodeType() == io::EXN_ELEMENT;
+	if (isElement && depth >= MAX_SCENE_FILE_DEPTH)
+		return false;
 	ISceneNode* node = nullptr;
 	if (!parent)
 	{
@@ -228,6 +237,7 @@ void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
 	}
 	// An empty element has no content and no end tag of its own.
 	const bool empty = reader->isEmptyElement();
+	bool completed = true;
 	while (!empty && reader->read())
 	{
 		if (reader->getNodeType() == io::EXN_ELEMENT)
@@ -246,7 +256,13 @@ void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
 			else if (isNamed(reader, kUserDataElement))
 				readUserData(reader, node, userDataSerializer);
 			else if (isNamed(reader, NodeElementName.c_str()) || isNamed(reader, ZadSceneElementName.c_str()))
-				readSceneNode(reader, node, userDataSerializer);
+			{
+				if (!readSceneNode(reader, node, userDataSerializer, isElement ? depth + 1 : depth))
+				{
+					completed = false;
+					break;
+				}
+			}
 			else
 				os::Printer::log("Found unknown element in dozazevi scene file",
 								 narrow(reader->getNodeName()).c_str(), ELL_INFORMATION);
@@ -256,6 +272,7 @@ void CSceneManager::readSceneNode(io::IXMLReader* reader, ISceneNode* parent,
 	}
 	if (node && userDataSerializer)
 		userDataSerializer->OnCreateNode(node);
+	return completed;
 }
 
 void CSceneManager::readMaterials(io::IXMLReader* reader, ISceneNode* node)

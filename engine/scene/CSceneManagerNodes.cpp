@@ -8,6 +8,7 @@
 #include "COctTreeTriangleSelector.h"
 #include "CTriangleSelector.h"
 #include "IAnimatedMesh.h"
+#include "IBillboardSceneNode.h"
 #include "ICameraSceneNode.h"
 #include "IFileSystem.h"
 #include "IMeshCache.h"
@@ -264,16 +265,17 @@ ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent, const core
 	return attachNew(new CLightSceneNode(id, position, color, radius), parent, this);
 }
 
-ISceneNode* CSceneManager::addBillboardSceneNode(ISceneNode* parent, const core::dimension2df& size,
-												 const core::vector3df& position, s32 id, video::SColor colorTop,
-												 video::SColor colorBottom)
+IBillboardSceneNode* CSceneManager::addBillboardSceneNode(ISceneNode* parent, const core::dimension2df& size,
+														  const core::vector3df& position, s32 id,
+														  video::SColor colorTop, video::SColor colorBottom)
 {
 	SSceneNodeArgs args = nodeArgs(parent, id);
 	args.Position = position;
 	args.Size2D = size;
 	args.ColorTop = colorTop;
 	args.ColorBottom = colorBottom;
-	return addStockNode(ESSN_BILLBOARD, args);
+	// The billboard kind's maker makes an IBillboardSceneNode.
+	return static_cast<IBillboardSceneNode*>(addStockNode(ESSN_BILLBOARD, args));
 }
 
 ISceneNode* CSceneManager::addSkyBoxSceneNode(video::ITexture* top, video::ITexture* bottom, video::ITexture* left,

@@ -37,6 +37,7 @@ class IVideoDriver;
 namespace scene
 {
 class IAnimatedMesh;
+class IBillboardSceneNode;
 class ICameraSceneNode;
 class ILightSceneNode;
 class IMesh;
@@ -55,6 +56,10 @@ struct SKeyMap;
 
 //! The layer argument that means "take the node's own rendering layer".
 const s32 NODE_RENDERING_LAYER = 0x7FFFFFFF;
+
+//! The deepest nesting of scene and node elements a scene file may have; far beyond any real
+//! scene, and shallow enough that reading it recursively cannot exhaust the stack.
+const u32 MAX_SCENE_FILE_DEPTH = 256;
 
 class ISceneManager : public virtual IReferenceCounted
 {
@@ -125,11 +130,10 @@ public:
 											   const core::vector3df& position = core::vector3df(0, 0, 0),
 											   video::SColorf color = video::SColorf(1.0f, 1.0f, 1.0f),
 											   f32 radius = 100.0f, s32 id = -1) = 0;
-	virtual ISceneNode* addBillboardSceneNode(ISceneNode* parent = nullptr,
-											  const core::dimension2df& size = core::dimension2df(10.0f, 10.0f),
-											  const core::vector3df& position = core::vector3df(0, 0, 0), s32 id = -1,
-											  video::SColor colorTop = video::SColor(0xFFFFFFFF),
-											  video::SColor colorBottom = video::SColor(0xFFFFFFFF)) = 0;
+	virtual IBillboardSceneNode* addBillboardSceneNode(
+		ISceneNode* parent = nullptr, const core::dimension2df& size = core::dimension2df(10.0f, 10.0f),
+		const core::vector3df& position = core::vector3df(0, 0, 0), s32 id = -1,
+		video::SColor colorTop = video::SColor(0xFFFFFFFF), video::SColor colorBottom = video::SColor(0xFFFFFFFF)) = 0;
 	virtual ISceneNode* addSkyBoxSceneNode(video::ITexture* top, video::ITexture* bottom, video::ITexture* left,
 										   video::ITexture* right, video::ITexture* front, video::ITexture* back,
 										   ISceneNode* parent = nullptr, s32 id = -1) = 0;
@@ -268,6 +272,8 @@ public:
 	// Scene files
 	virtual bool saveScene(const c8* filename, ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
 	virtual bool saveScene(io::IWriteFile* file, ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
+	//! Scene files nest at most MAX_SCENE_FILE_DEPTH elements; a deeper file is logged and
+	//! reading stops there (the nodes read so far stay), with false.
 	virtual bool loadScene(const c8* filename, ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
 	virtual bool loadScene(io::IReadFile* file, ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
 	//! Owned by the caller; null for an unknown kind.

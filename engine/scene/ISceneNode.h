@@ -60,7 +60,7 @@ public:
 	virtual void OnUpdateTime(u32 timeMs);
 	virtual void render(void* value) = 0;
 	//! Vertices drawn for the registration value; -1 when the node does not say.
-	virtual s32 getRenderVertexCount(void* value) const
+	virtual s32 getRenderVertexCount(void* value)
 	{
 		(void)value;
 		return -1;

@@ -47,6 +47,32 @@ IImage* refuse(io::IReadFile* file, const c8* message)
 	os::Printer::log(message, file->getFileName(), ELL_ERROR);
 	return nullptr;
 }
+
+const c8* const kShorterThanPixels = "PPM file is shorter than its pixels";
+
+//! The fewest bytes a text raster of that many samples can take: a plain bitmap's samples are
+//! single characters that need no separator ("0101"), numbers need one between them and none
+//! after the last.
+u64 leastTextRasterBytes(u64 samples, bool bitmap)
+{
+	if (bitmap || samples == 0)
+		return samples;
+	return 2 * samples - 1;
+}
+
+//! A plain bitmap's next sample character after white space and comments; 0 at the end.
+c8 nextBitCharacter(io::IReadFile* file)
+{
+	c8 c;
+	while (file->read(&c, 1) == 1)
+	{
+		if (c == '#')
+			skipComment(file);
+		else if (!isWhiteSpace(c))
+			return c;
+	}
+	return 0;
+}
 } // namespace
 
 bool CImageLoaderPPM::isALoadableFileExtension(const c8* fileName) const
@@ -129,19 +155,26 @@ IImage* CImageLoaderPPM::loadImage(io::IReadFile* file) const
 			skipToNextToken(file);
 		const u64 rowBytes = (width + 7) / 8;
 		const u64 bytes = rowBytes * height;
-		if (binary ? bytesLeftInFile(file) < bytes : bytesLeftInFile(file) < 2 * n)
-			return refuse(file, "PPM file is shorter than its pixels");
+		if (bytesLeftInFile(file) < (binary ? bytes : leastTextRasterBytes(n, true)))
+			return refuse(file, kShorterThanPixels);
 		u8* data = new (EMH_DEFAULT) u8[bytes ? bytes : 1];
 		std::memset(data, 0, bytes);
 		if (binary)
 			readUpTo(file, data, bytes);
 		else
 		{
+			// Each sample is one character, as netpbm reads them: separators between samples
+			// are optional ("0101" is four pixels).
 			for (u64 y = 0; y < height; ++y)
 				for (u64 x = 0; x < width; ++x)
 				{
-					getNextToken(file, token);
-					if (token == "1")
+					const c8 c = nextBitCharacter(file);
+					if (c != '0' && c != '1')
+					{
+						delete[] data;
+						return refuse(file, c ? "PBM raster holds a character other than 0 and 1" : kShorterThanPixels);
+					}
+					if (c == '1')
 						data[y * rowBytes + x / 8] |= static_cast<u8>(0x80 >> (x % 8));
 				}
 		}
@@ -160,8 +193,8 @@ IImage* CImageLoaderPPM::loadImage(io::IReadFile* file) const
 
 	const bool grey = type == 2 || type == 5;
 	const u64 samples = grey ? n : 3 * n;
-	if (bytesLeftInFile(file) < (binary ? samples : 2 * samples))
-		return refuse(file, "PPM file is shorter than its pixels");
+	if (bytesLeftInFile(file) < (binary ? samples : leastTextRasterBytes(samples, false)))
+		return refuse(file, kShorterThanPixels);
 	u8* data = new (EMH_DEFAULT) u8[samples ? samples : 1];
 	std::memset(data, 0, samples);
 	if (binary)
@@ -170,6 +203,11 @@ IImage* CImageLoaderPPM::loadImage(io::IReadFile* file) const
 		for (u64 i = 0; i < samples; ++i)
 		{
 			getNextToken(file, token);
+			if (token.empty())
+			{
+				delete[] data;
+				return refuse(file, kShorterThanPixels);
+			}
 			data[i] = static_cast<u8>(tokenNumber(token));
 		}
 

@@ -404,6 +404,11 @@ scene::IMeshManipulator* CNullDriver::getMeshManipulator()
 	return MeshManipulator;
 }
 
+void CNullDriver::setMeshManipulator(scene::IMeshManipulator* manipulator)
+{
+	MeshManipulator = manipulator;
+}
+
 IImage* CNullDriver::createScreenShot()
 {
 	return nullptr;

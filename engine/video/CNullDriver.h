@@ -188,6 +188,7 @@ public:
 	E_DRIVER_TYPE getDriverType() const override;
 	IGPUProgrammingServices* getGPUProgrammingServices() override;
 	scene::IMeshManipulator* getMeshManipulator() override;
+	void setMeshManipulator(scene::IMeshManipulator* manipulator) override;
 	IImage* createScreenShot() override;
 	ITexture* findTexture(const c8* filename) override;
 	bool setClipPlane(u32 index, const core::plane3df& plane, bool enable = false) override;

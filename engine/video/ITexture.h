@@ -30,11 +30,9 @@ enum E_TEXTURE_STATE
 class ITexture : public virtual IReferenceCounted
 {
 public:
-	explicit ITexture(const c8* name)
-		: Name(name ? name : ""), MinFilter(0), MagFilter(1), WrapU(0), WrapV(0), State(0xFF)
-	{
-		Name.lowerCaseAscii();
-	}
+	//! Also makes textures nameable and referenceable by the layers below video (texture
+	//! attributes without a driver).
+	explicit ITexture(const c8* name);
 
 	virtual ~ITexture() {}
 

@@ -279,7 +279,11 @@ public:
 	virtual const SExposedVideoData& getExposedVideoData() = 0;
 	virtual E_DRIVER_TYPE getDriverType() const = 0;
 	virtual IGPUProgrammingServices* getGPUProgrammingServices() = 0;
+	//! The scene layer's manipulator, handed over when a scene manager is built; null before.
 	virtual scene::IMeshManipulator* getMeshManipulator() = 0;
+	//! Borrowed: it must outlive the driver (the scene layer hands its process-wide one, since
+	//! the video layer sits below the scene layer and cannot make one).
+	virtual void setMeshManipulator(scene::IMeshManipulator* manipulator) = 0;
 	virtual IImage* createScreenShot() = 0;
 	//! Never loads.
 	virtual ITexture* findTexture(const c8* filename) = 0;

@@ -158,7 +158,7 @@ bool ConditionTable::_evaluate(s32 conditionRow, Walk& walk, u32 depth)
 	const Structs::AndOperator* const c = row(conditionRow);
 	if (!c)
 	{
-		logDataError("[PyData Arrays] : condition row outside the condition table:",
+		logDataError("[PyData Arrays] : condition row outside the condition table",
 					 std::to_string(conditionRow).c_str());
 		return false;
 	}
@@ -259,22 +259,31 @@ s32 NumProbArray::Draw(s32 probRow, s32 bias)
 	return 0;
 }
 
-void LevelList::checkLimits()
+namespace
+{
+//! "<count> rows, more than 256 (<why>) in <table>: <file>"
+void logRowLimit(u32 rows, const char* why, const char* table, const char* file)
+{
+	const std::string what = std::to_string(rows) + " rows, more than 256 (" + why + ") in";
+	detail::logTable(what.c_str(), table, file);
+}
+} // namespace
+
+void LevelList::checkLimits(const char* file)
 {
 	if (size > k_maxSavedRows)
-		detail::logTable("more than 256 rows (saves keep one byte per row):", k_name, std::to_string(size).c_str());
+		logRowLimit(size, "saves keep one byte per row", k_name, file);
 }
 
-void WorldMap::checkLimits()
+void WorldMap::checkLimits(const char* file)
 {
 	if (size > k_maxSavedRows)
-		detail::logTable("more than 256 rows (saves keep one byte per row):", k_name, std::to_string(size).c_str());
+		logRowLimit(size, "saves keep one byte per row", k_name, file);
 }
 
-void SkillListTable::checkLimits()
+void SkillListTable::checkLimits(const char* file)
 {
 	if (size > k_maxSkillListRows)
-		detail::logTable("more than 256 rows (animation-set ids keep 8 bits of the row):", k_name,
-						 std::to_string(size).c_str());
+		logRowLimit(size, "animation-set ids keep 8 bits of the row", k_name, file);
 }
 } // namespace Arrays

@@ -181,20 +181,20 @@ class LevelList : public Table<Structs::LevelDeclaration, LevelList>
 {
 public:
 	static constexpr const char* k_name = "LevelList";
-	static void checkLimits();
+	static void checkLimits(const char* file);
 };
 
 class WorldMap : public Table<Structs::WldMapLocation, WorldMap>
 {
 public:
 	static constexpr const char* k_name = "WorldMap";
-	static void checkLimits();
+	static void checkLimits(const char* file);
 };
 
 class SkillListTable : public Table<Structs::SkillList, SkillListTable>
 {
 public:
 	static constexpr const char* k_name = "SkillListTable";
-	static void checkLimits();
+	static void checkLimits(const char* file);
 };
 } // namespace Arrays

@@ -15,7 +15,8 @@ namespace detail
 {
 //! Skips the given number of names of a names block; false on a shortage.
 bool skipNameEntries(DataReader& in, u32 names);
-//! Logs a refused block: "[PyData Arrays] : <what> <table>" with the file name.
+//! Logs a refused block as one line, "[PyData Arrays] : <what> <table>: <file>"; what ends in
+//! a word that leads to the table's name ("of", "in").
 void logTable(const char* what, const char* table, const char* file);
 //! A draw of the game-wide generator below n (n > 0; sums beyond 31 bits draw below 2^31 - 1).
 s64 drawBelow(s64 n);
@@ -32,9 +33,12 @@ public:
 	static c8** m_memberNames;
 
 	//! Reads the table's block: row count, then the rows. A count that the bytes left cannot
-	//! hold, or a row that runs past the end of the file, leaves the table empty.
+	//! hold, or a row that runs past the end of the file, leaves the table empty. After an
+	//! earlier table of the same file was cut, the table is left empty without a line of its
+	//! own: the cut was logged once.
 	static void read(DataReader& in)
 	{
+		const bool cutBefore = in.failed();
 		const u32 n = in.u32le();
 		_freeRows();
 		// Names are counted by size: they cannot outlive a change of the row count, nor a
@@ -45,7 +49,8 @@ public:
 		{
 			finalizeNames();
 			size = 0;
-			detail::logTable("corrupt row count, table left empty:", D::k_name, in.name());
+			if (!cutBefore)
+				detail::logTable("table left empty, corrupt row count of", D::k_name, in.name());
 			return;
 		}
 		size = n;
@@ -61,13 +66,13 @@ public:
 		}
 		if (in.failed())
 		{
-			detail::logTable("rows run past the end of the file, table left empty:", D::k_name, in.name());
+			detail::logTable("table left empty, rows run past the end of the file in", D::k_name, in.name());
 			finalizeNames();
 			_freeRows();
 			size = 0;
 			return;
 		}
-		D::checkLimits();
+		D::checkLimits(in.name());
 	}
 
 	//! Frees the rows; size keeps its value for finalizeNames.
@@ -78,17 +83,21 @@ public:
 	static void readNames(DataReader& in)
 	{
 		finalizeNames();
+		const bool cutBefore = in.failed();
 		const u32 n = in.u32le();
 		if (in.failed())
 		{
-			detail::logTable("missing names block of", D::k_name, in.name());
+			if (!cutBefore)
+				detail::logTable("missing names block of", D::k_name, in.name());
 			return;
 		}
 		if (n != size)
 		{
-			detail::logTable("name count differs from the row count, names skipped:", D::k_name, in.name());
+			// One line: a block that also runs past the end says so instead.
 			if (!detail::skipNameEntries(in, n))
-				detail::logTable("names run past the end of the file:", D::k_name, in.name());
+				detail::logTable("names skipped, the block runs past the end of the file in", D::k_name, in.name());
+			else
+				detail::logTable("names skipped, name count differs from the row count of", D::k_name, in.name());
 			return;
 		}
 		if (!in.count(n, 4))
@@ -113,7 +122,7 @@ public:
 		}
 		if (in.failed())
 		{
-			detail::logTable("names run past the end of the file:", D::k_name, in.name());
+			detail::logTable("names run past the end of the file in", D::k_name, in.name());
 			delete pool;
 			return;
 		}
@@ -123,8 +132,9 @@ public:
 
 	static void skipNames(DataReader& in)
 	{
+		const bool cutBefore = in.failed();
 		const u32 n = in.u32le();
-		if (in.failed() || !detail::skipNameEntries(in, n))
+		if ((in.failed() || !detail::skipNameEntries(in, n)) && !cutBefore)
 			detail::logTable("corrupt names block of", D::k_name, in.name());
 	}
 
@@ -141,7 +151,7 @@ public:
 	static const R* row(s32 i) { return (i >= 0 && static_cast<u32>(i) < size && members) ? &members[i] : nullptr; }
 
 	//! Limits that consumers of a table rely on; the tables that have some log them.
-	static void checkLimits() {}
+	static void checkLimits(const char* file) { (void)file; }
 
 private:
 	static void _freeRows()

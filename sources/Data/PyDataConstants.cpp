@@ -68,7 +68,7 @@ void PyDataConstants::reloadData(IStreamBase* stream, const char* fileName)
 			break;
 	}
 	if (in.failed())
-		data::logDataError("[PyData Constants] : constants stream ends early:", fileName ? fileName : "");
+		data::logDataError("[PyData Constants] : constants stream ends early", fileName ? fileName : "");
 	GameFree(bytes);
 }
 

@@ -128,6 +128,7 @@ const char* StringManager::_sheetFileName(unsigned int pack, unsigned int sheet)
 void StringManager::_freeSheet(unsigned int pack, unsigned int sheet) const
 {
 	Sheet& s = _sheet(pack, sheet);
+	s.refused = false;
 	if (!s.texts)
 		return;
 	GameFree(s.texts);
@@ -140,12 +141,9 @@ int StringManager::_loadSheet(unsigned int pack, unsigned int sheet, bool reload
 	if (!_validPack(pack) || sheet >= k_sheetCount)
 		return 0;
 	Sheet& s = _sheet(pack, sheet);
-	if (s.texts)
-	{
-		if (!reload)
-			return 1;
-		_freeSheet(pack, sheet);
-	}
+	if (!reload && (s.texts || s.refused))
+		return s.texts ? 1 : 0;
+	_freeSheet(pack, sheet);
 	const char* const name = _sheetFileName(pack, sheet);
 	if (!name || !m_files)
 		return 0;
@@ -192,7 +190,8 @@ int StringManager::_loadSheet(unsigned int pack, unsigned int sheet, bool reload
 	if (in.failed())
 	{
 		GameFree(bytes);
-		data::logDataError("[StringManager] : corrupt text sheet, not loaded:", path);
+		data::logDataError("[StringManager] : corrupt text sheet, not loaded", path);
+		s.refused = true;
 		return 0;
 	}
 	const size_t pointers = (static_cast<size_t>(n) + 1) * sizeof(char*);

@@ -127,6 +127,9 @@ private:
 		char** texts = nullptr;
 		// Kept wider than the file's 16 bits so that large sheets never read back negative.
 		zad::s32 count = 0;
+		//! The file was refused (and logged): look-ups find no text and do not read it again
+		//! until the sheet is reloaded or unloaded.
+		bool refused = false;
 	};
 
 	bool _validPack(unsigned int pack) const;

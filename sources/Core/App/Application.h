@@ -78,6 +78,7 @@ public:
 	void RegisterForDrawingInScene(IDrawable* object);
 	void RegisterForDrawingOnHUD(IDrawable* object);
 	void RegisterForDozazeviEvents(zad::IEventReceiver* receiver);
+	//! Safe during the frame's update walk: the removed object is not called again.
 	void UnRegisterForUpdate(IUpdatable* object);
 	void UnRegisterForDrawingInScene(IDrawable* object);
 	void UnRegisterForDrawingOnHUD(IDrawable* object);
@@ -181,6 +182,8 @@ private:
 	//! The step a repeating step's time limit counts for, and when it began.
 	zad::s32 m_repeatStep;
 	zad::u32 m_repeatStart;
+	//! True while the frame walks m_updatables: removals then leave a null in place.
+	bool m_walkingUpdatables = false;
 };
 
 //! The frame counter of the start-up loading animation.

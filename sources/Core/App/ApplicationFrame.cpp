@@ -93,11 +93,16 @@ void Application::_Update(zad::s32 dt)
 			m_sceneAnimated = true;
 		}
 	}
-	// A copy: updatables (spawn spots) register and unregister themselves while running.
-	const std::list<IUpdatable*> updatables = m_updatables;
-	for (IUpdatable* object : updatables)
-		if (object)
+	// Updatables (spawn spots) register and unregister objects, themselves included, while
+	// running; an object removed this frame (perhaps deleted) is not called again. The walk
+	// stops at the objects registered before it: later ones start with the next frame.
+	m_walkingUpdatables = true;
+	std::list<IUpdatable*>::iterator it = m_updatables.begin();
+	for (size_t count = m_updatables.size(); count > 0; --count, ++it)
+		if (IUpdatable* const object = *it)
 			object->update(static_cast<double>(dt));
+	m_walkingUpdatables = false;
+	m_updatables.remove(static_cast<IUpdatable*>(nullptr));
 	++m_frameCount;
 }
 

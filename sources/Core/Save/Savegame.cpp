@@ -85,6 +85,13 @@ void writeU32(IStreamBase* stream, unsigned int value)
 	stream->write(bytes, 4);
 }
 
+//! The empty container a reset leaves: a section count of zero and nothing else.
+bool isEmptied(const StreamBuffer* bytes)
+{
+	static const unsigned char k_empty[4] = {0, 0, 0, 0};
+	return bytes && bytes->size() == 4 && std::memcmp(bytes->getBuffer(), k_empty, 4) == 0;
+}
+
 // Printed: no engine logger is installed, and a lost save must not go unreported.
 void logSave(const char* what, const std::string& name)
 {
@@ -159,11 +166,11 @@ void Savegame::_cacheFile()
 		}
 		else
 		{
-			// A main file of four zero bytes is an emptied save, not a damaged one.
-			const bool emptied = m_cached && m_cached->size() == 4 && m_cached->getBuffer()[0] == 0 &&
-								 m_cached->getBuffer()[1] == 0 && m_cached->getBuffer()[2] == 0 &&
-								 m_cached->getBuffer()[3] == 0;
-			if ((m_cached && !emptied) || backup)
+			// A main file of four zero bytes is an emptied save (a reset empties the backup as
+			// well), not a damaged one; without a main file, only a backup holding more than
+			// the empty container says that something was lost.
+			const bool damaged = m_cached ? !isEmptied(m_cached) : backup && !isEmptied(backup);
+			if (damaged)
 			{
 				m_intact = false;
 				logSave("Save file damaged and no usable backup, reading what is left:", m_fileName);

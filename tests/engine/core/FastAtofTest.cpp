@@ -55,8 +55,14 @@ const ParseCase kSyntaxCases[] = {
     {"-.5", -0.5f, 3},
     {"7", 7.f, 1},
     {"1.5E2", 1.5f, 3},   // upper-case E ends the number
-    {"1.5e+2", 1.5f, 4},  // '+' ends the exponent: 10^0
-    {"1.5e", 1.5f, 4},
+    // An "e" (or "e-") with no digit after it is not an exponent: the number ends before it.
+    {"1.5e+2", 1.5f, 3},  // the reader takes no '+'
+    {"1.5e", 1.5f, 3},
+    {"1.5e-", 1.5f, 3},
+    {"1.5e-x", 1.5f, 3},
+    {"1.5e--2", 1.5f, 3},
+    {"2.ex", 2.f, 2},
+    {"-1.5e-2,", -0.015f, 7},
     {"3.25,4", 3.25f, 4},
     // The fraction is its digits as an integer times the table entry, added in float.
     {"0.05", 5.f * 0.01f, 4},

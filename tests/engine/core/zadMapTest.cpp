@@ -252,3 +252,64 @@ TEST(Map, ClearReleasesEveryNode)
 	m[stringc("again")] = stringc("x");
 	EXPECT_EQ(m.size(), 1u);
 }
+
+TEST(Map, InsertAfterRemovingUnderRootKeepsBalance)
+{
+	// Removing the root's only left child once left a red root behind; the next insertion
+	// under it then looked for a grandparent that does not exist.
+	IntMap m;
+	m[1] = 10;
+	m[2] = 20;
+	m.remove(1);
+	EXPECT_TRUE(isRedBlackTree(m));
+	m[3] = 30;
+	EXPECT_TRUE(isRedBlackTree(m));
+	EXPECT_EQ(walk(m), (std::vector<int>{2, 3}));
+	EXPECT_EQ(m.find(3)->getValue(), 30);
+}
+
+TEST(Map, RandomInsertRemoveSequencesStayRedBlack)
+{
+	// Checked after every single step against std::set, with key ranges small enough that
+	// removals often hit present keys and insertions often refill removed ones.
+	const struct
+	{
+		unsigned seed;
+		int keyRange;
+		int steps;
+		int insertPercent;
+	} runs[] = {{1, 16, 3000, 50}, {2, 64, 4000, 60}, {3, 512, 6000, 55}, {4, 40, 4000, 35}};
+	for (const auto& run : runs)
+	{
+		SCOPED_TRACE(run.seed);
+		std::mt19937 random(run.seed);
+		IntMap m;
+		std::set<int> reference;
+		for (int step = 0; step < run.steps; ++step)
+		{
+			const int key = static_cast<int>(random() % static_cast<unsigned>(run.keyRange));
+			if (static_cast<int>(random() % 100) < run.insertPercent)
+			{
+				EXPECT_EQ(m.insert(key, key + 1), reference.insert(key).second);
+			}
+			else if (step % 7 == 0 && m.getRoot())
+			{
+				// Removal through the node, starting at the root.
+				reference.erase(m.getRoot()->getKey());
+				m.remove(m.getRoot());
+			}
+			else
+			{
+				EXPECT_EQ(m.remove(key), reference.erase(key) == 1);
+			}
+			ASSERT_TRUE(isRedBlackTree(m)) << "after step " << step;
+			ASSERT_EQ(m.size(), reference.size());
+		}
+		EXPECT_EQ(walk(m), std::vector<int>(reference.begin(), reference.end()));
+		for (int key : reference)
+		{
+			ASSERT_NE(m.find(key), nullptr);
+			EXPECT_EQ(m.find(key)->getValue(), key + 1);
+		}
+	}
+}

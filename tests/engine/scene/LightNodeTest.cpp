@@ -113,6 +113,32 @@ TEST(LightSceneNode, DebugDataDrawsTheBoxInTheDiffuseColourBeforeTheLight)
 	}
 }
 
+TEST(LightSceneNode, DebugColourChannelsOutsideTheUnitRangeAreClamped)
+{
+	// Overbright and negative light colours are legal; their debug box takes the nearest byte.
+	const struct
+	{
+		video::SColorf light;
+		video::SColor expected;
+	} cases[] = {
+		{video::SColorf(2.0f, -0.5f, 1.0f, 300.0f), video::SColor(255, 255, 0, 255)},
+		{video::SColorf(-1e30f, 1e30f, 0.5f, -0.0f), video::SColor(0, 0, 255, 127)},
+		{video::SColorf(std::nanf(""), 1.0001f, 0.9999f, 1.0f), video::SColor(255, 0, 255, 254)},
+	};
+	for (const auto& c : cases)
+	{
+		LightDriver* driver = new LightDriver();
+		scene::CSceneManager* smgr = new scene::CSceneManager(driver, nullptr, nullptr);
+		scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, core::vector3df(), c.light, 2, 2);
+		light->setDebugDataVisible(1);
+		smgr->drawAll();
+		ASSERT_EQ(1u, driver->colors.size());
+		EXPECT_EQ(c.expected, driver->colors[0]) << std::hex << driver->colors[0].getWord();
+		smgr->drop();
+		driver->drop();
+	}
+}
+
 TEST(LightSceneNode, AttributesKeepOptionalFieldsThatAreMissing)
 {
 	scene::CLightSceneNode source(1, core::vector3df(), video::SColorf(0.2f, 0.4f, 0.6f, 1), 30);

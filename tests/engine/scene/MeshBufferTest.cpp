@@ -41,15 +41,44 @@ TEST(MeshBuffer, AppendRebasesIndicesOnThePresentVertexCount)
 	EXPECT_EQ(13u, buffer.getVertexCount());
 }
 
-TEST(MeshBuffer, AppendOfItsOwnVerticesChangesNothing)
+TEST(MeshBuffer, AppendFromItsOwnArraysCopiesThem)
 {
-	scene::SMeshBuffer buffer;
-	const video::S3DVertex three[3] = {vertexAt(0, 0, 0), vertexAt(1, 0, 0), vertexAt(0, 1, 0)};
-	const u16 tri[3] = {0, 1, 2};
-	buffer.append(three, 3, tri, 3);
-	buffer.append(buffer.getVertices(), 3, tri, 3);
-	EXPECT_EQ(3u, buffer.getVertexCount());
-	EXPECT_EQ(3u, buffer.getIndexCount());
+	// The buffer's own vertices and indices, whole or a sub-range, as the source of an append
+	// that reallocates both arrays: the copies must be the values before the growth.
+	const struct
+	{
+		const char* name;
+		u32 firstVertex;
+		u32 vertexCount;
+		u32 firstIndex;
+		u32 indexCount;
+	} cases[] = {{"whole", 0, 6, 0, 6}, {"tail", 3, 3, 3, 3}, {"middle", 1, 4, 2, 3}, {"last one", 5, 1, 5, 1}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		scene::SMeshBuffer buffer;
+		std::vector<video::S3DVertex> six;
+		for (u32 i = 0; i < 6; ++i)
+			six.push_back(vertexAt(static_cast<f32>(i), static_cast<f32>(i * 2), 0));
+		const u16 indices[6] = {0, 1, 2, 3, 4, 5};
+		buffer.append(six.data(), 6, indices, 6);
+		// Exactly full, so the next append must move both arrays.
+		buffer.Vertices.reallocate(6);
+		buffer.Indices.reallocate(6);
+
+		const video::S3DVertex* ownVertices = static_cast<const video::S3DVertex*>(buffer.getVertices());
+		const u16* ownIndices = static_cast<const u16*>(buffer.getIndices());
+		buffer.append(ownVertices + c.firstVertex, c.vertexCount, ownIndices + c.firstIndex, c.indexCount);
+
+		ASSERT_EQ(6u + c.vertexCount, buffer.getVertexCount());
+		ASSERT_EQ(6u + c.indexCount, buffer.getIndexCount());
+		for (u32 i = 0; i < c.vertexCount; ++i)
+			EXPECT_EQ(six[c.firstVertex + i].Pos, buffer.Vertices[6 + i].Pos) << i;
+		for (u32 i = 0; i < c.indexCount; ++i)
+			EXPECT_EQ(6 + c.firstIndex + i, buffer.Indices[6 + i]) << i;
+		for (u32 i = 0; i < 6; ++i)
+			EXPECT_EQ(six[i].Pos, buffer.Vertices[i].Pos);
+	}
 }
 
 TEST(MeshBuffer, AppendBeyondSixteenBitIndicesIsRefusedAndLogged)

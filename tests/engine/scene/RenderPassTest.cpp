@@ -180,16 +180,17 @@ TEST_F(RenderPassTest, FullSolidListDropsButStillCountsAndAccepts)
 	EXPECT_EQ(4097, smgr->getParameters()->getAttributeAsInt("calls"));
 }
 
-TEST_F(RenderPassTest, ActiveCameraRegistersOnceAndTheDuplicateCountsAsCulled)
+TEST_F(RenderPassTest, ActiveCameraInTheTreeRegistersOnce)
 {
+	// Registered before the walk from the root, which then passes over it.
 	scenetest::FakeCamera* camera = new scenetest::FakeCamera(core::vector3df());
 	smgr->addChild(camera);
 	smgr->setActiveCamera(camera);
 	camera->drop();
 	smgr->drawAll();
 	EXPECT_EQ(1, camera->renders);
-	EXPECT_EQ(2, smgr->getParameters()->getAttributeAsInt("calls"));
-	EXPECT_EQ(1, smgr->getParameters()->getAttributeAsInt("culled"));
+	EXPECT_EQ(1, smgr->getParameters()->getAttributeAsInt("calls"));
+	EXPECT_EQ(0, smgr->getParameters()->getAttributeAsInt("culled"));
 }
 
 TEST_F(RenderPassTest, NoneAndCulledRegistrationsAreRefused)

@@ -224,3 +224,67 @@ TEST_F(SceneFileTest, MissingOrUnreadableFilesFail)
 	EXPECT_FALSE(manager->saveScene("no-such-folder/out.xml"));
 	manager->drop();
 }
+
+namespace
+{
+//! A scene element holding a chain of nested node elements, the innermost named "deepest".
+std::string nestedScene(u32 nodes)
+{
+	std::string xml = "<?xml version=\"1.0\"?>\n<zad_scene>";
+	for (u32 i = 0; i < nodes; ++i)
+		xml += "<node type=\"empty\">";
+	xml += "<attributes><string name=\"Name\" value=\"deepest\"/></attributes>";
+	for (u32 i = 0; i < nodes; ++i)
+		xml += "</node>";
+	xml += "</zad_scene>\n";
+	return xml;
+}
+
+u32 chainLength(const scene::ISceneNode* node)
+{
+	u32 length = 0;
+	while (node->getChildren().size() == 1)
+	{
+		node = *node->getChildren().begin();
+		++length;
+	}
+	return length;
+}
+} // namespace
+
+TEST_F(SceneFileTest, NestingUpToTheDepthLimitLoads)
+{
+	// The scene element and its nodes together make the limit.
+	ASSERT_TRUE(zadtest::writeWholeFile(dir.file("deep.xml"), nestedScene(scene::MAX_SCENE_FILE_DEPTH - 1)));
+	scenetest::LogCapture log;
+	scene::CSceneManager* manager = newManager();
+	ASSERT_TRUE(manager->loadScene("deep.xml"));
+	EXPECT_EQ(scene::MAX_SCENE_FILE_DEPTH - 1, chainLength(manager));
+	EXPECT_NE(nullptr, manager->getSceneNodeFromName("deepest"));
+	EXPECT_FALSE(log.contains("nests nodes too deeply"));
+	manager->drop();
+}
+
+TEST_F(SceneFileTest, NestingBeyondTheDepthLimitIsRefusedAndLogged)
+{
+	const struct
+	{
+		const char* name;
+		u32 nodes;
+	} cases[] = {{"one past the limit", scene::MAX_SCENE_FILE_DEPTH}, {"a hundred thousand levels", 100000}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		// A hundred thousand levels is 1.5 MB: one call per level would overflow the stack.
+		ASSERT_TRUE(zadtest::writeWholeFile(dir.file("deeper.xml"), nestedScene(c.nodes)));
+		scenetest::LogCapture log;
+		scene::CSceneManager* manager = newManager();
+		EXPECT_FALSE(manager->loadScene("deeper.xml"));
+		EXPECT_TRUE(log.contains("nests nodes too deeply"));
+		EXPECT_TRUE(log.contains("deeper.xml"));
+		// Reading stopped at the limit: the nodes above it stay, nothing below.
+		EXPECT_EQ(scene::MAX_SCENE_FILE_DEPTH - 1, chainLength(manager));
+		EXPECT_EQ(nullptr, manager->getSceneNodeFromName("deepest"));
+		manager->drop();
+	}
+}

@@ -8,6 +8,7 @@
 #include "CAttributes.h"
 #include "CSceneManager.h"
 #include "IFileSystem.h"
+#include "CMeshBuffer.h"
 #include "IMeshManipulator.h"
 #include "SMesh.h"
 #include "SceneKindRegistry.h"
@@ -140,6 +141,43 @@ TEST_F(SceneManagerTest, RootIsTheManagerItself)
 	EXPECT_EQ(cache, smgr->getMeshCache());
 	EXPECT_NE(nullptr, smgr->getMeshManipulator());
 	EXPECT_EQ(nullptr, smgr->getGUIEnvironment());
+}
+
+TEST(SceneManagerDriver, DriverAnswersTheManipulatorOnceASceneManagerExists)
+{
+	// Code written to the driver's interface asks the driver, not the scene manager.
+	scenetest::RecordingDriver* driver = new scenetest::RecordingDriver();
+	EXPECT_EQ(nullptr, driver->getMeshManipulator());
+	scene::CSceneManager* smgr = new scene::CSceneManager(driver, nullptr, nullptr);
+	video::IVideoDriver* asInterface = driver;
+	scene::IMeshManipulator* manipulator = asInterface->getMeshManipulator();
+	ASSERT_NE(nullptr, manipulator);
+	EXPECT_EQ(smgr->getMeshManipulator(), manipulator);
+
+	// It works on a mesh, and outlives the scene manager that handed it over.
+	scene::SMeshBuffer* buffer = new scene::SMeshBuffer();
+	const core::vector3df normal(0, 0, 1);
+	const video::SColor white(0xFFFFFFFF);
+	const video::S3DVertex corners[3] = {
+		video::S3DVertex(core::vector3df(0, 0, 0), normal, white, core::vector2df(0, 0)),
+		video::S3DVertex(core::vector3df(1, 0, 0), normal, white, core::vector2df(0, 0)),
+		video::S3DVertex(core::vector3df(0, 1, 0), normal, white, core::vector2df(0, 0))};
+	const u16 triangle[3] = {0, 1, 2};
+	buffer->append(corners, 3, triangle, 3);
+	scene::SMesh* mesh = new scene::SMesh();
+	mesh->addMeshBuffer(buffer);
+	buffer->drop();
+	smgr->drop();
+	manipulator->flipSurfaces(mesh);
+	EXPECT_EQ(2, buffer->Indices[1]);
+	EXPECT_EQ(1, buffer->Indices[2]);
+
+	// A second scene manager on the same driver keeps what the driver has.
+	scene::CSceneManager* second = new scene::CSceneManager(driver, nullptr, nullptr);
+	EXPECT_EQ(manipulator, driver->getMeshManipulator());
+	second->drop();
+	mesh->drop();
+	driver->drop();
 }
 
 TEST_F(SceneManagerTest, MeshIsLoadedOnceAndCachedUnderTheGivenName)

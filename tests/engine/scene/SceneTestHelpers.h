@@ -128,7 +128,7 @@ public:
 		driver->drawMeshBuffer(&m_buffer);
 	}
 
-	s32 getRenderVertexCount(void* value) const override
+	s32 getRenderVertexCount(void* value) override
 	{
 		(void)value;
 		return m_vertexCount;

@@ -204,10 +204,26 @@ TEST_F(SavegameTest, ResetEmptiesBothFilesAndTheBackupDoesNotBringSectionsBack)
 	}
 	EXPECT_EQ(Bytes(4, 0), folder.read(k_file));
 	EXPECT_EQ(Bytes(4, 0), folder.read(std::string(k_file) + ".bak"));
-	Savegame again(k_file, &files);
-	EXPECT_EQ(0, again.getSectionCount());
-	ASSERT_TRUE(again.saveAll());
+	// An emptied save is intact: opening it again reports no damage.
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	{
+		Savegame again(k_file, &files);
+		EXPECT_TRUE(again.isIntact());
+		EXPECT_EQ(0, again.getSectionCount());
+		ASSERT_TRUE(again.saveAll());
+		Savegame third(k_file, &files);
+		EXPECT_TRUE(third.isIntact());
+	}
+	const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+	EXPECT_EQ(std::string::npos, printed.find("damaged")) << printed;
 	EXPECT_EQ(Bytes(4, 0), folder.read(k_file));
+
+	// Reset, then the main file lost: the empty backup is no damage either.
+	folder.remove(k_file);
+	Savegame withoutMain(k_file, &files);
+	EXPECT_TRUE(withoutMain.isIntact());
+	EXPECT_EQ(0, withoutMain.getSectionCount());
 }
 
 TEST_F(SavegameTest, FileLargerThanTheWriteBufferIsRefusedAndTheOldOneKept)

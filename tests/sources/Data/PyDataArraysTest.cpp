@@ -384,7 +384,35 @@ TEST(PyDataArrays, TablesBeyondTheirSavedOrPackedRowLimitAreLogged)
 		}
 		LogCapture log;
 		EXPECT_TRUE(readInto(loader, c.rows(257), c.file));
-		EXPECT_EQ(1, log.count(c.table, "more than 256 rows")) << log.all();
+		EXPECT_EQ(1, log.count(c.table, "more than 256")) << log.all();
+		// The count and the table, then the file where the file name belongs.
+		EXPECT_EQ(1, log.count("257 rows, more than 256", std::string(c.table) + ": " + c.file)) << log.all();
+	}
+}
+
+TEST(PyDataArrays, CutTableInASharedFileLogsOneLine)
+{
+	// Nine tables share the game-objects files: a cut in the first leaves them all empty,
+	// with one line naming the file.
+	const struct
+	{
+		const char* name;
+		const char* file;
+		Bytes bytes;
+	} cases[] = {
+		{"no bytes", "game_objects_pyarray.bin", Bytes()},
+		{"row count beyond the file", "game_objects_pyarray.bin", Bytes().u32(0xFFFFFFFFu)},
+		{"no names blocks", "game_objects_pyarraynames.bin", Bytes()},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		PyDataArrays loader(nullptr, nullptr);
+		LogCapture log;
+		EXPECT_FALSE(readInto(loader, c.bytes, c.file));
+		ASSERT_EQ(1u, log.lines.size()) << log.all();
+		EXPECT_EQ(1, log.count(c.file)) << log.all();
+		EXPECT_EQ(0, log.count("::")) << log.all();
 	}
 }
 

@@ -180,8 +180,34 @@ TEST_F(Strings, CorruptSheetIsNotLoadedAndLogsItsFile)
 		EXPECT_EQ(0, m_strings->preloadPackSheet(5, 8, true));
 		EXPECT_FALSE(m_strings->isPackSheetLoaded(5, 8));
 		EXPECT_STREQ(StringManager::k_missing, m_strings->getString(8 * k_sheet, 5));
-		EXPECT_GE(log.count("es/levels.bin"), 1) << log.all();
+		// One clear line naming the file, without a doubled colon.
+		ASSERT_EQ(1u, log.lines.size()) << log.all();
+		EXPECT_EQ(1, log.count("corrupt text sheet, not loaded: text/es/levels.bin")) << log.all();
+		EXPECT_EQ(0, log.count("::")) << log.all();
 	}
+}
+
+TEST_F(Strings, CorruptSheetIsLoggedOnceAndReadAgainOnlyWhenReloaded)
+{
+	const std::string path = s_set->dataFile("text/es/levels.bin");
+	LogCapture log;
+	{
+		ReplacedFile replaced(path, Bytes().u16(60000).str16("a"));
+		for (int i = 0; i < 5; ++i)
+			EXPECT_STREQ(StringManager::k_missing, m_strings->getString(8 * k_sheet + i, 5));
+		EXPECT_EQ(0, m_strings->preloadPackSheet(5, 8, false));
+		EXPECT_EQ(1, log.count("es/levels.bin")) << log.all();
+		EXPECT_FALSE(m_strings->isPackSheetLoaded(5, 8));
+		// An explicit reload reads the file again.
+		EXPECT_EQ(0, m_strings->preloadPackSheet(5, 8, true));
+		EXPECT_EQ(2, log.count("es/levels.bin")) << log.all();
+	}
+	// Mended on disc: remembered until reloaded or unloaded.
+	EXPECT_STREQ(StringManager::k_missing, m_strings->getString(8 * k_sheet, 5));
+	m_strings->unloadPackSheet(5, 8);
+	EXPECT_STRNE(StringManager::k_missing, m_strings->getString(8 * k_sheet, 5));
+	EXPECT_TRUE(m_strings->isPackSheetLoaded(5, 8));
+	EXPECT_EQ(2, log.count("es/levels.bin")) << log.all();
 }
 
 TEST(StringManagerMarkup, ParseColorsConvertsColourLineResetAndBar)

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include "../selectors/SceneTestDriver.h"
 #include "CAttributes.h"
 #include "CBillboardSceneNode.h"
+#include "CEmptySceneNode.h"
 #include "CSceneManager.h"
 #include "ICameraSceneNode.h"
 
@@ -160,4 +164,88 @@ TEST(Billboard, InvisibleBillboardRegistersNeitherItselfNorItsChildren)
 	scene.driver->Draws = 0;
 	scene.smgr->drawAll();
 	EXPECT_EQ(scene.driver->Draws, 0);
+}
+
+namespace
+{
+struct CountingNode : public scene::CEmptySceneNode
+{
+	CountingNode() : CEmptySceneNode(-1) {}
+	void OnRegisterSceneNode() override
+	{
+		++Registrations;
+		CEmptySceneNode::OnRegisterSceneNode();
+	}
+	int Registrations = 0;
+};
+
+int viewTransforms(const SceneTestDriver& driver)
+{
+	int count = 0;
+	for (const auto& t : driver.Transforms)
+		count += t.first == video::ETS_VIEW ? 1 : 0;
+	return count;
+}
+} // namespace
+
+TEST(Billboard, NodesOnTheActiveCameraAreRegisteredOncePerFrame)
+{
+	BillboardScene scene;
+	CountingNode* onCamera = new CountingNode();
+	scene.camera->addChild(onCamera);
+	onCamera->drop();
+	scene.smgr->addBillboardSceneNode(scene.camera, core::dimension2df(5, 5), core::vector3df(0, 0, 50), -1, kWhite,
+									  kWhite);
+	CountingNode* elsewhere = new CountingNode();
+	scene.smgr->addChild(elsewhere);
+	elsewhere->drop();
+
+	const struct
+	{
+		const char* name;
+		scene::ISceneNode* start;
+		int onCamera;
+		int elsewhere;
+	} starts[] = {
+		{"from the root", nullptr, 1, 1},
+		{"from the camera", scene.camera, 1, 0},
+		{"from a camera child", onCamera, 1, 0},
+		{"from a subtree without the camera", elsewhere, 1, 1},
+	};
+	for (const auto& c : starts)
+	{
+		SCOPED_TRACE(c.name);
+		onCamera->Registrations = elsewhere->Registrations = 0;
+		scene.driver->Draws = 0;
+		scene.driver->Transforms.clear();
+		scene.smgr->drawAll(c.start);
+		EXPECT_EQ(c.onCamera, onCamera->Registrations);
+		EXPECT_EQ(c.elsewhere, elsewhere->Registrations);
+		// The camera hands its matrices over once; the billboard on it draws once.
+		EXPECT_EQ(1, viewTransforms(*scene.driver));
+		EXPECT_EQ(c.start ? 1 : 2, scene.driver->Draws);
+		EXPECT_TRUE(scene.camera->isVisible());
+	}
+
+	// An invisible camera hides its children, as any invisible node does.
+	scene.camera->setVisible(false);
+	onCamera->Registrations = 0;
+	scene.smgr->drawAll();
+	EXPECT_EQ(0, onCamera->Registrations);
+	EXPECT_FALSE(scene.camera->isVisible());
+}
+
+TEST(Billboard, SceneManagerHandsOutTheBillboardInterface)
+{
+	static_assert(std::is_same<decltype(std::declval<scene::ISceneManager&>().addBillboardSceneNode()),
+							   scene::IBillboardSceneNode*>::value,
+				  "the creator returns the billboard interface");
+	BillboardScene scene;
+	scene::IBillboardSceneNode* billboard =
+		scene.smgr->addBillboardSceneNode(nullptr, core::dimension2df(4, 2), core::vector3df(0, 0, 0), 77, kRed, kBlue);
+	ASSERT_NE(nullptr, billboard);
+	EXPECT_EQ(core::dimension2df(4, 2), billboard->getSize());
+	billboard->setSize(core::dimension2df(8, 6));
+	EXPECT_EQ(core::dimension2df(8, 6), billboard->getSize());
+	EXPECT_EQ(static_cast<scene::ISceneNode*>(billboard), scene.smgr->getSceneNodeFromId(77));
 }

@@ -21,7 +21,7 @@ namespace
 struct CountedNode : public scene::CEmptySceneNode
 {
 	explicit CountedNode(s32 vertices = -1) : CEmptySceneNode(-1), Vertices(vertices) {}
-	s32 getRenderVertexCount(void*) const override { return Vertices; }
+	s32 getRenderVertexCount(void*) override { return Vertices; }
 	s32 Vertices;
 };
 

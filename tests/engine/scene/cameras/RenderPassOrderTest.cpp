@@ -23,14 +23,14 @@ namespace
 struct CountedNode : public scene::CEmptySceneNode
 {
 	CountedNode() : CEmptySceneNode(-1), Vertices(-1) {}
-	s32 getRenderVertexCount(void*) const override { return Vertices; }
+	s32 getRenderVertexCount(void*) override { return Vertices; }
 	s32 Vertices;
 };
 
 //! The rule as written: layers descending; for transparent entries farther first, a distance that
 //! does not compare stopping the walk; then materials, vertex counts and addresses.
-bool referencePassesOnMaterial(const scene::ISceneNode* eNode, void* eValue, const video::SMaterial* eMaterial,
-							   const scene::ISceneNode* nNode, void* nValue, const video::SMaterial* nMaterial)
+bool referencePassesOnMaterial(scene::ISceneNode* eNode, void* eValue, const video::SMaterial* eMaterial,
+							   scene::ISceneNode* nNode, void* nValue, const video::SMaterial* nMaterial)
 {
 	if (eMaterial && nMaterial)
 	{

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CCameraSceneNode.h"
 #include "CSceneCollisionManager.h"
 #include "CSceneManager.h"
@@ -158,4 +160,34 @@ TEST(Picking, BoundingBoxPickFollowsVisibilityMasksAndDistance)
 	high->setIsDebugObject(true);
 	EXPECT_EQ(scene.collision->getSceneNodeFromRayBB(ray, 0, true, root), hidden);
 	EXPECT_EQ(scene.collision->getSceneNodeFromRayBB(ray, 0, false, root), hidden);
+}
+
+TEST(Picking, EmptyScreenGivesFiniteProjectionAndNoRay)
+{
+	// A render target or viewport without height (or width): no division by its size.
+	const struct
+	{
+		s32 width;
+		s32 height;
+	} sizes[] = {{320, 0}, {0, 480}, {0, 0}};
+	for (const auto& size : sizes)
+	{
+		SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+		SceneTestDriver* driver = new SceneTestDriver(size.width, size.height);
+		scene::CSceneManager* smgr = new scene::CSceneManager(driver, nullptr, nullptr);
+		scene::ICameraSceneNode* camera =
+			smgr->addCameraSceneNode(nullptr, core::vector3df(0, -200, 300), core::vector3df(0, 0, 0), -1);
+		camera->OnRegisterSceneNode();
+		EXPECT_TRUE(std::isfinite(camera->getAspectRatio()));
+		EXPECT_GT(camera->getAspectRatio(), 0.0f);
+		for (u32 i = 0; i < 16; ++i)
+			EXPECT_TRUE(std::isfinite(camera->getProjectionMatrix()[i])) << i;
+		scene::ISceneCollisionManager* const collision = smgr->getSceneCollisionManager();
+		const core::line3df ray = collision->getRayFromScreenCoordinates(core::position2di(0, 0));
+		EXPECT_TRUE(std::isfinite(ray.end.X) && std::isfinite(ray.end.Y) && std::isfinite(ray.end.Z));
+		EXPECT_EQ(ray.start, ray.end);
+		EXPECT_EQ(nullptr, collision->getSceneNodeFromScreenCoordinatesBB(core::position2di(0, 0)));
+		smgr->drop();
+		driver->drop();
+	}
 }

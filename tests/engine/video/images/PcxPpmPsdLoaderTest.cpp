@@ -198,6 +198,61 @@ TEST(PpmLoader, TextTokensCommentsAndBinaryRasters)
 	}
 }
 
+TEST(PpmLoader, PlainFilesFromNetpbmMatchTheirRawForm)
+{
+	// netpbm writes a plain bitmap's samples without separators ("0101") and ends the file
+	// with a line feed; other writers stop right after the last sample.
+	if (!zadtest::haveProgram("pnmtoplainpnm") || !zadtest::haveProgram("pbmmake"))
+		GTEST_SKIP() << "netpbm is not installed";
+	const struct
+	{
+		const char* name;
+		const char* make;
+		const char* plainMark;
+	} cases[] = {
+		{"bitmap", "pbmmake -gray 13 7", "0101010101010"},
+		{"grey map", "pgmramp -diagonal 13 7", "0 14 28"},
+		{"pixel map", "ppmpat -gingham2 13 7", nullptr},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		zadtest::TempDir dir;
+		const std::string raw = dir.file("raw.pnm");
+		const std::string plain = dir.file("plain.pnm");
+		ASSERT_EQ(0, zadtest::runCommand(std::string(c.make) + " > " + raw + " 2>/dev/null"));
+		ASSERT_EQ(0, zadtest::runCommand("pnmtoplainpnm " + raw + " > " + plain + " 2>/dev/null"));
+		const Bytes rawFile = zadtest::readWholeFile(raw);
+		Bytes plainFile = zadtest::readWholeFile(plain);
+		ASSERT_GE(rawFile.at(1), '4');
+		ASSERT_LE(plainFile.at(1), '3');
+		if (c.plainMark)
+		{
+			ASSERT_NE(std::string::npos, std::string(plainFile.begin(), plainFile.end()).find(c.plainMark));
+		}
+		ASSERT_EQ('\n', plainFile.back());
+
+		IImage* expected = loadWith(createImageLoaderPPM(), rawFile, "raw.ppm");
+		ASSERT_NE(nullptr, expected);
+		for (const bool trailingNewline : {true, false})
+		{
+			SCOPED_TRACE(trailingNewline ? "as written" : "without the trailing white space");
+			if (!trailingNewline)
+				while (plainFile.back() == '\n' || plainFile.back() == ' ')
+					plainFile.pop_back();
+			IImage* image = loadWith(createImageLoaderPPM(), plainFile, "plain.ppm");
+			ASSERT_NE(nullptr, image);
+			EXPECT_EQ(expected->getColorFormat(), image->getColorFormat());
+			ASSERT_EQ(expected->getDimension(), image->getDimension());
+			for (u32 y = 0; y < 7; ++y)
+				for (u32 x = 0; x < 13; ++x)
+					EXPECT_EQ(expected->getPixel(x, y), image->getPixel(x, y)) << x << "," << y;
+			image->drop();
+		}
+		expected->drop();
+	}
+}
+
 TEST(PpmLoader, RefusedFiles)
 {
 	const RefusedFile cases[] = {
@@ -205,6 +260,10 @@ TEST(PpmLoader, RefusedFiles)
 		{"short raster", text("P6\n4 4\n255\nabc"), "PPM file is shorter than its pixels"},
 		{"short text", text("P3\n40 40\n255\n1 2 3 4"), "PPM file is shorter than its pixels"},
 		{"short bitmap", text("P4\n64 64\n\x01\x02\x03\x04"), "PPM file is shorter than its pixels"},
+		{"plain bitmap one sample short", text("P1\n3 3\n01010101\n"), "PPM file is shorter than its pixels"},
+		{"plain bitmap with a stray letter", text("P1\n3 3\n0101x0101\n"),
+		 "PBM raster holds a character other than 0 and 1"},
+		{"plain grey map one sample short", text("P2\n3 2\n255\n1 2 3 444 5\n"), "PPM file is shorter than its pixels"},
 		{"huge", text("P6\n99999999999 99999999999\n255\n"), "PPM image size is not supported"},
 		{"eleven bytes", text("P6\n1 1\n255\n"), nullptr},
 		{"not a pixel map", text("P7\n1 1\n255\n\x01\x02\x03"), nullptr},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 //! Stands for the game's work in a frame: takes the frame's time step and spends time.
@@ -121,4 +123,67 @@ TEST(FramePacing, HudDrawablesAreKeptInStableLayerOrder)
 	app.RegisterForDrawingOnHUD(&second5);
 	const std::vector<IDrawable*> expected{&minus1, &first5, &second5};
 	EXPECT_EQ(expected, std::vector<IDrawable*>(app.m_hudDrawables.begin(), app.m_hudDrawables.end()));
+}
+
+namespace
+{
+//! Runs a frame action when updated, as spawn spots and the state machine do.
+struct Scripted : IUpdatable
+{
+	Scripted(std::vector<int>& o, int i) : out(o), id(i) {}
+	void update(double) override
+	{
+		out.push_back(id);
+		if (action)
+			action();
+	}
+	std::vector<int>& out;
+	int id;
+	std::function<void()> action;
+};
+} // namespace
+
+TEST(FramePacing, ObjectsUnregisteredDuringTheFrameAreNotCalledAgain)
+{
+	ManualClock clock;
+	Application app;
+	app.SetClock(&clock);
+	app.m_loadStep = Application::k_loadSteps;
+	std::vector<int> order;
+	// The first object unregisters and deletes a later one (registered twice) and itself, and
+	// registers a new one, which starts with the next frame.
+	Scripted* first = new Scripted(order, 1);
+	Scripted* later = new Scripted(order, 2);
+	Scripted kept(order, 3);
+	Scripted added(order, 4);
+	first->action = [&] {
+		// The closure lives in the first object: everything it needs is taken before that
+		// object deletes itself, last.
+		Application& shell = app;
+		Scripted* const self = first;
+		first = nullptr;
+		shell.UnRegisterForUpdate(later);
+		delete later;
+		later = nullptr;
+		shell.RegisterForUpdate(&added);
+		shell.UnRegisterForUpdate(self);
+		delete self;
+	};
+	app.RegisterForUpdate(first);
+	app.RegisterForUpdate(later);
+	app.RegisterForUpdate(&kept);
+	app.RegisterForUpdate(later);
+	app.Update();
+	EXPECT_EQ((std::vector<int>{1, 3}), order);
+	EXPECT_EQ((std::vector<IUpdatable*>{&kept, &added}),
+			  std::vector<IUpdatable*>(app.m_updatables.begin(), app.m_updatables.end()));
+
+	// Outside the frame, removal is immediate.
+	order.clear();
+	app.Update();
+	EXPECT_EQ((std::vector<int>{3, 4}), order);
+	app.UnRegisterForUpdate(&kept);
+	order.clear();
+	app.Update();
+	EXPECT_EQ((std::vector<int>{4}), order);
 }

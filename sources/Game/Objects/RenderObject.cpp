@@ -1,0 +1,478 @@
+#include "RenderObject.h"
+
+#include "CColladaDatabase.h"
+#include "GameObject.h"
+#include "ISceneManager.h"
+#include "ISceneNode.h"
+#include "ISceneNodeAnimator.h"
+#include "ITimelineController.h"
+#include "ObjectHost.h"
+#include "SMaterial.h"
+#include "quaternion.h"
+
+#include <algorithm>
+#include <cstring>
+
+zad::scene::ISceneManager* RenderObject::s_sceneManager = nullptr;
+
+namespace
+{
+using zad::scene::ISceneNode;
+
+//! The names the animation root of a character scene bears.
+const char* const k_animRootNames[] = {"root_character", "Root_Vavozi"};
+
+void setVisibleRecursive(ISceneNode* node, bool visible)
+{
+	node->setVisible(visible);
+	for (ISceneNode* child : node->getChildren())
+		setVisibleRecursive(child, visible);
+}
+
+ISceneNode* findByName(ISceneNode* node, const char* name)
+{
+	if (std::strcmp(node->getName(), name) == 0)
+		return node;
+	for (ISceneNode* child : node->getChildren())
+	{
+		ISceneNode* found = findByName(child, name);
+		if (found)
+			return found;
+	}
+	return nullptr;
+}
+
+ISceneNode* findAnimRoot(ISceneNode* node)
+{
+	if (!node)
+		return nullptr;
+	for (const char* name : k_animRootNames)
+	{
+		ISceneNode* found = findByName(node, name);
+		if (found)
+			return found;
+	}
+	return nullptr;
+}
+
+// The whole file, or the one node of that id, built by the Collada scene database.
+ISceneNode* loadThroughColladaDatabase(const char* fileName, const char* nodeName)
+{
+	if (!fileName)
+		return nullptr;
+	if (nodeName)
+		return zad::collada::CColladaDatabase::constructNode(fileName, nodeName);
+	return zad::collada::CColladaDatabase::constructScene(fileName);
+}
+
+Point3D<float> toPoint(const zad::core::vector3df& v)
+{
+	return Point3D<float>(v.X, v.Y, v.Z);
+}
+
+zad::core::vector3df toVector(const Point3D<float>& p)
+{
+	return zad::core::vector3df(p.x, p.y, p.z);
+}
+} // namespace
+
+ColladaRenderObject::SceneLoader ColladaRenderObject::s_loader = &loadThroughColladaDatabase;
+
+zad::scene::ISceneManager* RenderObject::GetSceneManager()
+{
+	if (s_sceneManager)
+		return s_sceneManager;
+	IObjectHost* host = GetObjectHost();
+	return host ? host->GetSceneManager() : nullptr;
+}
+
+RenderObject::RenderObject(GameObject* owner)
+	: m_owner(owner), m_node(nullptr), m_animRoot(nullptr), m_animSetId(-1), m_underlay(false)
+{
+}
+
+RenderObject::~RenderObject()
+{
+	if (!m_node)
+		return;
+	SetVisible(false);
+	// An underlay node leaves the scene too: hidden nodes must not pile up under the root.
+	zad::scene::ISceneManager* manager = GetSceneManager();
+	if (m_underlay && manager && m_node->getParent() == manager->getRootSceneNode())
+		m_node->remove();
+	m_node->removeAnimators();
+	m_node->drop();
+	m_node = nullptr;
+}
+
+void RenderObject::_takeNode(ISceneNode* node)
+{
+	m_node = node;
+}
+
+void RenderObject::GetPosition(Point3D<float>& out) const
+{
+	if (m_node)
+		out = toPoint(m_node->getAbsolutePosition());
+}
+
+void RenderObject::SetPosition(const Point3D<float>& position)
+{
+	if (!m_node)
+		return;
+	m_node->setPosition(toVector(position));
+	m_node->updateAbsolutePosition(false);
+}
+
+void RenderObject::SetScaling(const Point3D<float>& scale)
+{
+	if (m_node)
+		m_node->setScale(toVector(scale));
+}
+
+// The engine's Euler rule with the game's axes: (Y, -X, -Z) for moving objects.
+void RenderObject::SetOrientation(const Point3D<float>& rotation)
+{
+	if (m_node)
+		m_node->setRotation(zad::core::quaternion(rotation.y, -rotation.x, -rotation.z));
+}
+
+void RenderObject::Update()
+{
+	UpdatePosition();
+	UpdateOrientation();
+	UpdateScaling();
+}
+
+void RenderObject::UpdatePosition()
+{
+	if (m_node && m_owner)
+		SetPosition(m_owner->GetPosition());
+}
+
+void RenderObject::UpdateOrientation()
+{
+	if (m_node && m_owner)
+		SetOrientation(m_owner->GetRotation());
+}
+
+void RenderObject::UpdateAnimOrientation()
+{
+	if (m_node && m_owner)
+		SetOrientation(m_owner->GetRotation());
+}
+
+void RenderObject::UpdateScaling()
+{
+	if (m_node && m_owner)
+		m_node->setScale(toVector(m_owner->GetScale()));
+}
+
+bool RenderObject::IsVisible() const
+{
+	return m_node && m_node->isVisible();
+}
+
+void RenderObject::SetVisible(bool visible)
+{
+	if (!m_node)
+		return;
+	if (m_underlay)
+	{
+		IObjectHost* host = GetObjectHost();
+		if (!host)
+			return;
+		if (visible)
+			host->AddUnderlayNode(m_node);
+		else
+			host->RemoveUnderlayNode(m_node);
+		return;
+	}
+	setVisibleRecursive(m_node, visible);
+	zad::scene::ISceneManager* manager = GetSceneManager();
+	ISceneNode* root = manager ? manager->getRootSceneNode() : nullptr;
+	if (!root)
+		return;
+	if (visible && m_node->getParent() != root)
+		root->addChild(m_node);
+	else if (!visible && m_node->getParent() == root)
+		root->removeChild(m_node);
+}
+
+// Without a node the search starts at the scene root.
+ISceneNode* RenderObject::GetSpecificNode(zad::scene::ESCENE_NODE_TYPE type) const
+{
+	if (m_node)
+		return m_node->getSceneNodeFromType(type);
+	zad::scene::ISceneManager* manager = GetSceneManager();
+	return manager ? manager->getSceneNodeFromType(type, nullptr) : nullptr;
+}
+
+ISceneNode* RenderObject::GetSpecificNode(const char* name) const
+{
+	if (!name)
+		return nullptr;
+	if (m_node)
+		return findByName(m_node, name);
+	zad::scene::ISceneManager* manager = GetSceneManager();
+	return manager ? manager->getSceneNodeFromName(name, nullptr) : nullptr;
+}
+
+ISceneNode* RenderObject::GetAnimNode() const
+{
+	m_animRoot = findAnimRoot(m_node);
+	return m_animRoot;
+}
+
+void RenderObject::GetAnimPosition(Point3D<float>& out) const
+{
+	ISceneNode* root = GetAnimNode();
+	if (root)
+		out = toPoint(root->getAbsolutePosition());
+}
+
+Point3D<float> RenderObject::GetAnimPosition() const
+{
+	Point3D<float> p;
+	GetAnimPosition(p);
+	return p;
+}
+
+bool RenderObject::PlayBuiltinAnim(int clip, bool loop)
+{
+	if (!m_node)
+		return false;
+	for (zad::scene::ISceneNodeAnimator* animator : m_node->getAnimators())
+	{
+		zad::scene::ITimelineController* timeline = animator->getTimelineCtrl();
+		if (!timeline || timeline->getClipCount() <= clip || clip < 0)
+			continue;
+		timeline->setLoop(loop);
+		m_animRoot = nullptr;
+		animator->setAnimationClip(clip);
+		return true;
+	}
+	return false;
+}
+
+bool RenderObject::PlayBuiltinAnim(const char* clip, bool loop)
+{
+	if (!m_node || !clip)
+		return false;
+	for (zad::scene::ISceneNodeAnimator* animator : m_node->getAnimators())
+	{
+		const zad::scene::ITimelineController* timeline = animator->getTimelineCtrl();
+		if (!timeline || timeline->getClipCount() < 1)
+			continue;
+		const int index = animator->getAnimationClipIndex(clip);
+		if (index != -1)
+			return PlayBuiltinAnim(index, loop);
+	}
+	return false;
+}
+
+void RenderObject::SetCallback(TimelineCallback timeline, void* timelineData, EventCallback event, void* eventData)
+{
+	if (!m_node)
+		return;
+	(void)event;
+	(void)eventData;
+	for (zad::scene::ISceneNodeAnimator* animator : m_node->getAnimators())
+	{
+		zad::scene::ITimelineController* controller = animator->getTimelineCtrl();
+		if (timeline && controller)
+		{
+			controller->Callback = timeline;
+			controller->CallbackUserData = timelineData;
+		}
+	}
+}
+
+// Animation sets belong to the animation manager; only the set id is kept here.
+void RenderObject::AddAnim(int /*row*/) {}
+
+void RenderObject::LoadAnim(TimelineCallback, void*, EventCallback, void*) {}
+
+void RenderObject::SetAnim(int /*setId*/, TimelineCallback, void*, EventCallback, void*) {}
+
+void RenderObject::PlayAnimClip(int /*clip*/)
+{
+	if (m_node)
+		m_animRoot = nullptr;
+}
+
+void RenderObject::PlayAnimClipFromFile(int /*row*/) {}
+
+void RenderObject::SetAnimSpeed(float speed)
+{
+	if (!m_node)
+		return;
+	for (zad::scene::ISceneNodeAnimator* animator : m_node->getAnimators())
+	{
+		if (animator->getTimelineCtrl())
+			animator->getTimelineCtrl()->setScale(speed);
+	}
+}
+
+void RenderObject::StopAnimClip() {}
+
+void RenderObject::_materialNodes(void (*visit)(ISceneNode*, void*), void* context, bool firstOnly) const
+{
+	if (!m_node)
+		return;
+	zad::core::array<ISceneNode*> nodes;
+	m_node->getSceneNodesFromType(NodeTypes::k_colladaMesh, nodes);
+	if (nodes.size() == 0)
+		m_node->getSceneNodesFromType(NodeTypes::k_mesh, nodes);
+	for (zad::u32 i = 0; i < nodes.size(); ++i)
+	{
+		visit(nodes[i], context);
+		if (firstOnly)
+			return;
+	}
+}
+
+void RenderObject::SetAlpha(float alpha)
+{
+	// The low 8 bits of the truncated product: 1.0 gives 255, 0.5 gives 127.
+	const zad::u32 a = static_cast<zad::u32>(static_cast<int>(alpha * 255.0f)) & 0xFF;
+	_materialNodes(
+		[](ISceneNode* node, void* context) {
+			const zad::u32 value = *static_cast<const zad::u32*>(context);
+			for (zad::u32 m = 0; m < node->getMaterialCount(); ++m)
+			{
+				zad::video::SMaterial& material = node->getMaterial(m);
+				zad::video::SColor colour = material.DiffuseColor;
+				colour.Alpha = static_cast<zad::u8>(value);
+				material.setDiffuseColor(colour);
+			}
+		},
+		const_cast<zad::u32*>(&a), false);
+}
+
+void RenderObject::EnableFog(bool enable)
+{
+	_materialNodes(
+		[](ISceneNode* node, void* context) {
+			const bool on = *static_cast<const bool*>(context);
+			for (zad::u32 m = 0; m < node->getMaterialCount(); ++m)
+			{
+				zad::video::SMaterial& material = node->getMaterial(m);
+				if (material.MaterialType != zad::video::EMT_TRANSPARENT_ADD_COLOR)
+					material.setFlag(zad::video::EMF_FOG_ENABLE, on);
+			}
+		},
+		&enable, false);
+}
+
+void RenderObject::SetDiffuse(unsigned char red, unsigned char green, unsigned char blue, int materialType)
+{
+	struct Tint
+	{
+		unsigned char r, g, b;
+		int type;
+	} tint{red, green, blue, materialType};
+	_materialNodes(
+		[](ISceneNode* node, void* context) {
+			const Tint& t = *static_cast<const Tint*>(context);
+			for (zad::u32 m = 0; m < node->getMaterialCount(); ++m)
+			{
+				zad::video::SMaterial& material = node->getMaterial(m);
+				if (t.type != -1 && material.MaterialType != t.type)
+					continue;
+				if (material.getFlag(zad::video::EMF_LIGHTING))
+					material.setFlag(zad::video::EMF_LIGHTING, false);
+				zad::video::SColor colour = material.DiffuseColor;
+				colour.Red = t.r;
+				colour.Green = t.g;
+				colour.Blue = t.b;
+				material.setDiffuseColor(colour);
+			}
+		},
+		&tint, false);
+}
+
+void RenderObject::ChangeAlphaBlendingToTest()
+{
+	_materialNodes(
+		[](ISceneNode* node, void*) {
+			for (zad::u32 m = 0; m < node->getMaterialCount(); ++m)
+			{
+				zad::video::SMaterial& material = node->getMaterial(m);
+				if (material.MaterialType == zad::video::EMT_TRANSPARENT_ALPHA_CHANNEL)
+					material.setMaterialType(zad::video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF);
+			}
+		},
+		nullptr, true);
+}
+
+namespace
+{
+// The box over the nodes' local boxes, always holding the origin; node transformations ignored.
+void meshBox(ISceneNode* start, zad::scene::ESCENE_NODE_TYPE type, aabb<float>& out)
+{
+	out = aabb<float>();
+	if (!start)
+	{
+		zad::scene::ISceneManager* manager = RenderObject::GetSceneManager();
+		start = manager ? manager->getRootSceneNode() : nullptr;
+	}
+	if (!start)
+		return;
+	zad::core::array<ISceneNode*> nodes;
+	start->getSceneNodesFromType(type, nodes);
+	for (zad::u32 i = 0; i < nodes.size(); ++i)
+	{
+		const zad::core::aabbox3df& b = nodes[i]->getBoundingBox();
+		out.minEdge.x = std::min(out.minEdge.x, b.MinEdge.X);
+		out.minEdge.y = std::min(out.minEdge.y, b.MinEdge.Y);
+		out.minEdge.z = std::min(out.minEdge.z, b.MinEdge.Z);
+		out.maxEdge.x = std::max(out.maxEdge.x, b.MaxEdge.X);
+		out.maxEdge.y = std::max(out.maxEdge.y, b.MaxEdge.Y);
+		out.maxEdge.z = std::max(out.maxEdge.z, b.MaxEdge.Z);
+	}
+}
+} // namespace
+
+void RenderObject::GetMeshBox(aabb<float>& out) const
+{
+	meshBox(m_node, NodeTypes::k_mesh, out);
+}
+
+ColladaRenderObject::ColladaRenderObject(GameObject* owner, const std::string& fileName, const std::string& nodeName)
+	: RenderObject(owner), m_modularNode(nullptr)
+{
+	_takeNode(s_loader ? s_loader(fileName.c_str(), nodeName.empty() ? nullptr : nodeName.c_str()) : nullptr);
+	if (m_node)
+	{
+		GetAnimNode();
+		if (m_owner && m_owner->IsStatic() && !m_owner->IsAnimated())
+		{
+			// Static objects are placed once, with the static Euler rule (-X, -Y, -Z).
+			const Point3D<float>& r = m_owner->GetRotation();
+			m_node->setPosition(toVector(m_owner->GetPosition()));
+			m_node->setRotation(zad::core::quaternion(-r.x, -r.y, -r.z));
+			m_node->setScale(toVector(m_owner->GetScale()));
+			m_node->updateAbsolutePosition(true);
+		}
+		zad::scene::ISceneManager* manager = GetSceneManager();
+		if (manager && manager->getRootSceneNode())
+			manager->getRootSceneNode()->addChild(m_node);
+	}
+	FindModularSkinMesh();
+}
+
+void ColladaRenderObject::GetMeshBox(aabb<float>& out) const
+{
+	meshBox(m_node, NodeTypes::k_colladaMesh, out);
+}
+
+void ColladaRenderObject::FindModularSkinMesh()
+{
+	if (!m_node)
+		return;
+	zad::core::array<ISceneNode*> nodes;
+	m_node->getSceneNodesFromType(NodeTypes::k_modularMesh, nodes);
+	if (nodes.size() > 0)
+		m_modularNode = nodes[nodes.size() - 1];
+}

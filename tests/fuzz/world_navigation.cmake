@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_world_navigation ${CMAKE_CURRENT_SOURCE_DIR}/world_navigation.cpp game_world)

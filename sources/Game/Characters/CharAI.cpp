@@ -1,0 +1,136 @@
+#include "CharAI.h"
+
+#include "Arrays.h"
+#include "Character.h"
+#include "Controller.h"
+
+#include <cstring>
+
+CharAI::CharAI()
+	: m_target(nullptr), m_lastTarget(nullptr), m_stickyTarget(false), m_channeling(false), m_aimPointValid(false),
+	  m_master(nullptr), m_forgetMaster(false), m_speedFactor(1.0f), m_interruptable(true), m_behaviour(AIS_NONE),
+	  m_aiOwner(nullptr)
+{
+}
+
+void CharAI::RaiseAIEvent(int event, void* data)
+{
+	if (!m_aiOwner)
+		return;
+	switch (event)
+	{
+	case 0:
+		m_aiOwner->RaiseStateEvent(CharStateMachine::SE_MOVE, data);
+		return;
+	case 1:
+		m_aiOwner->RaiseStateEvent(CharStateMachine::SE_IDLE, data);
+		return;
+	case 46:
+		m_aiOwner->EnableCollisions();
+		m_aiOwner->RaiseStateEvent(event, data);
+		return;
+	default:
+		m_aiOwner->RaiseStateEvent(event, data);
+		return;
+	}
+}
+
+int CharAI::SetScriptByName(const char* name)
+{
+	struct Kind
+	{
+		const char* word;
+		int kind;
+		Behaviour behaviour;
+	};
+	static const Kind kinds[] = {{"player__", 1, AIS_PLAYER},		   {"follower__", 2, AIS_FOLLOWER},
+								 {"faery__", 3, AIS_FAERY},			   {"monster__", 4, AIS_MONSTER},
+								 {"dummy__", 5, AIS_DUMMY},			   {"swordguardian__", 5, AIS_SWORD_GUARDIAN},
+								 {"trap__", 6, AIS_TRAP},			   {"merchant__", 7, AIS_DEFAULT},
+								 {"npc__", 8, AIS_DEFAULT}};
+	m_behaviour = AIS_DEFAULT;
+	if (!name || std::strncmp(name, "__", 2) != 0)
+		return 0;
+	for (const Kind& k : kinds)
+	{
+		if (std::strncmp(name + 2, k.word, std::strlen(k.word)) == 0)
+		{
+			m_behaviour = k.behaviour;
+			return k.kind;
+		}
+	}
+	return 0;
+}
+
+void CharAI::AI_SetTarget(GameObject* target)
+{
+	if (target != m_target && m_aiOwner)
+		m_aiOwner->m_combo = 0;
+	m_target = target;
+	if (!target)
+		m_stickyTarget = false;
+}
+
+void CharAI::_ClearNonStickyTarget()
+{
+	if (m_stickyTarget)
+		return;
+	AI_SetTarget(nullptr);
+	AI_SyncLastTarget();
+}
+
+namespace
+{
+Character* AsCharacter(GameObject* object)
+{
+	return dynamic_cast<Character*>(object);
+}
+} // namespace
+
+bool CharAI::AI_IsEnemy(GameObject* other) const
+{
+	Character* them = AsCharacter(other);
+	if (!m_aiOwner || !them || them == m_aiOwner)
+		return false;
+	return Arrays::AIFactionTable::Relation(m_aiOwner->GetCharAIFactionId(), them->GetCharAIFactionId()) < 0;
+}
+
+bool CharAI::AI_IsNeutral(GameObject* other) const
+{
+	Character* them = AsCharacter(other);
+	if (!m_aiOwner || !them || them == m_aiOwner)
+		return false;
+	return Arrays::AIFactionTable::Relation(m_aiOwner->GetCharAIFactionId(), them->GetCharAIFactionId()) == 0;
+}
+
+bool CharAI::AI_CanAttack(GameObject* target) const
+{
+	if (!target)
+		target = m_target;
+	if (!target || !m_aiOwner || !AI_IsEnemy(target))
+		return false;
+	const Structs::AIProps* ai = m_aiOwner->GetCharAI();
+	const float reach = (ai ? ai->maxAttackRange : 0.0f) + 0.5f * (target->GetWorldBox().maxEdge.x - target->GetWorldBox().minEdge.x);
+	return (target->GetPosition() - m_aiOwner->GetPosition()).lengthSQ() <= reach * reach;
+}
+
+void CharAI::AI_DoMeleeAttack(GameObject* target)
+{
+	if (!m_aiOwner)
+		return;
+	if (target)
+		AI_SetTarget(target);
+	m_aiOwner->SM_SetAttackState(target, false);
+}
+
+void CharAI::AI_BeginSkill(int slot)
+{
+	if (m_aiOwner && slot >= 0 && slot < m_aiOwner->GetNumSkillEntries())
+		m_aiOwner->SM_SetSkillState(slot, m_target, false);
+}
+
+void CharAI::AI_BeginSpell()
+{
+	if (m_aiOwner)
+		m_aiOwner->SM_SetCastState(0, m_target, false);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The character's AI as characters use it: the entry of every character event (handed on to
+// the state machine), the target and its last value, the sticky-target and channelling flags
+// with the aim point, the master, the speed factor, the faction tests and the requests that
+// start attacks, skills and spells. The behaviours themselves (what a monster or a follower
+// decides each frame) are installed by name and run in Update; until they exist every
+// behaviour is the default one, which decides nothing by itself.
+#include "Point3D.h"
+#include "zadTypes.h"
+
+class Character;
+class GameObject;
+
+class CharAI
+{
+public:
+	//! Behaviours installed by name.
+	enum Behaviour
+	{
+		AIS_NONE = -1,
+		AIS_DEFAULT = 0,
+		AIS_PLAYER,
+		AIS_FOLLOWER,
+		AIS_FAERY,
+		AIS_MONSTER,
+		AIS_DUMMY,
+		AIS_SWORD_GUARDIAN,
+		AIS_TRAP
+	};
+
+	CharAI();
+	virtual ~CharAI() {}
+
+	void SetCharacter(Character* character) { m_aiOwner = character; }
+	//! Every character event: delivered to the behaviour, then to the state machine.
+	void RaiseAIEvent(int event, void* data);
+	void Update() {}
+
+	//! Installs the behaviour of "__<kind>__..." and returns the character kind (0 to 8).
+	int SetScriptByName(const char* name);
+	void SetScriptDefault() { m_behaviour = AIS_DEFAULT; }
+	void SetScriptPlayer() { m_behaviour = AIS_PLAYER; }
+	Behaviour GetBehaviour() const { return m_behaviour; }
+	void SetExternalScript(const char* /*name*/, bool /*bind*/) {}
+	void SetSkillsAndSpells() {}
+
+	void AI_SetTarget(GameObject* target);
+	GameObject* AI_GetTarget() const { return m_target; }
+	GameObject* AI_GetLastTarget() const { return m_lastTarget; }
+	void AI_SyncLastTarget() { m_lastTarget = m_target; }
+	void _ClearNonStickyTarget();
+	void AI_SetChanneling(bool on) { m_channeling = on; }
+	void AI_SetMaster(GameObject* master) { m_master = master; }
+	GameObject* AI_GetMaster() const { return m_master; }
+	bool AI_IsEnemy(GameObject* other) const;
+	bool AI_IsNeutral(GameObject* other) const;
+	//! The target (null: the AI's own) is an enemy within melee reach.
+	bool AI_CanAttack(GameObject* target) const;
+	bool AI_IsInterruptable() const { return m_interruptable; }
+	void AI_DoMeleeAttack(GameObject* target);
+	void AI_BeginSkill(int slot);
+	void AI_EndSkill(int /*slot*/) {}
+	void AI_BeginSpell();
+	void AI_EndSpell() {}
+	float AI_GetSpeedFactor() const { return m_speedFactor; }
+
+	GameObject* m_target;
+	GameObject* m_lastTarget;
+	bool m_stickyTarget;
+	bool m_channeling;
+	Point3D<float> m_aimPoint;
+	bool m_aimPointValid;
+	GameObject* m_master;
+	bool m_forgetMaster;
+	float m_speedFactor;
+	//! Whether the running attack may be interrupted (the behaviour decides; true by default).
+	bool m_interruptable;
+	Behaviour m_behaviour;
+
+protected:
+	Character* m_aiOwner;
+};

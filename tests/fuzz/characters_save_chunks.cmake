@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_characters_save_chunks ${CMAKE_CURRENT_SOURCE_DIR}/characters_save_chunks.cpp game_characters)

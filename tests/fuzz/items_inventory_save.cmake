@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_items_inventory_save ${CMAKE_CURRENT_SOURCE_DIR}/items_inventory_save.cpp game_items)

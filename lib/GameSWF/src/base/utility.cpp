@@ -1,0 +1,63 @@
+#include "utility.h"
+
+#include <cstdio>
+
+namespace gameswf
+{
+namespace
+{
+log_callback s_log_callback = nullptr;
+bool s_verbose_parse = false;
+
+void emit(bool error, const char* format, va_list args)
+{
+	char line[1024];
+	vsnprintf(line, sizeof(line), format, args);
+	if (s_log_callback)
+		s_log_callback(error, line);
+	else
+		fprintf(stderr, "%s%s\n", error ? "error: " : "", line);
+}
+} // namespace
+
+void register_log_callback(log_callback callback)
+{
+	s_log_callback = callback;
+}
+
+void set_verbose_parse(bool verbose)
+{
+	s_verbose_parse = verbose;
+}
+
+bool get_verbose_parse()
+{
+	return s_verbose_parse;
+}
+
+void log_msg(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	emit(false, format, args);
+	va_end(args);
+}
+
+void log_error(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	emit(true, format, args);
+	va_end(args);
+}
+
+void log_parse(const char* format, ...)
+{
+	if (!s_verbose_parse)
+		return;
+	va_list args;
+	va_start(args, format);
+	emit(false, format, args);
+	va_end(args);
+}
+} // namespace gameswf

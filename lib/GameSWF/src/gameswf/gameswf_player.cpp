@@ -1,0 +1,52 @@
+#include "gameswf_player.h"
+
+#include "gameswf_root.h"
+#include "tu_file.h"
+
+#include <algorithm>
+
+namespace gameswf
+{
+player::player(player_context* context) : m_context(context)
+{
+	if (m_context)
+		m_context->m_instances.push_back(this);
+}
+
+player::~player()
+{
+	m_root = nullptr;
+	if (m_context)
+	{
+		auto& list = m_context->m_instances;
+		list.erase(std::remove(list.begin(), list.end(), this), list.end());
+	}
+}
+
+root* player::load_file(const char* path)
+{
+	if (!path)
+		return nullptr;
+	std::string full = path;
+	if (!m_workdir.empty() && path[0] != '/')
+		full = m_workdir + "/" + path;
+	membuf file;
+	if (!tu_file_read_all(full.c_str(), &file))
+		return nullptr;
+	return load_memory(file.data(), file.size());
+}
+
+root* player::load_memory(const Uint8* data, size_t size)
+{
+	smart_ptr<movie_definition_def> def = create_movie_from_memory(data, size);
+	if (!def)
+		return nullptr;
+	m_root = new root(def.get_ptr(), this);
+	return m_root.get_ptr();
+}
+
+root* player::get_root() const
+{
+	return m_root.get_ptr();
+}
+} // namespace gameswf

@@ -1,0 +1,37 @@
+// Fuzzes the SWF movie loader with the system's tag loaders, then plays, draws (through the
+// engine handler on no driver: tessellation and style set-up run, nothing reaches GL) and hit
+// tests what was loaded.
+#include "bitmap_info_ogl.h"
+#include "gameswf_root.h"
+#include "render_handler_dozazevi.h"
+#include "utility.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	static render_handler_dozazevi* handler = [] {
+		gameswf::register_log_callback([](bool, const char*) {});
+		gameswf::register_system_tag_loaders();
+		auto* h = new render_handler_dozazevi(nullptr);
+		gameswf::set_render_handler(h);
+		return h;
+	}();
+	(void)handler;
+	gameswf::smart_ptr<gameswf::player> p = new gameswf::player(nullptr);
+	gameswf::root* r = p->load_memory(data, size);
+	if (!r)
+		return 0;
+	for (int i = 0; i < 3; ++i)
+	{
+		r->advance(0.05f);
+		r->display();
+	}
+	gameswf::sprite_instance* movie = r->get_root_movie();
+	movie->goto_frame(movie->get_frame_count() - 1);
+	movie->goto_frame(0);
+	for (float x = 0; x < 9600; x += 2400)
+		r->get_topmost_mouse_entity(x, x / 2);
+	return 0;
+}

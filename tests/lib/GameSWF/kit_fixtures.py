@@ -1,0 +1,115 @@
+"""Extra movies for the player kit's tests, written with the project's SWF writer:
+
+    /usr/bin/python3 kit_fixtures.py OUTPUT_FOLDER
+
+unknown_tags.swf   two tags of type 500, one of 501 and a shape (each unknown type logged once)
+timeline.swf       a sprite "clip" of 6 frames with labels a (0), b (2), c (4): depth 1 placed at
+                   0 and moved at 1, depth 2 placed at 2, depth 1 removed at 4, depth 3 placed
+                   at 5; stop() on frame 3; a sprite "looper" of 3 frames that plays
+hittest.swf        sprites for hit tests: "btn_a" (rect 100,100 200x50), "clear" (a fully
+                   transparent rect 300,50 100x50), "outer" holding "inner" (rect 50,200 60x60),
+                   "zone" holding a hit zone over a child "under" (rect 300,200 80x80), and a
+                   rect "top" at depth 10 covering 150,120 20x20
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+
+from swfgen.avm1 import Asm  # noqa: E402
+from swfgen.bits import twips  # noqa: E402
+from swfgen.components import Kit  # noqa: E402
+from swfgen.records import Matrix  # noqa: E402
+from swfgen.tags import DefineSprite, Movie, RawTag  # noqa: E402
+
+
+def unknown_tags():
+    m = Movie()
+    k = Kit(m)
+    m.control.append(RawTag(500, b"abc"))
+    m.control.append(RawTag(500, b"defg"))
+    m.control.append(RawTag(501, b""))
+    m.place(k.rect(20, 20, (255, 0, 0)), 1)
+    m.show_frame()
+    return m
+
+
+def stop():
+    a = Asm()
+    a.stop()
+    return a
+
+
+def timeline():
+    m = Movie()
+    k = Kit(m)
+    red = k.rect(10, 10, (255, 0, 0))
+    green = k.rect(10, 10, (0, 255, 0))
+    blue = k.rect(10, 10, (0, 0, 255))
+    sp = DefineSprite()
+    sp.label("a")
+    sp.place(red, 1, name="first")
+    sp.show_frame()
+    sp.move(1, matrix=Matrix.move(twips(5), 0))
+    sp.show_frame()
+    sp.label("b")
+    sp.place(green, 2, name="second")
+    sp.show_frame()
+    sp.action(stop())
+    sp.show_frame()
+    sp.label("c")
+    sp.remove(1)
+    sp.show_frame()
+    sp.place(blue, 3, name="third")
+    sp.show_frame()
+    clip = m.define(sp)
+    loop = DefineSprite()
+    loop.place(red, 1)
+    loop.show_frame(3)
+    looper = m.define(loop)
+    m.place(clip, 1, name="clip")
+    m.place(looper, 2, name="looper")
+    m.show_frame()
+    return m
+
+
+def hittest():
+    m = Movie()
+    k = Kit(m)
+
+    def holder(shape, name, x, y):
+        sp = DefineSprite()
+        sp.place(shape, 1, name=name + "_shape")
+        sp.show_frame()
+        return m.define(sp)
+
+    btn = holder(k.rect(200, 50, (255, 255, 255)), "btn_a", 0, 0)
+    clear = holder(k.rect(100, 50, (0, 0, 0, 0)), "clear", 0, 0)
+    inner = holder(k.rect(60, 60, (0, 128, 0)), "inner", 0, 0)
+    outer = DefineSprite()
+    outer.place(inner, 1, name="inner")
+    outer.show_frame()
+    outer = m.define(outer)
+    zone = DefineSprite()
+    zone.place(k.rect(80, 80, (0, 0, 255)), 1, name="under")
+    zone.place(k.rect(40, 40, (0, 0, 0, 0)), 2, name="hitzone")
+    zone.show_frame()
+    zone = m.define(zone)
+    m.place(btn, 1, name="btn_a", matrix=Matrix.move(twips(100), twips(100)))
+    m.place(clear, 2, name="clear", matrix=Matrix.move(twips(300), twips(50)))
+    m.place(outer, 3, name="outer", matrix=Matrix.move(twips(50), twips(200)))
+    m.place(zone, 4, name="zone", matrix=Matrix.move(twips(300), twips(200)))
+    m.place(k.rect(20, 20, (255, 0, 0)), 10, name="top", matrix=Matrix.move(twips(150), twips(120)))
+    m.show_frame()
+    return m
+
+
+def main(out):
+    os.makedirs(out, exist_ok=True)
+    for name, fn in (("unknown_tags", unknown_tags), ("timeline", timeline), ("hittest", hittest)):
+        with open(os.path.join(out, name + ".swf"), "wb") as f:
+            f.write(fn().bytes())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

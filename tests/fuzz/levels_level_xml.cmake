@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_levels_level_xml ${CMAKE_CURRENT_SOURCE_DIR}/levels_level_xml.cpp game_levels)

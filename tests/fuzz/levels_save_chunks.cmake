@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_levels_save_chunks ${CMAKE_CURRENT_SOURCE_DIR}/levels_save_chunks.cpp game_levels)

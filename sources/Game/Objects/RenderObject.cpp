@@ -1,5 +1,6 @@
 #include "RenderObject.h"
 
+#include "AnimManager.h"
 #include "CColladaDatabase.h"
 #include "GameObject.h"
 #include "ISceneManager.h"
@@ -289,19 +290,53 @@ void RenderObject::SetCallback(TimelineCallback timeline, void* timelineData, Ev
 }
 
 // Animation sets belong to the animation manager; only the set id is kept here.
-void RenderObject::AddAnim(int /*row*/) {}
-
-void RenderObject::LoadAnim(TimelineCallback, void*, EventCallback, void*) {}
-
-void RenderObject::SetAnim(int /*setId*/, TimelineCallback, void*, EventCallback, void*) {}
-
-void RenderObject::PlayAnimClip(int /*clip*/)
+void RenderObject::AddAnim(int row)
 {
-	if (m_node)
-		m_animRoot = nullptr;
+	AnimManager* manager = AnimManager::GetCurrent();
+	if (!manager)
+		return;
+	if (m_animSetId != -1)
+		manager->addToSet(m_animSetId, row);
+	else
+		m_animSetId = manager->addToSet(row);
 }
 
-void RenderObject::PlayAnimClipFromFile(int /*row*/) {}
+void RenderObject::LoadAnim(TimelineCallback timeline, void* timelineData, EventCallback event, void* eventData)
+{
+	AnimManager* manager = AnimManager::GetCurrent();
+	if (!m_node || !manager)
+		return;
+	manager->compileSet(m_animSetId);
+	manager->loadSet(m_animSetId, m_node, timeline, timelineData, event, eventData);
+}
+
+void RenderObject::SetAnim(int setId, TimelineCallback timeline, void* timelineData, EventCallback event, void* eventData)
+{
+	AnimManager* manager = AnimManager::GetCurrent();
+	if (m_animSetId != -1 || !manager || !m_node || !manager->hasSet(setId))
+		return;
+	m_animSetId = setId;
+	manager->loadSet(m_animSetId, m_node, timeline, timelineData, event, eventData);
+}
+
+void RenderObject::PlayAnimClip(int clip)
+{
+	if (!m_node)
+		return;
+	m_animRoot = nullptr;
+	AnimManager::playAnimClip(m_node, clip);
+}
+
+void RenderObject::PlayAnimClipFromFile(int row)
+{
+	AnimManager* manager = AnimManager::GetCurrent();
+	const int clip = manager ? manager->getClipId(m_animSetId, row) : -1;
+	if (clip == -1)
+		return;
+	m_animRoot = nullptr;
+	if (m_node)
+		AnimManager::playAnimClip(m_node, clip);
+}
 
 void RenderObject::SetAnimSpeed(float speed)
 {
@@ -314,7 +349,10 @@ void RenderObject::SetAnimSpeed(float speed)
 	}
 }
 
-void RenderObject::StopAnimClip() {}
+void RenderObject::StopAnimClip()
+{
+	AnimManager::stopAnimClip(m_node);
+}
 
 void RenderObject::_materialNodes(void (*visit)(ISceneNode*, void*), void* context, bool firstOnly) const
 {

@@ -25,6 +25,11 @@ void CharAI::RaiseAIEvent(int event, void* data)
 	case 1:
 		m_aiOwner->RaiseStateEvent(CharStateMachine::SE_IDLE, data);
 		return;
+	case 2:
+		// A death: the behaviour takes the character to the dead state.
+		m_aiOwner->RaiseStateEvent(event, data);
+		m_aiOwner->SM_SetDeadState(false, data, false);
+		return;
 	case 46:
 		m_aiOwner->EnableCollisions();
 		m_aiOwner->RaiseStateEvent(event, data);

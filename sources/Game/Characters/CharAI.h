@@ -33,7 +33,7 @@ public:
 
 	void SetCharacter(Character* character) { m_aiOwner = character; }
 	//! Every character event: delivered to the behaviour, then to the state machine.
-	void RaiseAIEvent(int event, void* data);
+	virtual void RaiseAIEvent(int event, void* data);
 	void Update() {}
 
 	//! Installs the behaviour of "__<kind>__..." and returns the character kind (0 to 8).

@@ -442,8 +442,12 @@ void CSKnockedBack::OnEvent(int, Character* c, SM* sm, int event, void*)
 {
 	if (event == 23 && c->IsDead())
 	{
-		c->ANIM_Stop();
+		// Death first, then the stop: the end of animation that the stop raises reaches the
+		// dead state as the end of its (skipped) death animation, so the body goes and the
+		// despawn follows. Stopped first, that end would send the knocked-back state to idle
+		// and the skipped death would never see an end.
 		sm->SM_SetDeadState(true, nullptr, true);
+		c->ANIM_Stop();
 	}
 }
 

@@ -277,6 +277,8 @@ public:
 	static constexpr int k_kindTrap = 6;
 	static constexpr int k_kindMerchant = 7;
 	static constexpr int k_kindVillager = 8;
+	//! The effect row of a merchant's aura.
+	static constexpr int k_merchantAura = 40;
 
 	//! The creation-table rows "Character" and "Player" make characters.
 	static void InstallFactories();
@@ -285,7 +287,8 @@ public:
 	void InitPost() override;
 	void InitFinal() override;
 	void Update() override;
-	bool UpdatePositionFromAnim() const override { return (m_actionFlags & 1) != 0; }
+	//! While the state lets the animation carry the character (and there is an animated root).
+	bool UpdatePositionFromAnim() const override;
 	bool IsAnimated() const override { return true; }
 	bool IsInteractable() const override;
 	int GetInteractionType() const override { return m_kind == k_kindMonster ? 4 : 3; }
@@ -295,6 +298,10 @@ public:
 	void UpdatePath() override;
 	bool IsZonable() const override;
 	void InitSpawned(int row, const Point3D<float>& position);
+	void InitSummoned(const char* name, const Point3D<float>& position, GameObject* master, int level,
+					  int skillLevel);
+	//! Preloads the sounds of the character's sound row.
+	void LoadSounds();
 	void InitHpMp()
 	{
 		RegenHP(-1);
@@ -408,6 +415,9 @@ public:
 	zad::s32 m_pendingXPText;
 	zad::s32 m_footprintFX;
 	zad::s32 m_animSetBuilt;
+	zad::u32 m_frameCounter;
+	//! The effect row of the aura the character holds, -1 none.
+	zad::s32 m_auraEffect;
 	std::vector<zad::s32> m_animSetClips;
 
 

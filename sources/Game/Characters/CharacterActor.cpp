@@ -11,6 +11,7 @@
 #include "ObjectWorld.h"
 #include "PhysicalObject.h"
 #include "RenderObject.h"
+#include "SoundManager.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -21,7 +22,6 @@ namespace
 {
 ICharacterHost* s_characterHost = nullptr;
 
-const zad::s32 k_propLevel = 15;
 const zad::s32 k_propKillCount = 16;
 const zad::s32 k_propDeathCount = 17;
 const zad::s32 k_propValueXP = 24;
@@ -81,6 +81,8 @@ void Character::_InitActor()
 	m_pendingXPText = -1;
 	m_footprintFX = -1;
 	m_animSetBuilt = -1;
+	m_frameCounter = 0;
+	m_auraEffect = -1;
 	m_category = OBJCAT_CHARACTER;
 	m_obstacleSteering = true;
 	SetActive(true);
@@ -328,6 +330,7 @@ void Character::InitPost()
 		return;
 	}
 	SetAnimationSet();
+	LoadSounds();
 
 	const Structs::AIProps* ai = GetCharAI();
 	const char* script = ai ? ai->behaviourScript.text : nullptr;
@@ -343,11 +346,19 @@ void Character::InitPost()
 	if (ai && ai->externalScript.text && ai->externalScript.text[0])
 		SetExternalScript(ai->externalScript.text, true);
 
+	if (ai && ai->attachedEffect + m_auraOffset >= 0)
+		if (ICharacterHost* host = GetCharacterHost())
+		{
+			m_auraEffect = ai->attachedEffect + m_auraOffset;
+			host->BeginAnimatedFX(m_auraEffect, this);
+		}
+
 	m_controller->setInputType(m_kind == k_kindPlayer ? Controller::INPUT_KEYS_AND_TOUCH : Controller::INPUT_NONE);
 	if (m_kind == k_kindPlayer)
 	{
 		if (ICharacterHost* host = GetCharacterHost())
 			host->SetLevelPlayer(this);
+		LoadInventory();
 		InitEquipment();
 		ResetGearsProperties();
 		LoadSkills();
@@ -356,6 +367,8 @@ void Character::InitPost()
 		LoadBaseProperties(m_templateRow);
 		LoadGearsProperties();
 		LoadSkillProperties();
+		if (const Structs::Faery* faery = GetCharFaery(m_faeryId))
+			LoadFaeryProperties(faery->propertiesName.c_str());
 		RecalcProperties(true);
 		SetGoldCap(999999999);
 		SetPotionCap(std::max(0, PROPS_GetInt(135) + GameRules::ExtraPotions()));
@@ -394,6 +407,30 @@ void Character::InitSpawned(int row, const Point3D<float>& position)
 	SM_SetSpawnState();
 }
 
+void Character::InitSummoned(const char* name, const Point3D<float>& position, GameObject* master, int level,
+							 int skillLevel)
+{
+	m_charPropsName = name ? name : "";
+	m_homePosition = position;
+	SetPosition(position);
+	InitPost();
+	InitFinal();
+	if (m_renderObject)
+		m_renderObject->SetPosition(position);
+	ResetAllProperties();
+	LoadBaseProperties(m_templateRow);
+	PROPS_SetInt(k_propLevel, level);
+	PROPS_SetInt(116, skillLevel);
+	RecalcProperties(true);
+	RegenHP(-1);
+	RegenMP(-1);
+	ZoneEntered();
+	DisableZoning();
+	SetVisible(true);
+	AI_SetMaster(master);
+	SM_SetSpawnState();
+}
+
 // ---- the frame ----
 
 void Character::Update()
@@ -412,7 +449,41 @@ void Character::Update()
 	CharAnimator::Update();
 	GameObject::Update();
 	if (m_kind == k_kindPlayer)
+	{
 		UpdateObjectOfInterest();
+		if (m_skillsDirty || (++m_frameCounter & 7) == 0)
+		{
+			m_skillsDirty = false;
+			UpdateSkills();
+		}
+	}
+	ICharacterHost* host = GetCharacterHost();
+	if (m_kind == k_kindMerchant && host)
+	{
+		// A merchant with a quest to give shows the quest marker instead of its aura.
+		if (m_questMarker && m_auraEffect != -1)
+		{
+			host->EndAnimatedFX(m_auraEffect, this);
+			m_auraEffect = -1;
+		}
+		else if (!m_questMarker && m_auraEffect == -1)
+		{
+			m_auraEffect = k_merchantAura;
+			host->BeginAnimatedFX(m_auraEffect, this);
+		}
+	}
+	if (host && host->IsCutSceneRunning())
+		return;
+	if (m_pendingGoldText != -1)
+	{
+		F_ApplyScrollingCombatTextGold(this, m_pendingGoldText);
+		m_pendingGoldText = -1;
+	}
+	if (m_pendingXPText != -1)
+	{
+		F_ApplyScrollingCombatTextXP(this, m_pendingXPText, "anim_reward_xp", 0xFF00FF00u);
+		m_pendingXPText = -1;
+	}
 }
 
 void Character::UpdatePath()
@@ -421,6 +492,13 @@ void Character::UpdatePath()
 	GameObject::UpdatePath();
 	if (pending && m_path)
 		RaiseEvent(0);
+}
+
+bool Character::UpdatePositionFromAnim() const
+{
+	// Without an animated root the animation position reads as the origin: following it would
+	// throw the character there, so it keeps its own position.
+	return (m_actionFlags & 1) != 0 && m_renderObject && m_renderObject->GetAnimNode();
 }
 
 bool Character::IsZonable() const
@@ -551,7 +629,9 @@ void Character::Revive(GameObject* /*by*/)
 	ObjectWorld* world = host ? dynamic_cast<ObjectWorld*>(host->GetWorld()) : nullptr;
 	if (!world)
 		return;
-	SetPhysicalObject(POCharacter::Create(&world->GetPhysicalWorld(), this, IsStatic() ? -1 : m_kind));
+	PhysicalWorld* physics = &world->GetPhysicalWorld();
+	// A static-flagged character of any kind is a decor box.
+	SetPhysicalObject(IsStatic() ? new PODecor(physics, this) : POCharacter::Create(physics, this, m_kind));
 }
 
 // ---- what the animator asks ----
@@ -574,8 +654,21 @@ void Character::PlayStepCues(const Structs::AnimStep& step)
 		host->PlaySoundFX(step.sound);
 }
 
-void Character::AddClipToAnimSet(int /*set*/, int clip, int /*sound*/)
+void Character::LoadSounds()
 {
+	SoundManager* sounds = SoundManager::s_instance;
+	const Structs::CharSounds* row = Arrays::CharSoundsTable::row(GetCharSoundsId());
+	if (!sounds || !row)
+		return;
+	for (const data::DataList<zad::s32>* list : {&row->hurtSounds, &row->deathSounds, &row->strikeSoundsA, &row->strikeSoundsB})
+		for (zad::u32 i = 0; i < list->count; ++i)
+			sounds->LoadSound((*list)[i]);
+}
+
+void Character::AddClipToAnimSet(int /*set*/, int clip, int sound)
+{
+	if (sound != -1 && SoundManager::s_instance)
+		SoundManager::s_instance->LoadSound(sound);
 	if (clip >= 0 && std::find(m_animSetClips.begin(), m_animSetClips.end(), clip) == m_animSetClips.end())
 		m_animSetClips.push_back(clip);
 }
@@ -750,7 +843,8 @@ void Character::CTRL_Click(const Point3D<float>& point, bool tap)
 {
 	if (SM_IsScared(true) || CharStateMachine::SM_IsStunned(true))
 		return;
-	const bool dpad = false;
+	ICharacterHost* host = GetCharacterHost();
+	const bool dpad = host && host->IsUsingDPad();
 	if (m_channeling)
 	{
 		if (!tap)

@@ -32,6 +32,8 @@ public:
 	virtual void PlayCameraAnim(const char* name, bool directional, const Point3D<float>& lookAt) = 0;
 	//! The current level's player becomes this character.
 	virtual void SetLevelPlayer(Character* player) = 0;
+	//! The player steers with the direction pad rather than by touch.
+	virtual bool IsUsingDPad() = 0;
 };
 
 ICharacterHost* GetCharacterHost();

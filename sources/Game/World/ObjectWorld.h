@@ -21,6 +21,8 @@ public:
 	bool isTileObstructed(const Point3D<float>& point, bool flag) override;
 	IPhysicalObject* createColmapBody(GameObject* owner, const Point3D<float>& dimensions) override;
 
+	PhysicalWorld& GetPhysicalWorld() { return m_world; }
+
 private:
 	PhysicalWorld& m_world;
 };

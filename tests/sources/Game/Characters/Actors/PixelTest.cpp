@@ -1,0 +1,145 @@
+// On screen: a monster drawn from a ".bdae" scene stays drawn while it dies (its death row
+// is what the animator plays) and disappears from the screen when it despawns.
+#include "ActorTestSupport.h"
+#include "AppPath.h"
+#include "ICameraSceneNode.h"
+#include "ISceneManager.h"
+#include "IVideoDriver.h"
+#include "LevelHarness.h"
+#include "ObjectManager.h"
+
+#include <GLES/gl.h>
+
+#include <cstring>
+
+using namespace actortest;
+using namespace zad;
+
+namespace
+{
+const int k_width = 320;
+const int k_height = 480;
+
+video::SColor ReadPixel(int x, int y)
+{
+	u8 rgba[4] = {0, 0, 0, 0};
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(x, k_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+	return video::SColor(rgba[3], rgba[0], rgba[1], rgba[2]);
+}
+
+//! Loose files resolve under the fixture folder written at build time.
+class FixtureFolder
+{
+public:
+	FixtureFolder()
+	{
+		std::memcpy(m_saved, g_appPath, sizeof(m_saved));
+		const std::string root = std::string(ZAD_ACTOR_FIXTURES) + "/";
+		std::strncpy(g_appPath, root.c_str(), sizeof(g_appPath) - 1);
+	}
+	~FixtureFolder() { std::memcpy(g_appPath, m_saved, sizeof(m_saved)); }
+
+private:
+	char m_saved[256];
+};
+
+class ActorsOnScreen : public ActorTables
+{
+protected:
+	void SetUp() override
+	{
+		ActorTables::SetUp();
+		Structs::CharacterProperties* rows = MakeRows<Arrays::CharacterTable>(3);
+		for (zad::s32 id = 0; id < CharProperties::k_count; ++id)
+			rows[1].properties[id] = CharProperties::k_ruleSum;
+		zad::s32* p = rows[2].properties;
+		p[11] = p[12] = p[13] = 100;
+		p[1] = 1;
+		p[8] = -1;
+		SetText(Arrays::AITable::members[1].behaviourScript, "__monster__");
+		Character::InstallFactories();
+		m_level.reset(new levelharness::LevelHarness(true));
+		if (!m_level->sceneManager())
+			return;
+		m_level->addFloor(aabb<float>(-1000, -1000, 0, 1000, 1000, 0), 0.0f);
+		m_level->generateTiles();
+		m_level->host().camera.m_viewBox = aabb<float>(-10000, -10000, -10000, 10000, 10000, 10000);
+		scene::ISceneManager* smgr = m_level->sceneManager();
+		m_camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 600), core::vector3df(0, 0, 0));
+		m_camera->setUpVector(core::vector3df(0, 1, 0));
+		smgr->setActiveCamera(m_camera);
+		smgr->getVideoDriver()->setClearColor(video::SColor(255, 0, 0, 0));
+	}
+	void TearDown() override
+	{
+		if (m_level && m_level->sceneManager())
+		{
+			m_level->sceneManager()->setActiveCamera(nullptr);
+			m_camera->remove();
+		}
+		m_level.reset();
+		PropertyMap::DestroyPropertyMaps();
+		ActorTables::TearDown();
+	}
+	void Draw()
+	{
+		video::IVideoDriver* driver = m_level->sceneManager()->getVideoDriver();
+		driver->beginScene();
+		driver->clearBuffers(3);
+		m_level->sceneManager()->drawAll();
+		driver->endScene();
+	}
+	bool CentreLit() { return ReadPixel(k_width / 2, k_height / 2).getRed() > 200u; }
+
+	FixtureFolder m_folder;
+	std::unique_ptr<levelharness::LevelHarness> m_level;
+	scene::ICameraSceneNode* m_camera = nullptr;
+};
+} // namespace
+
+TEST_F(ActorsOnScreen, AKilledMonsterPlaysItsDeathAndDisappearsAtDespawn)
+{
+	if (!m_level->sceneManager())
+		GTEST_SKIP() << "no GL ES context";
+	ObjectHandle handle = m_level->objects().Spawn("Character", "monster", true);
+	Character* monster = dynamic_cast<Character*>(handle.GetObject());
+	ASSERT_NE(monster, nullptr);
+	monster->m_sceneFile = "quad.bdae";
+	monster->m_templateRow = 2;
+	monster->SetPosition(Point3D<float>(0, 0, 0));
+	monster->InitPost();
+	monster->InitFinal();
+	monster->SetVisible(true);
+	monster->SM_SetIdleState(false, nullptr);
+	ASSERT_EQ(monster->m_kind, Character::k_kindMonster);
+	ASSERT_NE(monster->GetRenderObject(), nullptr);
+	ASSERT_NE(monster->GetRenderObject()->GetNode(), nullptr) << "quad.bdae did not load";
+	m_level->step();
+	Draw();
+	EXPECT_TRUE(CentreLit()) << "alive and drawn";
+
+	monster->CTRL_Kill();
+	ASSERT_TRUE(monster->SM_IsDead());
+	EXPECT_EQ(monster->ANIM_GetLevelEntry(0).row, R_DEATH) << "the death row plays";
+	m_level->stepFrames(3);
+	Draw();
+	EXPECT_TRUE(CentreLit()) << "drawn while dying";
+	EXPECT_EQ(monster->GetPosition(), Point3D<float>(0, 0, 0));
+
+	monster->ANIM_OnClipEnded(); // the render object's timeline: the death clip ended
+	m_level->stepFrames(51);	 // the body goes, 2000 ms later the despawn starts
+	ASSERT_EQ(monster->SM_GetState(), CharStateMachine::CS_DESPAWN);
+	EXPECT_EQ(monster->ANIM_GetLevelEntry(0).row, R_DESPAWN);
+	Draw();
+	EXPECT_TRUE(CentreLit()) << "drawn while despawning";
+
+	monster->ANIM_OnClipEnded(); // the despawn clip ended
+	m_level->step();
+	Draw();
+	EXPECT_FALSE(CentreLit()) << "gone from the screen";
+	m_level->stepFrames(2);
+	EXPECT_EQ(handle.GetObject(), nullptr);
+	Draw();
+	EXPECT_FALSE(CentreLit());
+}

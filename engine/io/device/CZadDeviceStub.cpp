@@ -152,6 +152,7 @@ bool CZadDeviceStub::checkVersion(const c8* version)
 
 void CZadDeviceStub::createGUIAndScene()
 {
+	ResFileManager->setServices(FileSystem, VideoDriver);
 	SceneManager = CZadFactory::getInstance()->createSceneManager(VideoDriver, FileSystem, CursorControl, GUIEnvironment);
 	setEventReceiver(UserReceiver);
 }

@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_collada_meshes ${CMAKE_CURRENT_SOURCE_DIR}/collada_meshes.cpp engine_collada)

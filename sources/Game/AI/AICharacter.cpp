@@ -1,0 +1,203 @@
+#include "AICharacter.h"
+
+#include "Arrays.h"
+#include "ObjectHost.h"
+#include "ObjectManager.h"
+
+#include <cmath>
+
+namespace
+{
+// Total-sheet properties (8.8) of sneaking and its detection.
+const zad::s32 k_sneak = 139;
+const zad::s32 k_sneakDetection = 140;
+
+ObjectBase* NewAICharacter()
+{
+	return new AICharacter();
+}
+} // namespace
+
+void AICharacter::RegisterFactory()
+{
+	ObjectManager::SetFactory("Character", &NewAICharacter);
+	ObjectManager::SetFactory("Player", &NewAICharacter);
+}
+
+AICharacter::AICharacter() : m_brain(*this) {}
+
+// The AI member goes first, so its termination sees the character still whole.
+AICharacter::~AICharacter() {}
+
+void AICharacter::Update()
+{
+	// Objects on their way out are never seen by the handlers.
+	if (m_target && m_target->HasBeenMarkedForDeletion())
+		m_target = nullptr;
+	if (m_master && m_master->HasBeenMarkedForDeletion())
+		m_master = nullptr;
+	Character::Update();
+	IObjectHost* host = GetObjectHost();
+	m_brain.Update(static_cast<zad::s32>(host ? host->GetDt() : 0));
+}
+
+zad::s32 AICharacter::StartAITimer(zad::u32 ms, zad::s32 event, bool repeat)
+{
+	return TMR_Start(ms, repeat ? -1 : 0, event);
+}
+
+void AICharacter::StopAITimer(zad::s32 id)
+{
+	if (id >= 0)
+		TMR_Stop(static_cast<unsigned int>(id));
+}
+
+Controller* AICharacter::AIGetController()
+{
+	return GetController();
+}
+
+bool AICharacter::AIIsInputBlocked() const
+{
+	const Controller* c = GetController();
+	return c ? !c->MayAct() : Controller::s_blocked;
+}
+
+bool AICharacter::AICanAct() const
+{
+	return IsVisible() && !SM_IsInLimbus() && !SM_IsScared(false);
+}
+
+void AICharacter::AIKillSelf()
+{
+	if (GetController())
+		GetController()->Kill(this);
+}
+
+void AICharacter::AIEnterDeath(GameObject* killer)
+{
+	AI_SetTarget(nullptr);
+	AI_SyncLastTarget();
+	SM_SetDeadState(false, killer, true);
+}
+
+void AICharacter::AIDotHit(const AIDotList::Dot& dot)
+{
+	AttackResult result;
+	F_DotAttack(result, dot.source, this, dot.damage, dot.element);
+	F_ApplyResult(result, dot.source, this);
+}
+
+AIRadii AICharacter::GetRadii() const
+{
+	AIRadii r;
+	const Structs::AIProps* row = GetCharAI();
+	if (!row)
+		return r;
+	r.sightRadius = row->sightRadius;
+	r.bodyRadius = row->bodyRadius;
+	r.rangedMin = row->minAttackRange;
+	r.rangedMax = row->maxAttackRange;
+	r.interactionRange = row->interactionRange;
+	return r;
+}
+
+AIPerceiver AICharacter::GetPerceiver() const
+{
+	AIPerceiver me;
+	me.self = static_cast<const Character*>(this);
+	me.position = GetPosition();
+	me.sneakDetection = PROPS_GetRaw(k_sneakDetection);
+	me.radii = GetRadii();
+	return me;
+}
+
+void AICharacter::CollectPerceived(std::vector<AIPerceived>& out) const
+{
+	out.clear();
+	ObjectManager* objects = ObjectManager::GetInstance();
+	if (!objects)
+		return;
+	const int faction = GetCharAIFactionId();
+	for (ObjectBase* object : objects->GetCharacterList())
+	{
+		const Character* c = dynamic_cast<const Character*>(object);
+		if (!c || c->HasBeenMarkedForDeletion())
+			continue;
+		AIPerceived p;
+		p.who = c;
+		p.position = c->GetPosition();
+		p.interactable = c->IsInteractable();
+		p.sneak = c->PROPS_GetRaw(k_sneak);
+		const zad::s32 relation = Arrays::AIFactionTable::Relation(faction, c->GetCharAIFactionId());
+		p.relation = relation < 0 ? AIRelation::Enemy : (relation > 0 ? AIRelation::Friend : AIRelation::Neutral);
+		out.push_back(p);
+	}
+}
+
+bool AICharacter::AI_TargetNearest()
+{
+	std::vector<AIPerceived> others;
+	CollectPerceived(others);
+	const AIPerceiver me = GetPerceiver();
+	const int found = AITargetNearest(me, me.position, others);
+	if (found < 0)
+		return false;
+	AI_SetTargetObserved(const_cast<Character*>(static_cast<const Character*>(others[static_cast<size_t>(found)].who)));
+	return true;
+}
+
+void AICharacter::AI_SetTargetObserved(GameObject* target)
+{
+	AI_SetTarget(target);
+	m_observedTarget = target;
+	if (!target)
+		return;
+	m_targetAliveSeen = !target->IsDead();
+	m_targetInSightSeen = AIIsInSightSq((target->GetPosition() - GetPosition()).lengthSQ(), GetRadii());
+}
+
+void AICharacter::AITransitions(bool myTurn)
+{
+	const AIRadii r = GetRadii();
+	// Target, then master; a handler may drop either, so each is read again before its steps.
+	for (int which = 0; which < 2; ++which)
+	{
+		GameObject* other = which == 0 ? AI_GetTarget() : AI_GetMaster();
+		if (!other)
+			continue;
+		const float d2 = (other->GetPosition() - GetPosition()).lengthSQ();
+		const Character* otherChar = dynamic_cast<const Character*>(other);
+		const Structs::AIProps* theirRow = otherChar ? otherChar->GetCharAI() : nullptr;
+		const bool melee = otherChar ? AIIsInMeleeRangeSq(d2, r.bodyRadius, theirRow ? theirRow->bodyRadius : 0.0f)
+									 : AIIsInInteractionRange(std::sqrt(d2),
+															  other->GetLocalBox().maxEdge.x - other->GetLocalBox().minEdge.x, r);
+		AIObservation seen{!other->IsDead(), d2, melee, AIIsInRangeSq(d2, r)};
+		bool& alive = which == 0 ? m_targetAliveSeen : m_masterAlive;
+		bool& inSight = which == 0 ? m_targetInSightSeen : m_masterInSight;
+		// A newly set target or master starts from its state when set: no event for it.
+		GameObject*& observed = which == 0 ? m_observedTarget : m_observedMaster;
+		if (observed != other)
+		{
+			observed = other;
+			alive = seen.alive;
+			inSight = AIIsInSightSq(d2, r);
+		}
+		AIRunTransitions(alive, inSight, seen, r, which == 0 ? k_targetTransitions : k_masterTransitions,
+						 which == 0 || myTurn, [this, which, other](zad::s32 e) {
+							 m_brain.RaiseAIEvent(e, other);
+							 return (which == 0 ? AI_GetTarget() : AI_GetMaster()) == other;
+						 });
+	}
+}
+
+void AICharacter::AIPerceive(bool myTurn, zad::s32 dtMs)
+{
+	if (!AIShouldScan(m_scan, dtMs, myTurn, m_kind, AI_GetTarget() != nullptr, AI_GetMaster() != nullptr))
+		return;
+	std::vector<AIPerceived> others;
+	CollectPerceived(others);
+	AIPerceptionScan(GetPerceiver(), others, [this, &others](zad::s32 e, size_t i) {
+		m_brain.RaiseAIEvent(e, const_cast<Character*>(static_cast<const Character*>(others[i].who)));
+	});
+}

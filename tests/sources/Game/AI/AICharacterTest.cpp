@@ -1,0 +1,213 @@
+// The AI on a real character in a level of the harness: the character's timers raise the AI's
+// events, and a destroyed character leaves neither the turn queue nor the hook queue behind.
+#include "AICharacter.h"
+#include "LevelHarness.h"
+#include "RulesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Factions: 1 monsters, 2 heroes, 3 wildlife; AITable row 2 sees 500 units.
+const zad::s32 k_monsters = 1, k_heroes = 2, k_wildlife = 3;
+
+//! A behaviour recording what the AI hands it, by the other character's name.
+class Recorder : public AISDefault
+{
+public:
+	explicit Recorder(std::vector<std::string>* l) : log(l) {}
+	static std::string NameOf(Character* c) { return c ? c->GetName() : std::string("-"); }
+	void OnEnemySpotted(Character* c) override { log->push_back("enemy " + NameOf(c)); }
+	void OnFriendSpotted(Character* c) override { log->push_back("friend " + NameOf(c)); }
+	void OnNeutralSpotted(Character* c) override { log->push_back("neutral " + NameOf(c)); }
+	void OnTargetOutOfSight() override { log->push_back("target out of sight"); }
+	void OnTargetInSight() override { log->push_back("target in sight"); }
+	void OnTargetInMeleeRange() override { log->push_back("target in melee"); }
+	void OnTargetOutOfRange() override { log->push_back("target out of range"); }
+	void OnTargetInRangedRange() override { log->push_back("target in ranged band"); }
+	std::vector<std::string>* log;
+};
+
+class AICharacterLevel : public ::testing::Test
+{
+protected:
+	AICharacterLevel() : level(false)
+	{
+		Structs::AIProps* ai = rulestest::MakeRows<Arrays::AITable>(8);
+		ai[2].sightRadius = 500.0f;
+		ai[2].bodyRadius = 40.0f;
+		ai[2].minAttackRange = 150.0f;
+		ai[2].maxAttackRange = 400.0f;
+		Structs::AIFactions* f = rulestest::MakeRows<Arrays::AIFactionTable>(5);
+		rulestest::FillList(f[k_monsters].relations, 2, [](Structs::AIFaction& e, zad::u32 i) {
+			e.faction = i == 0 ? k_heroes : k_monsters;
+			e.relation = i == 0 ? -1 : 1;
+		});
+		level.addFloor(aabb<float>(0, 0, 0, 2000, 2000, 0), 0.0f);
+		level.generateTiles();
+		level.host().camera.m_viewBox = aabb<float>(0, 0, -500, 2000, 2000, 500);
+	}
+	~AICharacterLevel() override
+	{
+		level.objects().Flush();
+		PropertyMap::DestroyPropertyMaps();
+		rulestest::FreeRows<Arrays::AITable>();
+		rulestest::FreeRows<Arrays::AIFactionTable>();
+	}
+	//! A character of a faction with AITable row 2 at a point.
+	AICharacter* at(const char* name, zad::s32 faction, float x, float y, int kind = 0)
+	{
+		AICharacter* c = character(name);
+		c->TotalSheet().properties[0] = faction;
+		c->TotalSheet().properties[1] = 2;
+		c->SetKind(kind);
+		c->SetPosition(Point3D<float>(x, y, 0));
+		return c;
+	}
+	AICharacter* character(const char* name)
+	{
+		AICharacter* c = new AICharacter();
+		level.objects().Add(c, name, "Character");
+		c->SetPosition(Point3D<float>(1000, 1000, 0));
+		c->SetVisible(true);
+		c->Brain().SetScript(std::make_unique<AISDefault>());
+		return c;
+	}
+	//! Outlives the characters: their scripts may still be told things while the level goes.
+	std::vector<std::string> events;
+	levelharness::LevelHarness level;
+};
+} // namespace
+
+TEST_F(AICharacterLevel, TheCharactersTimersEndTheSlow)
+{
+	AICharacter* c = character("Hero");
+	ASSERT_GE(c->Brain().GetTickTimerId(), 0);
+	EXPECT_TRUE(c->TMR_IsActive(static_cast<unsigned>(c->Brain().GetTickTimerId())));
+	c->Brain().AI_SetSpeed(2000, 0.5f);
+	EXPECT_FLOAT_EQ(c->Brain().GetSpeedFactor(), 0.5f);
+	for (int i = 0; i < 60 && c->Brain().GetSpeedFactor() != 1.0f; ++i)
+	{
+		c->CharTimers::Update();
+		level.step(40);
+	}
+	EXPECT_FLOAT_EQ(c->Brain().GetSpeedFactor(), 1.0f);
+}
+
+TEST_F(AICharacterLevel, DestroyedCharacterLeavesTheQueues)
+{
+	const size_t before = AIBrain::s_updateQueue.GetQueue().size();
+	struct Scripts : IAIScriptHost
+	{
+		zad::s32 GetIDFromName(const char*) override { return 3; }
+		bool IsScriptRunning(zad::s32) override { return true; }
+		void StartScript(zad::s32) override {}
+	} scripts;
+	AIBrain::s_scriptHost = &scripts;
+	AICharacter* c = character("Imp");
+	c->Brain().SetExternalScript("Imp", true);
+	EXPECT_EQ(AIBrain::s_updateQueue.GetQueue().size(), before + 1);
+	c->Brain().CallHook("OnDied");
+	EXPECT_EQ(AIBrain::s_externScriptCallQueue.GetRunningCharacter(), c);
+	// The level goes: its objects are freed.
+	level.objects().Flush();
+	EXPECT_EQ(AIBrain::s_updateQueue.GetQueue().size(), before);
+	EXPECT_EQ(AIBrain::s_externScriptCallQueue.GetSize(), 0u);
+	AIBrain::s_scriptHost = nullptr;
+}
+
+TEST_F(AICharacterLevel, MonsterScanReportsWhatItSeesByFactionAndSneak)
+{
+	AICharacter* monster = at("Ghoul", k_monsters, 1000, 1000, 4);
+	at("Hero", k_heroes, 1300, 1000);
+	at("Kin", k_monsters, 1000, 1200);
+	at("Deer", k_wildlife, 900, 1000);
+	at("Far", k_heroes, 1000, 1500); // exactly at the sight radius: unseen
+	AICharacter* thief = at("Thief", k_heroes, 1000, 1000);
+	thief->TotalSheet().properties[139] = 2 << 8; // sneaks past a detection of 1
+	monster->TotalSheet().properties[140] = 1 << 8;
+	std::vector<std::string> log;
+	monster->Brain().SetScript(std::make_unique<Recorder>(&log));
+	AIBrain::s_updateQueue.Clear();
+	AIBrain::s_updateQueue.Add(&monster->Brain());
+	monster->Update();
+	EXPECT_EQ(log, (std::vector<std::string>{"enemy Hero", "friend Kin", "neutral Deer"}));
+	// The nearest perceivable enemy is the hero, not the thief at distance 0.
+	ASSERT_TRUE(monster->AI_TargetNearest());
+	EXPECT_EQ(monster->AI_GetTarget()->GetName(), "Hero");
+}
+
+TEST_F(AICharacterLevel, TargetTransitionsFollowTheTargetsDistance)
+{
+	AICharacter* monster = at("Ghoul", k_monsters, 1000, 1000, 4);
+	AICharacter* hero = at("Hero", k_heroes, 1300, 1000);
+	std::vector<std::string> log;
+	monster->Brain().SetScript(std::make_unique<Recorder>(&log));
+	monster->AI_SetTarget(hero);
+	struct Step
+	{
+		float x;
+		std::vector<std::string> events;
+	};
+	const Step steps[] = {
+		{1300, {"target in ranged band"}},
+		{1050, {"target in melee"}},
+		{1600, {"target out of sight"}},
+		{1600, {}},
+		{1450, {"target in sight", "target out of range"}},
+	};
+	for (const Step& s : steps)
+	{
+		log.clear();
+		hero->SetPosition(Point3D<float>(s.x, 1000, 0));
+		monster->Update();
+		EXPECT_EQ(log, s.events) << s.x;
+	}
+}
+
+#include "AISMonster.h"
+
+namespace
+{
+//! The hero's side: which monsters turned aggressive toward it.
+class AggroRecorder : public AISDefault
+{
+public:
+	explicit AggroRecorder(std::vector<std::string>* l) : log(l) {}
+	void OnAggro(Character* c) override { log->push_back("aggro " + (c ? c->GetName() : std::string("-"))); }
+	void OnDeAggro(Character* c) override { log->push_back("deaggro " + (c ? c->GetName() : std::string("-"))); }
+	std::vector<std::string>* log;
+};
+} // namespace
+
+TEST_F(AICharacterLevel, MonsterTargetsTheFirstEnemySpottedAndAggroTellsIt)
+{
+	AICharacter* monster = at("Ghoul", k_monsters, 1000, 1000, 4);
+	AICharacter* first = at("Hero", k_heroes, 1200, 1000);
+	AICharacter* second = at("Squire", k_heroes, 1100, 1000);
+	std::vector<std::string>& log = events;
+	first->Brain().SetScript(std::make_unique<AggroRecorder>(&log));
+	second->Brain().SetScript(std::make_unique<AggroRecorder>(&log));
+	monster->Brain().SetScript(std::make_unique<AISMonster>());
+	AIBrain::s_updateQueue.Clear();
+	AIBrain::s_updateQueue.Add(&monster->Brain());
+	monster->Update();
+	// Both are in sight; the first reported (list order) wins, the second is ignored.
+	EXPECT_EQ(monster->AI_GetTarget(), first);
+	EXPECT_EQ(log, (std::vector<std::string>{"aggro Ghoul"}));
+	EXPECT_EQ(monster->Brain().AI_GetAggro(&first->Brain()), 0);
+	EXPECT_TRUE(first->Brain().AI_IsAggroed());
+	EXPECT_FALSE(second->Brain().AI_IsAggroed());
+	// The target walks out of sight: its aggro is cleared both ways and the target dropped;
+	// the scan of the same update, free of a target again, takes the squire.
+	first->SetPosition(Point3D<float>(1800, 1000, 0));
+	monster->Update();
+	EXPECT_EQ(log, (std::vector<std::string>{"aggro Ghoul", "deaggro Ghoul", "aggro Ghoul"}));
+	EXPECT_FALSE(first->Brain().AI_IsAggroed());
+	EXPECT_EQ(monster->AI_GetTarget(), second);
+	EXPECT_TRUE(second->Brain().AI_IsAggroed());
+}

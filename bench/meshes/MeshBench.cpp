@@ -218,7 +218,9 @@ void ModuleSwitch5Categories(benchmark::State& state)
 }
 BENCHMARK(ModuleSwitch5Categories)->Unit(benchmark::kMicrosecond);
 
-//! 200 static meshes of 20 materials drawn by the GL ES driver: draw calls per frame.
+//! 200 static meshes of 20 materials drawn by the GL ES driver: draw calls per frame, with the
+//! driver's batching on as the application switches it on at start (argument 1) and with the
+//! driver's default options, batching off (argument 0).
 void DrawStatics200(benchmark::State& state)
 {
 	zadbench::ScratchFolder folder("meshstatics");
@@ -248,6 +250,7 @@ void DrawStatics200(benchmark::State& state)
 	smgr->getRootSceneNode()->addChild(root);
 	root->drop();
 	smgr->setActiveCamera(smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, -2), core::vector3df(0, 0, 2)));
+	driver->setOption(video::EDO_BATCHING, state.range(0) != 0);
 	u32 draws = 0;
 	for (auto _ : state)
 	{
@@ -260,5 +263,5 @@ void DrawStatics200(benchmark::State& state)
 	state.counters["draws_per_frame"] = draws;
 	device->drop();
 }
-BENCHMARK(DrawStatics200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawStatics200)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 } // namespace

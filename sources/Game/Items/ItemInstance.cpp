@@ -5,6 +5,7 @@
 #include "StringManager.h"
 
 #include <cstring>
+#include <utility>
 
 const zad::s32 ItemInstance::k_fontDefByPowers[6] = {6, 4, 1, 5, 3, 2};
 
@@ -92,7 +93,14 @@ zad::u32 ItemInstance::GetColor() const
 
 void ItemInstance::AddPower(int powerId)
 {
-	PowerInfo info{powerId, 0, std::string()};
+	if (m_powers.empty())
+		m_powers.reserve(ItemPowerAllocator<PowerInfo>::k_cachedCount);
+	// Filled in place: a record built aside and copied in stalls on reading back its freshly
+	// stored fields.
+	m_powers.emplace_back();
+	PowerInfo& info = m_powers.back();
+	info.powerId = powerId;
+	info.sortKey = 0;
 	const Structs::ItemPowerRef* power = Arrays::ItemPowerTable::row(powerId);
 	if (power)
 	{
@@ -109,9 +117,6 @@ void ItemInstance::AddPower(int powerId)
 		else if (descText)
 			info.desc = descText;
 	}
-	if (m_powers.empty())
-		m_powers.reserve(4);
-	m_powers.push_back(info);
 	// Insertion step: the new power moves in front of every power with a greater key.
 	for (size_t i = m_powers.size() - 1; i > 0 && m_powers[i].sortKey < m_powers[i - 1].sortKey; --i)
 		std::swap(m_powers[i], m_powers[i - 1]);

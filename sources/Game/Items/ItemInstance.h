@@ -2,11 +2,56 @@
 // One stack of one kind of item: a row of ItemTable, what was rolled for this copy (value and
 // powers) and the localised texts the menus show (name, stats line, requirements line).
 #include "Arrays.h"
+#include "ItemBlockCache.h"
+
+#include <cstddef>
 
 #include <string>
 #include <vector>
 
 class IItemWearer;
+
+//! Storage of an item's power list: the first block (room for the usual few powers) comes from
+//! a free list, as the items' own blocks do; other sizes from the heap.
+template <class T>
+struct ItemPowerAllocator
+{
+	typedef T value_type;
+	static const std::size_t k_cachedCount = 4;
+	struct Block
+	{
+		alignas(T) unsigned char bytes[k_cachedCount * sizeof(T)];
+	};
+
+	ItemPowerAllocator() = default;
+	template <class U>
+	ItemPowerAllocator(const ItemPowerAllocator<U>&)
+	{
+	}
+	T* allocate(std::size_t n)
+	{
+		if (n == k_cachedCount)
+			return static_cast<T*>(ItemBlockCache<Block>::take(sizeof(Block)));
+		return static_cast<T*>(::operator new(n * sizeof(T)));
+	}
+	void deallocate(T* p, std::size_t n)
+	{
+		if (n == k_cachedCount)
+			ItemBlockCache<Block>::give(p, sizeof(Block));
+		else
+			::operator delete(p);
+	}
+	template <class U>
+	bool operator==(const ItemPowerAllocator<U>&) const
+	{
+		return true;
+	}
+	template <class U>
+	bool operator!=(const ItemPowerAllocator<U>&) const
+	{
+		return false;
+	}
+};
 
 class ItemInstance
 {
@@ -24,6 +69,10 @@ public:
 
 	ItemInstance(int itemId, unsigned int qty);
 	virtual ~ItemInstance() {}
+
+	// Blocks come from a per-class free list: loot rolls make and free items by the dozen.
+	static void* operator new(std::size_t size) { return ItemBlockCache<ItemInstance>::take(size); }
+	static void operator delete(void* block, std::size_t size) { ItemBlockCache<ItemInstance>::give(block, size); }
 
 	zad::s32 GetItemId() const { return m_itemId; }
 	//! The item's design row; null when the row is outside the table.
@@ -85,7 +134,7 @@ public:
 	std::string m_reqsText;
 	zad::s32 m_qty;
 	zad::s32 m_value;
-	std::vector<PowerInfo> m_powers;
+	std::vector<PowerInfo, ItemPowerAllocator<PowerInfo>> m_powers;
 	zad::u8 m_isNew;
 
 private:

@@ -1,6 +1,7 @@
 #include "ItemInventory.h"
 
 #include "GameRules.h"
+#include "ItemBlockCache.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,13 +20,23 @@ zad::s32 clampToS32(zad::s64 v)
 }
 } // namespace
 
+void* ItemInventory::ItemSlot::operator new(std::size_t size)
+{
+	return ItemBlockCache<ItemSlot>::take(size);
+}
+
+void ItemInventory::ItemSlot::operator delete(void* block, std::size_t size)
+{
+	ItemBlockCache<ItemSlot>::give(block, size);
+}
+
 bool ItemInventory::Item::operator<(const Item& other) const
 {
 	return II_Item_sortbyvalue(*this, other);
 }
 
 ItemInventory::ItemInventory()
-	: m_equipment(k_numEquipmentSlots, nullptr), m_gold(0), m_potionStack(nullptr), m_goldCap(INT_MAX),
+	: m_equipment(), m_gold(0), m_potionStack(nullptr), m_goldCap(INT_MAX),
 	  m_potionCap(INT_MAX), m_dropAllItems(0), m_keepUnequippedEntry(false)
 {
 }
@@ -229,6 +240,9 @@ int ItemInventory::_AddItemInstance(ItemInstance* instance, bool newEntry, bool 
 			return static_cast<int>(i);
 		}
 	}
+	// Room for a typical bag at the first entry, so that filling one grows the list once.
+	if (m_items.empty())
+		m_items.reserve(8);
 	m_items.push_back(new ItemSlot{instance, -1});
 	return GetNumItems() - 1;
 }

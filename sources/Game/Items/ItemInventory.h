@@ -5,6 +5,7 @@
 // writes the player's inventory save section "PINV".
 #include "ItemInstance.h"
 
+#include <array>
 #include <vector>
 
 class IStreamBase;
@@ -18,6 +19,10 @@ public:
 		ItemInstance* instance;
 		//! Equipment slot, -1 when not equipped.
 		zad::s32 slot;
+
+		// Blocks come from a free list, as the items' own do.
+		static void* operator new(std::size_t size);
+		static void operator delete(void* block, std::size_t size);
 	};
 	//! A copy handed to menus.
 	struct Item
@@ -145,7 +150,7 @@ public:
 	void LoadInventoryBytes(const zad::u8* bytes, zad::u64 size);
 
 	std::vector<ItemSlot*> m_items;
-	std::vector<ItemSlot*> m_equipment;
+	std::array<ItemSlot*, k_numEquipmentSlots> m_equipment;
 	zad::s32 m_gold;
 	ItemInstance* m_potionStack;
 	zad::s32 m_goldCap;

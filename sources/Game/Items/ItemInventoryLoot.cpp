@@ -12,6 +12,93 @@ namespace
 {
 typedef std::vector<const Structs::LootEntry*> EntryList;
 
+// Working lists kept between rolls, so that a roll allocates nothing once they have grown.
+// Items are rolled on the game thread; a roll started while one is running (it cannot happen
+// today) falls back to lists of its own.
+struct LootScratch
+{
+	EntryList chosen;
+	std::vector<ItemInventory::LootInfo> records;
+	bool busy = false;
+};
+LootScratch s_lootScratch;
+
+struct PoolScratch
+{
+	EntryList pool;
+	bool busy = false;
+};
+PoolScratch s_poolScratch;
+
+// Takes the shared lists when they are free, else the caller's own; gives them back on leaving.
+template <class S>
+class ScratchLease
+{
+public:
+	ScratchLease(S& shared, S& own) : m_shared(shared), m_taken(!shared.busy), m_lists(m_taken ? shared : own)
+	{
+		m_shared.busy = true;
+	}
+	~ScratchLease()
+	{
+		if (m_taken)
+			m_shared.busy = false;
+	}
+	ScratchLease(const ScratchLease&) = delete;
+	ScratchLease& operator=(const ScratchLease&) = delete;
+	S& lists() const { return m_lists; }
+
+private:
+	S& m_shared;
+	const bool m_taken;
+	S& m_lists;
+};
+
+// The bonus attribute ids given to one item so far: inline for the usual few, on the heap
+// past that.
+class TakenIds
+{
+public:
+	void add(zad::s32 id)
+	{
+		if (m_count < k_inline)
+			m_inline[m_count++] = id;
+		else
+			m_more.push_back(id);
+	}
+	bool has(zad::s32 id) const
+	{
+		for (size_t i = 0; i < m_count; ++i)
+			if (m_inline[i] == id)
+				return true;
+		for (zad::s32 more : m_more)
+			if (more == id)
+				return true;
+		return false;
+	}
+
+private:
+	static const size_t k_inline = 16;
+	zad::s32 m_inline[k_inline];
+	size_t m_count = 0;
+	std::vector<zad::s32> m_more;
+};
+
+// Where the weighted walk stops for a draw r: at each element r below its weight (unsigned
+// comparison) chooses it, else r drops by that weight; count when the walk chooses nothing.
+template <class WeightOf>
+zad::u32 walkTo(zad::u32 r, zad::u32 count, WeightOf weightOf)
+{
+	for (zad::u32 i = 0; i < count; ++i)
+	{
+		const zad::u32 w = weightOf(i);
+		if (r < w)
+			return i;
+		r -= w;
+	}
+	return count;
+}
+
 // Weighted pick over loot entries: one draw below the 32-bit sum, walked in order with an
 // unsigned comparison; the first entry (and no draw) when the weights sum to 0.
 size_t pickEntry(const EntryList& entries)
@@ -21,14 +108,10 @@ size_t pickEntry(const EntryList& entries)
 		sum += static_cast<zad::u32>(e->weight);
 	if (entries.empty() || sum == 0)
 		return 0;
-	zad::u32 r = static_cast<zad::u32>(Random::GetRandom(static_cast<zad::s32>(sum)));
-	for (size_t i = 0; i < entries.size(); ++i)
-	{
-		if (r < static_cast<zad::u32>(entries[i]->weight))
-			return i;
-		r -= static_cast<zad::u32>(entries[i]->weight);
-	}
-	return 0;
+	const zad::u32 r = static_cast<zad::u32>(Random::GetRandom(static_cast<zad::s32>(sum)));
+	const zad::u32 count = static_cast<zad::u32>(entries.size());
+	const zad::u32 at = walkTo(r, count, [&entries](zad::u32 i) { return static_cast<zad::u32>(entries[i]->weight); });
+	return at < count ? at : 0;
 }
 
 // The same pick over the elements of a design list (loot entries, items, powers).
@@ -40,35 +123,42 @@ zad::u32 pickListElement(const data::DataList<E>& list)
 		sum += static_cast<zad::u32>(static_cast<zad::s32>(list[i].weight));
 	if (list.count == 0 || sum == 0)
 		return 0;
-	zad::u32 r = static_cast<zad::u32>(Random::GetRandom(static_cast<zad::s32>(sum)));
-	for (zad::u32 i = 0; i < list.count; ++i)
-	{
-		const zad::u32 w = static_cast<zad::u32>(static_cast<zad::s32>(list[i].weight));
-		if (r < w)
-			return i;
-		r -= w;
-	}
-	return 0;
+	const zad::u32 r = static_cast<zad::u32>(Random::GetRandom(static_cast<zad::s32>(sum)));
+	const zad::u32 at =
+		walkTo(r, list.count, [&list](zad::u32 i) { return static_cast<zad::u32>(static_cast<zad::s32>(list[i].weight)); });
+	return at < list.count ? at : 0;
 }
 
-bool monopolyMeets(const Structs::ItemPowerRef* power, const std::vector<zad::s32>& taken)
+// Appends the record of one generated item, written in place (a record built aside and
+// copied in stalls on reading back its freshly stored fields).
+void addRecord(std::vector<ItemInventory::LootInfo>& records, const Structs::LootEntry* entry,
+			   const Structs::ItemListEntry& e)
+{
+	records.emplace_back();
+	ItemInventory::LootInfo& record = records.back();
+	record.itemRow = e.itemRow;
+	record.entry = entry;
+	record.qtyCode = e.quantity;
+	record.item = Arrays::ItemTable::row(e.itemRow);
+}
+
+bool monopolyMeets(const Structs::ItemPowerRef* power, const TakenIds& taken)
 {
 	const Structs::ItemBonusAttrList* monopoly = power ? Arrays::ItemBonusAttrMonopoly::row(power->exclusionRow) : nullptr;
 	if (!monopoly)
 		return false;
 	for (zad::u32 i = 0; i < monopoly->exclusiveKinds.count; ++i)
-		for (zad::s32 id : taken)
-			if (id == monopoly->exclusiveKinds[i])
-				return true;
+		if (taken.has(monopoly->exclusiveKinds[i]))
+			return true;
 	return false;
 }
 
-void takeBonusIds(const Structs::ItemPowerRef* power, std::vector<zad::s32>& taken)
+void takeBonusIds(const Structs::ItemPowerRef* power, TakenIds& taken)
 {
 	if (!power)
 		return;
 	for (zad::u32 i = 0; i < power->bonuses.count; ++i)
-		taken.push_back(power->bonuses[i].bonusKind);
+		taken.add(power->bonuses[i].bonusKind);
 }
 } // namespace
 
@@ -85,14 +175,10 @@ int ItemInventory::_GetProbQuantity(int numProbRow, int bonus)
 	zad::u32 r = static_cast<zad::u32>(Random::GetRandom(static_cast<zad::s32>(sum))) + static_cast<zad::u32>(bonus);
 	if (!(r < sum))
 		r = sum - 1;
-	for (zad::u32 i = 0; i < row->entries.count; ++i)
-	{
-		const zad::u32 w = static_cast<zad::u32>(static_cast<zad::s32>(row->entries[i].weight));
-		if (r < w)
-			return row->entries[i].value;
-		r -= w;
-	}
-	return 0;
+	const data::DataList<Structs::NumProb>& entries = row->entries;
+	const zad::u32 at =
+		walkTo(r, entries.count, [&entries](zad::u32 i) { return static_cast<zad::u32>(static_cast<zad::s32>(entries[i].weight)); });
+	return at < entries.count ? entries[at].value : 0;
 }
 
 void ItemInventory::_AddLootTable(int lootRow, EntryList& chosen, EntryList* pool, int depth)
@@ -122,11 +208,21 @@ void ItemInventory::_AddLootTable(int lootRow, EntryList& chosen, EntryList* poo
 				chosen.push_back(&row->weightedEntries[pickListElement(row->weightedEntries)]);
 		}
 	}
-	EntryList localPool;
-	EntryList* const subPool = pool ? pool : &localPool;
+	if (pool)
+	{
+		for (zad::u32 i = 0; i < row->subTables.count; ++i)
+			_AddLootTable(row->subTables[i], chosen, pool, depth + 1);
+		return;
+	}
+	if (row->subTables.count == 0)
+		return;
+	PoolScratch own;
+	const ScratchLease<PoolScratch> lease(s_poolScratch, own);
+	EntryList& localPool = lease.lists().pool;
+	localPool.clear();
 	for (zad::u32 i = 0; i < row->subTables.count; ++i)
-		_AddLootTable(row->subTables[i], chosen, subPool, depth + 1);
-	if (!pool && !localPool.empty())
+		_AddLootTable(row->subTables[i], chosen, &localPool, depth + 1);
+	if (!localPool.empty())
 	{
 		const int picks = _GetProbQuantity(row->pickCountRow, 0);
 		for (int n = 0; n < picks; ++n)
@@ -146,13 +242,11 @@ void ItemInventory::_AddLootItems(const EntryList& chosen, std::vector<LootInfo>
 		{
 			for (zad::u32 i = 0; i < list->entries.count; ++i)
 			{
-				const Structs::ItemListEntry& e = list->entries[i];
-				records.push_back(LootInfo{e.itemRow, entry, e.quantity, Arrays::ItemTable::row(e.itemRow)});
+				addRecord(records, entry, list->entries[i]);
 			}
 			continue;
 		}
-		const Structs::ItemListEntry& e = list->entries[pickListElement(list->entries)];
-		records.push_back(LootInfo{e.itemRow, entry, e.quantity, Arrays::ItemTable::row(e.itemRow)});
+		addRecord(records, entry, list->entries[pickListElement(list->entries)]);
 	}
 }
 
@@ -171,7 +265,7 @@ void ItemInventory::_AddLootItemPowers(const Structs::LootEntry* entry, ItemInst
 	}
 	// Random phase: picks whose exclusion group meets an attribute already given are
 	// rejected; ten rejections in a row end it.
-	std::vector<zad::s32> taken;
+	TakenIds taken;
 	int rejections = 0;
 	while (instance->GetNumPowers() < wanted)
 	{
@@ -234,13 +328,15 @@ void ItemInventory::AddLoot(int lootRow, int goldBonus, int magicBonus)
 {
 	if (lootRow < 0 || static_cast<zad::u32>(lootRow) >= Arrays::LootTable::size)
 		return;
-	EntryList chosen;
-	chosen.reserve(8);
+	LootScratch own;
+	const ScratchLease<LootScratch> lease(s_lootScratch, own);
+	EntryList& chosen = lease.lists().chosen;
+	std::vector<LootInfo>& records = lease.lists().records;
+	chosen.clear();
+	records.clear();
 	_AddLootTable(lootRow, chosen, nullptr);
 	if (chosen.empty())
 		return;
-	std::vector<LootInfo> records;
-	records.reserve(chosen.size());
 	_AddLootItems(chosen, records, m_dropAllItems != 0);
 	for (LootInfo& record : records)
 	{

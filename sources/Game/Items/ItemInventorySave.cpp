@@ -17,11 +17,13 @@ const char* const k_tag = "PINV";
 // Slot, row, quantity, value, flag byte and power count.
 const zad::u64 k_entryMinBytes = 4 * 4 + 1 + 4;
 
-void put32(std::vector<zad::u8>& out, zad::s32 v)
+// Writes v little-endian at at and returns the position after it.
+zad::u8* put32(zad::u8* at, zad::s32 v)
 {
 	const zad::u32 u = static_cast<zad::u32>(v);
 	for (int i = 0; i < 4; ++i)
-		out.push_back(static_cast<zad::u8>(u >> (8 * i)));
+		at[i] = static_cast<zad::u8>(u >> (8 * i));
+	return at + 4;
 }
 
 void logBad(const char* what, zad::s64 value)
@@ -32,20 +34,24 @@ void logBad(const char* what, zad::s64 value)
 
 std::vector<zad::u8> ItemInventory::SaveInventoryBytes() const
 {
-	std::vector<zad::u8> out;
-	put32(out, m_gold);
-	put32(out, GetNumItems());
+	// The size first, so that the bytes are written into one buffer of the right length.
+	zad::u64 size = 8;
+	for (const ItemSlot* entry : m_items)
+		size += k_entryMinBytes + 4 * static_cast<zad::u64>(entry->instance->GetNumPowers());
+	std::vector<zad::u8> out(static_cast<size_t>(size));
+	zad::u8* at = put32(out.data(), m_gold);
+	at = put32(at, GetNumItems());
 	for (const ItemSlot* entry : m_items)
 	{
 		const ItemInstance* item = entry->instance;
-		put32(out, entry->slot);
-		put32(out, item->GetItemId());
-		put32(out, item->GetQty());
-		put32(out, item->GetValue());
-		out.push_back(item->m_isNew ? 1 : 0);
-		put32(out, item->GetNumPowers());
+		at = put32(at, entry->slot);
+		at = put32(at, item->GetItemId());
+		at = put32(at, item->GetQty());
+		at = put32(at, item->GetValue());
+		*at++ = item->m_isNew ? 1 : 0;
+		at = put32(at, item->GetNumPowers());
 		for (int p = 0; p < item->GetNumPowers(); ++p)
-			put32(out, item->GetPowerId(p));
+			at = put32(at, item->GetPowerId(p));
 	}
 	return out;
 }

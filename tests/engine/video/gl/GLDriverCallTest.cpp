@@ -120,6 +120,36 @@ TEST_F(GLDriverCalls, TwoDrawsOfOneMaterialBecomeOneDrawElements)
 	EXPECT_EQ(draws[0].Args[2], GL_UNSIGNED_SHORT);
 }
 
+TEST_F(GLDriverCalls, MeshesUnderOwnWorldMatricesAndDiffuseColoursShareOneDraw)
+{
+	// Static meshes of a scene: each under its own world matrix, materials taking turns that
+	// differ only in a diffuse colour the vertices carry. None of that breaks the batch.
+	const Triangles t(2);
+	std::vector<video::SMaterial> materials;
+	for (u32 m = 0; m < 5; ++m)
+	{
+		video::SMaterial material = flatMaterial();
+		material.setDiffuseColor(video::SColor(255, 40 * m, 255 - 40 * m, 128));
+		ASSERT_TRUE(material.Flags & video::EMF_DIFFUSE_BATCHABLE_BIT);
+		materials.push_back(material);
+	}
+	Driver->beginScene();
+	GLRecorder recorder;
+	for (u32 n = 0; n < 20; ++n)
+	{
+		core::matrix4 world;
+		world.setTranslation(core::vector3df(0.05f * static_cast<f32>(n), 0, 0));
+		Driver->setTransform(video::ETS_WORLD, world);
+		Driver->setMaterial(materials[n % materials.size()]);
+		draw(t, 2);
+	}
+	EXPECT_EQ(recorder.count("glDrawElements"), 0u);
+	Driver->endScene();
+	const std::vector<GLCall> draws = recorder.named("glDrawElements");
+	ASSERT_EQ(draws.size(), 1u);
+	EXPECT_EQ(draws[0].Args[1], 20 * 6);
+}
+
 TEST_F(GLDriverCalls, AMaterialChangeFlushesTheBatch)
 {
 	const Triangles t(1);

@@ -57,7 +57,27 @@ CRootSceneNode::CRootSceneNode(const CColladaDatabase& database)
 	setAutomaticCulling(2);
 }
 
-CRootSceneNode::~CRootSceneNode() {}
+CRootSceneNode::~CRootSceneNode()
+{
+	// Cameras of the scene that aim at each other's branches hold those branches in a ring
+	// that dropping the children would not free: the scene's cameras let their targets go
+	// first. The children are walked, not the camera list, whose cameras may be gone already.
+	core::array<CCameraSceneNode*> cameras;
+	core::array<scene::ISceneNode*> stack;
+	stack.push_back(this);
+	while (!stack.empty())
+	{
+		scene::ISceneNode* const node = stack[stack.size() - 1];
+		stack.erase(stack.size() - 1);
+		if (CCameraSceneNode* const camera = dynamic_cast<CCameraSceneNode*>(node))
+			cameras.push_back(camera);
+		for (core::list<scene::ISceneNode*>::ConstIterator it = node->getChildren().begin();
+			 it != node->getChildren().end(); ++it)
+			stack.push_back(*it);
+	}
+	for (u32 i = 0; i < cameras.size(); ++i)
+		cameras[i]->setTargetNode(nullptr);
+}
 
 const c8* CRootSceneNode::getUID() const
 {

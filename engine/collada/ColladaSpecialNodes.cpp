@@ -55,7 +55,7 @@ void setAxes(core::matrix4& m, const core::vector3df& x, const core::vector3df& 
 
 CCameraSceneNode::CCameraSceneNode(const CColladaDatabase& database, const SCamera& camera)
 	: scene::CCameraSceneNode(-1, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f)),
-	  IObject(database), TargetNode(nullptr), Camera(camera)
+	  IObject(database), TargetNode(nullptr), TargetHeld(false), Camera(camera)
 {
 	setObjectId(camera.id());
 	switch (database.isValid() ? database.getRoot().upAxis() : 1u)
@@ -90,23 +90,44 @@ CCameraSceneNode::CCameraSceneNode(const CColladaDatabase& database, const SCame
 
 CCameraSceneNode::~CCameraSceneNode()
 {
-	if (TargetNode)
+	if (TargetNode && TargetHeld)
 		TargetNode->drop();
+}
+
+bool CCameraSceneNode::holdsCamera(const scene::ISceneNode* node) const
+{
+	// A dying parent detaches its children first: every node up the chain is alive.
+	for (const scene::ISceneNode* n = this; n; n = n->getParent())
+		if (n == node)
+			return true;
+	return false;
+}
+
+scene::ISceneNode* CCameraSceneNode::liveTarget() const
+{
+	if (!TargetNode || TargetHeld)
+		return TargetNode;
+	return holdsCamera(TargetNode) ? TargetNode : nullptr;
 }
 
 void CCameraSceneNode::setTargetNode(scene::ISceneNode* node)
 {
-	if (node)
+	const bool hold = node && !holdsCamera(node);
+	if (hold)
 		node->addReference();
-	if (TargetNode)
+	if (TargetNode && TargetHeld)
 		TargetNode->drop();
 	TargetNode = node;
+	TargetHeld = hold;
 }
 
 void CCameraSceneNode::OnRegisterSceneNode()
 {
 	if (isVisible())
 	{
+		// A target above the camera that it has left is forgotten, never followed again.
+		if (TargetNode && !TargetHeld && !holdsCamera(TargetNode))
+			TargetNode = nullptr;
 		if (TargetNode)
 		{
 			setTarget(TargetNode->getAbsolutePosition());

@@ -22,13 +22,21 @@ public:
 	//! Follows the target node, or looks 100 units along the node's own -Z axis.
 	void OnRegisterSceneNode() override;
 	const SCamera& getCameraRecord() const { return Camera; }
-	//! Holds a reference on the node while it is the target (null: none).
+	//! Holds a reference on the node while it is the target (null: none). A node that has the
+	//! camera in its subtree, or the camera itself, already outlives the camera's place in it:
+	//! it is followed without a reference, which would keep both alive forever, and only while
+	//! the camera stays under it.
 	void setTargetNode(scene::ISceneNode* node);
-	scene::ISceneNode* getTargetNode() override { return TargetNode; }
-	const scene::ISceneNode* getTargetNode() const override { return TargetNode; }
+	scene::ISceneNode* getTargetNode() override { return liveTarget(); }
+	const scene::ISceneNode* getTargetNode() const override { return liveTarget(); }
 
 private:
+	bool holdsCamera(const scene::ISceneNode* node) const;
+	scene::ISceneNode* liveTarget() const;
+
 	scene::ISceneNode* TargetNode;
+	//! False while TargetNode is an unreferenced node above the camera.
+	bool TargetHeld;
 	SCamera Camera;
 };
 

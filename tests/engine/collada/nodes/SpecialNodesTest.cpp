@@ -235,3 +235,78 @@ TEST_F(SpecialNodes, AxisBillboardTurnsOnlyAboutItsUpAxis)
 	EXPECT_NEAR(0.0f, m[10], 1e-5);
 	EXPECT_NEAR(1.0f, m[5], 1e-5);
 }
+
+TEST_F(SpecialNodes, CameraFollowsTheBranchItHangsUnderWithoutHoldingIt)
+{
+	load("camera_cycle.bdae");
+	collada::CCameraSceneNode* const up = camera("up");
+	scene::ISceneNode* const rig = node("rig");
+	ASSERT_NE(nullptr, up);
+	ASSERT_NE(nullptr, rig);
+	EXPECT_EQ(rig, up->getTargetNode());
+	// Only the scene holds the branch: its parent's reference.
+	EXPECT_EQ(1, rig->getReferenceCount());
+	up->OnRegisterSceneNode();
+	EXPECT_TRUE(up->getTarget() == rig->getAbsolutePosition());
+	// Moved out of the branch, the camera forgets it and looks along its own -Z axis.
+	root->addChild(up);
+	up->updateAbsolutePosition(false);
+	EXPECT_EQ(nullptr, up->getTargetNode());
+	up->OnRegisterSceneNode();
+	core::vector3df ahead(0.0f, 0.0f, -100.0f);
+	up->getAbsoluteTransformation().transformVect(ahead);
+	EXPECT_TRUE(up->getTarget() == ahead);
+	// Put back under it, it still follows nothing.
+	rig->addChild(up);
+	EXPECT_EQ(nullptr, up->getTargetNode());
+}
+
+TEST_F(SpecialNodes, CamerasAimingAtNodesThatHoldThemLeaveNothingAliveWithTheScene)
+{
+	// Each camera with the node it aims at and the top of its branch, which this test keeps:
+	// its own branch, itself, the other camera's branch.
+	const struct
+	{
+		const char* camera;
+		const char* target;
+		const char* branch;
+	} cases[] = {{"up", "rig", "rig"},
+				 {"self", "self", "self"},
+				 {"to_right", "right", "left"},
+				 {"to_left", "left", "right"}};
+	for (bool aimAtRoot : {false, true})
+	{
+		SCOPED_TRACE(aimAtRoot ? "one camera aiming at the root" : "cameras as built");
+		load("camera_cycle.bdae");
+		std::vector<scene::ISceneNode*> kept;
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.camera);
+			collada::CCameraSceneNode* const cam = camera(c.camera);
+			ASSERT_NE(nullptr, cam);
+			ASSERT_EQ(node(c.target), cam->getTargetNode());
+			kept.push_back(node(c.branch));
+			kept.back()->addReference();
+		}
+		if (aimAtRoot)
+		{
+			const s32 before = root->getReferenceCount();
+			camera("up")->setTargetNode(root);
+			EXPECT_EQ(root, camera("up")->getTargetNode());
+			EXPECT_EQ(before, root->getReferenceCount());
+		}
+		root->remove();
+		root->drop();
+		root = nullptr;
+		// The scene is gone: every branch kept here is detached and held by this test alone.
+		for (scene::ISceneNode* branch : kept)
+		{
+			SCOPED_TRACE(branch->getUID());
+			EXPECT_EQ(nullptr, branch->getParent());
+			EXPECT_EQ(1, branch->getReferenceCount());
+		}
+		EXPECT_EQ(nullptr, dynamic_cast<collada::CCameraSceneNode*>(kept[1])->getTargetNode());
+		for (scene::ISceneNode* branch : kept)
+			branch->drop();
+	}
+}

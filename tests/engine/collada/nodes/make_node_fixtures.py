@@ -198,6 +198,22 @@ def nodes_scene(up_axis=1):
     return s
 
 
+def camera_cycle_scene():
+    """Cameras aiming at nodes that hold them: the branch the camera hangs under, the camera
+    itself, and two cameras each aiming at the other's branch."""
+    s = bdae.Scene()
+    s.camera("up", fov=60.0, aspect=1.0, target="#rig")
+    s.camera("self", fov=60.0, aspect=1.0, target="#self")
+    s.camera("to_right", fov=60.0, aspect=1.0, target="#right")
+    s.camera("to_left", fov=60.0, aspect=1.0, target="#left")
+    eye = bdae.Node("eye", position=(0, 5, 0), instances=[bdae.InstanceCamera("#up")])
+    s.visual_scene("vs", [bdae.Node("rig", position=(0, 0, 10), children=[eye]),
+                          bdae.Node("me", instances=[bdae.InstanceCamera("#self")]),
+                          bdae.Node("left", position=(-5, 0, 0), instances=[bdae.InstanceCamera("#to_right")]),
+                          bdae.Node("right", position=(5, 0, 0), instances=[bdae.InstanceCamera("#to_left")])])
+    return s
+
+
 def static_scene():
     s = bdae.Scene()
     red = s.effect("red", diffuse=(255, 0, 0, 255))
@@ -291,6 +307,7 @@ def main(out):
     write("nodes.bdae", nodes_scene().to_bytes())
     write("nodes_zup.bdae", nodes_scene(2).to_bytes())
     write("nodes_up3.bdae", nodes_scene(3).to_bytes())
+    write("camera_cycle.bdae", camera_cycle_scene().to_bytes())
     write("static.bdae", static_scene().to_bytes())
     png(os.path.join(out, "green.png"), (0, 255, 0, 255))
     modular, extra, quant_uvs = modular_scene()

@@ -2,6 +2,7 @@
 
 #include "AnimManager.h"
 #include "CColladaDatabase.h"
+#include "ColladaSceneNodeAnimator.h"
 #include "GameObject.h"
 #include "ISceneManager.h"
 #include "ISceneNode.h"
@@ -276,8 +277,6 @@ void RenderObject::SetCallback(TimelineCallback timeline, void* timelineData, Ev
 {
 	if (!m_node)
 		return;
-	(void)event;
-	(void)eventData;
 	for (zad::scene::ISceneNodeAnimator* animator : m_node->getAnimators())
 	{
 		zad::scene::ITimelineController* controller = animator->getTimelineCtrl();
@@ -285,6 +284,16 @@ void RenderObject::SetCallback(TimelineCallback timeline, void* timelineData, Ev
 		{
 			controller->Callback = timeline;
 			controller->CallbackUserData = timelineData;
+		}
+		// Only the Collada animators deliver clip events; the stock ones have nowhere to put them.
+		zad::collada::ISceneNodeAnimator* clipAnimator = dynamic_cast<zad::collada::ISceneNodeAnimator*>(animator);
+		if (!event || !clipAnimator)
+			continue;
+		clipAnimator->setEventsCallback(event, eventData);
+		if (zad::collada::CEventsManager* events = clipAnimator->getEventsManager())
+		{
+			events->Callback = event;
+			events->UserData = eventData;
 		}
 	}
 }

@@ -346,6 +346,55 @@ TEST_F(ObjectManagerTest, RoomsAreSetUpInTheSecondPassAndUpdatedFirst)
 	EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "room-remove p"), g_calls.end());
 }
 
+// The second pass starts after the id map's first entry, which is always the placeholder: the
+// first registered object is set up and listed like every other, however the map was reached.
+TEST_F(ObjectManagerTest, SecondPassSkipsOnlyThePlaceholder)
+{
+	const struct
+	{
+		const char* name;
+		void (*prepare)(ObjectManager&);
+	} cases[] = {
+		// The fixture's manager as constructed; every later case flushes the previous level.
+		{"new manager", [](ObjectManager&) {}},
+		{"after a flush", [](ObjectManager& m) { m.Flush(); }},
+		{"after a finished set-up and a flush",
+		 [](ObjectManager& m) {
+			 m.GetNewObject("Character", "old");
+			 while (!m.InitPost())
+			 {
+			 }
+			 m.Flush();
+		 }},
+		{"a name reserved first",
+		 [](ObjectManager& m) {
+			 m.Flush();
+			 m.GetObjectByName("reserved", true);
+		 }},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ObjectManager* m = &manager;
+		c.prepare(*m);
+		g_calls.clear();
+		TiXmlDocument doc;
+		doc.Parse("<l><o gametype='Character' name='first'/><o gametype='Character' name='second'/></l>");
+		for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement())
+			m->LoadFromXML(e, nullptr);
+		ASSERT_EQ(m->GetEntries().begin()->first, 0);
+		int calls = 0;
+		while (!m->InitPost() && calls < 1000)
+			++calls;
+		EXPECT_EQ(calls, 2 * static_cast<int>(m->GetEntries().size()));
+		EXPECT_EQ(g_calls, (std::vector<std::string>{"init first", "init second"}));
+		std::vector<std::string> listed;
+		for (ObjectBase* object : m->GetUpdateList())
+			listed.push_back(object->m_name);
+		EXPECT_EQ(listed, (std::vector<std::string>{"first", "second"}));
+	}
+}
+
 TEST_F(ObjectManagerTest, InactiveObjectsResetTheirCullingGate)
 {
 	LoggedObject* a = spawnLogged("a");

@@ -1,6 +1,8 @@
 """Writes the ".bdae" scenes of the object tests with the shared fixture writer:
 quad.bdae, a 200-unit square centred on the origin in the z = 0 plane (node "quad", one
-buffer of two triangles, white vertex colours). Usage: make_bdae_fixtures.py OUT_FOLDER"""
+buffer of two triangles, white vertex colours); clipped.bdae, the same square with a position
+track and two clips, "open" (0-1000 ms) and "idle" (1000-2000 ms), and triggered events "hit" at
+200, "step" and "sound" at 600, "rest" at 1500. Usage: make_bdae_fixtures.py OUT_FOLDER"""
 import os
 import sys
 
@@ -21,13 +23,24 @@ def quad():
     return s
 
 
+def clipped():
+    s = quad()
+    s.animation("quad-move", target="quad", type=bdae.POSITION, times=[0, 1000, 2000],
+                values=[(0, 0, 0), (0, 100, 0), (0, 0, 0)])
+    s.clip("open", 0, 1000)
+    s.clip("idle", 1000, 2000)
+    s.events([(200, ["hit"]), (600, ["step", "sound"]), (1500, ["rest"])])
+    return s
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
-    for name, scene in (("quad.bdae", quad()),):
+    scenes = (("quad.bdae", quad()), ("clipped.bdae", clipped()))
+    for name, scene in scenes:
         with open(os.path.join(out, name), "wb") as f:
             f.write(scene.to_bytes())
     with open(os.path.join(out, "manifest.txt"), "w") as f:
-        f.write("quad.bdae\n")
+        f.write("".join(name + "\n" for name, _ in scenes))
 
 
 if __name__ == "__main__":

@@ -2,16 +2,20 @@
 // their loot table once (at the clip's "opened" event, or at once without a render object), that
 // keep or lose their body, and doors that open and close with clips in view, at once out of
 // view or when asked to, ignore requests while a clip plays, and block their tiles when closed.
+#include "AppPath.h"
 #include "ColladaSceneNodeAnimator.h"
 #include "Container.h"
 #include "Door.h"
+#include "ISceneNode.h"
 #include "InteractivesTestSupport.h"
 #include "ItemManager.h"
 #include "ItemObject.h"
 #include "PhysicalObject.h"
+#include "RenderObject.h"
 #include "RulesTestSupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace interactivestest;
@@ -53,7 +57,8 @@ zad::collada::STriggeredEvent Event(const char* name)
 class Containers : public InteractivesLevel
 {
 protected:
-	Containers() : chests({"Small", "Iron"}), breakables({"Barrel"})
+	explicit Containers(bool withDevice = false)
+		: InteractivesLevel(withDevice), chests({"Small", "Iron"}), breakables({"Barrel"})
 	{
 		chests[0].lootTable = 0;
 		chests[0].keepPhysics = 0;
@@ -189,6 +194,69 @@ TEST_F(Containers, UnknownRowOpensWithoutLootOrSoundAndLosesItsBody)
 	EXPECT_EQ(std::vector<int>{-1}, host.sounds);
 }
 
+//! Loose files (scene files) resolve under the fixture folder while it lives.
+class FixtureAppPath
+{
+public:
+	FixtureAppPath()
+	{
+		std::memcpy(m_saved, g_appPath, sizeof(m_saved));
+		std::strncpy(g_appPath, FixturePath("").c_str(), sizeof(g_appPath) - 1);
+	}
+	~FixtureAppPath() { std::memcpy(g_appPath, m_saved, sizeof(m_saved)); }
+	FixtureAppPath(const FixtureAppPath&) = delete;
+	FixtureAppPath& operator=(const FixtureAppPath&) = delete;
+
+private:
+	char m_saved[sizeof(g_appPath)];
+};
+
+//! Containers whose scenes load from the fixture folder, on the real device.
+class ContainersWithScenes : public Containers
+{
+protected:
+	ContainersWithScenes() : Containers(true) {}
+	FixtureAppPath appPath;
+};
+
+// "chest.bdae": clips "Idle" (0-500 ms) and "Activate" (500-1500 ms) with "fx" at 900 ms and
+// "opened" at 1200 ms.
+TEST_F(ContainersWithScenes, ChestDropsItsLootWhenItsClipRaisesOpened)
+{
+	if (!level.hasDevice())
+		GTEST_SKIP() << "no GL ES context";
+	OpenableContainer* chest = load<OpenableContainer>("<Object gametype=\"OpenableContainer\" name=\"C\" "
+													   "position=\"1000,1000,0\" data_desc=\"Small\" "
+													   "dae=\"chest.bdae\"/>");
+	ASSERT_NE(nullptr, chest);
+	setUp();
+	ASSERT_NE(nullptr, chest->GetRenderObject());
+	zad::scene::ISceneNode* node = chest->GetRenderObject()->GetNode();
+	ASSERT_NE(nullptr, node) << "chest.bdae did not load";
+	chest->Interact(nullptr);
+	EXPECT_EQ(0, bagsInUse()); // the loot waits for the clip
+
+	// Scene time in steps exact in the play head's float seconds.
+	const struct
+	{
+		zad::u32 sceneTime;
+		int bags;
+	} frames[] = {
+		{4000, 0}, // starts the play head at 500
+		{4375, 0}, // 875: nothing yet
+		{4625, 0}, // 1125: "fx" passed, which a chest ignores
+		{4875, 1}, // 1375: "opened" passed
+		{5500, 1}, // held at the clip's end
+		{6000, 1},
+	};
+	for (const auto& frame : frames)
+	{
+		node->OnAnimate(frame.sceneTime);
+		EXPECT_EQ(frame.bags, bagsInUse()) << "at scene time " << frame.sceneTime;
+	}
+	EXPECT_TRUE(chest->IsDead());
+}
+
 //! The object host of the harness with a condition that never holds.
 class FailingConditions : public levelharness::LevelHost
 {
@@ -220,7 +288,7 @@ TEST_F(Containers, ContainerWhoseConditionFailsIsDeadHiddenAndUnusable)
 class Doors : public InteractivesLevel
 {
 protected:
-	Doors() : rows({"Oak"})
+	explicit Doors(bool withDevice = false) : InteractivesLevel(withDevice), rows({"Oak"})
 	{
 		rows[0].closeSound = 21;
 		rows[0].openSound = 22;
@@ -322,3 +390,69 @@ TEST_F(Doors, UnknownRowStillOpensAndClosesWithoutSounds)
 	EXPECT_TRUE(host.sounds.empty());
 }
 } // namespace
+
+//! Doors whose scenes load from the fixture folder, on the real device.
+class DoorsWithScenes : public Doors
+{
+protected:
+	DoorsWithScenes() : Doors(true) {}
+	FixtureAppPath appPath;
+};
+
+// "gate.bdae": "Open" (0-1000 ms) raises "opened" at 800 ms, "Close" (1000-2000 ms) "closed" at
+// 1800 ms. The state switches at the event; requests are taken again once the clip has ended.
+TEST_F(DoorsWithScenes, RealClipsSwitchTheStateAtTheirEventAndFreeTheDoorAtTheirEnd)
+{
+	if (!level.hasDevice())
+		GTEST_SKIP() << "no GL ES context";
+	Door* door = load<Door>("<Object gametype=\"Door\" name=\"Gate\" position=\"1000,1000,0\" data=\"Oak\" "
+							"opened=\"false\" dae=\"gate.bdae\"/>");
+	ASSERT_NE(nullptr, door);
+	setUp();
+	level.step();
+	ASSERT_NE(nullptr, door->GetRenderObject());
+	zad::scene::ISceneNode* node = door->GetRenderObject()->GetNode();
+	ASSERT_NE(nullptr, node) << "gate.bdae did not load";
+
+	const struct
+	{
+		zad::u32 sceneTime;
+		bool opened;
+		bool animating;
+	} opening[] = {
+		{4000, false, true}, // starts the play head at 0
+		{4625, false, true}, // 625
+		{4875, true, true},  // 875: "opened" passed
+		{5250, true, false}, // past 1000: the clip has ended
+		{5500, true, false},
+	};
+	door->Open(false);
+	ASSERT_TRUE(door->IsAnimating());
+	for (const auto& frame : opening)
+	{
+		node->OnAnimate(frame.sceneTime);
+		EXPECT_EQ(frame.opened, door->IsOpened()) << "at scene time " << frame.sceneTime;
+		EXPECT_EQ(frame.animating, door->IsAnimating()) << "at scene time " << frame.sceneTime;
+	}
+	EXPECT_TRUE(door->IsActive());
+
+	const struct
+	{
+		zad::u32 sceneTime;
+		bool opened;
+		bool animating;
+	} closing[] = {
+		{5750, true, true},   // 1000 -> 1250
+		{6375, false, true},  // 1875: "closed" passed
+		{6750, false, false}, // past 2000
+	};
+	door->Close(false);
+	ASSERT_TRUE(door->IsAnimating());
+	for (const auto& frame : closing)
+	{
+		node->OnAnimate(frame.sceneTime);
+		EXPECT_EQ(frame.opened, door->IsOpened()) << "at scene time " << frame.sceneTime;
+		EXPECT_EQ(frame.animating, door->IsAnimating()) << "at scene time " << frame.sceneTime;
+	}
+	EXPECT_EQ((std::vector<int>{22, 21}), host.sounds);
+}

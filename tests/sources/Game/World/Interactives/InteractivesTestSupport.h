@@ -121,7 +121,8 @@ inline bool LoadLevelScripts()
 class InteractivesLevel : public ::testing::Test
 {
 protected:
-	InteractivesLevel() : level(false)
+	//! withDevice: the real device off-screen, for objects that load scene files.
+	explicit InteractivesLevel(bool withDevice = false) : level(withDevice)
 	{
 		Interactives::InstallFactories();
 		SetInteractivesHost(&host);
@@ -131,9 +132,6 @@ protected:
 		level.addFloor(aabb<float>(0, 0, 0, 4000, 4000, 0), 0.0f);
 		level.generateTiles();
 		level.onFrame([](zad::u32) { ScriptManager::s_inst.ExecuteAllScripts(); });
-		// The second set-up pass starts after the first object, as the level file's first
-		// element is never an updated one: a marker takes that place.
-		load<GameObject>("<Object gametype=\"Dummy\" name=\"LevelStart\"/>");
 	}
 	~InteractivesLevel() override
 	{

@@ -164,7 +164,6 @@ TEST(SpawnWaves, FollowTheGoldenModel)
 			doc.Parse(xml);
 			caseLevel.objects().LoadFromXML(doc.RootElement(), nullptr);
 		};
-		loadElement("<Object gametype=\"Dummy\" name=\"LevelStart\"/>");
 		// Period 0: one wave per update.
 		groups[0].spawnPeriod = 0;
 		groups[0].activeSpotsOnly = 0;

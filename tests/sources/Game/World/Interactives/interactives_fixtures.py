@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Fixtures of the interactives tests, written at build time by independent models:
 level scripts (through the level-script writer of tools/levelscripts) and golden spawn waves
-(through the game-wide generator's model of tools/gamerandom).
+(through the game-wide generator's model of tools/gamerandom), and a chest and a gate scene
+with clips and events (through the ".bdae" writer of tools/bdae).
 
     interactives_fixtures.py OUTDIR ROOT
 """
@@ -55,6 +56,31 @@ def main(out_dir, root):
         f.write(ls.script_file([c for _, c in scripts]))
     with open(os.path.join(out_dir, "interactives_pyscriptnames.bin"), "wb") as f:
         f.write(ls.names_file([n for n, _ in scripts]))
+
+    # A chest scene with its two clips: "Idle" (0-500 ms) and "Activate" (500-1500 ms), whose
+    # "fx" (900 ms) and "opened" (1200 ms) events come while the lid moves.
+    sys.path.insert(0, os.path.join(root, "tools", "bdae"))
+    import bdae
+    chest = bdae.Scene()
+    chest.visual_scene("scene", [bdae.Node("chest", children=[bdae.Node("lid", position=(0, 0, 50))])])
+    chest.animation("lid-turn", target="lid", type=bdae.POSITION, times=[0, 500, 1500],
+                    values=[(0, 0, 50), (0, 0, 50), (0, -40, 80)])
+    chest.clip("Idle", 0, 500)
+    chest.clip("Activate", 500, 1500)
+    chest.events([(900, ["fx"]), (1200, ["opened"])])
+    with open(os.path.join(out_dir, "chest.bdae"), "wb") as f:
+        f.write(chest.to_bytes())
+    # A gate: "Open" (0-1000 ms) raises "opened" at 800 ms, "Close" (1000-2000 ms) "closed" at
+    # 1800 ms, each before its clip ends.
+    gate = bdae.Scene()
+    gate.visual_scene("scene", [bdae.Node("gate", children=[bdae.Node("wing")])])
+    gate.animation("wing-turn", target="wing", type=bdae.POSITION, times=[0, 1000, 2000],
+                   values=[(0, 0, 0), (100, 0, 0), (0, 0, 0)])
+    gate.clip("Open", 0, 1000)
+    gate.clip("Close", 1000, 2000)
+    gate.events([(800, ["opened"]), (1800, ["closed"])])
+    with open(os.path.join(out_dir, "gate.bdae"), "wb") as f:
+        f.write(gate.to_bytes())
 
     # Golden waves: (character row, weight, count) entries.
     cases = [

@@ -76,7 +76,12 @@ public:
 	}
 
 	//! Frees the rows; size keeps its value for finalizeNames.
-	static void finalize() { _freeRows(); }
+	//! Frees the rows; the table is then empty, so no reader walks rows that are gone.
+	static void finalize()
+	{
+		_freeRows();
+		size = 0;
+	}
 
 	//! Reads the names block; the names are kept only when their count equals size. A block
 	//! of another count is skipped whole so that the next table's block stays aligned.

@@ -2,6 +2,7 @@
 
 #include "Accelerometer.h"
 #include "AnimManager.h"
+#include "ApplicationHosts.h"
 #include "Character.h"
 #include "DataReloaderManager.h"
 #include "DozazeviDevice.h"
@@ -45,6 +46,9 @@ Application::~Application()
 	// At process exit only the list nodes are freed; the managers went with Quit.
 	if (GetGameShell() == this)
 		SetGameShell(nullptr);
+	// No layer keeps calling up into an application that is gone.
+	if (GetApplicationHostsOwner() == this)
+		UninstallApplicationHosts();
 }
 
 void Application::InitSDL(zad::DozazeviDevice* device, float left, float top, float width, float height)
@@ -64,6 +68,7 @@ void Application::InitSDL(zad::DozazeviDevice* device, float left, float top, fl
 void Application::Init(zad::DozazeviDevice* device)
 {
 	SetGameShell(this);
+	InstallApplicationHosts(this);
 	m_device = device;
 	if (m_device)
 	{
@@ -119,7 +124,12 @@ void Application::RegisterForDozazeviEvents(zad::IEventReceiver* receiver)
 
 void Application::UnRegisterForUpdate(IUpdatable* object)
 {
-	if (object)
+	if (!object)
+		return;
+	// During the walk the list keeps its shape; the frame drops the emptied places after it.
+	if (m_walkingUpdatables)
+		std::replace(m_updatables.begin(), m_updatables.end(), object, static_cast<IUpdatable*>(nullptr));
+	else
 		m_updatables.remove(object);
 }
 

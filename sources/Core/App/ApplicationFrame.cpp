@@ -3,6 +3,7 @@
 
 #include "Accelerometer.h"
 #include "AnimManager.h"
+#include "ApplicationHosts.h"
 #include "DataReloaderManager.h"
 #include "DozazeviDevice.h"
 #include "EventManager.h"
@@ -192,6 +193,9 @@ void Application::Quit()
 		m_savegameManager->saveSettings();
 	if (m_stateMachine)
 		m_stateMachine->__clear();
+	// The level is gone with the states: the layers below stop calling up before the
+	// managers their hosts hand out are deleted.
+	UninstallApplicationHosts();
 
 	delete m_objectManager;
 	m_objectManager = nullptr;

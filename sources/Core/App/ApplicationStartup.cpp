@@ -2,6 +2,8 @@
 #include "Application.h"
 
 #include "AnimManager.h"
+#include "ApplicationHosts.h"
+#include "ApplicationSoundHost.h"
 #include "DozazeviDevice.h"
 #include "EventManager.h"
 #include "FileSystemIPhone.h"
@@ -48,9 +50,10 @@ void Application::_removeStartupTexture()
 void Application::_failStartup(const char* what)
 {
 	char line[256];
-	std::snprintf(line, sizeof(line), "Start-up step %d failed: %s", static_cast<int>(m_loadStep), what);
+	std::snprintf(line, sizeof(line), "Start-up step %d failed: %s; the game cannot start.", static_cast<int>(m_loadStep),
+				  what);
+	// The game sends printed lines to standard error (the shell's logger set-up).
 	zad::os::Printer::print(line);
-	std::fprintf(stderr, "%s; the game cannot start.\n", line);
 	m_startupFailed = true;
 	if (m_device)
 		m_device->closeDevice();
@@ -128,6 +131,7 @@ bool Application::_runStartupStep(zad::u32 now)
 		m_animManager = new AnimManager();
 		m_objectManager = new ObjectManager();
 		m_physicalWorld = new PhysicalWorld();
+		LinkApplicationManagers(this);
 		break;
 	case 7:
 		if (!m_savegameManager)
@@ -141,7 +145,7 @@ bool Application::_runStartupStep(zad::u32 now)
 		m_stringManager->switchPack(static_cast<unsigned int>(m_savegameManager->getLanguage()), false);
 		break;
 	case 8:
-		SoundManager::s_instance = new SoundManager();
+		SoundManager::s_instance = new SoundManager(GetApplicationSoundHost());
 		RegisterForUpdate(SoundManager::s_instance);
 		break;
 	case 9:

@@ -1,6 +1,7 @@
 #include "GameStates.h"
 
 #include "Application.h"
+#include "ApplicationLevelHost.h"
 #include "GameMenus.h"
 #include "IMediaPlayer.h"
 #include "Level.h"
@@ -126,6 +127,10 @@ void GSLevel::update(StateMachine*)
 		break;
 	case 3:
 		m_level->Update(false);
+		// The level waits at this step for the loading screen's tap; there is no loading
+		// screen yet, so the level goes on by itself.
+		if (m_level->GetState() == Level::k_waitForTap)
+			m_level->EndLoading();
 		if (m_level->GetState() == Level::k_loaded)
 			m_phase = 4;
 		break;
@@ -171,6 +176,9 @@ void GSLevel::dtor(const StateMachine*)
 		m_level->Unload();
 		MenuHUD::GetInstance()->Hide();
 		delete m_level;
+		s_level = nullptr;
+		// What goes with a deleted level: its objects, floors, effects, items and sounds.
+		GetApplicationLevelHost(nullptr)->TearDownLevel();
 	}
 	m_level = nullptr;
 	s_level = nullptr;

@@ -2,13 +2,16 @@
 // with pause and resume on the window's activation.
 #include "AppPath.h"
 #include "Application.h"
+#include "CLogger.h"
 #include "CZadDeviceSDL.h"
 #include "PDL.h"
+#include "os.h"
 #include "SoundManager.h"
 #include "ZadMain.h"
 #include "FrameLoop.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -50,10 +53,36 @@ bool ReadProcSelfExe(char* out, unsigned int size)
 namespace
 {
 zad::DozazeviDevice* s_device = nullptr;
+// Lives for the process: the device adopts it, and lines may be logged until the end.
+zad::CLogger* s_logger = nullptr;
+} // namespace
+
+void InstallGameLogger()
+{
+	zad::os::Printer::setOutput(stderr);
+	if (!s_logger)
+	{
+		s_logger = new zad::CLogger(nullptr);
+		// Information lines (versions, timings) are for developers; warnings and errors name
+		// the file or step they concern and are for everyone.
+		s_logger->setLogLevel(zad::ELL_WARNING);
+	}
+	zad::os::Printer::Logger = s_logger;
+}
+
+std::string DescribeDrawing(bool offscreen, const char* display)
+{
+	if (!offscreen)
+		return std::string("Mirefall is drawing in its window on display ") + (display ? display : "") +
+			   ": close the window, or press Ctrl-C here, to quit.\n";
+	return "no display: drawing off-screen\n"
+		   "Mirefall is running with nothing to see: press Ctrl-C to stop it. Its screen can be seen\n"
+		   "on a virtual display with a screenshot (README.md shows how).\n";
 }
 
 int ZadMain(int argc, char** argv)
 {
+	InstallGameLogger();
 	alc_init();
 	ComputeAppPath(argc > 0 ? argv[0] : nullptr, g_appPath, sizeof(g_appPath), ReadProcSelfExe);
 
@@ -70,10 +99,13 @@ int ZadMain(int argc, char** argv)
 													16, false, false, false, nullptr);
 	if (!device)
 	{
-		std::fprintf(stderr, "No OpenGL ES device could be created.\n");
+		std::fprintf(stderr, "No OpenGL ES device could be created.\nThe step that failed: %s\n",
+					 zad::getDeviceStartupFailure());
 		alc_deinit();
 		return 1;
 	}
+	const zad::CZadDeviceSDL* sdlDevice = dynamic_cast<zad::CZadDeviceSDL*>(device);
+	std::fputs(DescribeDrawing(!sdlDevice || sdlDevice->isOffscreen(), std::getenv("DISPLAY")).c_str(), stderr);
 	Application& app = Application::s_inst;
 	app.InitSDL(device, 0, 0, 320, 480);
 	PDL_ScreenTimeoutEnable(false);

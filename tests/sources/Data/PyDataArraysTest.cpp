@@ -466,3 +466,22 @@ TEST(PyDataArrays, StreamsReadInTurnSeeOnlyTheirOwnBytes)
 	EXPECT_EQ(11u, Arrays::Sounds::members[4].soundParam0);
 	EXPECT_STREQ("b.wav", Arrays::Sounds::members[3].fileName.text);
 }
+
+TEST_F(DesignFixture, DeletedLoaderLeavesEveryTableEmptyNotClaimingFreedRows)
+{
+	{
+		PyDataArrays loader(nullptr, &s_set->files());
+		int steps = 0;
+		while (loader.Load() == 0 && steps < 100)
+			++steps;
+	}
+	size_t n = 0;
+	const TableInfo* tables = allTables(n);
+	ASSERT_EQ(61u, n);
+	for (size_t i = 0; i < n; ++i)
+	{
+		SCOPED_TRACE(tables[i].name);
+		EXPECT_EQ(0u, *tables[i].size);
+		EXPECT_EQ(nullptr, *tables[i].names);
+	}
+}

@@ -58,7 +58,7 @@ protected:
 		const std::string script = std::string(ZAD_SOURCE_ROOT) + "/tools/sampledata/make_startup_pictures.sh";
 		if (!zadtest::haveProgram("convert") || !zadtest::haveProgram("ppmtotga"))
 			GTEST_SKIP() << "ImageMagick or netpbm is missing";
-		ASSERT_EQ(0, zadtest::runCommand("bash '" + script + "' '" + folder.data() + "'"));
+		ASSERT_EQ(0, zadtest::runCommand("bash '" + script + "' --test-pattern '" + folder.data() + "'"));
 		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
 		if (!device || !device->getVideoDriver())
 			GTEST_SKIP() << "no GL ES device on this machine";
@@ -69,10 +69,11 @@ protected:
 		// unload the GL driver library and hide its lasting allocations from the leak
 		// checker's suppressions.
 		if (device)
-			s_devices.push_back(device);
+			s_devices->push_back(device);
 		unsetenv("LC_ALL");
 	}
-	static std::vector<zad::DozazeviDevice*> s_devices;
+	//! Never destroyed, so the devices stay reachable until the leak check at exit.
+	static std::vector<zad::DozazeviDevice*>* s_devices;
 
 	// The pictures are drawn into the build tree, one folder per test (tests run in parallel).
 	AppFolder folder{std::string(ZAD_TEST_BINARY_DIR) + "/startup_data/" +
@@ -80,7 +81,7 @@ protected:
 	ManualClock clock;
 	zad::DozazeviDevice* device = nullptr;
 };
-std::vector<zad::DozazeviDevice*> DeviceTest::s_devices;
+std::vector<zad::DozazeviDevice*>* DeviceTest::s_devices = new std::vector<zad::DozazeviDevice*>();
 } // namespace
 
 TEST_F(DeviceTest, StartupShowsTheLogoThenTheSplashWithItsLoadingAnimation)

@@ -3,6 +3,7 @@
 #include "GameStates.h"
 #include "Level.h"
 #include "MenuManager.h"
+#include "PropertyMap.h"
 #include "StateMachine.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,12 @@ protected:
 		GSFlashMenu::s_inst.m_requestedMenu = nullptr;
 		GSFlashMenu::s_inst.m_currentMenu = nullptr;
 	}
-	void TearDown() override { sm.__clear(); }
+	void TearDown() override
+	{
+		sm.__clear();
+		// As the application's quit does: the class tables the levels declared go.
+		PropertyMap::DestroyPropertyMaps();
+	}
 	StateMachine sm;
 };
 } // namespace
@@ -34,9 +40,24 @@ TEST_F(GameStatesTest, LevelLoadsFromItsSecondUpdateAndShowsTheDisplayOnceRunnin
 	EXPECT_EQ(2, GSLevel::s_gsLevel.m_phase);
 	sm.update(0);
 	EXPECT_EQ(3, GSLevel::s_gsLevel.m_phase);
-	sm.update(0);
+	// One loading step per update; with no loading screen to tap, the state lets the level
+	// past its wait at step 31 by itself.
+	int updates = 0;
+	while (GSLevel::s_gsLevel.m_phase == 3 && updates < 200)
+	{
+		sm.update(0);
+		++updates;
+		if (GSLevel::s_gsLevel.m_phase == 3)
+		{
+			EXPECT_LT(GSLevel::s_level->GetState(), Level::k_loaded);
+		}
+	}
 	EXPECT_EQ(4, GSLevel::s_gsLevel.m_phase);
+	// Steps 0 to 32, one update each (the missing level file makes step 8 one update too),
+	// less the wait at step 31, which ends in the update that reaches it.
+	EXPECT_EQ(Level::k_loaded - 1, updates);
 	EXPECT_EQ(Level::k_loaded, GSLevel::s_level->GetState());
+	EXPECT_TRUE(GSLevel::s_level->IsStarted());
 	EXPECT_EQ(GSLevel::s_level, Application::GetCurrentLevel());
 }
 

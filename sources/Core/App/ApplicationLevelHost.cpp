@@ -1,0 +1,422 @@
+#include "ApplicationLevelHost.h"
+
+#include "AnimManager.h"
+#include "Application.h"
+#include "Character.h"
+#include "Controller.h"
+#include "DozazeviDevice.h"
+#include "FileSystemIPhone.h"
+#include "GameCamera.h"
+#include "GameStates.h"
+#include "ISceneManager.h"
+#include "IVideoDriver.h"
+#include "ItemManager.h"
+#include "Level.h"
+#include "ObjectManager.h"
+#include "PhysicalWorld.h"
+#include "SColor.h"
+#include "SavegameManager.h"
+#include "SoundManager.h"
+#include "SpawnPoint.h"
+#include "StateMachine.h"
+#include "StringManager.h"
+#include "VisualFXManager.h"
+#include "os.h"
+
+namespace
+{
+// The physical world's bounds for a level, in game units.
+const float k_worldMin = -500.0f;
+const float k_worldMax = 500.0f;
+const float k_fogDensity = 0.01f;
+
+ApplicationLevelHost s_host(nullptr);
+
+zad::scene::ISceneManager* sceneOf(const Application* app)
+{
+	return app && app->m_device ? app->m_device->getSceneManager() : nullptr;
+}
+} // namespace
+
+ApplicationLevelHost* GetApplicationLevelHost(Application* app)
+{
+	if (app)
+		s_host.Bind(app);
+	return &s_host;
+}
+
+ApplicationLevelHost::~ApplicationLevelHost()
+{
+	_deleteCamera();
+}
+
+Level* ApplicationLevelHost::GetCurrentLevel()
+{
+	return Application::GetCurrentLevel();
+}
+
+int ApplicationLevelHost::GetLevelMusicRow()
+{
+	const Level* level = GetCurrentLevel();
+	return level ? level->GetMusicRow() : -1;
+}
+
+float ApplicationLevelHost::GetLevelCameraNear()
+{
+	const Level* level = GetCurrentLevel();
+	return level ? static_cast<float>(level->GetCameraNear()) : LevelHost::GetLevelCameraNear();
+}
+
+float ApplicationLevelHost::GetLevelCameraFar()
+{
+	const Level* level = GetCurrentLevel();
+	return level ? static_cast<float>(level->GetCameraFar()) : LevelHost::GetLevelCameraFar();
+}
+
+FileSystemBase* ApplicationLevelHost::GetFileSystem()
+{
+	return m_app && m_app->m_fileSystem ? m_app->m_fileSystem : LevelHost::GetFileSystem();
+}
+
+Savegame* ApplicationLevelHost::GetSlotFile()
+{
+	return m_app && m_app->m_savegameManager ? m_app->m_savegameManager->getSlotFile() : nullptr;
+}
+
+// ---- loading ------------------------------------------------------------------------------
+
+void ApplicationLevelHost::LoadStep(Level& level, int step)
+{
+	if (!m_app)
+		return;
+	zad::scene::ISceneManager* scene = sceneOf(m_app);
+	switch (step)
+	{
+	case 0:
+		m_app->StopAllSounds();
+		m_app->m_soundAllowed = true;
+		break;
+	case 1:
+		// The loading menu would be pushed here; there is no loading screen yet.
+		break;
+	case 3:
+		if (SavegameManager* saves = m_app->m_savegameManager)
+		{
+			if (!saves->getSlotFile())
+			{
+				const bool selected = saves->m_currentSlot >= 0;
+				saves->loadSavegame(selected ? static_cast<unsigned int>(saves->m_currentSlot) : 0u);
+				if (!selected)
+					saves->m_characterName = "Nameless";
+			}
+			saves->m_levelName = level.GetFileName();
+			saves->m_levelEntry = level.GetEntry();
+		}
+		break;
+	case 4:
+		VisualFXManager::s_inst.BuildLibraries();
+		break;
+	case 5:
+		PrepareWorld();
+		break;
+	case 15:
+		if (level.GetPlayer() && m_app->m_objectManager)
+			SpawnPoint::PlacePlayerAtEntry(*m_app->m_objectManager, level.GetPlayer(), level.GetEntry());
+		break;
+	case 20:
+		_loadCamera(level);
+		break;
+	case 21:
+		if (scene)
+			scene->update(0.0f, false);
+		break;
+	case 28:
+		ItemManager::s_inst.PreCache();
+		break;
+	case 29:
+		_firstSimulation(level);
+		break;
+	case 30:
+		if (m_camera)
+		{
+			m_camera->SetTarget(level.GetPlayer(), 0);
+			m_camera->SetActive();
+		}
+		if (scene)
+			scene->update(0.0f, false);
+		if (m_camera)
+			m_camera->Update();
+		break;
+	default:
+		break;
+	}
+}
+
+void ApplicationLevelHost::_loadCamera(Level& level)
+{
+	_deleteCamera();
+	m_camera = new CameraTarget();
+	m_camera->Load(level.GetCameraFile().c_str(), level.GetCameraName().c_str());
+	m_cameraNear = static_cast<float>(level.GetCameraNear());
+	m_cameraFar = static_cast<float>(level.GetCameraFar());
+	m_camera->SetData(k_cameraFov, k_cameraAspect, m_cameraNear, m_cameraFar, false);
+	m_camera->SetActive();
+	m_camera->PlayAnim("Idle", false, Point3D<float>(0, 0, 0));
+	m_camera->SetTarget(level.GetPlayer(), 0);
+}
+
+void ApplicationLevelHost::_firstSimulation(Level& level)
+{
+	if (zad::scene::ISceneManager* scene = sceneOf(m_app))
+	{
+		const Point3D<float>& ambient = level.GetAmbientColor();
+		scene->setAmbientLight(zad::video::SColorf(ambient.x, ambient.y, ambient.z, 1.0f));
+	}
+	if (m_app->m_objectManager)
+		m_app->m_objectManager->Update(1);
+	if (m_app->m_physicalWorld)
+		m_app->m_physicalWorld->update(m_app->GetDt());
+	if (m_camera)
+		m_camera->Update();
+}
+
+void ApplicationLevelHost::LoadFloor(const char* navigationPath)
+{
+	if (m_app && m_app->m_physicalWorld)
+		m_app->m_physicalWorld->loadFloor(navigationPath);
+}
+
+void ApplicationLevelHost::SetFog(unsigned int argb, float start, float end)
+{
+	zad::video::IVideoDriver* driver = m_app ? m_app->GetVideoDriver() : nullptr;
+	if (driver)
+		driver->setFog(zad::video::SColor(argb), true, start, end, k_fogDensity, false, false);
+}
+
+void ApplicationLevelHost::PrepareWorld()
+{
+	if (m_app && m_app->m_physicalWorld)
+		m_app->m_physicalWorld->load(k_worldMin, k_worldMin, k_worldMax, k_worldMax);
+}
+
+// ---- the loaded level's frame -------------------------------------------------------------
+
+void ApplicationLevelHost::UpdateLevelSystems(Level& level)
+{
+	if (!m_app)
+		return;
+	if (zad::scene::ISceneManager* scene = sceneOf(m_app))
+	{
+		const Point3D<float>& ambient = level.GetAmbientColor();
+		scene->setAmbientLight(zad::video::SColorf(ambient.x, ambient.y, ambient.z, 1.0f));
+	}
+	if (m_app->m_objectManager)
+		m_app->m_objectManager->Update(1);
+	if (m_app->m_physicalWorld)
+		m_app->m_physicalWorld->update(m_app->GetDt());
+	VisualFXManager::s_inst.Update();
+	if (m_camera)
+		m_camera->Update();
+}
+
+void ApplicationLevelHost::UnloadLevel(Level&)
+{
+	// The loading menu would be shown while the level goes; there is no loading screen yet.
+	_deleteCamera();
+	if (!m_app)
+		return;
+	if (SavegameManager* saves = m_app->m_savegameManager)
+	{
+		if (saves->getSlotFile())
+		{
+			saves->saveSavegame();
+			saves->unloadSavegame();
+		}
+	}
+	m_app->StopAllSounds();
+}
+
+void ApplicationLevelHost::TearDownLevel()
+{
+	_deleteCamera();
+	Controller::s_blocked = false;
+	ItemManager::s_inst.Flush();
+	VisualFXManager::s_inst.FlushLibraries();
+	if (zad::scene::ISceneManager* scene = sceneOf(m_app))
+		scene->clear();
+	if (!m_app)
+		return;
+	if (m_app->m_objectManager)
+		m_app->m_objectManager->Flush();
+	if (m_app->m_physicalWorld)
+		m_app->m_physicalWorld->clear();
+	if (m_app->m_animManager)
+		m_app->m_animManager->flush();
+	if (SoundManager::s_instance)
+		SoundManager::s_instance->ReleaseLvlSounds();
+}
+
+void ApplicationLevelHost::_deleteCamera()
+{
+	if (!m_camera)
+		return;
+	if (CameraBase::s_activeCamera == m_camera)
+		CameraBase::s_activeCamera = nullptr;
+	delete m_camera;
+	m_camera = nullptr;
+}
+
+// ---- clock, trophies and saves ------------------------------------------------------------
+
+int ApplicationLevelHost::GetTimeMs()
+{
+	return m_app ? static_cast<int>(m_app->RealTime()) : 0;
+}
+
+int ApplicationLevelHost::GetDtMs()
+{
+	return m_app ? static_cast<int>(m_app->GetDt()) : 0;
+}
+
+void ApplicationLevelHost::UnlockTrophy(int trophy)
+{
+	if (m_app)
+		m_app->unlockTrophy(trophy);
+}
+
+std::string ApplicationLevelHost::GetTrophyName(int trophy)
+{
+	const SavegameManager* saves = m_app ? m_app->m_savegameManager : nullptr;
+	const char* name = saves ? saves->getTrophyName(trophy) : nullptr;
+	return name ? name : "";
+}
+
+int ApplicationLevelHost::GetSavedCharacterClass()
+{
+	const SavegameManager* saves = m_app ? m_app->m_savegameManager : nullptr;
+	return saves && saves->getSlotFile() ? saves->m_characterClass : -1;
+}
+
+void ApplicationLevelHost::SaveSavegame()
+{
+	SavegameManager* saves = m_app ? m_app->m_savegameManager : nullptr;
+	if (saves && saves->getSlotFile())
+		saves->saveSavegame();
+}
+
+void ApplicationLevelHost::SetNoSave(bool noSave)
+{
+	if (m_app && m_app->m_savegameManager)
+		m_app->m_savegameManager->m_saveBlocked = noSave;
+}
+
+bool ApplicationLevelHost::IsSavedOptionOn(const char* option)
+{
+	return m_app && option && m_app->IsSavedOptionOn(option);
+}
+
+// ---- game states --------------------------------------------------------------------------
+
+bool ApplicationLevelHost::IsLevelStateOnTop()
+{
+	const StateBase* top = m_app && m_app->m_stateMachine ? m_app->m_stateMachine->getTop() : nullptr;
+	return top && top->getStateId() == 666;
+}
+
+void ApplicationLevelHost::RestartLevel()
+{
+	// A request: the level is rebuilt when the state machine next updates, not under the
+	// script that asked for it.
+	const Level* level = GetCurrentLevel();
+	if (m_app && level)
+		m_app->LoadLevel(level->GetFileName().c_str(), level->GetEntry());
+}
+
+void ApplicationLevelHost::EndGame()
+{
+	if (m_app && m_app->m_stateMachine)
+		m_app->m_stateMachine->switchState(&GSEndGame::s_inst, false);
+}
+
+bool ApplicationLevelHost::IsInGameViewVisible()
+{
+	return m_app && m_app->IsCurrentlyInGameView();
+}
+
+std::string ApplicationLevelHost::GetString(int stringId)
+{
+	const StringManager* strings = m_app ? m_app->m_stringManager : nullptr;
+	const char* text = strings ? strings->getString(stringId) : nullptr;
+	return text ? text : "";
+}
+
+// ---- level camera -------------------------------------------------------------------------
+
+void ApplicationLevelHost::CameraPlayAnim(const char* animation)
+{
+	if (m_camera && animation)
+		m_camera->PlayAnim(animation, false, Point3D<float>(0, 0, 0));
+}
+
+bool ApplicationLevelHost::IsCameraPlaying()
+{
+	return m_camera && m_camera->IsPlaying();
+}
+
+void ApplicationLevelHost::CameraSetNear(float distance)
+{
+	m_cameraNear = distance;
+	if (m_camera)
+		m_camera->SetData(k_cameraFov, k_cameraAspect, m_cameraNear, m_cameraFar, false);
+}
+
+void ApplicationLevelHost::CameraSetFar(float distance)
+{
+	m_cameraFar = distance;
+	if (m_camera)
+		m_camera->SetData(k_cameraFov, k_cameraAspect, m_cameraNear, m_cameraFar, false);
+}
+
+void ApplicationLevelHost::CameraSetTarget(const char* objectName, int blendMs)
+{
+	if (!m_camera)
+		return;
+	if (!objectName || !objectName[0])
+	{
+		const Level* level = GetCurrentLevel();
+		m_camera->SetTarget(level ? level->GetPlayer() : nullptr, blendMs);
+		return;
+	}
+	m_camera->SetTarget(objectName, blendMs);
+}
+
+int ApplicationLevelHost::CameraBlendTimeLeft()
+{
+	return m_camera && m_camera->m_blendRemaining > 0 ? m_camera->m_blendRemaining : 0;
+}
+
+// ---- sound --------------------------------------------------------------------------------
+
+void ApplicationLevelHost::PlayMusic(int soundRow, bool loop)
+{
+	if (m_app)
+		m_app->PlayMusic(soundRow, loop, false);
+}
+
+void ApplicationLevelHost::StopMusic()
+{
+	if (m_app)
+		m_app->StopMusic();
+}
+
+void ApplicationLevelHost::PlaySoundFX(int soundRow, bool loop)
+{
+	if (m_app)
+		m_app->PlaySoundFX(soundRow, loop);
+}
+
+void ApplicationLevelHost::StopSoundFX(int soundRow)
+{
+	if (m_app)
+		m_app->StopSoundFX(soundRow);
+}

@@ -1,0 +1,251 @@
+#include "AppTestSupport.h"
+#include "ApplicationCharacterHost.h"
+#include "ApplicationGameRules.h"
+#include "ApplicationHosts.h"
+#include "ApplicationInteractivesHost.h"
+#include "ApplicationLevelHost.h"
+#include "ApplicationObjectHost.h"
+#include "CZadDeviceSDL.h"
+#include "Controller.h"
+#include "GameCamera.h"
+#include "GameStates.h"
+#include "ItemObject.h"
+#include "Level.h"
+#include "ObjectManager.h"
+#include "PhysicalWorld.h"
+#include "RenderObject.h"
+#include "SavegameManager.h"
+#include "SceneNodeUtils.h"
+#include "StateMachine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+bool hasFactory(const char* gameType)
+{
+	for (const ObjectManager::CreationRow& row : ObjectManager::objectCreationMap)
+		if (row.gameType && std::strcmp(row.gameType, gameType) == 0)
+			return row.factory != nullptr;
+	return false;
+}
+
+bool fileExists(const std::string& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+//! The game on the real device, drawing off-screen, over a copy of the level data folder.
+class ApplicationWiringTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		setenv("LC_ALL", "C", 1);
+		ASSERT_EQ(0, zadtest::runCommand("cp -R '" + std::string(APP_LEVEL_ROOT_DIR) + "/.' '" + root() + "'"));
+		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
+		if (!device || !device->getVideoDriver())
+			GTEST_SKIP() << "no GL ES device on this machine";
+	}
+	void TearDown() override
+	{
+		// As in the game the device lives until the process ends (see DeviceTest).
+		if (device)
+			s_devices->push_back(device);
+		unsetenv("LC_ALL");
+	}
+
+	std::string root() const { return folder.data() + "/.."; }
+
+	//! Logo, splash and every start-up step; false when start-up did not end.
+	bool startUp(Application& app)
+	{
+		app.SetClock(&clock);
+		app.InitSDL(device, 0, 0, 320, 480);
+		app.Update();
+		clock.now += 2001;
+		for (int frame = 0; frame < 400 && !app.IsGlobalDataLoadingOver(); ++frame)
+			app.Update();
+		return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
+	}
+
+	//! Never destroyed, so the devices stay reachable until the leak check at exit.
+	static std::vector<zad::DozazeviDevice*>* s_devices;
+	AppFolder folder;
+	ManualClock clock;
+	zad::DozazeviDevice* device = nullptr;
+};
+std::vector<zad::DozazeviDevice*>* ApplicationWiringTest::s_devices = new std::vector<zad::DozazeviDevice*>();
+} // namespace
+
+TEST_F(ApplicationWiringTest, StartUpEndsWithEveryHostAndLinkInstalled)
+{
+	const ColladaRenderObject::SceneLoader defaultLoader = ColladaRenderObject::s_loader;
+	Application app;
+	ASSERT_TRUE(startUp(app));
+
+	EXPECT_EQ(&app, GetApplicationHostsOwner());
+	EXPECT_EQ(GetApplicationObjectHost(&app), GetObjectHost());
+	EXPECT_EQ(static_cast<LevelHost*>(GetApplicationLevelHost(&app)), &GetLevelHost());
+	EXPECT_EQ(&app, GetApplicationLevelHost(nullptr)->GetApp());
+	EXPECT_EQ(GetApplicationGameRules(&app), GetGameRules());
+	EXPECT_EQ(GetApplicationCharacterHost(&app), GetCharacterHost());
+	EXPECT_EQ(GetApplicationInteractivesHost(&app), &GetInteractivesHost());
+	for (const char* row : {"Character", "Player", "Door", "SpawnPoint", "TriggerZone", "RoomZone"})
+		EXPECT_TRUE(hasFactory(row)) << row;
+
+	ASSERT_NE(nullptr, app.m_physicalWorld);
+	EXPECT_EQ(device->getSceneManager(), GetSceneNodeUtilsSceneManager());
+	EXPECT_NE(defaultLoader, ColladaRenderObject::s_loader);
+	ASSERT_NE(nullptr, ItemObject::s_dropWorld);
+	EXPECT_EQ(PhysicalWorld::TILE_SIZE, ItemObject::s_dropWorld->GetTileSize());
+
+	// The hosts answer from the application: its frame time and its physical world.
+	EXPECT_EQ(app.GetDt(), GetObjectHost()->GetDt());
+	EXPECT_EQ(app.m_physicalWorld->getObjectWorld(), GetObjectHost()->GetWorld());
+	EXPECT_EQ(device->getSceneManager(), GetObjectHost()->GetSceneManager());
+	EXPECT_FALSE(GetObjectHost()->HasLevel());
+	EXPECT_EQ(nullptr, GetObjectHost()->GetPlayer());
+
+	app.Quit();
+	// Quitting gives every layer back its "none" answers and the object layer its loader.
+	EXPECT_EQ(nullptr, GetApplicationHostsOwner());
+	EXPECT_EQ(nullptr, GetObjectHost());
+	EXPECT_EQ(nullptr, GetGameRules());
+	EXPECT_EQ(nullptr, GetCharacterHost());
+	EXPECT_EQ(nullptr, ItemObject::s_dropWorld);
+	EXPECT_EQ(nullptr, GetSceneNodeUtilsSceneManager());
+	EXPECT_EQ(defaultLoader, ColladaRenderObject::s_loader);
+}
+
+TEST_F(ApplicationWiringTest, LevelStateLoadsTheLevelRunsItAndUnloadsIt)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	ApplicationLevelHost* host = GetApplicationLevelHost(nullptr);
+
+	app.LoadLevel("050_TEST_gvmerge.xml", 0);
+	int frames = 0;
+	while (GSLevel::s_gsLevel.m_phase != 4 && frames < 600)
+	{
+		app.Update();
+		++frames;
+	}
+	ASSERT_EQ(4, GSLevel::s_gsLevel.m_phase) << "the level did not load in " << frames << " frames";
+	Level* level = Application::GetCurrentLevel();
+	ASSERT_NE(nullptr, level);
+	EXPECT_EQ(Level::k_loaded, level->GetState());
+	EXPECT_TRUE(level->IsStarted());
+	// Steps 0 to 32 take a frame each at least, and the level file and set-up take more.
+	EXPECT_GT(frames, Level::k_loaded);
+	EXPECT_EQ(100, host->GetLoadingPercentage());
+	EXPECT_FALSE(Controller::s_blocked);
+	EXPECT_TRUE(GetObjectHost()->HasLevel());
+	EXPECT_TRUE(GetObjectHost()->IsLevelLoaded());
+
+	// The level's properties reached the subsystems: the camera rig with its clip distances,
+	// the physical world, the level's objects and the save slot with the level to resume.
+	ASSERT_NE(nullptr, host->GetCamera());
+	EXPECT_EQ(host->GetCamera(), GetObjectHost()->GetLevelCamera());
+	EXPECT_EQ(5.0f, host->GetLevelCameraNear());
+	EXPECT_NE(nullptr, app.m_physicalWorld->getBox2DWorld());
+	// The entry 0 placeholder, the level file's objects and the collision map's.
+	EXPECT_GT(app.m_objectManager->GetEntries().size(), 1u);
+	ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
+	EXPECT_EQ("050_TEST_gvmerge.xml", app.m_savegameManager->m_levelName);
+	EXPECT_EQ("Nameless", app.m_savegameManager->m_characterName);
+
+	const zad::s32 before = app.m_frameCount;
+	for (int i = 0; i < 100; ++i)
+		app.Update();
+	EXPECT_EQ(before + 100, app.m_frameCount);
+	EXPECT_EQ(level, Application::GetCurrentLevel());
+	EXPECT_EQ(Level::k_loaded, level->GetState());
+
+	// Leaving the level: the slot is saved and closed, and nothing of the level stays.
+	app.GoToMainMenu();
+	app.Update();
+	app.Update();
+	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
+	EXPECT_FALSE(GetObjectHost()->HasLevel());
+	EXPECT_EQ(nullptr, host->GetCamera());
+	EXPECT_EQ(nullptr, app.m_savegameManager->getSlotFile());
+	EXPECT_TRUE(fileExists(folder.data() + "/RUR_000.savegame"));
+	EXPECT_EQ(1u, app.m_objectManager->GetEntries().size());
+	EXPECT_EQ(nullptr, app.m_physicalWorld->getBox2DWorld());
+	EXPECT_EQ(0u, app.m_physicalWorld->getFloorCount());
+	app.Quit();
+}
+
+TEST(ApplicationHostsTest, HintFlagsAreTheSlotBytesAndFlagsPastThemAreIgnored)
+{
+	AppFolder folder;
+	Application app;
+	app.InitSDL(nullptr, 0, 0, 320, 480);
+	ASSERT_NE(nullptr, app.m_savegameManager);
+	IGameRules* rules = GetGameRules();
+	ASSERT_EQ(GetApplicationGameRules(&app), rules);
+	std::memset(app.m_savegameManager->m_tutorialFlags, 0, sizeof(app.m_savegameManager->m_tutorialFlags));
+	const struct
+	{
+		int flag;
+		bool stored;
+	} cases[] = {{0, true}, {3, true}, {7, true}, {8, false}, {63, false}, {-1, false}, {1000, false}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.flag);
+		rules->SetTutorialFlag(c.flag, true);
+		EXPECT_EQ(c.stored, rules->GetTutorialFlag(c.flag));
+		if (c.stored)
+		{
+			EXPECT_EQ(1, app.m_savegameManager->m_tutorialFlags[c.flag]);
+			rules->SetTutorialFlag(c.flag, false);
+			EXPECT_FALSE(rules->GetTutorialFlag(c.flag));
+		}
+	}
+	// The difficulty row always exists once the save manager does ("NORMAL" by default).
+	EXPECT_EQ(&app.m_savegameManager->getDifficultyData(), rules->GetDifficultyData());
+	// No slot is open before a level loads: nothing to save, and nothing is written.
+	EXPECT_EQ(nullptr, rules->GetSlotFile());
+	rules->SaveGame();
+	EXPECT_EQ(nullptr, app.m_savegameManager->getSlotFile());
+	app.Quit();
+	EXPECT_EQ(nullptr, GetGameRules());
+}
+
+TEST(ApplicationHostsTest, LevelHostRequestsRestartAndEndOfGameThroughTheStateMachine)
+{
+	AppFolder folder;
+	Application app;
+	app.InitSDL(nullptr, 0, 0, 320, 480);
+	app.m_stateMachine = new StateMachine();
+	LevelHost& host = GetLevelHost();
+	// Without a level there is nothing to restart.
+	host.RestartLevel();
+	EXPECT_FALSE(app.m_stateMachine->hasStateInQueue(666));
+	EXPECT_FALSE(host.IsLevelStateOnTop());
+
+	app.LoadLevel("a.xml", 2);
+	app.m_stateMachine->update(0);
+	ASSERT_TRUE(host.IsLevelStateOnTop());
+	ASSERT_NE(nullptr, host.GetCurrentLevel());
+	// A script's restart is a request: the level is still the same one until the next update.
+	Level* const before = host.GetCurrentLevel();
+	host.RestartLevel();
+	EXPECT_EQ(before, host.GetCurrentLevel());
+	EXPECT_TRUE(app.m_stateMachine->hasStateInQueue(666));
+	app.m_stateMachine->update(0);
+	ASSERT_NE(nullptr, host.GetCurrentLevel());
+	EXPECT_EQ("a.xml", host.GetCurrentLevel()->GetFileName());
+	EXPECT_EQ(2, host.GetCurrentLevel()->GetEntry());
+
+	host.EndGame();
+	app.m_stateMachine->update(0);
+	EXPECT_EQ(&GSEndGame::s_inst, app.m_stateMachine->getTop());
+	EXPECT_EQ(nullptr, host.GetCurrentLevel());
+	app.Quit();
+}

@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_sound_decoders ${CMAKE_CURRENT_SOURCE_DIR}/sound_decoders.cpp lib_soundengine)

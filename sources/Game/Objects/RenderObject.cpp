@@ -2,6 +2,7 @@
 
 #include "AnimManager.h"
 #include "CColladaDatabase.h"
+#include "ColladaDeformableMeshes.h"
 #include "ColladaSceneNodeAnimator.h"
 #include "GameObject.h"
 #include "ISceneManager.h"
@@ -514,12 +515,58 @@ void ColladaRenderObject::GetMeshBox(aabb<float>& out) const
 	meshBox(m_node, NodeTypes::k_colladaMesh, out);
 }
 
+// The last modular node of the hierarchy; with none the previous choice stays.
 void ColladaRenderObject::FindModularSkinMesh()
 {
 	if (!m_node)
 		return;
 	zad::core::array<ISceneNode*> nodes;
 	m_node->getSceneNodesFromType(NodeTypes::k_modularMesh, nodes);
-	if (nodes.size() > 0)
-		m_modularNode = nodes[nodes.size() - 1];
+	for (zad::u32 i = nodes.size(); i > 0; --i)
+	{
+		// Only the engine's modular node class answers the module queries.
+		if (auto* modular = dynamic_cast<zad::collada::CModularSkinnedMeshSceneNode*>(nodes[i - 1]))
+		{
+			m_modularNode = modular;
+			return;
+		}
+	}
+}
+
+int ColladaRenderObject::GetModularCategoryCount() const
+{
+	return m_modularNode ? m_modularNode->getCategoryCount() : 0;
+}
+
+int ColladaRenderObject::GetModularModuleCount(int category) const
+{
+	return m_modularNode ? m_modularNode->getCategoryModuleCount(category) : 0;
+}
+
+// A category or module the mesh does not have reads "???" too, so callers never get null.
+const char* ColladaRenderObject::GetModularModuleName(int category, int module) const
+{
+	const char* name = m_modularNode ? m_modularNode->getModuleName(category, module) : nullptr;
+	return name ? name : "???";
+}
+
+int ColladaRenderObject::GetModularCategoryId(const char* name) const
+{
+	return m_modularNode && name ? m_modularNode->getCategoryId(name) : -1;
+}
+
+// Modules are named after their skin controller: "#", the mesh name, "-mesh-skin". The
+// category is not needed: the first module of that name in any category answers.
+int ColladaRenderObject::GetModularModuleId(int /*category*/, const char* module) const
+{
+	if (!m_modularNode || !module)
+		return -1;
+	const std::string url = std::string("#") + module + "-mesh-skin";
+	return m_modularNode->getModuleId(url.c_str());
+}
+
+void ColladaRenderObject::SetModularSkin(int category, int module)
+{
+	if (m_modularNode && category != -1)
+		m_modularNode->setCategoryModule(category, module);
 }

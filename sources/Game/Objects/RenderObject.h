@@ -13,6 +13,7 @@ namespace zad
 {
 namespace collada
 {
+class CModularSkinnedMeshSceneNode;
 struct STriggeredEvent;
 }
 namespace scene
@@ -125,27 +126,27 @@ public:
 	ColladaRenderObject(GameObject* owner, const std::string& fileName, const std::string& nodeName);
 
 	void GetMeshBox(aabb<float>& out) const override;
-	int GetModularCategoryCount() const override { return 0; }
-	int GetModularModuleCount(int /*category*/) const override { return 0; }
-	const char* GetModularModuleName(int /*category*/, int /*module*/) const override { return "???"; }
-	int GetModularCategoryId(const char* /*name*/) const override { return -1; }
+	int GetModularCategoryCount() const override;
+	int GetModularModuleCount(int category) const override;
+	const char* GetModularModuleName(int category, int module) const override;
+	int GetModularCategoryId(const char* name) const override;
 	int GetModularModuleId(const char* category, const char* module) const override
 	{
 		return GetModularModuleId(GetModularCategoryId(category), module);
 	}
-	int GetModularModuleId(int /*category*/, const char* /*module*/) const override { return -1; }
-	void SetModularSkin(int /*category*/, int /*module*/) override {}
+	int GetModularModuleId(int category, const char* module) const override;
+	void SetModularSkin(int category, int module) override;
 
 	void FindModularSkinMesh();
 	void DBG_PrintModularInfo() const {}
-	zad::scene::ISceneNode* GetModularNode() const { return m_modularNode; }
+	zad::collada::CModularSkinnedMeshSceneNode* GetModularNode() const { return m_modularNode; }
 
 	//! Loads a scene file (or one named node of it) with one reference for the caller.
 	typedef zad::scene::ISceneNode* (*SceneLoader)(const char* fileName, const char* nodeName);
 	static SceneLoader s_loader;
 
 private:
-	zad::scene::ISceneNode* m_modularNode;
+	zad::collada::CModularSkinnedMeshSceneNode* m_modularNode;
 };
 
 //! A render object without a node.

@@ -5,6 +5,7 @@
 
 #include "Billboard.h"
 #include "ClipAnimator.h"
+#include "ColladaDeformableMeshes.h"
 #include "Decor.h"
 #include "IBillboardSceneNode.h"
 #include "ICameraSceneNode.h"
@@ -533,5 +534,240 @@ TEST_F(RenderObjectTest, CameraPlaysDirectionalClipsUntilTheirEnd)
 	EXPECT_TRUE(camera.IsPlaying());
 	EXPECT_EQ(g_rigAnimator->timeline()->current, 3);
 	camera.PlayAnim("Nothing", false, Point3D<float>());
+	EXPECT_TRUE(camera.IsPlaying());
+}
+
+namespace
+{
+//! A level object of a fixture scene loaded from its file through the Collada database.
+class SceneFileTest : public RenderObjectTest
+{
+protected:
+	RenderObject* loadFile(const char* file)
+	{
+		ColladaRenderObject::s_loader = loader.original();
+		const std::string xml = std::string("<o gametype='Character' name='c' dae='") + file + "'/>";
+		GameObject* object = load(xml.c_str());
+		if (!object || !object->GetRenderObject() || !object->GetRenderObject()->GetNode())
+			return nullptr;
+		object->GetRenderObject()->Update();
+		return object->GetRenderObject();
+	}
+	void TearDown() override
+	{
+		if (driver)
+			driver->setFog(video::SColor(0, 255, 255, 255), true, 50.0f, 100.0f, 0.01f, false, false);
+		RenderObjectTest::TearDown();
+	}
+	FixtureFolder folder;
+};
+
+//! The centre pixel within tolerance of an expected colour.
+::testing::AssertionResult near(const video::SColor& got, u32 red, u32 green, u32 blue, u32 tolerance = 8)
+{
+	const auto off = [tolerance](u32 a, u32 b) { return (a > b ? a - b : b - a) > tolerance; };
+	if (off(got.getRed(), red) || off(got.getGreen(), green) || off(got.getBlue(), blue))
+		return ::testing::AssertionFailure() << "pixel (" << got.getRed() << ", " << got.getGreen() << ", "
+											 << got.getBlue() << "), expected (" << red << ", " << green << ", "
+											 << blue << ")";
+	return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST_F(SceneFileTest, TintUnlightsTheSceneAndColoursItOnScreen)
+{
+	RenderObject* render = loadFile("plain.bdae");
+	ASSERT_NE(render, nullptr) << "plain.bdae did not load";
+	aabb<float> box;
+	render->GetMeshBox(box);
+	EXPECT_EQ(box.minEdge, Point3D<float>(-100, -100, 0));
+	EXPECT_EQ(box.maxEdge, Point3D<float>(100, 100, 0));
+	// Lit, without lights or emission: dark.
+	drawFrame();
+	EXPECT_LT(centre().getRed(), 80u);
+
+	const struct
+	{
+		u8 red, green, blue;
+		int type;
+		u32 shownRed, shownGreen, shownBlue;
+	} cases[] = {
+		{255, 0, 0, -1, 255, 0, 0},
+		{0, 255, 0, -1, 0, 255, 0},
+		// Only additive materials: the solid square keeps its colour.
+		{0, 0, 255, video::EMT_TRANSPARENT_ADD_COLOR, 0, 255, 0},
+		{0, 0, 255, video::EMT_SOLID, 0, 0, 255},
+	};
+	for (const auto& c : cases)
+	{
+		render->SetDiffuse(c.red, c.green, c.blue, c.type);
+		drawFrame();
+		EXPECT_TRUE(near(centre(), c.shownRed, c.shownGreen, c.shownBlue)) << "tint type " << c.type;
+	}
+}
+
+TEST_F(SceneFileTest, FadeBlendsTheSceneOverTheBackground)
+{
+	RenderObject* render = loadFile("faded.bdae");
+	ASSERT_NE(render, nullptr) << "faded.bdae did not load";
+	scene::ISceneNode* mesh = render->GetSpecificNode(NodeTypes::k_colladaMesh);
+	ASSERT_NE(mesh, nullptr);
+	ASSERT_EQ(mesh->getMaterial(0).MaterialType, video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+	render->SetDiffuse(255, 255, 255, -1);
+	const struct
+	{
+		float alpha;
+		u32 stored, shown;
+	} cases[] = {{1.0f, 255, 255}, {0.5f, 127, 127}, {0.25f, 63, 63}, {0.0f, 0, 0}};
+	for (const auto& c : cases)
+	{
+		render->SetAlpha(c.alpha);
+		EXPECT_EQ(mesh->getMaterial(0).DiffuseColor.getAlpha(), c.stored);
+		drawFrame();
+		EXPECT_TRUE(near(centre(), c.shown, c.shown, c.shown, 3)) << "alpha " << c.alpha;
+	}
+	// Half faded over a grey background: half of each.
+	render->SetAlpha(0.5f);
+	driver->setClearColor(video::SColor(255, 100, 100, 100));
+	drawFrame();
+	EXPECT_TRUE(near(centre(), 177, 177, 177, 3));
+
+	// Alpha test instead of blending: fragments above half alpha are drawn whole, the rest not.
+	render->ChangeAlphaBlendingToTest();
+	EXPECT_EQ(mesh->getMaterial(0).MaterialType, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF);
+	const struct
+	{
+		float alpha;
+		u32 shown;
+	} tested[] = {{0.25f, 100}, {0.75f, 255}, {1.0f, 255}};
+	for (const auto& c : tested)
+	{
+		render->SetAlpha(c.alpha);
+		drawFrame();
+		EXPECT_TRUE(near(centre(), c.shown, c.shown, c.shown, 3)) << "tested alpha " << c.alpha;
+	}
+}
+
+TEST_F(SceneFileTest, FogTurnsTheSceneToTheFogColourUntilSwitchedOff)
+{
+	RenderObject* render = loadFile("plain.bdae");
+	ASSERT_NE(render, nullptr) << "plain.bdae did not load";
+	render->SetDiffuse(255, 255, 255, -1);
+	// The camera is 600 units away: beyond the fog's end everything is fog.
+	driver->setFog(video::SColor(255, 0, 0, 255), true, 0.0f, 100.0f, 0.01f, false, false);
+	drawFrame();
+	EXPECT_TRUE(near(centre(), 255, 255, 255)) << "fog off by default";
+	render->EnableFog(true);
+	drawFrame();
+	EXPECT_TRUE(near(centre(), 0, 0, 255));
+	// Half-way through a linear fog: half of each colour.
+	driver->setFog(video::SColor(255, 0, 0, 255), true, 200.0f, 1000.0f, 0.01f, false, false);
+	drawFrame();
+	EXPECT_TRUE(near(centre(), 127, 127, 255, 6));
+	render->EnableFog(false);
+	drawFrame();
+	EXPECT_TRUE(near(centre(), 255, 255, 255));
+}
+
+TEST_F(SceneFileTest, ModularSkinAnswersByCategoryAndModuleName)
+{
+	RenderObject* render = loadFile("modular.bdae");
+	ASSERT_NE(render, nullptr) << "modular.bdae did not load";
+	collada::CModularSkinnedMeshSceneNode* modular = static_cast<ColladaRenderObject*>(render)->GetModularNode();
+	ASSERT_NE(modular, nullptr);
+	EXPECT_EQ(modular->getType(), NodeTypes::k_modularMesh);
+
+	EXPECT_EQ(render->GetModularCategoryCount(), 2);
+	const struct
+	{
+		const char* name;
+		int id, modules;
+	} categories[] = {{"MC_Torso", 0, 2}, {"MC_Head", 1, 2}, {"MC_Legs", -1, 0}, {nullptr, -1, 0}};
+	for (const auto& c : categories)
+	{
+		EXPECT_EQ(render->GetModularCategoryId(c.name), c.id) << (c.name ? c.name : "(null)");
+		EXPECT_EQ(render->GetModularModuleCount(c.id), c.modules) << (c.name ? c.name : "(null)");
+	}
+	EXPECT_STREQ(render->GetModularModuleName(0, 1), "#torso_b-mesh-skin");
+	EXPECT_STREQ(render->GetModularModuleName(1, 0), "#head_a-mesh-skin");
+	EXPECT_STREQ(render->GetModularModuleName(1, 2), "???");
+	EXPECT_STREQ(render->GetModularModuleName(-1, 0), "???");
+
+	// Module ids come from "#", the name and "-mesh-skin", whatever the category.
+	const struct
+	{
+		const char* category;
+		const char* module;
+		int id;
+	} modules[] = {
+		{"MC_Torso", "torso_b", 1},
+		{"MC_Head", "head_b", 1},
+		{"MC_Torso", "head_b", 1},
+		{"MC_Legs", "torso_b", 1},
+		{"MC_Head", "head_a", 0},
+		{"MC_Torso", "#torso_b-mesh-skin", -1},
+		{"MC_Torso", "torso", -1},
+		{"MC_Torso", nullptr, -1},
+	};
+	for (const auto& m : modules)
+		EXPECT_EQ(render->GetModularModuleId(m.category, m.module), m.id)
+			<< m.category << " / " << (m.module ? m.module : "(null)");
+	EXPECT_EQ(render->GetModularModuleId(7, "head_b"), 1);
+
+	// The equipment path: category by name, module by mesh name, then show it.
+	EXPECT_EQ(modular->getCurrentModuleId(0), 0);
+	EXPECT_EQ(modular->getCurrentModuleId(1), -1);
+	render->SetModularSkin(render->GetModularCategoryId("MC_Head"), render->GetModularModuleId("MC_Head", "head_b"));
+	EXPECT_STREQ(modular->getCurrentModuleName(1), "#head_b-mesh-skin");
+	render->SetModularSkin(-1, 0);
+	EXPECT_EQ(modular->getCurrentModuleId(0), 0);
+	EXPECT_EQ(modular->getCurrentModuleId(1), 1);
+	render->SetModularSkin(0, 1);
+	EXPECT_STREQ(modular->getCurrentModuleName(0), "#torso_b-mesh-skin");
+	render->SetModularSkin(0, -1);
+	EXPECT_EQ(modular->getCurrentModuleId(0), -1);
+	drawFrame();
+
+	// A plain render object and a scene without a modular node answer as having none.
+	RenderObject plainObject(nullptr);
+	EXPECT_EQ(plainObject.GetModularCategoryCount(), 0);
+	EXPECT_STREQ(plainObject.GetModularModuleName(0, 0), "--not supported--");
+	EXPECT_EQ(plainObject.GetModularModuleId("MC_Torso", "torso_b"), -1);
+	ColladaRenderObject missing(nullptr, "nothing.bdae", "");
+	EXPECT_EQ(missing.GetModularNode(), nullptr);
+	EXPECT_EQ(missing.GetModularCategoryId("MC_Torso"), -1);
+	EXPECT_STREQ(missing.GetModularModuleName(0, 0), "???");
+	missing.SetModularSkin(0, 1);
+}
+
+TEST_F(SceneFileTest, CameraRigFromItsFilePlaysDirectionalClipsUntilTheirEnd)
+{
+	ColladaRenderObject::s_loader = loader.original();
+	CameraTarget camera;
+	camera.Load("camrig.bdae", "");
+	ASSERT_NE(camera.GetRig(), nullptr);
+	scene::ISceneNode* rig = camera.GetRig()->GetNode();
+	ASSERT_NE(rig, nullptr) << "camrig.bdae did not load";
+	ASSERT_NE(camera.m_cameraNode, nullptr);
+	EXPECT_EQ(camera.m_cameraNode->getType(), NodeTypes::k_colladaCamera);
+	EXPECT_EQ(camera.m_cameraNode, camera.GetRig()->GetSpecificNode("eye")->getSceneNodeFromType(
+									   NodeTypes::k_colladaCamera));
+
+	// Direction +x picks the "_0" clip; its end clears the playing flag.
+	camera.PlayAnim("cam_crithit", true, Point3D<float>(1, 0, 0));
+	EXPECT_TRUE(camera.IsPlaying());
+	const u32 frames[] = {4000, 4125, 4250, 4375};
+	for (u32 t : frames)
+	{
+		rig->OnAnimate(t);
+		EXPECT_TRUE(camera.IsPlaying()) << "at " << t;
+	}
+	rig->OnAnimate(4750);
+	EXPECT_FALSE(camera.IsPlaying());
+
+	// A direction whose clip the rig lacks plays nothing; one it has plays.
+	camera.PlayAnim("cam_crithit", true, Point3D<float>(-1, 0, 0));
+	EXPECT_FALSE(camera.IsPlaying());
+	camera.PlayAnim("Idle", false, Point3D<float>());
 	EXPECT_TRUE(camera.IsPlaying());
 }

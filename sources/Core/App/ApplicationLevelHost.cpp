@@ -1,9 +1,11 @@
 #include "ApplicationLevelHost.h"
 
+#include "AICharacter.h"
 #include "AnimManager.h"
 #include "Application.h"
 #include "Character.h"
 #include "Controller.h"
+#include "Door.h"
 #include "DozazeviDevice.h"
 #include "FileSystemIPhone.h"
 #include "GameCamera.h"
@@ -15,6 +17,7 @@
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
 #include "SColor.h"
+#include "ScriptCmdData.h"
 #include "SavegameManager.h"
 #include "SoundManager.h"
 #include "SpawnPoint.h"
@@ -30,7 +33,166 @@ const float k_worldMin = -500.0f;
 const float k_worldMax = 500.0f;
 const float k_fogDensity = 0.01f;
 
+// Command ids of the actor and door commands the host carries out.
+enum ActorCommand
+{
+	k_cmdAIEnableTimer = 28,
+	k_cmdAIResetTimer = 29,
+	k_cmdAIDoSkill = 30,
+	k_cmdAISetHP = 31,
+	k_cmdAIChangeScript = 32,
+	k_cmdPlayActorAnim = 39,
+	k_cmdSetActorMaster = 41,
+	k_cmdOpenDoor = 42,
+	k_cmdCloseDoor = 43
+};
+// Character properties the level reads: current HP (8.8 fixed point), "Level", "DeathCount".
+const int k_propHP = 25;
+const int k_propDeathCount = 17;
+// PlayActorAnim plays animation-table row slot + 2.
+const int k_actorAnimRowOffset = 2;
+
 ApplicationLevelHost s_host(nullptr);
+
+//! The registered object of that exact name, without creating one.
+ObjectHandle objectNamed(const std::string& name)
+{
+	ObjectManager* const objects = ObjectManager::GetInstance();
+	return objects && !name.empty() ? objects->GetObjectByName(name.c_str(), false) : ObjectHandle();
+}
+
+Character* asCharacter(ObjectBase* object)
+{
+	return object && object->GetCategory() == OBJCAT_CHARACTER ? dynamic_cast<Character*>(object) : nullptr;
+}
+
+Door* asDoor(ObjectBase* object)
+{
+	return object && object->GetCategory() == OBJCAT_DOOR ? dynamic_cast<Door*>(object) : nullptr;
+}
+
+//! The AI of the character whose hook script is the one running; null when none runs.
+AICharacter* runningHookCharacter()
+{
+	return dynamic_cast<AICharacter*>(AIBrain::s_externScriptCallQueue.GetRunningCharacter());
+}
+
+//! AISetHP: the HP := the percentage of the total; a rise regenerates the difference (capped
+//! at the maximum). The HP hooks are armed again either way.
+void setHPPercent(AICharacter& character, int percent)
+{
+	const zad::s64 target = static_cast<zad::s64>(AIPercentOfHP(percent, character.GetTotalHP())) * 256;
+	const zad::s64 current = character.PROPS_GetRaw(k_propHP);
+	if (target < current)
+		character.SetHP(static_cast<int>(target / 256));
+	else if (target > current)
+	{
+		const zad::s64 gain = target - current;
+		character.RegenHP(static_cast<zad::s32>(gain > 0x7FFFFFFF ? 0x7FFFFFFF : gain));
+	}
+	character.Brain().Hooks().RearmHP();
+}
+
+//! The hook commands act on the AI of the running hook's character and on nothing otherwise.
+void runHookCommand(const Structs::ScriptCmd& data)
+{
+	AICharacter* const running = runningHookCharacter();
+	if (!running)
+		return;
+	switch (data.commandId)
+	{
+	case k_cmdAIEnableTimer:
+		if (const auto* d = dynamic_cast<const Structs::AIEnableTimer*>(&data))
+			running->Brain().Hooks().CmdEnableTimer(d->on);
+		break;
+	case k_cmdAIResetTimer:
+		running->Brain().Hooks().CmdResetTimer();
+		break;
+	case k_cmdAISetHP:
+		if (const auto* d = dynamic_cast<const Structs::AISetHP*>(&data))
+			setHPPercent(*running, d->percentage);
+		break;
+	case k_cmdAIChangeScript:
+		if (const auto* d = dynamic_cast<const Structs::AIChangeScript*>(&data))
+		{
+			AICharacter* who = running;
+			if (!d->character.empty())
+			{
+				ObjectHandle named = objectNamed(d->character);
+				who = dynamic_cast<AICharacter*>(asCharacter(named.GetObject()));
+			}
+			if (who)
+				who->Brain().SetExternalScript(d->hookSet.c_str(), false);
+		}
+		break;
+	case k_cmdAIDoSkill:
+		if (const auto* d = dynamic_cast<const Structs::AIDoSkill*>(&data))
+		{
+			if (d->skill == -1)
+				break;
+			if (!d->target.empty())
+			{
+				ObjectHandle named = objectNamed(d->target);
+				if (GameObject* target = named)
+					running->AI_SetTarget(target);
+			}
+			running->AI_BeginSkill(d->skill);
+		}
+		break;
+	default:
+		break;
+	}
+}
+
+//! SetActorMaster: a character actor takes a game object as its master, with the two flags.
+void setActorMaster(const Structs::ScriptCmd& data)
+{
+	const auto* d = dynamic_cast<const Structs::SetActorMaster*>(&data);
+	if (!d)
+		return;
+	ObjectHandle actorHandle = objectNamed(d->actor);
+	ObjectHandle masterHandle = objectNamed(d->master);
+	Character* const actor = asCharacter(actorHandle.GetObject());
+	GameObject* const master = masterHandle;
+	if (!actor || !master)
+		return;
+	actor->AI_SetMaster(master);
+	if (AICharacter* ai = dynamic_cast<AICharacter*>(actor))
+	{
+		ai->Brain().AI_SetMaster(master);
+		ai->Brain().m_dieWithMaster = d->dieWithMaster;
+		ai->Brain().m_boundToMaster = d->boundToMaster;
+	}
+}
+
+//! Opens or closes the named door (at once while skipping); the door acted on, or none.
+ObjectHandle moveDoor(const Structs::ScriptCmd& data, bool open, bool skipping)
+{
+	const std::string* name = nullptr;
+	if (const auto* d = dynamic_cast<const Structs::OpenDoor*>(&data))
+		name = &d->door;
+	else if (const auto* d = dynamic_cast<const Structs::CloseDoor*>(&data))
+		name = &d->door;
+	if (!name)
+		return ObjectHandle();
+	ObjectHandle handle = objectNamed(*name);
+	Door* const door = asDoor(handle.GetObject());
+	if (!door)
+		return ObjectHandle();
+	if (open)
+		door->Open(skipping);
+	else
+		door->Close(skipping);
+	return handle;
+}
+
+//! Whether the character's animator still plays (or is about to start) the row.
+bool isPlayingRow(const Character& character, int row)
+{
+	if (character.m_pendingAnim == row)
+		return true;
+	return !character.ANIM_IsStopped() && character.ANIM_GetLevelEntry(0).row == row;
+}
 
 zad::scene::ISceneManager* sceneOf(const Application* app)
 {
@@ -219,7 +381,7 @@ void ApplicationLevelHost::UpdateLevelSystems(Level& level)
 		m_camera->Update();
 }
 
-void ApplicationLevelHost::UnloadLevel(Level&)
+void ApplicationLevelHost::UnloadLevel(Level& level)
 {
 	// The loading menu would be shown while the level goes; there is no loading screen yet.
 	_deleteCamera();
@@ -227,6 +389,9 @@ void ApplicationLevelHost::UnloadLevel(Level&)
 		return;
 	if (SavegameManager* saves = m_app->m_savegameManager)
 	{
+		// The player's level goes to the "CLVL" section before the save.
+		if (const Character* player = level.GetPlayer())
+			saves->m_characterLevel = player->GetLevel();
 		if (saves->getSlotFile())
 		{
 			saves->saveSavegame();
@@ -419,4 +584,80 @@ void ApplicationLevelHost::StopSoundFX(int soundRow)
 {
 	if (m_app)
 		m_app->StopSoundFX(soundRow);
+}
+
+// ---- characters, actors and doors --------------------------------------------------------
+
+int ApplicationLevelHost::GetPlayerDeathCount()
+{
+	const Level* level = GetCurrentLevel();
+	const Character* player = level ? level->GetPlayer() : nullptr;
+	return player ? player->PROPS_GetInt(k_propDeathCount) : -1;
+}
+
+ObjectHandle ApplicationLevelHost::RunActorCommand(const Structs::ScriptCmd& data, bool skipping)
+{
+	switch (data.commandId)
+	{
+	case k_cmdAIEnableTimer:
+	case k_cmdAIResetTimer:
+	case k_cmdAIDoSkill:
+	case k_cmdAISetHP:
+	case k_cmdAIChangeScript:
+		runHookCommand(data);
+		return ObjectHandle();
+	case k_cmdSetActorMaster:
+		setActorMaster(data);
+		return ObjectHandle();
+	case k_cmdOpenDoor:
+		return moveDoor(data, true, skipping);
+	case k_cmdCloseDoor:
+		return moveDoor(data, false, skipping);
+	default:
+		return ObjectHandle();
+	}
+}
+
+bool ApplicationLevelHost::IsActorCommandBlocking(const Structs::ScriptCmd& data, ObjectHandle& actor)
+{
+	switch (data.commandId)
+	{
+	case k_cmdOpenDoor:
+	case k_cmdCloseDoor:
+	{
+		const auto* open = dynamic_cast<const Structs::OpenDoor*>(&data);
+		const auto* close = dynamic_cast<const Structs::CloseDoor*>(&data);
+		const bool wait = open ? open->wait : (close ? close->wait : false);
+		// A door that went away holds nothing.
+		const Door* door = asDoor(actor.GetObject());
+		if (!wait || !door)
+			return false;
+		return open ? !door->IsOpened() : door->IsOpened();
+	}
+	case k_cmdPlayActorAnim:
+	{
+		const auto* d = dynamic_cast<const Structs::PlayActorAnim*>(&data);
+		const Character* character = asCharacter(actor.GetObject());
+		if (!d || !d->wait || !character)
+			return false;
+		return isPlayingRow(*character, static_cast<int>(static_cast<zad::s64>(d->slot) + k_actorAnimRowOffset));
+	}
+	default:
+		return false;
+	}
+}
+
+void ApplicationLevelHost::InitActorCommand(const Structs::ScriptCmd& data)
+{
+	if (data.commandId != k_cmdPlayActorAnim)
+		return;
+	const auto* d = dynamic_cast<const Structs::PlayActorAnim*>(&data);
+	if (!d)
+		return;
+	ObjectHandle handle = objectNamed(d->actor);
+	if (Character* character = asCharacter(handle.GetObject()))
+	{
+		character->ANIM_AddAnimDictToSet(d->firstAnim);
+		character->ANIM_AddAnimDictToSet(d->secondAnim);
+	}
 }

@@ -66,6 +66,11 @@ public:
 	void PlaySoundFX(int soundRow, bool loop) override;
 	void StopSoundFX(int soundRow) override;
 
+	int GetPlayerDeathCount() override;
+	ObjectHandle RunActorCommand(const Structs::ScriptCmd& data, bool skipping) override;
+	bool IsActorCommandBlocking(const Structs::ScriptCmd& data, ObjectHandle& actor) override;
+	void InitActorCommand(const Structs::ScriptCmd& data) override;
+
 	//! What deleting a level leaves to the subsystems around it: the input block is lifted,
 	//! then items, effect libraries, the scene, the level objects, the physical world, the
 	//! animation sets and the level's sounds are let go, in that order.

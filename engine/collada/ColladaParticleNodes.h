@@ -1,14 +1,16 @@
 #pragma once
-// The particle-system node of an emitter record and the force nodes (gravity, wind, deflector)
-// as far as scene construction needs them: records, force URLs, material records, the fields
-// copied from the force parameter blocks. Particle simulation is not here.
+// The particle-system node of an emitter instance and the force nodes (gravity, wind,
+// deflector) of force records. The particle system itself comes from the particle layer through
+// IColladaParticleSystem; the force nodes own the force-data blocks its forces read.
 #include "CSceneNode.h"
+#include "IColladaParticleSystem.h"
 
 namespace zad
 {
 namespace collada
 {
 class IRootSceneNode;
+class CMaterial;
 
 class CParticleSystemSceneNode : public scene::CEmptySceneNode, public IObject
 {
@@ -16,24 +18,55 @@ public:
 	//! Appends itself to the root's particle-system list.
 	CParticleSystemSceneNode(const CColladaDatabase& database, const SEmitter& emitter,
 							 const res::vector<res::String>* forces, IRootSceneNode* root);
+	~CParticleSystemSceneNode() override;
+
 	const c8* getUID() const override { return Id; }
 	scene::ESCENE_NODE_TYPE getType() const override { return ESNT_COLLADA_PARTICLES; }
-	void initParticleSystem() {}
-	void prepareMaterial() {}
-	//! Finds the force nodes under the nodes the force URLs name; answers how many.
+	//! One box shared by every particle node; it does not follow the particles.
+	const core::aabbox3df& getBoundingBox() const override;
+	//! Steps the system with the animation time in seconds; an invisible node stands still.
+	void OnAnimate(u32 timeMs) override;
+	//! Registers for the transparent pass while visible, with particles and a material.
+	void OnRegisterSceneNode() override;
+	void render(void* value) override;
+	video::SMaterial& getMaterial(u32 i) override;
+	u32 getMaterialCount() const override { return Materials.size(); }
+	//! A particle node is not copied, in either form.
+	scene::ISceneNode* clone() override { return nullptr; }
+	scene::ISceneNode* clone(scene::ISceneNode*, scene::ISceneManager*) override { return nullptr; }
+
+	//! Makes the system and fills its parameters from the emitter record.
+	void initParticleSystem();
+	u32 getParticleCount() const { return System ? System->getParticleCount() : 0; }
+	//! Binds the material records the database filled in.
+	void prepareMaterial();
+	//! Binds the force nodes under the nodes the force URLs name; answers how many.
 	u32 attach(scene::ISceneNode* root);
 	//! The storage of a named parameter of the particle system (what particle channels animate),
 	//! or null when the system has none by that name.
-	virtual void* getParameter(const c8* name)
-	{
-		(void)name;
-		return nullptr;
-	}
+	virtual void* getParameter(const c8* name) { return System ? System->getParameter(name) : nullptr; }
+	IColladaParticleSystem* getParticleSystem() const { return System; }
 
 	SEmitter Emitter;
 	res::vector<res::String> ForceUrls;
 	core::array<SMaterial> MaterialRecords;
+	//! The force nodes bound by attach.
 	core::array<scene::ISceneNode*> Forces;
+
+private:
+	void copyEmitterRecord();
+
+	//! Owned; null when no particle layer is installed.
+	IColladaParticleSystem* System;
+	//! Storage of the system's "ViewMatrix".
+	core::matrix4* ViewMatrix;
+	IRootSceneNode* Root;
+	//! One reference held per entry.
+	core::array<CMaterial*> Materials;
+	//! The animations the colour model plays ("DiffuseColorTrack", "TextureTransformTrack").
+	SAnimation DiffuseTrack;
+	SAnimation TextureTrack;
+	bool HasTextureTransform;
 };
 
 namespace particle_system
@@ -47,44 +80,38 @@ public:
 	{
 	}
 	scene::ESCENE_NODE_TYPE getType() const override { return ESNT_COLLADA_FORCE; }
+	//! One box shared by every force node.
+	const core::aabbox3df& getBoundingBox() const override;
+	//! Adds this node's force to the node's particle system; each call adds one more.
+	virtual void bind(CParticleSystemSceneNode* node) { (void)node; }
 	SForce Force;
 };
 
-class CGravityForceSceneNode : public CForceSceneNode
+class CGravityForceSceneNode : public CForceSceneNode, public SGravityForceData
 {
 public:
-	CGravityForceSceneNode(const CColladaDatabase& database, const SForce& force)
-		: CForceSceneNode(database, force), strength(force.parameter(0)), decay(force.parameter(1)),
-		  type(static_cast<s32>(force.parameterWord(2)))
-	{
-	}
-	f32 strength, decay;
-	s32 type;
+	CGravityForceSceneNode(const CColladaDatabase& database, const SForce& force);
+	void bind(CParticleSystemSceneNode* node) override;
+	void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override;
+	void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options) override;
 };
 
-class CWindForceSceneNode : public CForceSceneNode
+class CWindForceSceneNode : public CForceSceneNode, public SWindForceData
 {
 public:
-	CWindForceSceneNode(const CColladaDatabase& database, const SForce& force)
-		: CForceSceneNode(database, force), strength(force.parameter(0)), decay(force.parameter(1)),
-		  turbulence(force.parameter(3)), frequency(force.parameter(4)), scale(force.parameter(5)),
-		  type(static_cast<s32>(force.parameterWord(2)))
-	{
-	}
-	f32 strength, decay, turbulence, frequency, scale;
-	s32 type;
+	CWindForceSceneNode(const CColladaDatabase& database, const SForce& force);
+	void bind(CParticleSystemSceneNode* node) override;
+	void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override;
+	void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options) override;
 };
 
-class CDeflectorForceSceneNode : public CForceSceneNode
+class CDeflectorForceSceneNode : public CForceSceneNode, public SDeflectorForceData
 {
 public:
-	CDeflectorForceSceneNode(const CColladaDatabase& database, const SForce& force)
-		: CForceSceneNode(database, force), bounce(force.parameter(0)), variation(force.parameter(1)),
-		  chaos(force.parameter(2)), friction(force.parameter(3)), inheritVelocity(force.parameter(4)),
-		  width(force.parameter(5)), length(force.parameter(6))
-	{
-	}
-	f32 bounce, variation, chaos, friction, inheritVelocity, width, length;
+	CDeflectorForceSceneNode(const CColladaDatabase& database, const SForce& force);
+	void bind(CParticleSystemSceneNode* node) override;
+	void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override;
+	void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options) override;
 };
 
 } // namespace particle_system

@@ -3,6 +3,7 @@
 #include "CLogger.h"
 #include "CNullDriver.h"
 #include "CProcessBufferHeap.h"
+#include "CColladaParticleSystem.h"
 #include "CResFileManager.h"
 #include "CTimer.h"
 #include "CZadFactory.h"
@@ -59,6 +60,8 @@ CZadDeviceStub::CZadDeviceStub(const SDozazeviCreationParameters& params)
 	CreationParams.SDK_version_do_not_use = ZAD_SDK_VERSION;
 
 	video::CNullDriver::TextureManagerFactory = createTextureManagerThroughFactory;
+	// Collada emitters built from now on get their particle systems from the particle library.
+	ps::installColladaParticleSystems();
 	ResFileManager = new collada::CResFileManager(this);
 	Timer = new CTimer();
 

@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_bdae_particles ${CMAKE_CURRENT_SOURCE_DIR}/bdae_particles.cpp engine_particles)

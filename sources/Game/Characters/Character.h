@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+class AnimatedFX;
 class GameObject;
 class RenderObject;
+class Trail;
 
 class Character : public GameObject,
 				  public IControllable,
@@ -390,8 +392,10 @@ public:
 	// What the animator asks of its character.
 	void PlayStepCues(const Structs::AnimStep& step);
 	void AddClipToAnimSet(int set, int clip, int sound);
-	bool HasAnimSet(int set) const { return set == m_animSetBuilt; }
-	void CompileAnimSet(int set) { m_animSetBuilt = set; }
+	//! The set was built, by this character or by the animation manager for another one.
+	bool HasAnimSet(int set) const;
+	//! Closes the set in the animation manager; render objects then install it by id.
+	void CompileAnimSet(int set);
 	void AddSkillAnimsToSet(int set);
 	const std::vector<zad::s32>& GetAnimSetClips() const { return m_animSetClips; }
 	void BeginFootprints();
@@ -420,6 +424,42 @@ public:
 	zad::s32 m_auraEffect;
 	std::vector<zad::s32> m_animSetClips;
 
+	// ---- effects that follow the character's state: the status effect around it, the
+	// impact and critical-hit camera clip of a hit, the weapon trail behind a swing ----
+public:
+	//! Kinds of status effect, strongest last.
+	static constexpr int k_stateFXNone = 0;
+	static constexpr int k_stateFXSlowed = 1;
+	static constexpr int k_stateFXDot = 2;
+	static constexpr int k_stateFXScared = 3;
+	static constexpr int k_stateFXStunned = 4;
+
+	//! Shows the effect of the strongest status (stunned, scared, damage over time, slowed).
+	void UpdateStateFX();
+	void DisableStateFX();
+	AnimatedFX* GetStateFX() const { return m_stateFX; }
+	int GetStateFXKind() const { return m_stateFXKind; }
+	//! While the animator asks for a trail, extends one between the blade's two marker nodes.
+	void UpdateWeaponTrail();
+	void ReleaseTrail();
+	Trail* GetTrail() const { return m_trail; }
+	//! The skill entry is running (used by the state machine as the AI's skill) or triggered.
+	bool IsSkillActive(int i) const;
+	//! The running skill is the jump attack.
+	bool IsJumpAttacking() const;
+	//! The impact effect of a hit at the victim's place: the element's row, else its blood.
+	static void _PlayImpactFX(Character* victim, zad::s32 element);
+	//! The AI's speed factor (below 1 while slowed).
+	virtual float AI_GetStateSpeedFactor() const { return CharAI::AI_GetSpeedFactor(); }
+	//! Whether the AI holds a damage-over-time entry.
+	virtual bool AI_HasDot() const { return false; }
+	//! The AI's current skill entry, -1 none.
+	virtual int AI_GetCurrentSkill() const { return -1; }
+	virtual bool AI_IsSkillTriggered(int /*entry*/) const { return false; }
+
+	AnimatedFX* m_stateFX = nullptr;
+	zad::s32 m_stateFXKind = k_stateFXNone;
+	Trail* m_trail = nullptr;
 
 private:
 	void _InitActor();

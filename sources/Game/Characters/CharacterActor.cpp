@@ -1,6 +1,7 @@
 // The character as an actor of a level: construction of its parts, set-up from its design
 // rows, the per-frame update in its fixed order, commands and interaction, the state
 // machine's guards, death with the experience for a kill, and revival with a body by kind.
+#include "AnimManager.h"
 #include "Arrays.h"
 #include "CharacterHost.h"
 #include "Character.h"
@@ -101,6 +102,8 @@ Character::~Character()
 	// (footprints, aura, markers): nothing may keep the pointer once the character is gone.
 	SetPhysicalObject(nullptr);
 	FreeRenderObject();
+	DisableStateFX();
+	ReleaseTrail();
 	if (ICharacterHost* host = GetCharacterHost())
 	{
 		if (m_footprintFX != -1)
@@ -448,10 +451,12 @@ void Character::Update()
 	CharStateMachine::Update();
 	CharAnimator::Update();
 	GameObject::Update();
+	// Every eighth frame: the player's skill usability, and every character's status effect.
+	const bool eighthFrame = (++m_frameCounter & 7) == 0;
 	if (m_kind == k_kindPlayer)
 	{
 		UpdateObjectOfInterest();
-		if (m_skillsDirty || (++m_frameCounter & 7) == 0)
+		if (m_skillsDirty || eighthFrame)
 		{
 			m_skillsDirty = false;
 			UpdateSkills();
@@ -472,6 +477,8 @@ void Character::Update()
 			host->BeginAnimatedFX(m_auraEffect, this);
 		}
 	}
+	if (eighthFrame)
+		UpdateStateFX();
 	if (host && host->IsCutSceneRunning())
 		return;
 	if (m_pendingGoldText != -1)
@@ -665,12 +672,32 @@ void Character::LoadSounds()
 			sounds->LoadSound((*list)[i]);
 }
 
-void Character::AddClipToAnimSet(int /*set*/, int clip, int sound)
+void Character::AddClipToAnimSet(int set, int clip, int sound)
 {
 	if (sound != -1 && SoundManager::s_instance)
 		SoundManager::s_instance->LoadSound(sound);
 	if (clip >= 0 && std::find(m_animSetClips.begin(), m_animSetClips.end(), clip) == m_animSetClips.end())
+	{
 		m_animSetClips.push_back(clip);
+		// The clip's library joins the shared set that the render object will play from.
+		if (AnimManager* manager = AnimManager::GetCurrent())
+			manager->addToSet(set, clip);
+	}
+}
+
+bool Character::HasAnimSet(int set) const
+{
+	if (set == m_animSetBuilt)
+		return true;
+	const AnimManager* manager = AnimManager::GetCurrent();
+	return manager && manager->hasSet(set);
+}
+
+void Character::CompileAnimSet(int set)
+{
+	m_animSetBuilt = set;
+	if (AnimManager* manager = AnimManager::GetCurrent())
+		manager->compileSet(set);
 }
 
 void Character::AddSkillAnimsToSet(int set)

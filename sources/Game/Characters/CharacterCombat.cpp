@@ -3,6 +3,7 @@
 // block, critical, knock-back, stun, fear, slow, then the damage draws), and the result is
 // applied to the victim.
 #include "Character.h"
+#include "CharacterHost.h"
 
 #include "GameRules.h"
 #include "Random.h"
@@ -354,6 +355,14 @@ void Character::F_GOAttack(AttackResult& result, GameObject* /*source*/, Charact
 	scaleByDifficulty(result, v);
 }
 
+void Character::_PlayImpactFX(Character* v, zad::s32 element)
+{
+	// The element's impact row, or the victim's own blood without an element.
+	const int row = element != -1 ? element + 29 : v->GetFXBlood();
+	if (ICharacterHost* host = GetCharacterHost())
+		host->PlayAnimatedFX(row, v, false);
+}
+
 void Character::F_ApplyResult(const AttackResult& rolled, Character* a, Character* v)
 {
 	if (!a || !v)
@@ -376,6 +385,8 @@ void Character::F_ApplyResult(const AttackResult& rolled, Character* a, Characte
 		}
 		if (damage > 0)
 		{
+			if (result.flags & k_flagImpactEffect)
+				_PlayImpactFX(v, result.element);
 			v->AI_AddAggro(a, damage);
 			v->SM_SetLastHitKnockedBack((result.outcome & k_knockBack) && (result.flags & k_flagKnockDown));
 			v->HitFor(static_cast<unsigned int>(damage), a);
@@ -383,6 +394,16 @@ void Character::F_ApplyResult(const AttackResult& rolled, Character* a, Characte
 			{
 				result.outcome &= static_cast<zad::u8>(~(k_fear | k_stun));
 				result.slow &= static_cast<zad::u8>(~k_slowed);
+			}
+			// The player's critical hit shakes the level camera along the player's facing.
+			if ((result.outcome & k_critical) && a->IsPlayer())
+			{
+				if (ICharacterHost* host = GetCharacterHost())
+				{
+					Point3D<float> direction;
+					a->GetLookAtVec(direction);
+					host->PlayCameraAnim("cam_crithit", true, direction);
+				}
 			}
 		}
 	}
@@ -417,6 +438,8 @@ void Character::F_ApplyResult(const AttackResult& result, GameObject* /*source*/
 		return;
 	if (result.damage > 0)
 	{
+		if (result.flags & k_flagImpactEffect)
+			_PlayImpactFX(v, result.element);
 		v->SM_SetLastHitKnockedBack(false);
 		v->HitFor(static_cast<unsigned int>(result.damage), nullptr);
 	}

@@ -254,6 +254,12 @@ void Character::ChangeFaery(int slot)
 		UpdateFaeryProperties(faery->propertiesName.c_str());
 	else
 		UpdateFaeryProperties(-1);
+	// The companion takes the look of the new faery's element, with its animation set.
+	if (m_faeryCharacter)
+	{
+		m_faeryCharacter->SetRenderObject(m_faeryCharacter->GetCharModelName(), nullptr, true);
+		m_faeryCharacter->ANIM_AddSetToRenderObject();
+	}
 }
 
 void Character::IncFaeryLevel(int slot)

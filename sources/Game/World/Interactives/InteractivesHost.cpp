@@ -1,6 +1,7 @@
 #include "InteractivesHost.h"
 
 #include "Arrays.h"
+#include "Character.h"
 #include "LevelHost.h"
 #include "ScriptManager.h"
 
@@ -21,6 +22,11 @@ void InteractivesHost::PlaySoundFX(int row, bool loop)
 {
 	(void)loop;
 	GetLevelHost().PlaySoundFX(row, false);
+}
+
+bool InteractivesHost::IsJumpAttacking(const Character* character)
+{
+	return character && character->SM_IsUsingSkill() && character->IsJumpAttacking();
 }
 
 bool InteractivesHost::HasTrophyPending()

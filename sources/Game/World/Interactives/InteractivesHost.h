@@ -31,8 +31,8 @@ public:
 	virtual void RegisterForUpdate(IUpdatable* /*object*/) {}
 	virtual void UnRegisterForUpdate(IUpdatable* /*object*/) {}
 	//! The character is using a skill (its state machine is in the skill state) and that skill
-	//! is the jump attack; the skills that say so live above the characters.
-	virtual bool IsJumpAttacking(const Character* /*character*/) { return false; }
+	//! is the jump attack.
+	virtual bool IsJumpAttacking(const Character* character);
 };
 
 //! The installed host; a default host when none is installed.

@@ -8,7 +8,7 @@ game_packages=(
   cmake g++ make pkg-config python3
   zlib1g-dev libpng-dev libfreetype-dev libtinyxml-dev libopenal-dev libbox2d-dev libsdl1.2-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  imagemagick netpbm
+  imagemagick netpbm fonts-dejavu-core
 )
 
 # Fixture writers and oracles run through Debian's /usr/bin/python3 and its modules.

@@ -44,10 +44,22 @@ f32 Byteswap::byteswap(f32 num)
 // ---- Printer ----------------------------------------------------------------------------
 
 ILogger* Printer::Logger = nullptr;
+std::FILE* Printer::Output = nullptr;
 
 void Printer::print(const c8* message)
 {
-	std::puts(message ? message : "");
+	// One call per line, so that an unbuffered stream receives it in one write.
+	std::fprintf(getOutput(), "%s\n", message ? message : "");
+}
+
+void Printer::setOutput(std::FILE* stream)
+{
+	Output = stream;
+}
+
+std::FILE* Printer::getOutput()
+{
+	return Output ? Output : stdout;
 }
 
 void Printer::log(const c8* message, ELOG_LEVEL ll)

@@ -4,6 +4,8 @@
 #include "ILogger.h"
 #include "zadTypes.h"
 
+#include <cstdio>
+
 namespace zad
 {
 namespace os
@@ -20,11 +22,15 @@ public:
 };
 
 //! Every engine message goes through here. Without an installed logger log lines vanish;
-//! print always reaches standard output.
+//! print always reaches its output stream: standard output unless the program chose another.
 class Printer
 {
 public:
 	static void print(const c8* message);
+	//! Where print (and so every logged line a logger prints) is written; null means standard
+	//! output. A program that keeps standard output for its own results sends them to stderr.
+	static void setOutput(std::FILE* stream);
+	static std::FILE* getOutput();
 	static void log(const c8* message, ELOG_LEVEL ll = ELL_INFORMATION);
 	static void log(const c8* message, const c8* hint, ELOG_LEVEL ll = ELL_INFORMATION);
 	static void log(const wchar_t* message, ELOG_LEVEL ll = ELL_INFORMATION);
@@ -34,6 +40,9 @@ public:
 
 	//! Borrowed; set and cleared by the device base.
 	static ILogger* Logger;
+
+private:
+	static std::FILE* Output;
 };
 
 //! Multiplicative congruential generator (multiplier 40692, modulus 2147483399) stepped by

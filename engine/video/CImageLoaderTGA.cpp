@@ -149,8 +149,8 @@ bool CImageLoaderTGA::isALoadableFileFormat(io::IReadFile* file) const
 	u8 footer[26];
 	if (!file->seek(file->getSize() - 26) || !readExactly(file, footer, sizeof(footer)))
 		return false;
-	return std::strncmp(reinterpret_cast<const c8*>(footer + 8), TGA_FOOTER_SIGNATURE,
-						sizeof(TGA_FOOTER_SIGNATURE)) == 0;
+	// The footer's bytes are no string: compared as bytes, terminator included.
+	return std::memcmp(footer + 8, TGA_FOOTER_SIGNATURE, sizeof(TGA_FOOTER_SIGNATURE)) == 0;
 }
 
 IImage* CImageLoaderTGA::loadImage(io::IReadFile* file) const
@@ -198,6 +198,8 @@ IImage* CImageLoaderTGA::loadImage(io::IReadFile* file) const
 	const u64 decoded =
 		header.ImageType == 2 ? readUpTo(file, data, size) : decodeRunLength(file, data, size, bytesPerPixel);
 	std::memset(data + decoded, 0, size - decoded);
+	if (decoded < size)
+		os::Printer::log("TGA file ends before its last pixel, the rest is black", file->getFileName(), ELL_WARNING);
 
 	// Rows are stored bottom-up unless the descriptor says otherwise.
 	const bool flip = !(header.ImageDescriptor & 0x20);

@@ -2,8 +2,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace zad
 {
@@ -11,19 +13,53 @@ namespace platform
 {
 namespace
 {
+using SwapClock = std::chrono::steady_clock;
+
 struct SEGLState
 {
 	EGLDisplay display = EGL_NO_DISPLAY;
 	EGLSurface surface = EGL_NO_SURFACE;
 	EGLContext context = EGL_NO_CONTEXT;
 	bool offscreen = false;
+	bool paced = false;
+	//! The earliest time the next paced swap may return.
+	SwapClock::time_point nextSwap;
 };
 
 SEGLState g_egl;
+char g_lastError[192] = "";
 
-void logEGLFailure(const char* what)
+const struct
 {
-	std::fprintf(stderr, "EGL error: %s failed (0x%04x)\n", what, static_cast<unsigned>(eglGetError()));
+	EGLint code;
+	const char* name;
+} k_eglErrors[] = {
+	{EGL_SUCCESS, "EGL_SUCCESS"},
+	{EGL_NOT_INITIALIZED, "EGL_NOT_INITIALIZED"},
+	{EGL_BAD_ACCESS, "EGL_BAD_ACCESS"},
+	{EGL_BAD_ALLOC, "EGL_BAD_ALLOC"},
+	{EGL_BAD_ATTRIBUTE, "EGL_BAD_ATTRIBUTE"},
+	{EGL_BAD_CONFIG, "EGL_BAD_CONFIG"},
+	{EGL_BAD_CONTEXT, "EGL_BAD_CONTEXT"},
+	{EGL_BAD_CURRENT_SURFACE, "EGL_BAD_CURRENT_SURFACE"},
+	{EGL_BAD_DISPLAY, "EGL_BAD_DISPLAY"},
+	{EGL_BAD_MATCH, "EGL_BAD_MATCH"},
+	{EGL_BAD_NATIVE_PIXMAP, "EGL_BAD_NATIVE_PIXMAP"},
+	{EGL_BAD_NATIVE_WINDOW, "EGL_BAD_NATIVE_WINDOW"},
+	{EGL_BAD_PARAMETER, "EGL_BAD_PARAMETER"},
+	{EGL_BAD_SURFACE, "EGL_BAD_SURFACE"},
+	{EGL_CONTEXT_LOST, "EGL_CONTEXT_LOST"},
+};
+
+// Records the failed step with the pending EGL error (which reading clears) and writes it on
+// standard error, so that a failure names its cause even when nobody asks for it later.
+void logEGLFailure(const char* what, bool offscreen)
+{
+	const EGLint code = eglGetError();
+	std::snprintf(g_lastError, sizeof(g_lastError), "%s failed (0x%04x %s) on the %s", what,
+	              static_cast<unsigned>(code), eglErrorName(static_cast<unsigned>(code)),
+	              offscreen ? "off-screen surface" : "X11 window");
+	std::fprintf(stderr, "EGL error: %s\n", g_lastError);
 }
 
 bool hasClientExtension(const char* name)
@@ -99,33 +135,50 @@ bool chooseConfig(EGLDisplay display, const SGLESContextParams& params, bool off
 }
 } // namespace
 
+const char* eglErrorName(unsigned int code)
+{
+	for (const auto& e : k_eglErrors)
+		if (static_cast<unsigned int>(e.code) == code)
+			return e.name;
+	return "unknown EGL error";
+}
+
+const char* getGLESContextError()
+{
+	return g_lastError;
+}
+
 bool createGLESContext(const SGLESContextParams& params)
 {
 	destroyGLESContext();
+	g_lastError[0] = 0;
 
 	const bool offscreen = params.nativeDisplay == nullptr || params.nativeWindow == 0;
 	EGLDisplay display = openDisplay(params.nativeDisplay, offscreen);
 	if (display == EGL_NO_DISPLAY)
 	{
-		logEGLFailure("eglGetDisplay");
+		logEGLFailure("eglGetDisplay", offscreen);
 		return false;
 	}
 	EGLint major = 0, minor = 0;
 	if (!eglInitialize(display, &major, &minor))
 	{
-		logEGLFailure("eglInitialize");
+		logEGLFailure("eglInitialize", offscreen);
 		return false;
 	}
 	if (!eglBindAPI(EGL_OPENGL_ES_API))
 	{
-		logEGLFailure("eglBindAPI");
+		logEGLFailure("eglBindAPI", offscreen);
 		eglTerminate(display);
 		return false;
 	}
 	EGLConfig config;
 	if (!chooseConfig(display, params, offscreen, config))
 	{
-		logEGLFailure("eglChooseConfig (no GL ES 1 configuration)");
+		char what[96];
+		std::snprintf(what, sizeof(what), "eglChooseConfig for GL ES 1 with %u depth bits%s", params.depthBits,
+		              params.stencil ? " and a stencil buffer" : "");
+		logEGLFailure(what, offscreen);
 		eglTerminate(display);
 		return false;
 	}
@@ -143,7 +196,7 @@ bool createGLESContext(const SGLESContextParams& params)
 	}
 	if (surface == EGL_NO_SURFACE)
 	{
-		logEGLFailure(offscreen ? "eglCreatePbufferSurface" : "eglCreateWindowSurface");
+		logEGLFailure(offscreen ? "eglCreatePbufferSurface" : "eglCreateWindowSurface", offscreen);
 		eglTerminate(display);
 		return false;
 	}
@@ -152,14 +205,14 @@ bool createGLESContext(const SGLESContextParams& params)
 	EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
 	if (context == EGL_NO_CONTEXT)
 	{
-		logEGLFailure("eglCreateContext");
+		logEGLFailure("eglCreateContext", offscreen);
 		eglDestroySurface(display, surface);
 		eglTerminate(display);
 		return false;
 	}
 	if (!eglMakeCurrent(display, surface, surface, context))
 	{
-		logEGLFailure("eglMakeCurrent");
+		logEGLFailure("eglMakeCurrent", offscreen);
 		eglDestroyContext(display, context);
 		eglDestroySurface(display, surface);
 		eglTerminate(display);
@@ -171,6 +224,8 @@ bool createGLESContext(const SGLESContextParams& params)
 	g_egl.surface = surface;
 	g_egl.context = context;
 	g_egl.offscreen = offscreen;
+	g_egl.paced = offscreen || !params.vsync;
+	g_egl.nextSwap = SwapClock::now();
 	return true;
 }
 
@@ -186,8 +241,24 @@ bool isGLESContextOffscreen()
 
 void swapGLESBuffers()
 {
-	if (g_egl.context != EGL_NO_CONTEXT)
-		eglSwapBuffers(g_egl.display, g_egl.surface);
+	if (g_egl.context == EGL_NO_CONTEXT)
+		return;
+	eglSwapBuffers(g_egl.display, g_egl.surface);
+	if (!g_egl.paced)
+		return;
+	// Frame pacing without vertical sync: a steady cadence of one swap per period; a late
+	// swap restarts the cadence from now instead of letting the next frames run unpaced.
+	const SwapClock::duration period = std::chrono::microseconds(k_unsyncedFrameMicroseconds);
+	const SwapClock::time_point now = SwapClock::now();
+	if (now < g_egl.nextSwap)
+	{
+		std::this_thread::sleep_until(g_egl.nextSwap);
+		g_egl.nextSwap += period;
+	}
+	else
+	{
+		g_egl.nextSwap = now + period;
+	}
 }
 
 void destroyGLESContext()

@@ -15,15 +15,28 @@ struct SGLESContextParams
 	unsigned int height = 480;
 	unsigned int depthBits = 16;
 	bool stencil = false;
+	//! With vertical sync the display bounds the frame rate; without it (and always on an
+	//! off-screen surface) each swap waits out the rest of a 1/60 s frame, like a phone's screen.
 	bool vsync = false;
 	//! X11 Display* and Window of the SDL window; both null/0 for an off-screen surface.
 	void* nativeDisplay = nullptr;
 	unsigned long nativeWindow = 0;
 };
 
-//! Creates the context and makes it current. Returns false (and logs the EGL error on
-//! standard error) when no GL ES 1.x context can be had. A second call replaces the first.
+//! Creates the context and makes it current. Returns false (and writes the failed step and
+//! its EGL error on standard error) when no GL ES 1.x context can be had. A second call
+//! replaces the first.
 bool createGLESContext(const SGLESContextParams& params);
+
+//! The step and EGL error of the last failed createGLESContext ("" after a success), e.g.
+//! "eglInitialize failed (0x3001 EGL_NOT_INITIALIZED) on the X11 window".
+const char* getGLESContextError();
+
+//! The name of an EGL error code ("EGL_BAD_DISPLAY"), or "unknown EGL error".
+const char* eglErrorName(unsigned int code);
+
+//! Shortest time between two swaps of a surface without vertical sync, in microseconds.
+constexpr unsigned int k_unsyncedFrameMicroseconds = 16667;
 
 //! True while a context made by createGLESContext is current.
 bool hasGLESContext();
@@ -31,7 +44,9 @@ bool hasGLESContext();
 //! True when the context draws into an off-screen surface rather than a window.
 bool isGLESContextOffscreen();
 
-//! Shows the frame (eglSwapBuffers). Harmless without a context.
+//! Shows the frame (eglSwapBuffers), then, without vertical sync, waits until a 1/60 s frame
+//! has passed since the previous swap. A swap that is already late does not wait, and the
+//! frames after it are not hurried to make up. Harmless without a context.
 void swapGLESBuffers();
 
 //! Releases the context and its surface.

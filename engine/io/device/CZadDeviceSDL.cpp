@@ -17,6 +17,7 @@
 #include <SDL/SDL_syswm.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 zad::u8 g_toOpenIGM = 0;
 
@@ -28,6 +29,23 @@ namespace
 constexpr u32 k_defaultVideoFlags = 0x10000001;
 // The phone's SDL takes this attribute as the OpenGL ES major version to create.
 constexpr int k_glesVersionAttribute = 17;
+// A display that is named but not ready (an X server still starting on a loaded machine) is
+// tried this many times, this long apart, before the device draws off-screen instead.
+constexpr u32 k_displayAttempts = 8;
+constexpr u32 k_displayRetryMs = 250;
+// The same for a GL ES context on a window that EGL does not take at once.
+constexpr u32 k_contextAttempts = 3;
+constexpr u32 k_contextRetryMs = 250;
+
+char g_startupFailure[256] = "";
+
+// Keeps the first failure of a device creation: later steps fail because of it.
+void recordStartupFailure(const c8* step, const c8* cause)
+{
+	if (g_startupFailure[0])
+		return;
+	std::snprintf(g_startupFailure, sizeof(g_startupFailure), "%s: %s", step, cause && *cause ? cause : "no cause given");
+}
 
 core::stringc sdlVersionText(const SDL_version& version)
 {
@@ -44,11 +62,17 @@ core::stringc sdlVersionText(const SDL_version& version)
 CZadDeviceSDL::CZadDeviceSDL(const SDozazeviCreationParameters& params)
     : CZadDeviceStub(params), Screen(params.WindowId), SDL_Flags(k_defaultVideoFlags), MouseX(0), MouseY(0),
       Width(static_cast<u32>(params.WindowSize.Width)), Height(static_cast<u32>(params.WindowSize.Height)),
-      Close(false), Resizable(false), WindowActive(true), WindowMinimized(false), OwnsGLESContext(false)
+      Close(false), Resizable(false), WindowActive(true), WindowMinimized(false), OwnsGLESContext(false),
+      Offscreen(false)
 {
-	if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0)
+	// Video is started on a driver of the device's own choice (never one of SDL's text-mode
+	// drivers); a failure is an error the user must see.
+	const bool audio = SDL_Init(SDL_INIT_AUDIO) == 0;
+	if (!audio)
+		recordStartupFailure("SDL_Init (audio)", SDL_GetError());
+	if (!audio || !initVideo())
 	{
-		os::Printer::log("Unable to initialize SDL!", SDL_GetError(), ELL_INFORMATION);
+		os::Printer::log("Unable to initialize SDL!", SDL_GetError(), ELL_ERROR);
 		Close = true;
 	}
 	std::atexit(SDL_Quit);
@@ -96,6 +120,89 @@ CZadDeviceSDL::~CZadDeviceSDL()
 		platform::destroyGLESContext();
 }
 
+E_DISPLAY_CHOICE chooseDisplay(const c8* requestedDriver, const c8* display)
+{
+	if (requestedDriver && std::strcmp(requestedDriver, "dummy") == 0)
+		return EDC_OFFSCREEN;
+	return display && *display ? EDC_X11_WINDOW : EDC_OFFSCREEN;
+}
+
+const c8* getDeviceStartupFailure()
+{
+	return g_startupFailure;
+}
+
+bool CZadDeviceSDL::initVideoDriver(const c8* name)
+{
+	// SDL 1.2 takes its driver from the environment; set there, it also holds for any later
+	// start of the video subsystem in this process.
+	setenv("SDL_VIDEODRIVER", name, 1);
+	return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool CZadDeviceSDL::initVideo()
+{
+	const c8* const requested = std::getenv("SDL_VIDEODRIVER");
+	const c8* const display = std::getenv("DISPLAY");
+	if (requested && *requested && std::strcmp(requested, "x11") != 0 && std::strcmp(requested, "dummy") != 0)
+		os::Printer::log("SDL_VIDEODRIVER is not used: the game draws in an X window or off-screen", requested,
+		                 ELL_WARNING);
+	if (chooseDisplay(requested, display) == EDC_X11_WINDOW)
+	{
+		for (u32 attempt = 1;; ++attempt)
+		{
+			if (initVideoDriver("x11"))
+				return true;
+			if (attempt == k_displayAttempts)
+				break;
+			SDL_Delay(k_displayRetryMs);
+		}
+		core::stringc line = "X display \"";
+		line += display;
+		line += "\" could not be opened (";
+		line += SDL_GetError();
+		line += ")";
+		os::Printer::log(line.c_str(), ELL_WARNING);
+	}
+	Offscreen = true;
+	if (initVideoDriver("dummy"))
+		return true;
+	recordStartupFailure("SDL_InitSubSystem (off-screen video)", SDL_GetError());
+	return false;
+}
+
+bool CZadDeviceSDL::createGLESContext(u32 width, u32 height, SDL_Surface* surface)
+{
+	platform::SGLESContextParams context;
+	context.width = width;
+	context.height = height;
+	context.depthBits = CreationParams.ZBufferBits;
+	context.stencil = CreationParams.Stencilbuffer;
+	context.vsync = CreationParams.Vsync;
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (surface && SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11)
+	{
+		context.nativeDisplay = info.info.x11.display;
+		context.nativeWindow = info.info.x11.window;
+	}
+	const bool window = context.nativeWindow != 0;
+	// A window just mapped on a busy X server is sometimes refused at first: try again.
+	for (u32 attempt = 1;; ++attempt)
+	{
+		if (platform::createGLESContext(context))
+		{
+			Offscreen = platform::isGLESContextOffscreen();
+			return true;
+		}
+		if (!window || attempt == k_contextAttempts)
+			break;
+		SDL_Delay(k_contextRetryMs);
+	}
+	recordStartupFailure("GL ES context (EGL)", platform::getGLESContextError());
+	return false;
+}
+
 bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 {
 	if (Close)
@@ -108,7 +215,10 @@ bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 	// GL ES context comes from EGL on it (or off-screen where there is no window system).
 	SDL_Surface* surface = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 0, 0);
 	if (!surface)
+	{
+		// Drawing goes on off-screen; the line tells why there is no window.
 		std::fprintf(stderr, "SDL error: %s\n", SDL_GetError());
+	}
 
 	SDL_WM_SetCaption("Thornvale", nullptr);
 	PDL_SetOrientation(3);
@@ -117,22 +227,7 @@ bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 	SDL_WM_SetCaption("Mirefall SDL", nullptr);
 
 	if (CreationParams.DriverType == video::EDT_OGLES1)
-	{
-		platform::SGLESContextParams context;
-		context.width = width;
-		context.height = height;
-		context.depthBits = CreationParams.ZBufferBits;
-		context.stencil = CreationParams.Stencilbuffer;
-		context.vsync = CreationParams.Vsync;
-		SDL_SysWMinfo info;
-		SDL_VERSION(&info.version);
-		if (surface && SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11)
-		{
-			context.nativeDisplay = info.info.x11.display;
-			context.nativeWindow = info.info.x11.window;
-		}
-		OwnsGLESContext = platform::createGLESContext(context);
-	}
+		OwnsGLESContext = createGLESContext(width, height, surface);
 	return true;
 }
 
@@ -146,6 +241,8 @@ void CZadDeviceSDL::createDriver()
 	case video::EDT_OGLES1:
 		if (OwnsGLESContext)
 			VideoDriver = video::createOpenGLES1Driver(CreationParams, FileSystem);
+		if (OwnsGLESContext && !VideoDriver)
+			recordStartupFailure("GL ES 1 driver", "the driver could not be made on the context");
 		break;
 	default:
 		if (CreationParams.DriverType == 16 || CreationParams.DriverType == 24)
@@ -412,6 +509,7 @@ core::position2d<f32> CZadDeviceSDL::CCursorControl::getRelativePosition()
 
 DozazeviDevice* createDeviceEx(const SDozazeviCreationParameters& params)
 {
+	g_startupFailure[0] = 0;
 	CZadDeviceSDL* device = new CZadDeviceSDL(params);
 	if (!device->getVideoDriver() && params.DriverType != video::EDT_NULL)
 	{

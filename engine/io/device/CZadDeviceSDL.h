@@ -38,6 +38,9 @@ public:
 	//! Touch positions of this many fingers at most are passed on; the input's tables hold 8.
 	static constexpr u32 MaxFingers = 8;
 
+	//! True when the device draws into an off-screen surface (no window).
+	bool isOffscreen() const { return Offscreen; }
+
 private:
 	struct SKeyMap
 	{
@@ -68,6 +71,9 @@ private:
 		bool IsVisible;
 	};
 
+	bool initVideo();
+	bool initVideoDriver(const c8* name);
+	bool createGLESContext(u32 width, u32 height, SDL_Surface* surface);
 	bool createWindow(u32 width, u32 height);
 	void createDriver();
 	void createKeyMap();
@@ -83,8 +89,23 @@ private:
 	bool WindowActive;
 	bool WindowMinimized;
 	bool OwnsGLESContext;
+	bool Offscreen;
 	core::array<SKeyMap> KeyMap;
 };
+
+//! The SDL video driver the device uses: "x11" for a window on the X display named by
+//! display, "dummy" (off-screen) when requested, when no display is named, or when the
+//! display cannot be opened. SDL's text-mode and console drivers are never chosen.
+enum E_DISPLAY_CHOICE
+{
+	EDC_X11_WINDOW,
+	EDC_OFFSCREEN
+};
+//! The first choice from SDL_VIDEODRIVER (requested, may be null) and DISPLAY (may be null).
+E_DISPLAY_CHOICE chooseDisplay(const c8* requestedDriver, const c8* display);
+
+//! What made the last device creation fail (the step and the SDL or EGL error), "" if none.
+const c8* getDeviceStartupFailure();
 
 //! Creates the device for the record; null when a driver was asked for and none could be made.
 DozazeviDevice* createDeviceEx(const SDozazeviCreationParameters& params);

@@ -180,7 +180,11 @@ TEST(Logger, SetReceiverReplacesTheReceiver)
 class PrinterTest : public testing::Test
 {
 protected:
-	void TearDown() override { os::Printer::Logger = nullptr; }
+	void TearDown() override
+	{
+		os::Printer::Logger = nullptr;
+		os::Printer::setOutput(nullptr);
+	}
 };
 
 TEST_F(PrinterTest, WithoutLoggerLevelIsNoneAndLogDoesNothing)
@@ -226,4 +230,30 @@ TEST_F(PrinterTest, ForwardsToInstalledLogger)
 	EXPECT_EQ("text: hint", receiver.lines[1].text);
 	EXPECT_EQ(ELL_ERROR, receiver.lines[1].level);
 	EXPECT_EQ("wide", receiver.lines[2].text);
+}
+
+TEST_F(PrinterTest, ChosenOutputReceivesPrintedAndLoggedLines)
+{
+	EXPECT_EQ(stdout, os::Printer::getOutput());
+	os::Printer::setOutput(stderr);
+	EXPECT_EQ(stderr, os::Printer::getOutput());
+	CLogger logger(nullptr);
+	logger.setLogLevel(ELL_WARNING);
+	os::Printer::Logger = &logger;
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	os::Printer::print("printed");
+	os::Printer::log("below the level", ELL_INFORMATION);
+	os::Printer::log("Could not read", "data/PyData/a.bin", ELL_WARNING);
+	os::Printer::log(L"wide error", ELL_ERROR);
+	const std::string err = testing::internal::GetCapturedStderr();
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_EQ("printed\nCould not read: data/PyData/a.bin\nwide error\n", err);
+	EXPECT_EQ("", out);
+
+	// Null gives standard output back.
+	os::Printer::setOutput(nullptr);
+	testing::internal::CaptureStdout();
+	os::Printer::print("back");
+	EXPECT_EQ("back\n", testing::internal::GetCapturedStdout());
 }

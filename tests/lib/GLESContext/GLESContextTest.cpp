@@ -1,8 +1,11 @@
 #include "GLESContext.h"
 
 #include <GLES/gl.h>
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
 
 using namespace zad::platform;
 
@@ -68,4 +71,69 @@ TEST_F(ContextFixture, DestroyReleasesAndRecreateWorks)
 	glGetIntegerv(GL_VIEWPORT, viewport);
 	EXPECT_EQ(viewport[2], 64);
 	EXPECT_EQ(viewport[3], 32);
+}
+
+TEST_F(ContextFixture, FailureNamesTheStepAndTheEGLError)
+{
+	ASSERT_TRUE(createGLESContext(SGLESContextParams()));
+	EXPECT_STREQ("", getGLESContextError());
+	SGLESContextParams params;
+	params.depthBits = 99;
+	testing::internal::CaptureStderr();
+	EXPECT_FALSE(createGLESContext(params));
+	const std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_FALSE(hasGLESContext());
+	const std::string cause = getGLESContextError();
+	EXPECT_NE(std::string::npos, cause.find("eglChooseConfig for GL ES 1 with 99 depth bits failed (0x")) << cause;
+	EXPECT_NE(std::string::npos, cause.find("on the off-screen surface")) << cause;
+	EXPECT_EQ("EGL error: " + cause + "\n", err);
+	// A later success clears the cause.
+	ASSERT_TRUE(createGLESContext(SGLESContextParams()));
+	EXPECT_STREQ("", getGLESContextError());
+}
+
+TEST(EGLErrorName, NamesEveryCodeAndOnlyThose)
+{
+	const struct
+	{
+		unsigned int code;
+		const char* name;
+	} cases[] = {{0x3000, "EGL_SUCCESS"},       {0x3001, "EGL_NOT_INITIALIZED"}, {0x3008, "EGL_BAD_DISPLAY"},
+	             {0x300B, "EGL_BAD_NATIVE_WINDOW"}, {0x300E, "EGL_CONTEXT_LOST"},    {0x300F, "unknown EGL error"},
+	             {0, "unknown EGL error"}};
+	for (const auto& c : cases)
+		EXPECT_STREQ(c.name, eglErrorName(c.code)) << std::hex << c.code;
+}
+
+namespace
+{
+double secondsOfSwaps(int swaps)
+{
+	const auto start = std::chrono::steady_clock::now();
+	for (int i = 0; i < swaps; ++i)
+		swapGLESBuffers();
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+const double k_frame = k_unsyncedFrameMicroseconds / 1e6;
+} // namespace
+
+TEST_F(ContextFixture, UnsyncedSwapsKeepToSixtyFramesPerSecond)
+{
+	SGLESContextParams params;
+	params.vsync = true; // an off-screen surface has no vertical sync whatever is asked
+	ASSERT_TRUE(createGLESContext(params));
+	swapGLESBuffers();
+	// Each of the next swaps waits out its frame: 12 swaps take at least 12 frames.
+	EXPECT_GE(secondsOfSwaps(12), 12 * k_frame - 0.002);
+}
+
+TEST_F(ContextFixture, LateSwapIsNotFollowedByABurst)
+{
+	ASSERT_TRUE(createGLESContext(SGLESContextParams()));
+	swapGLESBuffers();
+	// Five frames late: the cadence restarts, so the three swaps after the late one still
+	// wait out a frame each instead of running through the owed frames at once.
+	std::this_thread::sleep_for(std::chrono::microseconds(5 * k_unsyncedFrameMicroseconds));
+	EXPECT_GE(secondsOfSwaps(4), 3 * k_frame - 0.002);
 }

@@ -135,11 +135,14 @@ TEST(TgaLoader, ShortFilesLeaveMissingPixelsBlack)
 {
 	Bytes file = tgaHeader(2, 4, 1, 24, 0x20);
 	append(file, {1, 2, 3});
-	IImage* image = loadTga(file);
+	videotest::RecordingLogger logger;
+	IImage* image = loadWith(createImageLoaderTGA(), file, "short.tga");
 	ASSERT_NE(nullptr, image);
 	EXPECT_EQ(SColor(255, 3, 2, 1), image->getPixel(0, 0));
 	EXPECT_EQ(SColor(255, 0, 0, 0), image->getPixel(3, 0));
 	image->drop();
+	// The picture is still made, but the damage is said, with the file.
+	EXPECT_TRUE(logger.contains("TGA file ends before its last pixel, the rest is black: short.tga"));
 }
 
 TEST(TgaLoader, RefusedFilesLogWhy)
@@ -173,6 +176,10 @@ TEST(TgaLoader, ContentTestNeedsTheFooter)
 	io::IReadFile* withFooter = memoryFile(file, "picture.bin");
 	EXPECT_TRUE(loader->isALoadableFileFormat(withFooter));
 	withFooter->drop();
+	// A footer without any zero byte is compared as bytes, never read past as a string.
+	io::IReadFile* unterminated = memoryFile(Bytes(64, 'T'), "picture.bin");
+	EXPECT_FALSE(loader->isALoadableFileFormat(unterminated));
+	unterminated->drop();
 	EXPECT_FALSE(loader->isALoadableFileFormat(nullptr));
 
 	EXPECT_TRUE(loader->isALoadableFileExtension("a/b.tga"));

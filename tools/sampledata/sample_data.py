@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Keeps a sample data folder complete and current, remaking only what is missing or stale.
+
+    sample_data.py DATA_FOLDER
+
+The sample is made of three parts, each by its own generator:
+    pictures  tools/sampledata/make_startup_pictures.sh   (the start-up pictures)
+    design    tools/designdata/write_design_data.py --scale test   (the design tables and texts)
+    sounds    a quarter of a second of silence (16-bit PCM WAVE, 22050 Hz, mono) for every
+              sound the design tables name, under sounds/ in lower case as the game asks
+DATA_FOLDER/sample-manifest.txt records what was made:
+    recipe <part> <sha256 of the part's generator files>
+    file <part> <sha256> <bytes> <path below DATA_FOLDER>
+A part is remade when one of its files is missing or differs from the manifest, when its
+generator changed, or when there is no manifest. A part is generated into a scratch folder
+and copied in; when a file or folder stands where the sample needs the other kind, the path
+is reported and nothing is changed. Files of the folder that are not part of the sample are
+left alone.
+
+Exit status 0 when the folder is complete, 1 when a path is in the way or a generator failed.
+"""
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import wave
+
+sys.dont_write_bytecode = True
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+MANIFEST = "sample-manifest.txt"
+
+DESIGN_WRITER = os.path.join(ROOT, "tools/designdata/write_design_data.py")
+
+
+def design_command(out):
+    return [sys.executable, DESIGN_WRITER, "--out", out, "--scale", "test"]
+
+
+def sound_names(design):
+    """The sound file names of a design folder: its Sounds table's rows (from the writer's
+    manifest) under the schema's file-name pattern."""
+    rows = None
+    with open(os.path.join(design, "manifest.txt"), encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 4 and fields[:2] == ["table", "Sounds"]:
+                rows = int(fields[2])
+    if rows is None:
+        raise ValueError("the design manifest lists no Sounds table")
+    sys.path.insert(0, os.path.dirname(DESIGN_WRITER))
+    import schema  # noqa: E402 (the design writer's own schema)
+    record = schema.RECORDS["Sound"]
+    fields = record.fields if hasattr(record, "fields") else record
+    rule = next(f.rule for f in fields if f.name == "fileName")
+    return [rule[1].format(row=row) for row in range(rows)]
+
+
+def make_sounds(out):
+    design = out + "-design"
+    subprocess.run(design_command(design), check=True, stdout=subprocess.DEVNULL)
+    for name in sound_names(design):
+        path = os.path.join(out, "sounds", name.lower())
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with wave.open(path, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(22050)
+            w.writeframes(b"\0\0" * (22050 // 4))
+
+
+PARTS = {
+    "pictures": {
+        "what": "the start-up pictures",
+        "sources": ["tools/sampledata/make_startup_pictures.sh"],
+        "command": lambda out: ["bash", os.path.join(ROOT, "tools/sampledata/make_startup_pictures.sh"), out],
+    },
+    "design": {
+        "what": "the design tables",
+        "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py"],
+        "command": design_command,
+    },
+    "sounds": {
+        "what": "the silent sounds",
+        "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
+                    "tools/sampledata/sample_data.py"],
+        "make": make_sounds,
+    },
+}
+
+
+def sha256_of(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def recipe_of(part):
+    digest = hashlib.sha256()
+    for source in PARTS[part]["sources"]:
+        digest.update(source.encode())
+        digest.update(sha256_of(os.path.join(ROOT, source)).encode())
+    return digest.hexdigest()
+
+
+def read_manifest(data):
+    """Returns ({part: recipe}, {path: (part, sha256, bytes)}); empty when unreadable."""
+    recipes, files = {}, {}
+    try:
+        with open(os.path.join(data, MANIFEST), encoding="utf-8") as f:
+            for line in f:
+                fields = line.rstrip("\n").split(" ", 4)
+                if len(fields) == 3 and fields[0] == "recipe":
+                    recipes[fields[1]] = fields[2]
+                elif len(fields) == 5 and fields[0] == "file" and fields[3].isdigit():
+                    files[fields[4]] = (fields[1], fields[2], int(fields[3]))
+    except (OSError, UnicodeDecodeError):
+        return {}, {}
+    return recipes, files
+
+
+def write_manifest(data, recipes, files):
+    temporary = os.path.join(data, MANIFEST + ".new")
+    with open(temporary, "w", encoding="utf-8") as f:
+        for part in sorted(recipes):
+            f.write("recipe %s %s\n" % (part, recipes[part]))
+        for path in sorted(files):
+            part, digest, size = files[path]
+            f.write("file %s %s %d %s\n" % (part, digest, size, path))
+    os.replace(temporary, os.path.join(data, MANIFEST))
+
+
+def file_is_current(data, path, digest, size):
+    full = os.path.join(data, path)
+    return os.path.isfile(full) and os.path.getsize(full) == size and sha256_of(full) == digest
+
+
+def stale_parts(data, recipes, files):
+    """{part: reason} for every part that must be made again."""
+    stale = {}
+    for part in PARTS:
+        mine = {p: v for p, v in files.items() if v[0] == part}
+        if recipes.get(part) != recipe_of(part) or not mine:
+            stale[part] = "new or changed generator" if mine else "not made yet"
+            continue
+        missing = sum(1 for p in mine if not os.path.lexists(os.path.join(data, p)))
+        changed = sum(1 for p, v in mine.items()
+                      if os.path.lexists(os.path.join(data, p)) and not file_is_current(data, p, v[1], v[2]))
+        if missing or changed:
+            reasons = []
+            if missing:
+                reasons.append("%d missing" % missing)
+            if changed:
+                reasons.append("%d changed" % changed)
+            stale[part] = ", ".join(reasons)
+    return stale
+
+
+def in_the_way(path, wants_folder):
+    """The text for a path that stands in the way, or None. Each existing ancestor must be a
+    folder; the path itself must be a folder when wants_folder, else not a folder."""
+    parent = os.path.dirname(path)
+    if parent and parent != path:
+        blocked = in_the_way(parent, True)
+        if blocked:
+            return blocked
+    if not os.path.lexists(path):
+        return None
+    if wants_folder and not os.path.isdir(path):
+        return "\"%s\" is in the way: the sample data needs a folder there" % path
+    if not wants_folder and os.path.isdir(path):
+        return "\"%s\" is in the way: the sample data needs a file there" % path
+    return None
+
+
+def generated_files(folder):
+    found = []
+    for directory, _, names in os.walk(folder):
+        for name in names:
+            found.append(os.path.relpath(os.path.join(directory, name), folder))
+    return sorted(found)
+
+
+def make_part(part, data, scratch):
+    """Generates the part into scratch; returns its file list, or None with a message."""
+    out = os.path.join(scratch, part)
+    if "make" in PARTS[part]:
+        try:
+            PARTS[part]["make"](out)
+        except (OSError, ValueError, StopIteration, KeyError, subprocess.CalledProcessError) as error:
+            sys.stderr.write("sample data: making %s failed: %s\n" % (PARTS[part]["what"], error))
+            return None
+        return generated_files(out)
+    run = subprocess.run(PARTS[part]["command"](out), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         universal_newlines=True)
+    if run.returncode != 0:
+        sys.stderr.write("sample data: making %s failed:\n%s" % (PARTS[part]["what"], run.stderr))
+        return None
+    return generated_files(out)
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write("usage: sample_data.py DATA_FOLDER\n")
+        return 2
+    data = os.path.normpath(argv[1])
+    blocked = in_the_way(data, True)
+    if blocked:
+        sys.stderr.write("sample data: %s. Move or remove it, then run again.\n" % blocked)
+        return 1
+
+    recipes, files = read_manifest(data) if os.path.isdir(data) else ({}, {})
+    stale = stale_parts(data, recipes, files)
+    if not stale:
+        return 0
+
+    with tempfile.TemporaryDirectory(prefix="sample-data-") as scratch:
+        made = {}
+        for part in sorted(stale):
+            listed = make_part(part, data, scratch)
+            if listed is None:
+                return 1
+            made[part] = listed
+        # Every target is checked before anything is copied, so a refusal changes nothing.
+        blocked = [b for part in made for path in made[part]
+                   for b in [in_the_way(os.path.join(data, path), False)] if b]
+        if blocked:
+            for b in sorted(set(blocked)):
+                sys.stderr.write("sample data: %s. Move or remove it, then run again.\n" % b)
+            return 1
+        files = {p: v for p, v in files.items() if v[0] not in made}
+        for part in sorted(made):
+            for path in made[part]:
+                source = os.path.join(scratch, part, path)
+                target = os.path.join(data, path)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                shutil.copyfile(source, target)
+                files[path] = (part, sha256_of(target), os.path.getsize(target))
+            recipes[part] = recipe_of(part)
+            print("sample data: made %s in %s (%s)" % (PARTS[part]["what"], data, stale[part]))
+    write_manifest(data, recipes, files)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

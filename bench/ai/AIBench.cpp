@@ -5,6 +5,7 @@
 // share of the 40 ms frame budget (target: under 4 ms).
 #include "AIBrain.h"
 #include "AICharacter.h"
+#include "AISDefault.h"
 #include "AIPerception.h"
 #include "ObjectHost.h"
 #include "ObjectManager.h"

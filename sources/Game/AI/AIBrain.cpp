@@ -1,5 +1,7 @@
 #include "AIBrain.h"
 
+#include "Character.h"
+
 AIUpdateQueue AIBrain::s_updateQueue;
 AIExternScriptCallQueue AIBrain::s_externScriptCallQueue;
 IAIScriptHost* AIBrain::s_scriptHost = nullptr;
@@ -341,4 +343,20 @@ void AIBrain::CallHook(const char* hook)
 	if (id < 0 || !s_scriptHost)
 		return;
 	s_externScriptCallQueue.Call(*s_scriptHost, id, m_owner.AIGetCharacter());
+}
+
+Character* AIBrain::GetMinion(zad::s32 skillIndex) const
+{
+	const auto it = m_minions.find(skillIndex);
+	if (it == m_minions.end())
+		return nullptr;
+	ObjectBase* object = it->second.GetObject();
+	if (!object || object->HasBeenMarkedForDeletion())
+		return nullptr;
+	return dynamic_cast<Character*>(object);
+}
+
+void AIBrain::SetMinion(zad::s32 skillIndex, GameObject* minion)
+{
+	m_minions[skillIndex] = minion ? minion->GetHandle() : ObjectHandle();
 }

@@ -11,6 +11,9 @@
 #include "AIUpdateQueue.h"
 #include "CharAIScript.h"
 
+#include "ObjectHandle.h"
+
+#include <map>
 #include <memory>
 
 class IAIOwner : public IAITimerHost
@@ -116,6 +119,13 @@ public:
 	bool m_dieWithMaster = false;
 	bool m_boundToMaster = false;
 	GameObject* m_master = nullptr;
+	//! The skill entry in use and whether its shape found a target.
+	zad::s32 m_skillIndex = -1;
+	bool m_shapeHasTarget = false;
+
+	//! The minion a summoning skill entry last made, while it exists; null otherwise.
+	Character* GetMinion(zad::s32 skillIndex) const;
+	void SetMinion(zad::s32 skillIndex, GameObject* minion);
 
 protected:
 	void OnAggro(AIAggroNode* other) override;
@@ -133,4 +143,6 @@ private:
 	AIDotList m_dots;
 	AIHookSet m_hooks;
 	zad::s32 m_tickTimerId = -1;
+	// Handles, so a minion deleted meanwhile is never touched.
+	std::map<zad::s32, ObjectHandle> m_minions;
 };

@@ -1,5 +1,9 @@
 #include "AICharacter.h"
 
+#include "AISFollower.h"
+#include "AISMonster.h"
+#include "AISPlayer.h"
+
 #include "Arrays.h"
 #include "ObjectHost.h"
 #include "ObjectManager.h"
@@ -39,6 +43,48 @@ void AICharacter::Update()
 	Character::Update();
 	IObjectHost* host = GetObjectHost();
 	m_brain.Update(static_cast<zad::s32>(host ? host->GetDt() : 0));
+	// The slow may have ended on a timer of this frame.
+	m_speedFactor = m_brain.GetSpeedFactor();
+}
+
+void AICharacter::InitPost()
+{
+	Character::InitPost();
+	if (HasBeenMarkedForDeletion())
+		return;
+	AI_InstallBehaviour();
+	AI_SetSkills();
+}
+
+void AICharacter::AI_InstallBehaviour()
+{
+	switch (GetBehaviour())
+	{
+	case AIS_PLAYER:
+		m_brain.SetScript(std::make_unique<AISPlayer>());
+		break;
+	case AIS_MONSTER:
+		m_brain.SetScript(std::make_unique<AISMonster>());
+		break;
+	case AIS_FOLLOWER:
+		m_brain.SetScript(std::make_unique<AISFollower>());
+		break;
+	case AIS_DUMMY:
+		m_brain.SetScript(std::make_unique<AISFollower_Dummy>());
+		break;
+	case AIS_SWORD_GUARDIAN:
+		m_brain.SetScript(std::make_unique<AISFollower_SwordGuardian>());
+		break;
+	case AIS_TRAP:
+		m_brain.SetScript(std::make_unique<AISFollower_Trap>());
+		break;
+	case AIS_FAERY:
+		m_brain.SetScript(std::make_unique<AISFaery>());
+		break;
+	default:
+		m_brain.SetScript(std::make_unique<AISDefault>());
+		break;
+	}
 }
 
 zad::s32 AICharacter::StartAITimer(zad::u32 ms, zad::s32 event, bool repeat)
@@ -137,10 +183,15 @@ void AICharacter::CollectPerceived(std::vector<AIPerceived>& out) const
 
 bool AICharacter::AI_TargetNearest()
 {
+	return AI_TargetNearestAround(GetPosition());
+}
+
+bool AICharacter::AI_TargetNearestAround(const Point3D<float>& origin)
+{
 	std::vector<AIPerceived> others;
 	CollectPerceived(others);
 	const AIPerceiver me = GetPerceiver();
-	const int found = AITargetNearest(me, me.position, others);
+	const int found = AITargetNearest(me, origin, others);
 	if (found < 0)
 		return false;
 	AI_SetTargetObserved(const_cast<Character*>(static_cast<const Character*>(others[static_cast<size_t>(found)].who)));
@@ -200,4 +251,50 @@ void AICharacter::AIPerceive(bool myTurn, zad::s32 dtMs)
 	AIPerceptionScan(GetPerceiver(), others, [this, &others](zad::s32 e, size_t i) {
 		m_brain.RaiseAIEvent(e, const_cast<Character*>(static_cast<const Character*>(others[i].who)));
 	});
+}
+
+bool AICharacter::AI_IsInInteractionRange(GameObject* object) const
+{
+	if (!object)
+		return false;
+	const aabb<float>& box = object->GetLocalBox();
+	const float distance = (object->GetPosition() - GetPosition()).length();
+	return AIIsInInteractionRange(distance, box.maxEdge.x - box.minEdge.x, GetRadii());
+}
+
+bool AICharacter::AI_InteractWith(GameObject* object)
+{
+	if (IsDead())
+		return false;
+	if (object)
+		AI_SetTarget(object);
+	else
+	{
+		object = AI_GetTarget();
+		if (!object)
+			return false;
+		// The interaction with the current target has already been started.
+		if (m_brain.m_interacting)
+			return true;
+	}
+	if (!m_brain.OnPreInteract())
+		return false;
+	m_brain.m_interacting = true;
+	const int type = object->GetInteractionType();
+	if (type != -1)
+	{
+		SM_SetInteractState(type, object, false);
+		if (!SM_IsInteracting())
+			return false;
+	}
+	if (CharAIScript* script = m_brain.GetScript())
+		script->OnInteract();
+	return true;
+}
+
+void AICharacter::AI_AddAggro(Character* from, zad::s32 amount)
+{
+	AICharacter* attacker = dynamic_cast<AICharacter*>(from);
+	if (attacker && attacker != this)
+		m_brain.AI_AddAggro(&attacker->Brain(), amount);
 }

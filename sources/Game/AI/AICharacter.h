@@ -4,8 +4,15 @@
 // and the AI steps after the character's own update. RegisterFactory makes the creation
 // table's "Character" and "Player" rows build this class.
 #include "AIBrain.h"
+#include "AICombo.h"
 #include "AIPerception.h"
+#include "AISkills.h"
 #include "Character.h"
+
+#include <map>
+#include <vector>
+
+class CharAISkillScript;
 
 class AICharacter : public Character, private IAIOwner
 {
@@ -16,7 +23,25 @@ public:
 	~AICharacter() override;
 
 	void RaiseAIEvent(int event, void* data) override { m_brain.RaiseAIEvent(event, data); }
+	// What the combat formulas hand the victim's AI.
+	void AI_AddAggro(Character* from, zad::s32 amount) override;
+	void AI_AddDot(int ms, zad::s32 damagePerTick, zad::s32 type, Character* from) override
+	{
+		m_brain.AI_AddDot(ms, damagePerTick, type, from);
+	}
+	//! The slow of the AI; the character moves and animates at its factor.
+	void AI_SetSpeed(int ms, float factor) override
+	{
+		if (ms > 0)
+			m_brain.AI_SetSpeed(static_cast<zad::u32>(ms), factor);
+		m_speedFactor = m_brain.GetSpeedFactor();
+	}
+	zad::s32 AI_GetSpellCooldown() const override { return m_brain.m_spellCooldown; }
 	void Update() override;
+	//! The character's own set-up, then the behaviour script its AITable row names.
+	void InitPost() override;
+	//! Binds the behaviour script of the behaviour the character's set-up chose.
+	void AI_InstallBehaviour();
 
 	AIBrain& Brain() { return m_brain; }
 	//! The AITable radii of the character's row.
@@ -27,10 +52,72 @@ public:
 	//! Sets the target and takes its state now as the last observation, so the transitions
 	//! report only later changes (a target already dead raises no death).
 	void AI_SetTargetObserved(GameObject* target);
+	//! The master was within sight at the last observation.
+	bool AI_IsMasterInSight() const { return m_masterInSight; }
 	//! Targets the nearest perceivable enemy around the character; the target stays when none.
 	bool AI_TargetNearest();
+	//! Targets the nearest perceivable enemy around a point; the target stays when none.
+	bool AI_TargetNearestAround(const Point3D<float>& origin);
+	//! The object (a character by body radii, another object by its width) is within the
+	//! interaction range of the character's row.
+	bool AI_IsInInteractionRange(GameObject* object) const;
+	//! Interaction with the object, or without one with the current target; true when it runs.
+	bool AI_InteractWith(GameObject* object);
+
+	// ---- melee and interaction ----
+	void CTRL_Attack(const Point3D<float>& point) override;
+	void CTRL_Attack(GameObject* object) override;
+	//! The melee request: a tap during an attack asks for one more blow; otherwise the object
+	//! (when given) becomes the target and the attack state is requested, unless the attack
+	//! delay runs.
+	void AI_DoMeleeAttack(GameObject* object);
+	const AICombo& GetCombo() const { return m_combo; }
+
+	// ---- skills ----
+	//! A toggled skill's sheet (registered while the skill is on), its remaining duration (8.8
+	//! milliseconds; 0 unlimited) and whether its looping effect is shown.
+	struct SkillInfo
+	{
+		CharProperties::Sheet sheet;
+		zad::s32 duration = 0;
+		bool effectShown = false;
+	};
+
+	//! Binds the shapes of instant and channelled skills and refreshes the toggled skills'
+	//! sheets; again after a skill level rises.
+	void AI_SetSkills() override;
+	void CTRL_BeginSkill(unsigned int skill) override { AI_BeginSkill(static_cast<int>(skill)); }
+	void CTRL_EndSkill(unsigned int skill) override { AI_EndSkill(static_cast<int>(skill)); }
+	void AI_BeginSkill(int index);
+	void AI_EndSkill(int index);
+	//! Begin, then for instant and channelled skills the end step.
+	void AI_UseSkill(int index);
+	void AI_CancelSkill(int index) override;
+	bool AI_IsSkillTriggered(int index) const;
+	CharAISkillScript* GetSkillScript(int index) const;
+	const SkillInfo* GetSkillInfo(int index) const;
+	const AIChannel& GetChannel() const { return m_channel; }
+	bool IsSkillApplied() const { return m_skillApplied; }
 
 private:
+	void _SetChanneling(bool on);
+	//! The skill's work at the end of an animation section in the skill state.
+	void _ApplySkillStep();
+	void _ToggleSkill(int index, const Structs::Skill& skill);
+	void _SwitchToggleOff(SkillInfo& info, const Structs::Skill* skill);
+	bool AIAnimationStep(AIHandler step, void* data) override;
+	void AIToggledSkillsTick() override;
+
+	//! The attack and interaction moments of the animation; the answer says whether the event
+	//! goes on to the state machine.
+	bool _MeleeStep(AIHandler step, void* data);
+
+	AICombo m_combo;
+	std::vector<CharAISkillScript*> m_skillScripts;
+	std::map<int, SkillInfo> m_skillInfos;
+	AIChannel m_channel;
+	bool m_skillApplied = false;
+
 	// IAIOwner
 	zad::s32 StartAITimer(zad::u32 ms, zad::s32 event, bool repeat) override;
 	void StopAITimer(zad::s32 id) override;

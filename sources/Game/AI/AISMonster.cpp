@@ -2,9 +2,17 @@
 
 #include "AICharacter.h"
 
-AICharacter* AISMonster::_Self() const
+void AISMonster::OnUpdate()
 {
-	return dynamic_cast<AICharacter*>(m_character);
+	AISDefault::OnUpdate();
+	AICharacter* self = _Self();
+	if (!self || !m_controller || !self->SM_IsIdle() || self->AI_GetTarget())
+		return;
+	const Structs::AIProps* row = self->GetCharAI();
+	if (!row)
+		return;
+	if (AIShouldReturnHome(self->GetWorldBox(), self->GetPosition(), self->m_homePosition, row->homeRadius))
+		m_controller->MoveTo(self->m_homePosition);
 }
 
 void AISMonster::OnEnemySpotted(Character* enemy)
@@ -40,25 +48,4 @@ void AISMonster::OnTargetDied()
 		m_controller->Stop();
 	self->AI_SetTarget(nullptr);
 	self->AI_SyncLastTarget();
-}
-
-void AISMonster::OnTargetInMeleeRange()
-{
-	AICharacter* self = _Self();
-	if (!self || !m_controller)
-		return;
-	GameObject* target = self->AI_GetTarget();
-	if (!target || !self->AI_IsEnemy(target))
-		return;
-	m_controller->Stop();
-	m_controller->Attack(target);
-}
-
-void AISMonster::_Chase()
-{
-	AICharacter* self = _Self();
-	if (!self || !m_controller || !self->AI_GetTarget())
-		return;
-	if (self->SM_IsIdle() || self->SM_IsAttacking() || self->m_path == nullptr)
-		m_controller->MoveTo(self->AI_GetTarget());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The behaviour-script interface: 37 event handlers in slot order. The AI forwards each of its
-// handlers to the bound script; AISDefault implements them all, most as empty bodies, and the
+// handlers to the bound script; AISDefault (its own header) implements them all and the
 // other behaviours derive from it.
 #include "zadTypes.h"
 
@@ -64,47 +64,4 @@ public:
 protected:
 	Character* m_character;
 	Controller* m_controller;
-};
-
-//! The default behaviour: decides nothing by itself.
-class AISDefault : public CharAIScript
-{
-public:
-	void OnInit() override {}
-	void OnTerminate() override {}
-	void OnUpdate() override {}
-	void OnMsg(int, const void*) override {}
-	void OnDied(GameObject*) override {}
-	void OnRevived(GameObject*) override {}
-	void OnFriendSpotted(Character*) override {}
-	void OnNeutralSpotted(Character*) override {}
-	void OnEnemySpotted(Character*) override {}
-	void OnAggro(Character*) override {}
-	void OnDeAggro(Character*) override {}
-	void OnTargetDied() override {}
-	void OnTargetRevived() override {}
-	void OnTargetOutOfSight() override {}
-	void OnTargetInSight() override {}
-	void OnTargetOutOfRange() override {}
-	void OnTargetInRangedRange() override {}
-	void OnTargetInMeleeRange() override {}
-	void OnMasterDied() override {}
-	void OnMasterRevived() override {}
-	void OnMasterOutOfSight() override {}
-	void OnMasterInSight() override {}
-	void OnMasterOutOfRange() override {}
-	void OnMasterInRangedRange() override {}
-	void OnMasterInMeleeRange() override {}
-	void OnTimer(void*) override {}
-	void OnStunExpired() override {}
-	void OnFearExpired() override {}
-	void OnAttackDelayExpired() override {}
-	void OnPreAttack(int) override {}
-	void OnAttack(int, int, bool) override {}
-	bool OnPreInteract() override { return true; }
-	void OnInteract() override {}
-	void OnCollisionBegin(GameObject*, bool) override {}
-	void OnCollisionPersist(GameObject*, bool) override {}
-	void OnCollisionEnd(GameObject*, bool) override {}
-	void OnCollisionResult(GameObject*, bool) override {}
 };

@@ -1,10 +1,15 @@
 #include "Projectile.h"
 
+#include "AILog.h"
+
+#include "Arrays.h"
+#include "ISceneNode.h"
 #include "ObjectHost.h"
 #include "ObjectWorld.h"
 #include "PhysicalObject.h"
 #include "PhysicalWorld.h"
 #include "ProjectileManager.h"
+#include "RenderObject.h"
 
 Projectile::EnemyTest Projectile::s_enemyTest = nullptr;
 Projectile::HitEffect Projectile::s_hitEffect = nullptr;
@@ -70,6 +75,7 @@ void Projectile::SetInfo(zad::s32 row, const ProjectileRow& info, GameObject* sh
 	m_speed = info.speed;
 	m_deceleration = info.deceleration;
 	m_lifetime = info.lifetime;
+	_SetModel(info.model);
 	if (!GetPhysicalObject())
 	{
 		IObjectHost* host = GetObjectHost();
@@ -84,6 +90,25 @@ void Projectile::SetInfo(zad::s32 row, const ProjectileRow& info, GameObject* sh
 		SetHeadingDirection(target->GetPosition() - GetPosition());
 	else
 		SetHeadingDirection(Point3D<float>(look.x * 5000.0f, look.y * 5000.0f, look.z));
+	if (RenderObject* render = GetRenderObject())
+	{
+		render->PlayBuiltinAnim(0, true);
+		render->Update();
+		if (render->GetNode())
+			render->GetNode()->OnAnimate(0);
+	}
+}
+
+void Projectile::_SetModel(zad::s32 model)
+{
+	const Structs::ColladaFile* entry = model >= 0 ? Arrays::ProjectileDict::row(model) : nullptr;
+	const char* file = entry ? entry->fileName.text : nullptr;
+	if (model >= 0 && !entry)
+		AILog("projectile model", "the ProjectileDict entry does not exist");
+	if (file && file[0])
+		SetRenderObject(file, nullptr, false);
+	else if (GetRenderObject())
+		SetRenderObject(static_cast<const char*>(nullptr), nullptr, false);
 }
 
 void Projectile::_EndFlight(GameObject* target)

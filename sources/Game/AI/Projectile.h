@@ -25,6 +25,8 @@ struct ProjectileRow
 	float speed = 0.0f;
 	//! Speed lost per second.
 	float deceleration = 0.0f;
+	//! ProjectileDict entry naming the model file; -1 none.
+	zad::s32 model = -1;
 };
 
 class Projectile : public GameObject, public ICollisionProjectile
@@ -67,6 +69,8 @@ public:
 private:
 	static GameObject* _Resolve(const ObjectHandle& handle);
 	void _EndFlight(GameObject* target);
+	//! Loads the model of a ProjectileDict entry; none for -1 or a missing entry.
+	void _SetModel(zad::s32 model);
 
 	zad::s32 m_row;
 	ProjectileRow m_info;

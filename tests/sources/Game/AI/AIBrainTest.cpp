@@ -1,6 +1,7 @@
 // The AI's dispatcher and its fixed work around the behaviour script, as sequences: events in,
 // script handlers, state events and owner requests out, in order.
 #include "AIBrain.h"
+#include "AISDefault.h"
 
 #include <gtest/gtest.h>
 

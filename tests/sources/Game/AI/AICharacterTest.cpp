@@ -1,6 +1,7 @@
 // The AI on a real character in a level of the harness: the character's timers raise the AI's
 // events, and a destroyed character leaves neither the turn queue nor the hook queue behind.
 #include "AICharacter.h"
+#include "AISDefault.h"
 #include "LevelHarness.h"
 #include "RulesTestSupport.h"
 

@@ -3,9 +3,12 @@
 #include "LevelHarness.h"
 #include "PhysicalObject.h"
 #include "ProjectileManager.h"
+#include "RenderObject.h"
+#include "RulesTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,4 +260,35 @@ TEST_F(AIProjectiles, PoolReusesFreeProjectilesAndNamesNewOnes)
 	EXPECT_TRUE(pool.GetPool().empty());
 	EXPECT_TRUE(a->HasBeenMarkedForDeletion());
 	EXPECT_EQ(pool.GetCreated(), 2u);
+}
+
+TEST_F(AIProjectiles, ModelComesFromTheDictionaryEntryAndMissingEntriesLoadNone)
+{
+	Structs::ColladaFile* files = rulestest::MakeRows<Arrays::ProjectileDict>(1);
+	const char name[] = "missing_arrow.bdae";
+	files[0].fileName.text = static_cast<char*>(GameAlloc(sizeof(name)));
+	std::memcpy(files[0].fileName.text, name, sizeof(name));
+	Body* shooter = body("Archer", 500, 500, 1);
+	struct Case
+	{
+		zad::s32 model;
+		bool hasRenderObject;
+		const char* sceneFile;
+	};
+	const Case cases[] = {{-1, false, ""}, {0, true, "missing_arrow.bdae"}, {5, false, ""}, {-1, false, ""}};
+	Projectile* p = nullptr;
+	for (const Case& c : cases)
+	{
+		ProjectileRow r = arrow();
+		r.model = c.model;
+		if (p)
+			pool.DeSpawn(p);
+		p = pool.Spawn(3, r, shooter, nullptr, &OnArrival, nullptr);
+		ASSERT_NE(p, nullptr);
+		// A file that cannot be read leaves a render object without a scene node, safely.
+		EXPECT_EQ(p->GetRenderObject() != nullptr, c.hasRenderObject) << c.model;
+		EXPECT_EQ(p->m_sceneFile, c.sceneFile) << c.model;
+		level.step(40);
+	}
+	rulestest::FreeRows<Arrays::ProjectileDict>();
 }

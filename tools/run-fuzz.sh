@@ -12,14 +12,16 @@ fi
 build=build-fuzz
 seconds=${FUZZ_SECONDS:-10}
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DZAD_FUZZ=ON -DZAD_TESTS=OFF -DZAD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_all
 
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-failed=0
-for target in "$build"/tests/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+# One fuzzing run per core at a time; each target writes its own log and verdict.
+fuzz_one() {
+  local target=$1 name corpus inputs
   name=$(basename "$target")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
@@ -31,7 +33,24 @@ for target in "$build"/tests/fuzz/fuzz_*; do
   else
     echo "fuzz: $name FAILED"
     tail -n 40 "$build/$name.log"
-    failed=1
+    return 1
   fi
+}
+
+failed=0
+slots=$(nproc)
+running=0
+for target in "$build"/tests/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  if [ "$running" -ge "$slots" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
 done
 exit $failed

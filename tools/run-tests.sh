@@ -7,7 +7,9 @@ bash tools/setup.sh --tests
 
 build=build-tests
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" -DCMAKE_C_FLAGS="-O1 -g" \
+# Line tables (-g1) are all the sanitizers' reports need, and build much faster than full
+# debug information.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
       -DZAD_SANITIZE=ON -DZAD_TESTS=ON -DZAD_BENCH=ON
 cmake --build "$build" -j "$jobs"
 

@@ -64,6 +64,19 @@ public:
 			m_app->PlaySoundFX(row, loop);
 	}
 
+	int GetCurrentCharacterRow() override
+	{
+		const SavegameManager* saves = _saves();
+		return saves && saves->getSlotFile() ? saves->m_characterClass : -1;
+	}
+
+	void SetCurrentCharacterRow(int row) override
+	{
+		SavegameManager* saves = _saves();
+		if (saves && saves->getSlotFile())
+			saves->m_characterClass = row;
+	}
+
 	Application* m_app = nullptr;
 
 private:

@@ -457,6 +457,18 @@ public:
 	virtual int AI_GetCurrentSkill() const { return -1; }
 	virtual bool AI_IsSkillTriggered(int /*entry*/) const { return false; }
 
+	//! The player's markers: one over its target, one at its walking destination.
+	void InitMarkers();
+	void UpdateMarkers();
+	void DropMarkers();
+	AnimatedFX* GetTargetMarker() const { return m_targetMarker; }
+	AnimatedFX* GetDestinationMarker() const { return m_destinationMarker; }
+	//! The template row of the player: the save game's current character row, else the
+	//! "KnightPlayerBase" row, which then becomes the saved row.
+	static int PlayerTemplateRow(int presetRow);
+
+	AnimatedFX* m_targetMarker = nullptr;
+	AnimatedFX* m_destinationMarker = nullptr;
 	AnimatedFX* m_stateFX = nullptr;
 	zad::s32 m_stateFXKind = k_stateFXNone;
 	Trail* m_trail = nullptr;

@@ -103,6 +103,7 @@ Character::~Character()
 	SetPhysicalObject(nullptr);
 	FreeRenderObject();
 	DisableStateFX();
+	DropMarkers();
 	ReleaseTrail();
 	if (ICharacterHost* host = GetCharacterHost())
 	{
@@ -311,10 +312,7 @@ void Character::InitPost()
 {
 	const bool player = GetGameType() == "Player";
 	if (player)
-	{
-		if (m_templateRow < 0)
-			m_templateRow = Arrays::GetMemberIDByString<Arrays::CharacterTable>("KnightPlayerBase");
-	}
+		m_templateRow = PlayerTemplateRow(m_templateRow);
 	else if (!m_charPropsName.empty())
 		m_templateRow = Arrays::GetMemberIDByString<Arrays::CharacterTable>(m_charPropsName.c_str());
 	LoadBaseProperties(m_templateRow);
@@ -375,6 +373,7 @@ void Character::InitPost()
 		RecalcProperties(true);
 		SetGoldCap(999999999);
 		SetPotionCap(std::max(0, PROPS_GetInt(135) + GameRules::ExtraPotions()));
+		InitMarkers();
 	}
 	m_homePosition = GetPosition();
 	m_homeRotation = GetRotation();
@@ -479,6 +478,8 @@ void Character::Update()
 	}
 	if (eighthFrame)
 		UpdateStateFX();
+	if (m_kind == k_kindPlayer)
+		UpdateMarkers();
 	if (host && host->IsCutSceneRunning())
 		return;
 	if (m_pendingGoldText != -1)

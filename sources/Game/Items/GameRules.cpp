@@ -73,6 +73,17 @@ void PlaySoundFX(int row)
 		s_rules->PlaySoundFX(row, false);
 }
 
+int GetCurrentCharacterRow()
+{
+	return s_rules ? s_rules->GetCurrentCharacterRow() : -1;
+}
+
+void SetCurrentCharacterRow(int row)
+{
+	if (s_rules)
+		s_rules->SetCurrentCharacterRow(row);
+}
+
 zad::s32 DamageToPlayerFactor()
 {
 	const Structs::GameDifficulty* d = s_rules ? s_rules->GetDifficultyData() : nullptr;

@@ -34,6 +34,9 @@ public:
 	virtual bool IsTouchCheatOn() = 0;
 	//! Plays a row of the sound table as an effect.
 	virtual void PlaySoundFX(int row, bool loop) = 0;
+	//! The save slot's current character row (a CharacterTable row); -1 when none is stored.
+	virtual int GetCurrentCharacterRow() { return -1; }
+	virtual void SetCurrentCharacterRow(int /*row*/) {}
 };
 
 IGameRules* GetGameRules();
@@ -52,6 +55,8 @@ bool GetTutorialFlag(int flag);
 void SetTutorialFlag(int flag, bool on);
 bool IsTouchCheatOn();
 void PlaySoundFX(int row);
+int GetCurrentCharacterRow();
+void SetCurrentCharacterRow(int row);
 //! Damage and experience factors of the difficulty (8.8); 256 without a difficulty.
 zad::s32 DamageToPlayerFactor();
 zad::s32 DamageToOthersFactor();

@@ -41,6 +41,9 @@ public:
 	void SetScale(const Point3D<float>& scale);
 	void SetRotation(const Point3D<float>& rotation);
 	void ForceMaterial(int type);
+	//! The object the instance follows (null: none, the offset is then a world position).
+	void SetOwner(GameObject* owner) { m_owner = owner; }
+	void SetOffset(const Point3D<float>& offset) { m_offset = offset; }
 	//! Takes the first particle-system node of the scene as the one whose particles are waited
 	//! for (done by Load; again after the scene changed).
 	void FindParticleNode();

@@ -56,3 +56,22 @@ function(zad_test)
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# ".bdae" fixtures of a test program, written at build time by a Python script with the shared
+# fixture writer (tools/bdae) into a folder of the build tree that ends with a "manifest.txt".
+# The program waits for them and sees the folder as the macro DEFINE.
+#   zad_test_fixtures(TARGET test_x SCRIPT path/make_x.py DIR x-fixtures DEFINE ZAD_X_FIXTURES
+#                     COMMENT "Writing ...")
+function(zad_test_fixtures)
+  cmake_parse_arguments(F "" "TARGET;SCRIPT;DIR;DEFINE;COMMENT" "" ${ARGN})
+  find_program(ZAD_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(ZAD_SYSTEM_PYTHON3 python3 REQUIRED)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${F_DIR})
+  add_custom_command(OUTPUT ${dir}/manifest.txt
+    COMMAND ${ZAD_SYSTEM_PYTHON3} ${F_SCRIPT} ${dir}
+    DEPENDS ${F_SCRIPT} ${CMAKE_SOURCE_DIR}/tools/bdae/bdae.py
+    COMMENT "${F_COMMENT}")
+  add_custom_target(${F_TARGET}_fixtures DEPENDS ${dir}/manifest.txt)
+  add_dependencies(${F_TARGET} ${F_TARGET}_fixtures)
+  target_compile_definitions(${F_TARGET} PRIVATE ${F_DEFINE}="${dir}")
+endfunction()

@@ -10,6 +10,7 @@
 #include "AppPath.h"
 #include "Arrays.h"
 #include "AssetManager.h"
+#include "BenchObjectHost.h"
 #include "CNullDriver.h"
 #include "CResFileManager.h"
 #include "CTextureManager.h"
@@ -17,7 +18,6 @@
 #include "GameShell.h"
 #include "IFileSystem.h"
 #include "Memory.h"
-#include "ObjectHost.h"
 #include "VisualFXManager.h"
 
 #include <atomic>
@@ -82,24 +82,6 @@ private:
 	zad::video::IVideoDriver* m_driver;
 };
 
-//! A level of 40 ms frames without floors or scene.
-class Host : public IObjectHost
-{
-public:
-	bool HasLevel() override { return true; }
-	bool IsLevelLoaded() override { return true; }
-	GameObject* GetPlayer() override { return nullptr; }
-	CameraTarget* GetLevelCamera() override { return nullptr; }
-	int GetConditionIdFromName(const char*) override { return -1; }
-	bool DoesMeetCondition(int) override { return true; }
-	zad::u32 GetDt() override { return 40; }
-	bool IsLevelPaused() override { return false; }
-	void AddUnderlayNode(zad::scene::ISceneNode*) override {}
-	void RemoveUnderlayNode(zad::scene::ISceneNode*) override {}
-	zad::scene::ISceneManager* GetSceneManager() override { return nullptr; }
-	IObjectWorld* GetWorld() override { return nullptr; }
-};
-
 //! The fixture folder as the game's and the engine's file root, its files, the design rows of
 //! two effects (an animated one and one without animation), the driver and the shell.
 struct Setup
@@ -153,7 +135,7 @@ struct Setup
 	zad::collada::CResFileManager* manager;
 	FileSystemIPhone files;
 	Shell* shell;
-	Host host;
+	zadbench::LevelHost host;
 	Structs::AnimatedEffect* effects;
 	Structs::ColladaFile* dictionary;
 };

@@ -2,8 +2,8 @@
 // the game object's movement), walking back and forth with a repeating timer and clips that
 // end every few frames; against 100 bare game objects moving the same way. A frame is 40 ms:
 // the target is under 10 % of it.
+#include "BenchObjectHost.h"
 #include "Character.h"
-#include "ObjectHost.h"
 #include "RulesTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -13,28 +13,6 @@
 
 namespace
 {
-class BenchHost : public IObjectHost
-{
-public:
-	BenchHost() : m_previous(GetObjectHost()) { SetObjectHost(this); }
-	~BenchHost() override { SetObjectHost(m_previous); }
-	bool HasLevel() override { return true; }
-	bool IsLevelLoaded() override { return true; }
-	GameObject* GetPlayer() override { return nullptr; }
-	CameraTarget* GetLevelCamera() override { return nullptr; }
-	int GetConditionIdFromName(const char*) override { return -1; }
-	bool DoesMeetCondition(int) override { return true; }
-	zad::u32 GetDt() override { return 40; }
-	bool IsLevelPaused() override { return false; }
-	void AddUnderlayNode(zad::scene::ISceneNode*) override {}
-	void RemoveUnderlayNode(zad::scene::ISceneNode*) override {}
-	zad::scene::ISceneManager* GetSceneManager() override { return nullptr; }
-	IObjectWorld* GetWorld() override { return nullptr; }
-
-private:
-	IObjectHost* m_previous;
-};
-
 struct ActorTables
 {
 	ActorTables()
@@ -85,7 +63,7 @@ Point3D<float> Goal(int i, bool far)
 void Frame100Characters_Engine(benchmark::State& state)
 {
 	ActorTables tables;
-	BenchHost host;
+	zadbench::InstalledLevelHost host;
 	std::vector<std::unique_ptr<Character>> chars;
 	for (int i = 0; i < k_count; ++i)
 	{
@@ -118,7 +96,7 @@ void Frame100Characters_Engine(benchmark::State& state)
 
 void Frame100Characters_Reference(benchmark::State& state)
 {
-	BenchHost host;
+	zadbench::InstalledLevelHost host;
 	std::vector<std::unique_ptr<GameObject>> objects;
 	for (int i = 0; i < k_count; ++i)
 	{

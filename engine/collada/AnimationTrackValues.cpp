@@ -67,8 +67,9 @@ inline core::quaternion slerp(core::quaternion q1, const core::quaternion& q2, f
 	return q * (1.0f / sqrtf(n));
 }
 
-//! Running mean of the position blend: zero weights are skipped (except the first value's).
-bool positionBlend(const void* values, const f32* w, s32 n, V3& out)
+//! Running mean of the position and vector blends. The position blend skips zero weights
+//! (except the first value's); the vector blend takes every weight as it comes.
+bool runningMeanBlend(const void* values, const f32* w, s32 n, bool skipZeroWeights, V3& out)
 {
 	if (n <= 0)
 		return false;
@@ -79,9 +80,9 @@ bool positionBlend(const void* values, const f32* w, s32 n, V3& out)
 	}
 	if (n == 2)
 	{
-		if (w[0] == 0.0f)
+		if (skipZeroWeights && w[0] == 0.0f)
 			out = vec(values, 1);
-		else if (w[1] == 0.0f)
+		else if (skipZeroWeights && w[1] == 0.0f)
 			out = vec(values, 0);
 		else
 			out = lerp(vec(values, 0), vec(values, 1), w[1] / (w[0] + w[1]));
@@ -91,7 +92,7 @@ bool positionBlend(const void* values, const f32* w, s32 n, V3& out)
 	f32 total = w[0];
 	for (s32 i = 1; i < n; ++i)
 	{
-		if (w[i] == 0.0f)
+		if (skipZeroWeights && w[i] == 0.0f)
 			continue;
 		total += w[i];
 		acc = lerp(acc, vec(values, i), w[i] / total);
@@ -100,30 +101,14 @@ bool positionBlend(const void* values, const f32* w, s32 n, V3& out)
 	return true;
 }
 
-//! The vector blend: the same running mean without tests for zero weights.
-bool vectorBlend(const void* values, const f32* w, s32 n, V3& out)
+//! The blend of a weighted ops: the running mean of the values, then mixed into `out` by `w`.
+void runningMeanBlendWeighted(const void* values, const f32* weights, s32 count, bool skipZeroWeights, void* out,
+							  f32 w)
 {
-	if (n <= 0)
-		return false;
-	if (n == 1)
-	{
-		out = vec(values, 0);
-		return true;
-	}
-	if (n == 2)
-	{
-		out = lerp(vec(values, 0), vec(values, 1), w[1] / (w[1] + w[0]));
-		return true;
-	}
-	V3 acc = vec(values, 0);
-	f32 total = w[0];
-	for (s32 i = 1; i < n; ++i)
-	{
-		total += w[i];
-		acc = lerp(acc, vec(values, i), w[i] / total);
-	}
-	out = acc;
-	return true;
+	V3 acc(0.0f, 0.0f, 0.0f);
+	runningMeanBlend(values, weights, count, skipZeroWeights, acc);
+	V3& o = *static_cast<V3*>(out);
+	o = weighted(acc, o, w);
 }
 
 bool rotationBlend(const void* values, const f32* w, s32 n, core::quaternion& out)
@@ -200,28 +185,22 @@ void SPositionOps::interpolateWeighted(const SKeys& keys, s32 k0, s32 k1, f32 f,
 
 void SPositionOps::blend(const void* values, const f32* weights, s32 count, void* out)
 {
-	positionBlend(values, weights, count, *static_cast<V3*>(out));
+	runningMeanBlend(values, weights, count, true, *static_cast<V3*>(out));
 }
 
 void SPositionOps::blendWeighted(const void* values, const f32* weights, s32 count, void* out, f32 w)
 {
-	V3 acc(0.0f, 0.0f, 0.0f);
-	positionBlend(values, weights, count, acc);
-	V3& o = *static_cast<V3*>(out);
-	o = weighted(acc, o, w);
+	runningMeanBlendWeighted(values, weights, count, true, out, w);
 }
 
 void SVectorOps::blend(const void* values, const f32* weights, s32 count, void* out)
 {
-	vectorBlend(values, weights, count, *static_cast<V3*>(out));
+	runningMeanBlend(values, weights, count, false, *static_cast<V3*>(out));
 }
 
 void SVectorOps::blendWeighted(const void* values, const f32* weights, s32 count, void* out, f32 w)
 {
-	V3 acc(0.0f, 0.0f, 0.0f);
-	vectorBlend(values, weights, count, acc);
-	V3& o = *static_cast<V3*>(out);
-	o = weighted(acc, o, w);
+	runningMeanBlendWeighted(values, weights, count, false, out, w);
 }
 
 // -- rotations ------------------------------------------------------------------------------------

@@ -117,6 +117,15 @@ void ToIdle(SM* sm)
 
 #define REG(event, target) sm->SM_RegisterEvent(id, event, target)
 #define REGG(event, target, guard) sm->SM_RegisterEvent(id, event, target, &Character::guard)
+
+//! The interruptions an active state takes: a hit injures, a knock-back and a stun
+//! interrupt, each guarded by the character.
+void RegisterInterruptions(int id, SM* sm)
+{
+	REGG(SM::SE_HIT, SM::CS_INJURED, CSM_Injured);
+	REGG(SM::SE_KNOCK_BACK, SM::CS_KNOCKED_BACK, CSM_Interrupted);
+	REGG(SM::SE_STUN, SM::CS_STUNNED, CSM_Interrupted);
+}
 } // namespace
 
 CharState* GetCharStateInstance(int id)
@@ -158,9 +167,7 @@ void CSSpawn::OnInit(int id, Character*, SM* sm)
 	REG(22, SM::CS_IDLE);
 	REG(23, SM::CS_IDLE);
 	REG(SM::SE_DIE, SM::CS_DEAD);
-	REGG(SM::SE_HIT, SM::CS_INJURED, CSM_Injured);
-	REGG(SM::SE_KNOCK_BACK, SM::CS_KNOCKED_BACK, CSM_Interrupted);
-	REGG(SM::SE_STUN, SM::CS_STUNNED, CSM_Interrupted);
+	RegisterInterruptions(id, sm);
 }
 void CSSpawn::OnFocus(int, Character* c, SM* sm, int, void*)
 {
@@ -203,9 +210,7 @@ void CSIdle::OnInit(int id, Character*, SM* sm)
 	REG(23, SM::CS_IDLE);
 	REG(22, SM::CS_IDLE);
 	REG(SM::SE_DIE, SM::CS_DEAD);
-	REGG(SM::SE_HIT, SM::CS_INJURED, CSM_Injured);
-	REGG(SM::SE_KNOCK_BACK, SM::CS_KNOCKED_BACK, CSM_Interrupted);
-	REGG(SM::SE_STUN, SM::CS_STUNNED, CSM_Interrupted);
+	RegisterInterruptions(id, sm);
 	REGG(SM::SE_SCARE, SM::CS_SCARED, CSM_Interrupted);
 	REG(SM::SE_CAST, SM::CS_CAST);
 	REG(SM::SE_SKILL, SM::CS_SKILL);
@@ -238,9 +243,7 @@ void CSMove::OnInit(int id, Character*, SM* sm)
 {
 	REG(46, SM::CS_IDLE);
 	REG(SM::SE_DIE, SM::CS_DEAD);
-	REGG(SM::SE_HIT, SM::CS_INJURED, CSM_Injured);
-	REGG(SM::SE_KNOCK_BACK, SM::CS_KNOCKED_BACK, CSM_Interrupted);
-	REGG(SM::SE_STUN, SM::CS_STUNNED, CSM_Interrupted);
+	RegisterInterruptions(id, sm);
 	REGG(SM::SE_SCARE, SM::CS_SCARED, CSM_Interrupted);
 	REG(SM::SE_CAST, SM::CS_CAST);
 	REG(SM::SE_SKILL, SM::CS_SKILL);
@@ -285,9 +288,7 @@ void CSAttack::OnInit(int id, Character*, SM* sm)
 	REG(SM::SE_DIE, SM::CS_DEAD);
 	REG(SM::SE_MOVE, SM::CS_MOVE);
 	REG(SM::SE_SKILL, SM::CS_SKILL);
-	REGG(SM::SE_HIT, SM::CS_INJURED, CSM_Injured);
-	REGG(SM::SE_KNOCK_BACK, SM::CS_KNOCKED_BACK, CSM_Interrupted);
-	REGG(SM::SE_STUN, SM::CS_STUNNED, CSM_Interrupted);
+	RegisterInterruptions(id, sm);
 	REGG(SM::SE_SCARE, SM::CS_SCARED, CSM_Interrupted);
 }
 void CSAttack::OnFocus(int, Character* c, SM* sm, int, void*)
@@ -358,9 +359,7 @@ void CSScared::OnInit(int id, Character*, SM* sm)
 	REG(32, SM::CS_IDLE);
 	REG(22, SM::CS_SCARED);
 	REG(SM::SE_DIE, SM::CS_DEAD);
-	REGG(SM::SE_HIT, SM::CS_INJURED, CSM_Injured);
-	REGG(SM::SE_KNOCK_BACK, SM::CS_KNOCKED_BACK, CSM_Interrupted);
-	REGG(SM::SE_STUN, SM::CS_STUNNED, CSM_Interrupted);
+	RegisterInterruptions(id, sm);
 }
 void CSScared::OnFocus(int, Character* c, SM* sm, int, void*)
 {

@@ -131,113 +131,111 @@ bool Reader::readSeparator()
 	return true;
 }
 
-bool StartsWithInt(const char* text)
+namespace
+{
+bool readValue(Reader& r, int& v)
+{
+	return r.readInt(v);
+}
+
+bool readValue(Reader& r, float& v)
+{
+	return r.readFloat(v);
+}
+
+//! The first value of a text.
+template <class T>
+bool readFirst(const char* text, T& v)
 {
 	Reader r(text);
+	return readValue(r, v);
+}
+
+//! Separated values: the first as it stands, each further one after one separator. Values
+//! after a failure keep their zero.
+template <class T, int N>
+void readSeparated(const char* text, T (&v)[N])
+{
+	Reader r(text);
+	readValue(r, v[0]);
+	for (int i = 1; i < N; ++i)
+		if (r.readSeparator())
+			readValue(r, v[i]);
+}
+} // namespace
+
+bool StartsWithInt(const char* text)
+{
 	int v = 0;
-	return r.readInt(v);
+	return readFirst(text, v);
 }
 
 bool IsBoolText(const char* text)
 {
-	Reader r(text);
 	int v = 0;
-	return r.readInt(v) && (v == 0 || v == 1);
+	return readFirst(text, v) && (v == 0 || v == 1);
 }
 
 bool StartsWithFloat(const char* text)
 {
-	Reader r(text);
 	float v = 0;
-	return r.readFloat(v);
+	return readFirst(text, v);
 }
 
 int ToInt(const char* text)
 {
-	Reader r(text);
 	int v = 0;
-	r.readInt(v);
+	readFirst(text, v);
 	return v;
 }
 
 // Stream extraction of a bool without boolalpha: a long that must be 0 or 1.
 bool ToBool(const char* text)
 {
-	Reader r(text);
 	int v = 0;
-	return r.readInt(v) && v == 1;
+	return readFirst(text, v) && v == 1;
 }
 
 float ToFloat(const char* text)
 {
-	Reader r(text);
 	float v = 0;
-	r.readFloat(v);
+	readFirst(text, v);
 	return v;
 }
-
-namespace
-{
-template <class T>
-void readThreeFloats(const char* text, T& a, T& b, T& c)
-{
-	Reader r(text);
-	float x = 0, y = 0, z = 0;
-	r.readFloat(x);
-	if (r.readSeparator())
-		r.readFloat(y);
-	if (r.readSeparator())
-		r.readFloat(z);
-	a = x;
-	b = y;
-	c = z;
-}
-} // namespace
 
 Point3D<float> ToPoint3D(const char* text)
 {
-	Point3D<float> v;
-	readThreeFloats(text, v.x, v.y, v.z);
-	return v;
+	float v[3] = {0, 0, 0};
+	readSeparated(text, v);
+	return Point3D<float>(v[0], v[1], v[2]);
 }
 
 zad::core::vector3df ToVector3(const char* text)
 {
-	zad::core::vector3df v(0, 0, 0);
-	readThreeFloats(text, v.X, v.Y, v.Z);
-	return v;
+	float v[3] = {0, 0, 0};
+	readSeparated(text, v);
+	return zad::core::vector3df(v[0], v[1], v[2]);
 }
 
 zad::core::vector3di ToVector3i(const char* text)
 {
-	Reader r(text);
-	int x = 0, y = 0, z = 0;
-	r.readInt(x);
-	if (r.readSeparator())
-		r.readInt(y);
-	if (r.readSeparator())
-		r.readInt(z);
-	return zad::core::vector3di(x, y, z);
+	int v[3] = {0, 0, 0};
+	readSeparated(text, v);
+	return zad::core::vector3di(v[0], v[1], v[2]);
 }
 
 zad::core::dimension2df ToDimension(const char* text)
 {
-	Reader r(text);
-	float w = 0, h = 0;
-	r.readFloat(w);
-	if (r.readSeparator())
-		r.readFloat(h);
-	return zad::core::dimension2df(w, h);
+	float v[2] = {0, 0};
+	readSeparated(text, v);
+	return zad::core::dimension2df(v[0], v[1]);
 }
 
 zad::core::dimension2di ToDimensioni(const char* text)
 {
-	Reader r(text);
-	int w = 0, h = 0;
-	r.readInt(w);
-	if (r.readSeparator())
-		r.readInt(h);
-	return zad::core::dimension2di(w, h);
+	int v[2] = {0, 0};
+	readSeparated(text, v);
+	return zad::core::dimension2di(v[0], v[1]);
 }
 
 std::string FromInt(int value)

@@ -14,29 +14,15 @@
 #include "CEmptySceneNode.h"
 #include "ColladaTestSupport.h"
 #include "ITexture.h"
+#include "TracksFixture.h"
 
 using namespace zad;
 using namespace zad::collada;
 using namespace zad::collada::animation_track;
 using namespace colladatest;
 
-class ColladaTracks : public ColladaFixture
+class ColladaTracks : public TracksFixture
 {
-protected:
-	void SetUp() override
-	{
-		ColladaFixture::SetUp();
-		manager->setAutoUnload(false);
-		db = new CColladaDatabase("tracks.bdae");
-		ASSERT_TRUE(db->isValid());
-	}
-	void TearDown() override
-	{
-		delete db;
-		ColladaFixture::TearDown();
-	}
-	SAnimation anim(const char* id) { return db->getAnimation(id); }
-	CColladaDatabase* db = nullptr;
 };
 
 TEST_F(ColladaTracks, KeySearchAndHoldRule)

@@ -11,6 +11,7 @@
 
 #include "AppPath.h"
 #include "CLogger.h"
+#include "EngineLogCapture.h"
 #include "CResFileManager.h"
 #include "IEventReceiver.h"
 #include "IFileSystem.h"
@@ -31,41 +32,7 @@ inline std::vector<unsigned char> fixtureBytes(const std::string& name)
 	return zadtest::readWholeFile(fixtureDir() + "/" + name);
 }
 
-class LogCapture : public IEventReceiver
-{
-public:
-	LogCapture() : m_logger(this), m_previous(os::Printer::Logger)
-	{
-		m_logger.setLogLevel(ELL_INFORMATION);
-		os::Printer::Logger = &m_logger;
-	}
-	~LogCapture() override { os::Printer::Logger = m_previous; }
-	bool OnEvent(const SEvent& event) override
-	{
-		if (event.EventType == EET_LOG_TEXT_EVENT && event.LogEvent.Text)
-			lines.push_back(std::make_pair(std::string(event.LogEvent.Text), event.LogEvent.Level));
-		return true;
-	}
-	bool contains(const std::string& text) const
-	{
-		for (const auto& line : lines)
-			if (line.first.find(text) != std::string::npos)
-				return true;
-		return false;
-	}
-	size_t countAt(ELOG_LEVEL level) const
-	{
-		size_t n = 0;
-		for (const auto& line : lines)
-			n += line.second == level ? 1 : 0;
-		return n;
-	}
-	std::vector<std::pair<std::string, ELOG_LEVEL> > lines;
-
-private:
-	CLogger m_logger;
-	ILogger* m_previous;
-};
+typedef zadtest::EngineLogCapture LogCapture;
 
 //! A null driver that makes a texture of every image it loads, so image look-ups can succeed.
 class TextureDriver : public video::CNullDriver

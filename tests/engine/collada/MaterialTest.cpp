@@ -11,6 +11,7 @@
 #include "ColladaImage.h"
 #include "ColladaTestSupport.h"
 #include "ITexture.h"
+#include "TracksFixture.h"
 
 using namespace zad;
 using namespace zad::collada;
@@ -119,23 +120,8 @@ TEST_F(ColladaMaterials, AnimatedImageIsSharedAndFollowed)
 	EXPECT_EQ(texture("refl"), a->getMaterial().getTexture(0));
 }
 
-class ColladaMaterialTracks : public ColladaFixture
+class ColladaMaterialTracks : public TracksFixture
 {
-protected:
-	void SetUp() override
-	{
-		ColladaFixture::SetUp();
-		manager->setAutoUnload(false);
-		db = new CColladaDatabase("tracks.bdae");
-		ASSERT_TRUE(db->isValid());
-	}
-	void TearDown() override
-	{
-		delete db;
-		ColladaFixture::TearDown();
-	}
-	SAnimation anim(const char* id) { return db->getAnimation(id); }
-	CColladaDatabase* db = nullptr;
 };
 
 TEST_F(ColladaMaterialTracks, ColourMembersWriteOnlyTheirField)

@@ -8,6 +8,7 @@
 #include "AppPath.h"
 
 #include "CLogger.h"
+#include "EngineLogCapture.h"
 #include "CMeshBuffer.h"
 #include "CNullDriver.h"
 #include "ICameraSceneNode.h"
@@ -205,46 +206,7 @@ public:
 	bool consumeEvents = true;
 };
 
-//! Installs a logger whose lines are kept, for the lifetime of the object.
-class LogCapture : public IEventReceiver
-{
-public:
-	LogCapture() : m_logger(this), m_previous(os::Printer::Logger)
-	{
-		m_logger.setLogLevel(ELL_INFORMATION);
-		os::Printer::Logger = &m_logger;
-	}
-	~LogCapture() override { os::Printer::Logger = m_previous; }
-
-	bool OnEvent(const SEvent& event) override
-	{
-		if (event.EventType == EET_LOG_TEXT_EVENT && event.LogEvent.Text)
-			lines.push_back(std::make_pair(std::string(event.LogEvent.Text), event.LogEvent.Level));
-		return true;
-	}
-
-	bool contains(const std::string& text) const
-	{
-		for (const auto& line : lines)
-			if (line.first.find(text) != std::string::npos)
-				return true;
-		return false;
-	}
-	size_t count(const std::string& text) const
-	{
-		size_t n = 0;
-		for (const auto& line : lines)
-			if (line.first.find(text) != std::string::npos)
-				++n;
-		return n;
-	}
-
-	std::vector<std::pair<std::string, ELOG_LEVEL> > lines;
-
-private:
-	CLogger m_logger;
-	ILogger* m_previous;
-};
+typedef zadtest::EngineLogCapture LogCapture;
 
 //! Loose files resolve under the folder while it lives (engine file names are relative to the
 //! application folder).

@@ -12,6 +12,7 @@
 #include "CColladaParticleSystem.h"
 #include "CRootSceneNode.h"
 #include "CZadDeviceSDL.h"
+#include "GLPixels.h"
 #include "ColladaParticleNodes.h"
 #include "ISceneManager.h"
 #include "IFileSystem.h"
@@ -20,44 +21,16 @@
 #include "TestFiles.h"
 
 using namespace zad;
+using namespace zadtest;
 
 namespace
 {
-const s32 kWidth = 320;
-const s32 kHeight = 480;
-
-video::SColor readPixel(s32 x, s32 y)
-{
-	u8 rgba[4] = {0, 0, 0, 0};
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-	return video::SColor(rgba[3], rgba[0], rgba[1], rgba[2]);
-}
-
-//! Window pixel (top-left origin) of a point in clip space.
-void clipToPixel(f32 x, f32 y, s32& px, s32& py)
-{
-	px = static_cast<s32>((x + 1.0f) * 0.5f * kWidth);
-	py = static_cast<s32>((1.0f - (y + 1.0f) * 0.5f) * kHeight);
-}
-
-bool near(video::SColor a, u32 r, u32 g, u32 b)
-{
-	auto d = [](u32 x, u32 y) { return x > y ? x - y : y - x; };
-	return d(a.getRed(), r) < 14 && d(a.getGreen(), g) < 14 && d(a.getBlue(), b) < 14;
-}
-
-std::string text(video::SColor c)
-{
-	return "(" + std::to_string(c.getRed()) + "," + std::to_string(c.getGreen()) + "," + std::to_string(c.getBlue()) + ")";
-}
-
 class ParticlePixels : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		device = createDevice(video::EDT_OGLES1, core::dimension2d<s32>(kWidth, kHeight), 16, false, false, false,
+		device = createDevice(video::EDT_OGLES1, core::dimension2d<s32>(kWindowWidth, kWindowHeight), 16, false, false, false,
 							  nullptr);
 		if (!device)
 			GTEST_SKIP() << "no GL ES 1.1 context on this machine";
@@ -126,18 +99,18 @@ TEST_F(ParticlePixels, ParticleQuadDrawsAroundTheParticle)
 	// One particle of size 1 at the node's place (0.25, 0, 0.5): the quad spans x −0.25 to 0.75
 	// and y −0.5 to 0.5, red from its material.
 	const video::SColor inside = pixelAt(0.25f, 0.0f);
-	EXPECT_TRUE(near(inside, 255, 0, 0)) << text(inside);
-	EXPECT_TRUE(near(pixelAt(0.6f, 0.4f), 255, 0, 0)) << text(pixelAt(0.6f, 0.4f));
-	EXPECT_TRUE(near(pixelAt(-0.5f, 0.0f), 0, 0, 0)) << text(pixelAt(-0.5f, 0.0f));
-	EXPECT_TRUE(near(pixelAt(0.25f, 0.75f), 0, 0, 0)) << text(pixelAt(0.25f, 0.75f));
+	EXPECT_TRUE(nearRgb(inside, 255, 0, 0)) << rgbText(inside);
+	EXPECT_TRUE(nearRgb(pixelAt(0.6f, 0.4f), 255, 0, 0)) << rgbText(pixelAt(0.6f, 0.4f));
+	EXPECT_TRUE(nearRgb(pixelAt(-0.5f, 0.0f), 0, 0, 0)) << rgbText(pixelAt(-0.5f, 0.0f));
+	EXPECT_TRUE(nearRgb(pixelAt(0.25f, 0.75f), 0, 0, 0)) << rgbText(pixelAt(0.25f, 0.75f));
 }
 
 TEST_F(ParticlePixels, NothingDrawsWithoutParticlesOrWhenInvisible)
 {
 	drawFrame();
-	EXPECT_TRUE(near(pixelAt(0.25f, 0.0f), 0, 0, 0)) << text(pixelAt(0.25f, 0.0f));
+	EXPECT_TRUE(nearRgb(pixelAt(0.25f, 0.0f), 0, 0, 0)) << rgbText(pixelAt(0.25f, 0.0f));
 	scene->OnAnimate(1000);
 	emitter->setVisible(false);
 	drawFrame();
-	EXPECT_TRUE(near(pixelAt(0.25f, 0.0f), 0, 0, 0)) << text(pixelAt(0.25f, 0.0f));
+	EXPECT_TRUE(nearRgb(pixelAt(0.25f, 0.0f), 0, 0, 0)) << rgbText(pixelAt(0.25f, 0.0f));
 }

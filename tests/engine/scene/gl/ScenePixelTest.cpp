@@ -8,44 +8,16 @@
 #include <string>
 
 #include "CZadDeviceSDL.h"
+#include "GLPixels.h"
 #include "ISceneManager.h"
 #include "ISceneNode.h"
 #include "IVideoDriver.h"
 
 using namespace zad;
+using namespace zadtest;
 
 namespace
 {
-const s32 kWidth = 320;
-const s32 kHeight = 480;
-
-video::SColor readPixel(s32 x, s32 y)
-{
-	u8 rgba[4] = {0, 0, 0, 0};
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-	return video::SColor(rgba[3], rgba[0], rgba[1], rgba[2]);
-}
-
-//! Window pixel (top-left origin) of a point in clip space.
-void clipToPixel(f32 x, f32 y, s32& px, s32& py)
-{
-	px = static_cast<s32>((x + 1.0f) * 0.5f * kWidth);
-	py = static_cast<s32>((1.0f - (y + 1.0f) * 0.5f) * kHeight);
-}
-
-//! Within the error of a 16-bit colour buffer.
-bool near(video::SColor a, u32 r, u32 g, u32 b)
-{
-	auto d = [](u32 x, u32 y) { return x > y ? x - y : y - x; };
-	return d(a.getRed(), r) < 14 && d(a.getGreen(), g) < 14 && d(a.getBlue(), b) < 14;
-}
-
-std::string text(video::SColor c)
-{
-	return "(" + std::to_string(c.getRed()) + "," + std::to_string(c.getGreen()) + "," + std::to_string(c.getBlue()) + ")";
-}
-
 //! A quad in its own space, drawn with its absolute transformation as the world matrix and no
 //! view or projection, so that its local coordinates are clip coordinates.
 class QuadNode : public scene::ISceneNode
@@ -114,7 +86,7 @@ class ScenePixels : public testing::Test
 protected:
 	void SetUp() override
 	{
-		device = createDevice(video::EDT_OGLES1, core::dimension2d<s32>(kWidth, kHeight), 16, false, false, false,
+		device = createDevice(video::EDT_OGLES1, core::dimension2d<s32>(kWindowWidth, kWindowHeight), 16, false, false, false,
 							  nullptr);
 		if (!device)
 			GTEST_SKIP() << "no GL ES 1.1 context on this machine";
@@ -163,7 +135,7 @@ TEST_F(ScenePixels, TransparentQuadsBlendOverTheSolidOneBackToFront)
 	// and halves what lies below. Red wall, then blue, then green: (63, 255, 127). Green before
 	// blue would give (63, 127, 255); the wall drawn last would cover both.
 	const video::SColor c = readPixel(160, 240);
-	EXPECT_TRUE(near(c, 63, 255, 127)) << text(c);
+	EXPECT_TRUE(nearRgb(c, 63, 255, 127)) << rgbText(c);
 }
 
 TEST_F(ScenePixels, RotatedNodeDrawsWhereItsMatrixTurnsItsQuad)
@@ -181,11 +153,11 @@ TEST_F(ScenePixels, RotatedNodeDrawsWhereItsMatrixTurnsItsQuad)
 	const glm::vec3 outside = turn * glm::vec3(-0.6f, 0.0f, 0.0f);
 	s32 x, y;
 	clipToPixel(inside.x, inside.y, x, y);
-	EXPECT_TRUE(near(readPixel(x, y), 255, 255, 255)) << x << "," << y << " " << text(readPixel(x, y));
+	EXPECT_TRUE(nearRgb(readPixel(x, y), 255, 255, 255)) << x << "," << y << " " << rgbText(readPixel(x, y));
 	clipToPixel(outside.x, outside.y, x, y);
-	EXPECT_TRUE(near(readPixel(x, y), 0, 0, 0)) << x << "," << y << " " << text(readPixel(x, y));
+	EXPECT_TRUE(nearRgb(readPixel(x, y), 0, 0, 0)) << x << "," << y << " " << rgbText(readPixel(x, y));
 	clipToPixel(0.6f, 0.0f, x, y);
-	EXPECT_TRUE(near(readPixel(x, y), 0, 0, 0)) << "the unturned place stays empty";
+	EXPECT_TRUE(nearRgb(readPixel(x, y), 0, 0, 0)) << "the unturned place stays empty";
 }
 
 TEST_F(ScenePixels, ChildFollowsItsParentsTranslation)
@@ -200,7 +172,7 @@ TEST_F(ScenePixels, ChildFollowsItsParentsTranslation)
 	drawFrame();
 	s32 x, y;
 	clipToPixel(-0.5f, 0.25f, x, y);
-	EXPECT_TRUE(near(readPixel(x, y), 0, 255, 0)) << text(readPixel(x, y));
+	EXPECT_TRUE(nearRgb(readPixel(x, y), 0, 255, 0)) << rgbText(readPixel(x, y));
 	clipToPixel(0.0f, 0.0f, x, y);
-	EXPECT_TRUE(near(readPixel(x, y), 0, 0, 0)) << text(readPixel(x, y));
+	EXPECT_TRUE(nearRgb(readPixel(x, y), 0, 0, 0)) << rgbText(readPixel(x, y));
 }

@@ -1,44 +1,15 @@
 #include "CharacterTestSupport.h"
 
-#include "DataTestSupport.h"
-#include "StringManager.h"
+#include "DesignTextsTest.h"
 
 using namespace chartest;
 
 namespace
 {
 // The fixture writer's design data with the reward texts of item_texts.py.
-class RewardTexts : public ::testing::Test
+class RewardTexts : public rulestest::DesignTextsTest
 {
-protected:
-	static void SetUpTestSuite()
-	{
-		s_set = new datatest::FixtureSet();
-		s_loader = datatest::loadAll(*s_set).release();
-	}
-	static void TearDownTestSuite()
-	{
-		delete s_loader;
-		delete s_set;
-		s_loader = nullptr;
-		s_set = nullptr;
-	}
-	void SetUp() override
-	{
-		ASSERT_TRUE(s_set && s_set->ok());
-		m_strings.reset(new StringManager(&s_set->files()));
-		m_strings->switchPack(0, false);
-		m_rules.strings = m_strings.get();
-	}
-	void TearDown() override { m_rules.strings = nullptr; }
-
-	static datatest::FixtureSet* s_set;
-	static PyDataArrays* s_loader;
-	std::unique_ptr<StringManager> m_strings;
-	rulestest::RecordingRules m_rules;
 };
-datatest::FixtureSet* RewardTexts::s_set = nullptr;
-PyDataArrays* RewardTexts::s_loader = nullptr;
 } // namespace
 
 TEST_F(RewardTexts, ExperienceAndGoldTexts)

@@ -1,9 +1,7 @@
 #include "ItemInstance.h"
 #include "ItemObject.h"
 
-#include "DataTestSupport.h"
-#include "RulesTestSupport.h"
-#include "StringManager.h"
+#include "DesignTextsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +18,14 @@ int TextId(int sheet, int entry)
 
 // The fixture writer's design data with the item texts of item_texts.py, read through the
 // string manager of the current language; item and power rows are built here.
-class ItemTexts : public ::testing::Test
+class ItemTexts : public DesignTextsTest
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		s_set = new datatest::FixtureSet();
-		s_loader = datatest::loadAll(*s_set).release();
-	}
-	static void TearDownTestSuite()
-	{
-		delete s_loader;
-		delete s_set;
-		s_loader = nullptr;
-		s_set = nullptr;
-	}
 	void SetUp() override
 	{
-		ASSERT_TRUE(s_set && s_set->ok());
-		m_strings.reset(new StringManager(&s_set->files()));
-		m_strings->switchPack(0, false);
-		m_rules.strings = m_strings.get();
+		DesignTextsTest::SetUp();
+		if (HasFatalFailure())
+			return;
 		Structs::Item* items = MakeRows<Arrays::ItemTable>(4);
 		const int rows[4][6] = {
 			// name, qualifier, type, first stat, second stat, strength required
@@ -67,16 +52,9 @@ protected:
 	{
 		FreeRows<Arrays::ItemTable>();
 		FreeRows<Arrays::ItemPowerTable>();
-		m_rules.strings = nullptr;
+		DesignTextsTest::TearDown();
 	}
-
-	static datatest::FixtureSet* s_set;
-	static PyDataArrays* s_loader;
-	std::unique_ptr<StringManager> m_strings;
-	RecordingRules m_rules;
 };
-datatest::FixtureSet* ItemTexts::s_set = nullptr;
-PyDataArrays* ItemTexts::s_loader = nullptr;
 } // namespace
 
 TEST_F(ItemTexts, NamesAgreeWithTheNoun)

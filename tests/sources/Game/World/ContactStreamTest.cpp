@@ -15,6 +15,23 @@ typedef std::vector<std::pair<const RecordingObject*, Call>> Log;
 struct ContactStream : public ::testing::Test
 {
 	ContactStream() { world.load(-500, -500, 500, 500); }
+
+	//! A mover three units left of a fixed wall, moving towards it.
+	b2Body* moverTowardsWall(RecordingObject& mover, RecordingObject& wall)
+	{
+		b2Body* a = makeBody(world, &mover, -3.0f, 0.0f, true);
+		makeBody(world, &wall, 0.0f, 0.0f, false, false);
+		a->SetLinearVelocity(b2Vec2(5.0f, 0.0f));
+		return a;
+	}
+
+	//! Steps the world `frames` times by 40 ms.
+	void run(int frames)
+	{
+		for (int i = 0; i < frames; ++i)
+			world.update(40);
+	}
+
 	PhysicalWorld world;
 	Log log;
 };
@@ -44,11 +61,8 @@ TEST_F(ContactStream, ContactPointsBeginPersistAndEndInOrderWithTheFirstShapeTol
 {
 	RecordingObject mover(&log);
 	RecordingObject wall(&log);
-	b2Body* a = makeBody(world, &mover, -3.0f, 0.0f, true);
-	makeBody(world, &wall, 0.0f, 0.0f, false, false);
-	a->SetLinearVelocity(b2Vec2(5.0f, 0.0f));
-	for (int i = 0; i < 25; ++i)
-		world.update(40);
+	b2Body* a = moverTowardsWall(mover, wall);
+	run(25);
 	ASSERT_GT(mover.count("begins"), 0);
 	EXPECT_GT(mover.count("persists"), 0);
 	EXPECT_GT(mover.count("results"), 0);
@@ -56,8 +70,7 @@ TEST_F(ContactStream, ContactPointsBeginPersistAndEndInOrderWithTheFirstShapeTol
 	EXPECT_LT(a->GetPosition().x, -1.9f);
 
 	a->SetLinearVelocity(b2Vec2(-20.0f, 0.0f));
-	for (int i = 0; i < 10; ++i)
-		world.update(40);
+	run(10);
 	EXPECT_GT(mover.count("ends"), 0);
 	expectLifeOrder(mover);
 	expectLifeOrder(wall);
@@ -95,11 +108,8 @@ TEST_F(ContactStream, ARefusingFirstObjectKeepsTheSecondFromBeingAskedAndTheBodi
 {
 	RecordingObject mover(&log, false);
 	RecordingObject wall(&log, true);
-	b2Body* a = makeBody(world, &mover, -3.0f, 0.0f, true);
-	b2Body* b = makeBody(world, &wall, 0.0f, 0.0f, false, false);
-	a->SetLinearVelocity(b2Vec2(5.0f, 0.0f));
-	for (int i = 0; i < 40; ++i)
-		world.update(40);
+	b2Body* a = moverTowardsWall(mover, wall);
+	run(40);
 	EXPECT_GT(a->GetPosition().x, 2.0f);
 	EXPECT_EQ(0, mover.count("begins"));
 	EXPECT_EQ(0, wall.count("begins"));
@@ -112,16 +122,13 @@ TEST_F(ContactStream, ARefusingFirstObjectKeepsTheSecondFromBeingAskedAndTheBodi
 			EXPECT_TRUE(i + 1 == log.size() || log[i + 1].first != &wall);
 		}
 	}
-	(void)b;
 }
 
 TEST_F(ContactStream, BothObjectsAreAskedWhenTheFirstAccepts)
 {
 	RecordingObject mover(&log);
 	RecordingObject wall(&log);
-	b2Body* a = makeBody(world, &mover, -3.0f, 0.0f, true);
-	makeBody(world, &wall, 0.0f, 0.0f, false, false);
-	a->SetLinearVelocity(b2Vec2(5.0f, 0.0f));
+	b2Body* a = moverTowardsWall(mover, wall);
 	world.update(40);
 	for (int i = 0; i < 20 && mover.count("test") == 0; ++i)
 		world.update(40);
@@ -171,8 +178,7 @@ TEST_F(ContactStream, ATouchingSensorPersistsInEveryStepAsleepOrNot)
 	ASSERT_EQ(1, trap.count("begins"));
 	p->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
 	const int frames = 60; // 2.4 s: the player falls asleep after half a second
-	for (int i = 0; i < frames; ++i)
-		world.update(40);
+	run(frames);
 	EXPECT_FALSE(p->IsAwake());
 	EXPECT_EQ(frames, trap.count("persists"));
 	EXPECT_EQ(frames, player.count("persists"));
@@ -186,11 +192,8 @@ TEST_F(ContactStream, DestroyingATouchingBodyEndsItsContactsAndNullsTheCallersPo
 {
 	RecordingObject mover(&log);
 	RecordingObject wall(&log);
-	b2Body* a = makeBody(world, &mover, -3.0f, 0.0f, true);
-	makeBody(world, &wall, 0.0f, 0.0f, false, false);
-	a->SetLinearVelocity(b2Vec2(5.0f, 0.0f));
-	for (int i = 0; i < 25; ++i)
-		world.update(40);
+	b2Body* a = moverTowardsWall(mover, wall);
+	run(25);
 	ASSERT_GT(wall.count("begins"), 0);
 	world.destroyBody(a);
 	EXPECT_EQ(nullptr, a);
@@ -205,8 +208,7 @@ TEST_F(ContactStream, ABodyLeavingTheWorldBoxIsFrozen)
 {
 	b2Body* a = makeBody(world, nullptr, 495.0f, 0.0f, true);
 	a->SetLinearVelocity(b2Vec2(100.0f, 0.0f));
-	for (int i = 0; i < 10; ++i)
-		world.update(40);
+	run(10);
 	EXPECT_FALSE(a->IsEnabled());
 	const float x = a->GetPosition().x;
 	world.update(40);
@@ -244,8 +246,7 @@ TEST_F(ContactStream, PointsComeAndGoOneByOneWhileTheContactLasts)
 		EXPECT_LE(live, b2_maxManifoldPoints);
 	}
 	a->SetLinearVelocity(b2Vec2(-20.0f, 0.0f));
-	for (int i = 0; i < 10; ++i)
-		world.update(40);
+	run(10);
 	EXPECT_EQ(2, most);
 	EXPECT_GT(slider.count("begins"), 2);
 	EXPECT_EQ(slider.count("begins"), slider.count("ends"));

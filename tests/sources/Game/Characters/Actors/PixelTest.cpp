@@ -2,13 +2,13 @@
 // is what the animator plays) and disappears from the screen when it despawns.
 #include "ActorTestSupport.h"
 #include "AppPath.h"
+#include "GLPixels.h"
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
 #include "LevelHarness.h"
+#include "MonsterLevel.h"
 #include "ObjectManager.h"
-
-#include <GLES/gl.h>
 
 #include <cstring>
 
@@ -17,17 +17,6 @@ using namespace zad;
 
 namespace
 {
-const int k_width = 320;
-const int k_height = 480;
-
-video::SColor ReadPixel(int x, int y)
-{
-	u8 rgba[4] = {0, 0, 0, 0};
-	glPixelStorei(GL_PACK_ALIGNMENT, 1);
-	glReadPixels(x, k_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-	return video::SColor(rgba[3], rgba[0], rgba[1], rgba[2]);
-}
-
 //! Loose files resolve under the fixture folder written at build time.
 class FixtureFolder
 {
@@ -50,21 +39,10 @@ protected:
 	void SetUp() override
 	{
 		ActorTables::SetUp();
-		Structs::CharacterProperties* rows = MakeRows<Arrays::CharacterTable>(3);
-		for (zad::s32 id = 0; id < CharProperties::k_count; ++id)
-			rows[1].properties[id] = CharProperties::k_ruleSum;
-		zad::s32* p = rows[2].properties;
-		p[11] = p[12] = p[13] = 100;
-		p[1] = 1;
-		p[8] = -1;
-		SetText(Arrays::AITable::members[1].behaviourScript, "__monster__");
-		Character::InstallFactories();
-		m_level.reset(new levelharness::LevelHarness(true));
+		SetUpMonsterRows();
+		m_level = OpenMonsterLevel();
 		if (!m_level->sceneManager())
 			return;
-		m_level->addFloor(aabb<float>(-1000, -1000, 0, 1000, 1000, 0), 0.0f);
-		m_level->generateTiles();
-		m_level->host().camera.m_viewBox = aabb<float>(-10000, -10000, -10000, 10000, 10000, 10000);
 		scene::ISceneManager* smgr = m_level->sceneManager();
 		m_camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 600), core::vector3df(0, 0, 0));
 		m_camera->setUpVector(core::vector3df(0, 1, 0));
@@ -90,7 +68,10 @@ protected:
 		m_level->sceneManager()->drawAll();
 		driver->endScene();
 	}
-	bool CentreLit() { return ReadPixel(k_width / 2, k_height / 2).getRed() > 200u; }
+	bool CentreLit()
+	{
+		return zadtest::readPixel(zadtest::kWindowWidth / 2, zadtest::kWindowHeight / 2).getRed() > 200u;
+	}
 
 	FixtureFolder m_folder;
 	std::unique_ptr<levelharness::LevelHarness> m_level;
@@ -102,16 +83,9 @@ TEST_F(ActorsOnScreen, AKilledMonsterPlaysItsDeathAndDisappearsAtDespawn)
 {
 	if (!m_level->sceneManager())
 		GTEST_SKIP() << "no GL ES context";
-	ObjectHandle handle = m_level->objects().Spawn("Character", "monster", true);
-	Character* monster = dynamic_cast<Character*>(handle.GetObject());
+	ObjectHandle handle;
+	Character* monster = SpawnMonster(*m_level, "quad.bdae", handle);
 	ASSERT_NE(monster, nullptr);
-	monster->m_sceneFile = "quad.bdae";
-	monster->m_templateRow = 2;
-	monster->SetPosition(Point3D<float>(0, 0, 0));
-	monster->InitPost();
-	monster->InitFinal();
-	monster->SetVisible(true);
-	monster->SM_SetIdleState(false, nullptr);
 	ASSERT_EQ(monster->m_kind, Character::k_kindMonster);
 	ASSERT_NE(monster->GetRenderObject(), nullptr);
 	ASSERT_NE(monster->GetRenderObject()->GetNode(), nullptr) << "quad.bdae did not load";

@@ -10,6 +10,7 @@
 #include "ISceneNode.h"
 #include "ITimelineController.h"
 #include "LevelHarness.h"
+#include "MonsterLevel.h"
 #include "ObjectManager.h"
 
 #include <cstring>
@@ -35,21 +36,8 @@ protected:
 		ActorTables::SetUp();
 		Arrays::AnimTable::members[R_DEATH].steps[0].clip = k_deathClipRow;
 		Arrays::AnimTable::members[R_DESPAWN].steps[0].clip = k_despawnClipRow;
-		Structs::CharacterProperties* rows = MakeRows<Arrays::CharacterTable>(3);
-		for (zad::s32 id = 0; id < CharProperties::k_count; ++id)
-			rows[1].properties[id] = CharProperties::k_ruleSum;
-		zad::s32* p = rows[2].properties;
-		p[11] = p[12] = p[13] = 100;
-		p[1] = 1;
-		p[8] = -1;
-		SetText(Arrays::AITable::members[1].behaviourScript, "__monster__");
-		Character::InstallFactories();
-		m_level.reset(new levelharness::LevelHarness(true));
-		if (!m_level->sceneManager())
-			return;
-		m_level->addFloor(aabb<float>(-1000, -1000, 0, 1000, 1000, 0), 0.0f);
-		m_level->generateTiles();
-		m_level->host().camera.m_viewBox = aabb<float>(-10000, -10000, -10000, 10000, 10000, 10000);
+		SetUpMonsterRows();
+		m_level = OpenMonsterLevel();
 	}
 	void TearDown() override
 	{
@@ -78,16 +66,9 @@ TEST_F(DeathClip, AKilledMonsterPlaysItsDeathClipAndIsGoneAfterItsDespawnClip)
 	if (!m_level->sceneManager())
 		GTEST_SKIP() << "no GL ES context";
 	ASSERT_EQ(&m_anims, AnimManager::GetCurrent());
-	ObjectHandle handle = m_level->objects().Spawn("Character", "monster", true);
-	Character* monster = dynamic_cast<Character*>(handle.GetObject());
+	ObjectHandle handle;
+	Character* monster = SpawnMonster(*m_level, "door.bdae", handle);
 	ASSERT_NE(monster, nullptr);
-	monster->m_sceneFile = "door.bdae";
-	monster->m_templateRow = 2;
-	monster->SetPosition(Point3D<float>(0, 0, 0));
-	monster->InitPost();
-	monster->InitFinal();
-	monster->SetVisible(true);
-	monster->SM_SetIdleState(false, nullptr);
 	ASSERT_NE(monster->GetRenderObject(), nullptr);
 	scene::ISceneNode* node = monster->GetRenderObject()->GetNode();
 	ASSERT_NE(node, nullptr) << "door.bdae did not load";

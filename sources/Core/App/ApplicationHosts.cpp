@@ -1,6 +1,7 @@
 #include "ApplicationHosts.h"
 
 #include "Application.h"
+#include "ApplicationAI.h"
 #include "ApplicationCharacterHost.h"
 #include "ApplicationGameRules.h"
 #include "ApplicationInteractivesHost.h"
@@ -50,6 +51,8 @@ void InstallApplicationHosts(Application* app)
 
 	// The creation-table rows of the layers above the object manager.
 	Character::InstallFactories();
+	// The AI's rows replace the plain character rows; the AI's music plays through the app.
+	InstallApplicationAI(app);
 	if (!Interactives::InstallFactories())
 		zad::os::Printer::print("Application: an interactive object's creation row is missing.");
 	if (!RoomZone::RegisterFactory())
@@ -75,6 +78,7 @@ void LinkApplicationManagers(Application* app)
 void UninstallApplicationHosts()
 {
 	s_owner = nullptr;
+	UninstallApplicationAI();
 	ItemObject::s_dropWorld = nullptr;
 	GetApplicationItemDropWorld(nullptr);
 	if (s_loaderReplaced)

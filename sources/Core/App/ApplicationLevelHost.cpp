@@ -3,6 +3,7 @@
 #include "AICharacter.h"
 #include "AnimManager.h"
 #include "Application.h"
+#include "ApplicationAI.h"
 #include "Character.h"
 #include "Controller.h"
 #include "Door.h"
@@ -136,7 +137,7 @@ void runHookCommand(const Structs::ScriptCmd& data)
 				if (GameObject* target = named)
 					running->AI_SetTarget(target);
 			}
-			running->AI_BeginSkill(d->skill);
+			running->AI_UseSkill(d->skill);
 		}
 		break;
 	default:
@@ -280,6 +281,7 @@ void ApplicationLevelHost::LoadStep(Level& level, int step)
 		break;
 	case 5:
 		PrepareWorld();
+		BeginLevelAI(m_app->m_objectManager);
 		break;
 	case 15:
 		if (level.GetPlayer() && m_app->m_objectManager)
@@ -294,6 +296,7 @@ void ApplicationLevelHost::LoadStep(Level& level, int step)
 		break;
 	case 28:
 		ItemManager::s_inst.PreCache();
+		PreCacheLevelAI();
 		break;
 	case 29:
 		_firstSimulation(level);
@@ -379,6 +382,8 @@ void ApplicationLevelHost::UpdateLevelSystems(Level& level)
 	VisualFXManager::s_inst.Update();
 	if (m_camera)
 		m_camera->Update();
+	// After every update of the frame: the AI turn passes on.
+	UpdateLevelAI(static_cast<zad::s32>(m_app->GetDt()));
 }
 
 void ApplicationLevelHost::UnloadLevel(Level& level)
@@ -405,6 +410,8 @@ void ApplicationLevelHost::TearDownLevel()
 {
 	_deleteCamera();
 	Controller::s_blocked = false;
+	// The hook calls and the projectile pool go before the objects they name.
+	EndLevelAI();
 	ItemManager::s_inst.Flush();
 	VisualFXManager::s_inst.FlushLibraries();
 	if (zad::scene::ISceneManager* scene = sceneOf(m_app))
@@ -413,6 +420,7 @@ void ApplicationLevelHost::TearDownLevel()
 		return;
 	if (m_app->m_objectManager)
 		m_app->m_objectManager->Flush();
+	ClearLevelAITurns();
 	if (m_app->m_physicalWorld)
 		m_app->m_physicalWorld->clear();
 	if (m_app->m_animManager)

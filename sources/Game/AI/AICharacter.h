@@ -37,6 +37,12 @@ public:
 		m_speedFactor = m_brain.GetSpeedFactor();
 	}
 	zad::s32 AI_GetSpellCooldown() const override { return m_brain.m_spellCooldown; }
+	//! The slow the brain holds now (1 when none); it wears off with the brain's own clock.
+	float AI_GetStateSpeedFactor() const override { return m_brain.GetSpeedFactor(); }
+	//! The brain holds at least one damage over time.
+	bool AI_HasDot() const override { return !m_brain.GetDots().GetDots().empty(); }
+	//! The skill entry of the last skill begun; -1 none.
+	int AI_GetCurrentSkill() const override { return m_brain.m_skillIndex; }
 	void Update() override;
 	//! The character's own set-up, then the behaviour script its AITable row names.
 	void InitPost() override;
@@ -93,7 +99,8 @@ public:
 	//! Begin, then for instant and channelled skills the end step.
 	void AI_UseSkill(int index);
 	void AI_CancelSkill(int index) override;
-	bool AI_IsSkillTriggered(int index) const;
+	//! A toggled skill whose sheet is registered (the skill is on).
+	bool AI_IsSkillTriggered(int index) const override;
 	CharAISkillScript* GetSkillScript(int index) const;
 	const SkillInfo* GetSkillInfo(int index) const;
 	const AIChannel& GetChannel() const { return m_channel; }

@@ -2,6 +2,7 @@
 // written by the independent level-script writer run frame by frame in a level of the harness,
 // on real doors and real characters, through the application's level host.
 #include "AICharacter.h"
+#include "AISDefault.h"
 #include "AppTestSupport.h"
 #include "Application.h"
 #include "ApplicationLevelHost.h"

@@ -1,4 +1,8 @@
+#include "AICharacter.h"
+#include "AISPlayer.h"
+#include "AIShapeScripts.h"
 #include "AppTestSupport.h"
+#include "ApplicationAI.h"
 #include "ApplicationCharacterHost.h"
 #include "ApplicationGameRules.h"
 #include "ApplicationHosts.h"
@@ -13,6 +17,7 @@
 #include "Level.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
+#include "ProjectileManager.h"
 #include "RenderObject.h"
 #include "SavegameManager.h"
 #include "SceneNodeUtils.h"
@@ -31,6 +36,15 @@ bool hasFactory(const char* gameType)
 		if (row.gameType && std::strcmp(row.gameType, gameType) == 0)
 			return row.factory != nullptr;
 	return false;
+}
+
+//! A fresh object of the creation row's class; null when the row has no factory.
+ObjectBase* createdBy(const char* gameType)
+{
+	for (const ObjectManager::CreationRow& row : ObjectManager::objectCreationMap)
+		if (row.gameType && row.factory && std::strcmp(row.gameType, gameType) == 0)
+			return row.factory();
+	return nullptr;
 }
 
 bool fileExists(const std::string& path)
@@ -95,8 +109,16 @@ TEST_F(ApplicationWiringTest, StartUpEndsWithEveryHostAndLinkInstalled)
 	EXPECT_EQ(GetApplicationGameRules(&app), GetGameRules());
 	EXPECT_EQ(GetApplicationCharacterHost(&app), GetCharacterHost());
 	EXPECT_EQ(GetApplicationInteractivesHost(&app), &GetInteractivesHost());
-	for (const char* row : {"Character", "Player", "Door", "SpawnPoint", "TriggerZone", "RoomZone"})
+	for (const char* row : {"Character", "Player", "Door", "SpawnPoint", "TriggerZone", "RoomZone", "Projectile"})
 		EXPECT_TRUE(hasFactory(row)) << row;
+	// The AI's rows replace the plain character rows, and its combat music plays through the app.
+	for (const char* row : {"Character", "Player"})
+	{
+		ObjectBase* built = createdBy(row);
+		EXPECT_NE(nullptr, dynamic_cast<AICharacter*>(built)) << row;
+		delete built;
+	}
+	EXPECT_NE(nullptr, AISPlayer::s_musicPlayer);
 
 	ASSERT_NE(nullptr, app.m_physicalWorld);
 	EXPECT_EQ(device->getSceneManager(), GetSceneNodeUtilsSceneManager());
@@ -118,6 +140,8 @@ TEST_F(ApplicationWiringTest, StartUpEndsWithEveryHostAndLinkInstalled)
 	EXPECT_EQ(nullptr, GetGameRules());
 	EXPECT_EQ(nullptr, GetCharacterHost());
 	EXPECT_EQ(nullptr, ItemObject::s_dropWorld);
+	EXPECT_EQ(nullptr, AISPlayer::s_musicPlayer);
+	EXPECT_EQ(nullptr, AIBrain::s_scriptHost);
 	EXPECT_EQ(nullptr, GetSceneNodeUtilsSceneManager());
 	EXPECT_EQ(defaultLoader, ColladaRenderObject::s_loader);
 }
@@ -158,11 +182,29 @@ TEST_F(ApplicationWiringTest, LevelStateLoadsTheLevelRunsItAndUnloadsIt)
 	ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
 	EXPECT_EQ("050_TEST_gvmerge.xml", app.m_savegameManager->m_levelName);
 	EXPECT_EQ("Nameless", app.m_savegameManager->m_characterName);
+	// The level's AI links: the script manager answers the hooks, the level's projectile pool
+	// (pre-cached while loading) serves the skills.
+	EXPECT_NE(nullptr, AIBrain::s_scriptHost);
+	ASSERT_NE(nullptr, CharAISkillScript::s_projectiles);
+	EXPECT_EQ(GetLevelProjectiles(), CharAISkillScript::s_projectiles);
+	EXPECT_EQ(1u, CharAISkillScript::s_projectiles->GetPool().size());
 
 	const zad::s32 before = app.m_frameCount;
 	for (int i = 0; i < 100; ++i)
 		app.Update();
 	EXPECT_EQ(before + 100, app.m_frameCount);
+
+	// The combat music plays as the application's music and beat; when it ends the level's own
+	// music is back (none for a level without one) and the beat is off.
+	const int levelMusic = host->GetLevelMusicRow();
+	const int combatMusic = levelMusic == 2 ? 3 : 2;
+	ASSERT_NE(nullptr, AISPlayer::s_musicPlayer);
+	AISPlayer::s_musicPlayer->PlayCombatMusic(combatMusic, 5);
+	EXPECT_EQ(combatMusic, app.m_musicSound);
+	EXPECT_EQ(5, app.m_beatSound);
+	AISPlayer::s_musicPlayer->StopCombatMusic();
+	EXPECT_EQ(levelMusic, app.m_musicSound);
+	EXPECT_EQ(-1, app.m_beatSound);
 	EXPECT_EQ(level, Application::GetCurrentLevel());
 	EXPECT_EQ(Level::k_loaded, level->GetState());
 
@@ -178,6 +220,10 @@ TEST_F(ApplicationWiringTest, LevelStateLoadsTheLevelRunsItAndUnloadsIt)
 	EXPECT_EQ(1u, app.m_objectManager->GetEntries().size());
 	EXPECT_EQ(nullptr, app.m_physicalWorld->getBox2DWorld());
 	EXPECT_EQ(0u, app.m_physicalWorld->getFloorCount());
+	// Nor of its AI: no pool, no hook call, no member of the turn queue.
+	EXPECT_EQ(nullptr, CharAISkillScript::s_projectiles);
+	EXPECT_EQ(0u, AIBrain::s_externScriptCallQueue.GetSize());
+	EXPECT_TRUE(AIBrain::s_updateQueue.GetQueue().empty());
 	app.Quit();
 }
 
@@ -213,6 +259,17 @@ TEST(ApplicationHostsTest, HintFlagsAreTheSlotBytesAndFlagsPastThemAreIgnored)
 	EXPECT_EQ(nullptr, rules->GetSlotFile());
 	rules->SaveGame();
 	EXPECT_EQ(nullptr, app.m_savegameManager->getSlotFile());
+	// The current character row lives in the open slot: none without one, kept in it once open.
+	const int before = app.m_savegameManager->m_characterClass;
+	EXPECT_EQ(-1, rules->GetCurrentCharacterRow());
+	rules->SetCurrentCharacterRow(4);
+	EXPECT_EQ(before, app.m_savegameManager->m_characterClass);
+	app.m_savegameManager->loadSavegame(3u);
+	ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
+	rules->SetCurrentCharacterRow(4);
+	EXPECT_EQ(4, app.m_savegameManager->m_characterClass);
+	EXPECT_EQ(4, rules->GetCurrentCharacterRow());
+	app.m_savegameManager->unloadSavegame();
 	app.Quit();
 	EXPECT_EQ(nullptr, GetGameRules());
 }

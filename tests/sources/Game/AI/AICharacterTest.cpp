@@ -212,3 +212,38 @@ TEST_F(AICharacterLevel, MonsterTargetsTheFirstEnemySpottedAndAggroTellsIt)
 	EXPECT_EQ(monster->AI_GetTarget(), second);
 	EXPECT_TRUE(second->Brain().AI_IsAggroed());
 }
+
+TEST_F(AICharacterLevel, TheCharacterLayerReadsTheSlowDotsAndSkillOfTheBrain)
+{
+	AICharacter* c = at("Ghoul", k_monsters, 1000, 1000, 4);
+	AICharacter* hero = at("Hero", k_heroes, 1200, 1000);
+	// The character layer asks through its own hooks, as its effects and states do.
+	const Character& asCharacter = *c;
+	EXPECT_FLOAT_EQ(1.0f, asCharacter.AI_GetStateSpeedFactor());
+	EXPECT_FALSE(asCharacter.AI_HasDot());
+	EXPECT_EQ(-1, asCharacter.AI_GetCurrentSkill());
+
+	// Slowed to half, then the slow wears off on the brain's own clock.
+	c->AI_SetSpeed(2000, 0.5f);
+	EXPECT_FLOAT_EQ(0.5f, asCharacter.AI_GetStateSpeedFactor());
+	for (int i = 0; i < 60 && asCharacter.AI_GetStateSpeedFactor() != 1.0f; ++i)
+	{
+		c->CharTimers::Update();
+		level.step(40);
+	}
+	EXPECT_FLOAT_EQ(1.0f, asCharacter.AI_GetStateSpeedFactor());
+
+	// A damage over time the brain holds shows through.
+	c->AI_AddDot(3000, 1, 0, hero);
+	EXPECT_TRUE(asCharacter.AI_HasDot());
+	EXPECT_EQ(1u, c->Brain().GetDots().GetDots().size());
+
+	// The skill begun is the current one; it is active only while the skill state runs it.
+	c->Brain().m_skillIndex = 2;
+	EXPECT_EQ(2, asCharacter.AI_GetCurrentSkill());
+	EXPECT_FALSE(c->SM_IsUsingSkill());
+	EXPECT_FALSE(asCharacter.IsSkillActive(2));
+	// No toggled skill is on: nothing is triggered, in or out of range.
+	for (int entry : {-1, 0, 2, 99})
+		EXPECT_FALSE(asCharacter.AI_IsSkillTriggered(entry)) << entry;
+}

@@ -382,3 +382,30 @@ TEST_F(SkillUse, ToggledSkillSwitchesOnAndOffAndStaysOnWithoutDuration)
 	u->AI_SetSkills();
 	EXPECT_FALSE(u->AI_IsSkillTriggered(k_toggle));
 }
+
+TEST_F(SkillUse, TheCharacterLayerSeesTheRunningAndTheToggledSkillsAsActive)
+{
+	AICharacter* u = caster(10, 3);
+	const Character& asCharacter = *u;
+	for (int entry : {k_aoeInstant, k_toggle})
+		EXPECT_FALSE(asCharacter.IsSkillActive(entry)) << entry;
+	// A toggled skill is active while it is on.
+	u->AI_BeginSkill(k_toggle);
+	EXPECT_TRUE(asCharacter.AI_IsSkillTriggered(k_toggle));
+	EXPECT_TRUE(asCharacter.IsSkillActive(k_toggle));
+	u->AI_BeginSkill(k_toggle);
+	EXPECT_FALSE(asCharacter.IsSkillActive(k_toggle));
+}
+
+TEST_F(SkillUse, TheCharacterLayerSeesTheInstantSkillTheSkillStateRunsAsActive)
+{
+	AICharacter* u = caster(10, 3);
+	const Character& asCharacter = *u;
+	EXPECT_FALSE(asCharacter.IsSkillActive(k_aoeInstant));
+	// An instant skill is active while the skill state runs it, and only that entry.
+	u->AI_BeginSkill(k_aoeInstant);
+	ASSERT_TRUE(u->SM_IsUsingSkill());
+	EXPECT_EQ(k_aoeInstant, asCharacter.AI_GetCurrentSkill());
+	EXPECT_TRUE(asCharacter.IsSkillActive(k_aoeInstant));
+	EXPECT_FALSE(asCharacter.IsSkillActive(k_coneChannelled));
+}

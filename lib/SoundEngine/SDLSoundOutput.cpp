@@ -91,10 +91,15 @@ bool SDLSoundResetPlayback(ALCdevice* device)
 	wanted.size = 0;
 	wanted.callback = mixAudio;
 	wanted.userdata = device;
-	// No obtained format: SDL converts to the device's own format if it must.
+	// No obtained format: SDL converts to the device's own format if it must. The error text
+	// is cleared first: SDL 1.2 does not always set one when no audio driver opens, and a
+	// stale text from another subsystem would name the wrong cause.
+	SDL_ClearError();
 	if (SDL_OpenAudio(&wanted, nullptr) < 0)
 	{
-		SoundLog("SDL cannot open the audio device (%s): sound is off\n", SDL_GetError());
+		const char* const cause = SDL_GetError();
+		SoundLog("SDL cannot open the audio device (%s): sound is off\n",
+				 cause && *cause ? cause : "no audio driver could open a device");
 		return false;
 	}
 	s_frameSize = 2 * k_mixerChannels;

@@ -350,13 +350,8 @@ void RenderObject::PlayAnimClipFromFile(int row)
 
 void RenderObject::SetAnimSpeed(float speed)
 {
-	if (!m_node)
-		return;
-	for (zad::scene::ISceneNodeAnimator* animator : m_node->getAnimators())
-	{
-		if (animator->getTimelineCtrl())
-			animator->getTimelineCtrl()->setScale(speed);
-	}
+	if (m_node)
+		AnimManager::setAnimScale(m_node, speed);
 }
 
 void RenderObject::StopAnimClip()

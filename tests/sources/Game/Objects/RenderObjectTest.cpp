@@ -505,8 +505,11 @@ TEST_F(RenderObjectTest, BuiltInClipsPlayByIndexAndName)
 	EXPECT_EQ(g_rigAnimator->timeline()->current, 0);
 	EXPECT_FALSE(g_rigAnimator->timeline()->loop);
 	EXPECT_FALSE(render->PlayBuiltinAnim("Close", false));
+	// The speed goes to the node's first animator only, as the animation manager sets it.
 	render->SetAnimSpeed(2.0f);
-	EXPECT_EQ(g_rigAnimator->timeline()->scale, 2.0f);
+	ClipAnimator* first = static_cast<ClipAnimator*>(*render->GetNode()->getAnimators().begin());
+	EXPECT_EQ(first->timeline()->scale, 2.0f);
+	EXPECT_EQ(g_rigAnimator->timeline()->scale, 1.0f);
 
 	// Animated decor plays clip 0 looping when its condition holds.
 	GameObject* decor = load("<o gametype='AnimatedDecor' name='d' dae='animated.bdae'/>");

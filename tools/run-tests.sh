@@ -15,6 +15,8 @@ cmake --build "$build" -j "$jobs"
 
 # Tests draw off-screen and play no sound (each test program also sets these itself).
 export EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# Mesa's software rasteriser without worker or cache threads, for LeakSanitizer's exit pass.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

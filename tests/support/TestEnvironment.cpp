@@ -13,6 +13,11 @@ struct SOffscreenEnvironment
 		setenv("SDL_VIDEODRIVER", "dummy", 0);
 		setenv("SDL_AUDIODRIVER", "dummy", 0);
 		setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+		// The software rasteriser draws in the calling thread and keeps no shader-cache thread:
+		// worker threads still alive at exit can crash LeakSanitizer's stop-the-world pass on a
+		// loaded machine.
+		setenv("LP_NUM_THREADS", "0", 0);
+		setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 	}
 };
 

@@ -29,7 +29,7 @@ CImage* IRootSceneNode::getImage(const SImage& image)
 		return nullptr;
 	const c8* const id = image.id() ? image.id() : "";
 	for (u32 i = 0; i < Images.size(); ++i)
-		if (std::strcmp(Images[i]->getUID(), id) == 0)
+		if (Images[i]->getUID() && std::strcmp(Images[i]->getUID(), id) == 0)
 			return Images[i];
 	CImage* const created = Database.constructImage(image);
 	if (created)
@@ -43,7 +43,7 @@ CMaterial* IRootSceneNode::getSceneMaterial(const SMaterial& record, const CColl
 		return nullptr;
 	const c8* const id = record.id() ? record.id() : "";
 	for (u32 i = 0; i < Materials.size(); ++i)
-		if (std::strcmp(Materials[i]->getUID(), id) == 0)
+		if (Materials[i]->getUID() && std::strcmp(Materials[i]->getUID(), id) == 0)
 			return Materials[i];
 	CMaterial* const created = database.constructMaterial(record, this);
 	if (created)

@@ -167,9 +167,14 @@ void CParticleSystemSceneNode::prepareMaterial()
 	{
 		const SMaterial& record = MaterialRecords[i];
 		CMaterial* material = nullptr;
-		for (u32 k = 0; Root && k < Root->Materials.size() && !material; ++k)
-			if (std::strcmp(Root->Materials[k]->getUID(), record.id()) == 0)
+		// A damaged record may have no id, and a shared material no UID: neither matches.
+		const c8* const id = record.id();
+		for (u32 k = 0; id && Root && k < Root->Materials.size() && !material; ++k)
+		{
+			const c8* const uid = Root->Materials[k]->getUID();
+			if (uid && std::strcmp(uid, id) == 0)
 				material = Root->Materials[k];
+		}
 		if (material)
 			material->addReference();
 		else
@@ -178,7 +183,7 @@ void CParticleSystemSceneNode::prepareMaterial()
 			material = Database.constructMaterial(record, Root);
 			if (!material)
 			{
-				os::Printer::log("Particle material could not be built, skipped", record.id(), ELL_WARNING);
+				os::Printer::log("Particle material could not be built, skipped", id ? id : "", ELL_WARNING);
 				continue;
 			}
 			if (Root)

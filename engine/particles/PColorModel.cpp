@@ -13,7 +13,7 @@ void sampleTextureTransform(const collada::SAnimation& animation, f32 ms, f32* m
 	if (defaults)
 		for (u32 i = 0; i < 5; ++i)
 			value[i] = defaults.readF32(4 * i);
-	const s32 t = static_cast<s32>(ms);
+	const s32 t = trackTime(ms);
 	const res::vector<collada::SChannel> channels = animation.channels();
 	for (s32 c = 0; c < channels.size(); ++c)
 	{

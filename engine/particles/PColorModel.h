@@ -12,6 +12,15 @@ namespace zad
 namespace ps
 {
 
+//! A particle's animation time in whole milliseconds for the key search. Hostile files can give
+//! a particle a NaN or huge age: such a time holds at key 0 or saturates.
+inline s32 trackTime(f32 ms)
+{
+	if (!std::isfinite(ms))
+		return 0;
+	return static_cast<s32>(ms < -2.0e9f ? -2.0e9f : (ms > 2.0e9f ? 2.0e9f : ms));
+}
+
 //! The texture matrix at time ms of a texture-transform record: its default offset, rotation
 //! and scale, each component replaced by the held key of the channel that targets it.
 void sampleTextureTransform(const collada::SAnimation& animation, f32 ms, f32* texMatrix);
@@ -73,7 +82,7 @@ public:
 			if (colorValues)
 			{
 				s32 key = 0;
-				colorValues->getValue(*DiffuseColorTrack, static_cast<s32>(ms), &p->color, key, true);
+				colorValues->getValue(*DiffuseColorTrack, trackTime(ms), &p->color, key, true);
 			}
 		}
 	}

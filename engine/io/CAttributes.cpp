@@ -6,6 +6,7 @@
 #include "CStringWArrayAttribute.h"
 #include "CTextureAttribute.h"
 #include "attributeConversions.h"
+#include "os.h"
 #include "zadAllocator.h"
 #include <cstring>
 #include <cwchar>
@@ -945,14 +946,27 @@ void CAttributes::readStringArrayFromXML(IXMLReader* reader, const c8* attribute
 	const s32 xmlAttributeCount = reader->getAttributeCount();
 
 	// The count comes from the file: only as many strings as the element carries values
-	// for (up to the highest "value" index present) are made.
+	// for (up to the highest "value" index present) are made. A written array numbers its
+	// values densely, so an index past the element's own attribute count is a gap no writer
+	// makes: it is ignored, or one short element could ask for millions of empty strings.
 	u32 present = 0;
+	bool farIndex = false;
 	for (s32 i = 0; i < xmlAttributeCount; ++i)
 	{
 		const s32 k = stringArrayIndexOf(reader->getAttributeName(i));
-		if (k >= 0 && k < count && static_cast<u32>(k) + 1 > present)
+		if (k < 0 || k >= count)
+			continue;
+		if (k >= xmlAttributeCount)
+		{
+			farIndex = true;
+			continue;
+		}
+		if (static_cast<u32>(k) + 1 > present)
 			present = static_cast<u32>(k) + 1;
 	}
+	if (farIndex)
+		os::Printer::log("String array value numbered past the values its element holds, ignored", attributeName,
+						 ELL_WARNING);
 
 	core::array<core::stringw> strings;
 	strings.reallocate(present);

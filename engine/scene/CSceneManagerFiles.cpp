@@ -15,6 +15,8 @@
 #include "IXMLWriter.h"
 #include "os.h"
 
+#include <cwchar>
+
 namespace zad
 {
 namespace scene
@@ -27,10 +29,12 @@ const wchar_t* const kMaterialsElement = L"materials";
 const wchar_t* const kAnimatorsElement = L"animators";
 const wchar_t* const kUserDataElement = L"userData";
 
+//! Compared in place: a name from the file may be as long as the file, and each element is
+//! tested against several names.
 bool isNamed(io::IXMLReader* reader, const wchar_t* name)
 {
 	const wchar_t* nodeName = reader->getNodeName();
-	return nodeName && core::stringw(nodeName) == name;
+	return nodeName && std::wcscmp(nodeName, name) == 0;
 }
 
 bool isElementEnd(io::IXMLReader* reader, const wchar_t* name)
@@ -38,14 +42,12 @@ bool isElementEnd(io::IXMLReader* reader, const wchar_t* name)
 	return reader->getNodeType() == io::EXN_ELEMENT_END && isNamed(reader, name);
 }
 
+//! Keeps the low 8 bits of each character; a null text gives the empty string. Converted in
+//! one allocation: names and attribute values come from the file and may be as long as the
+//! file, and the string grows exactly, so one append per character would copy quadratically.
 core::stringc narrow(const wchar_t* text)
 {
-	core::stringc out;
-	if (!text)
-		return out;
-	for (; *text; ++text)
-		out.append(static_cast<c8>(*text));
-	return out;
+	return core::stringc(text);
 }
 } // namespace
 

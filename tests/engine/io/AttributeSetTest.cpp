@@ -506,6 +506,10 @@ TEST_F(AttributeSet, StringArrayCountIsCappedByTheValuesPresent)
 		{"<stringwarray name=\"a\" count=\"-5\" value0=\"x\"/>", {}},
 		{"<stringwarray name=\"a\" value0=\"x\"/>", {}},
 		{"<stringwarray name=\"a\" count=\"9\" value99999999999=\"x\"/>", {}},
+		// A value numbered far past the element's values would ask for millions of strings.
+		{"<stringwarray name=\"a\" count=\"100000000\" value99999999=\"x\"/>", {}},
+		{"<stringwarray name=\"a\" count=\"100000000\" value0=\"x\" value1=\"y\" value99999999=\"z\"/>",
+		 {L"x", L"y"}},
 	};
 	for (const ArrayCase& c : cases)
 	{

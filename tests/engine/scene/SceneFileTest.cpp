@@ -2,6 +2,8 @@
 // manager and compared node by node.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,108 @@ TEST_F(SceneFileTest, NestingBeyondTheDepthLimitIsRefusedAndLogged)
 		// Reading stopped at the limit: the nodes above it stay, nothing below.
 		EXPECT_EQ(scene::MAX_SCENE_FILE_DEPTH - 1, chainLength(manager));
 		EXPECT_EQ(nullptr, manager->getSceneNodeFromName("deepest"));
+		manager->drop();
+	}
+}
+
+// The sanitizers' allocator calls these hooks on every allocation; without a sanitizer the
+// symbol is absent and the allocation check below is skipped.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+														 void (*free_hook)(const volatile void*))
+	__attribute__((weak));
+
+namespace
+{
+std::atomic<bool> g_tallying{false};
+std::atomic<u64> g_bytesAllocated{0};
+
+void tallyMalloc(const volatile void*, size_t size)
+{
+	if (g_tallying.load(std::memory_order_relaxed))
+		g_bytesAllocated.fetch_add(size, std::memory_order_relaxed);
+}
+
+void ignoreFree(const volatile void*) {}
+
+//! Total bytes allocated while it lives (freed ones included), when the allocator reports them.
+class AllocationTally
+{
+public:
+	AllocationTally()
+	{
+		static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+									  __sanitizer_install_malloc_and_free_hooks(tallyMalloc, ignoreFree) != 0;
+		m_available = installed;
+		g_bytesAllocated = 0;
+		g_tallying = true;
+	}
+	~AllocationTally() { g_tallying = false; }
+
+	bool available() const { return m_available; }
+	u64 bytes() const { return g_bytesAllocated.load(); }
+
+private:
+	bool m_available;
+};
+
+std::string repeated(const std::string& piece, u32 times)
+{
+	std::string text;
+	text.reserve(piece.size() * times);
+	for (u32 i = 0; i < times; ++i)
+		text += piece;
+	return text;
+}
+} // namespace
+
+TEST_F(SceneFileTest, TagTextThatRunsOnForTheWholeFileLoadsWithAllocationLinearInItsSize)
+{
+	// 18,000 node tags make a 108 KB run of text; converting such a name or value one character
+	// per allocation once cost gigabytes here.
+	const std::string tags = repeated("<node>", 18000);
+	const std::string cutTags = repeated("<node", 18000);
+	const struct
+	{
+		const char* name;
+		std::string xml;
+		const char* logged; // a line that names the whole run of text, or null
+		std::string loggedText;
+	} cases[] = {
+		{"a node type holding the tags", "<zad_scene><node type=\"" + tags + "\"/></zad_scene>",
+		 "Could not create scene node of unknown type", tags},
+		{"an element name holding the tags", "<zad_scene><x" + cutTags + "/></zad_scene>",
+		 "Found unknown element in dozazevi scene file", "x" + cutTags},
+		// The cut tag ends the text: nothing is created and nothing is logged.
+		{"a node type whose quote is never closed", "<zad_scene><node type=\"" + tags, nullptr, ""},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(zadtest::writeWholeFile(dir.file("long.xml"), c.xml));
+		scene::CSceneManager* manager = newManager();
+		scenetest::LogCapture log;
+		bool loaded = false;
+		u64 allocated = 0;
+		bool counted = false;
+		{
+			const AllocationTally tally;
+			loaded = manager->loadScene("long.xml");
+			allocated = tally.bytes();
+			counted = tally.available();
+		}
+		EXPECT_TRUE(loaded);
+		EXPECT_TRUE(manager->getChildren().empty());
+		EXPECT_FALSE(log.contains("nests nodes too deeply"));
+		if (c.logged)
+		{
+			EXPECT_EQ(1u, log.count(std::string(c.logged) + ": " + c.loggedText));
+		}
+		// The wide reader holds four bytes per character and copies a value a few times over;
+		// a per-character conversion allocates about the square of the file's size.
+		if (counted)
+		{
+			EXPECT_LT(allocated, 64u * c.xml.size());
+		}
 		manager->drop();
 	}
 }

@@ -60,6 +60,11 @@ public:
 			VisualFXManager::s_inst.PlayAnimatedFX(effect, object->GetPosition(), nullptr);
 	}
 
+	void PlayAnimatedFXAt(int effect, const Point3D<float>& point) override
+	{
+		VisualFXManager::s_inst.PlayAnimatedFX(effect, point, nullptr);
+	}
+
 	void BeginAnimatedFX(int effect, GameObject* object) override
 	{
 		if (!object)

@@ -7,7 +7,7 @@
 #include <cstring>
 
 CharAI::CharAI()
-	: m_target(nullptr), m_lastTarget(nullptr), m_stickyTarget(false), m_channeling(false), m_aimPointValid(false),
+	: m_target(nullptr), m_lastTarget(nullptr), m_stickyTarget(true), m_channeling(false), m_aimPointValid(false),
 	  m_master(nullptr), m_forgetMaster(false), m_speedFactor(1.0f), m_interruptable(true), m_behaviour(AIS_NONE),
 	  m_aiOwner(nullptr)
 {

@@ -44,7 +44,8 @@ public:
 	void SetExternalScript(const char* /*name*/, bool /*bind*/) {}
 	void SetSkillsAndSpells() {}
 
-	void AI_SetTarget(GameObject* target);
+	//! Sets the target; a change clears the combo counter. The AI adds its own bookkeeping.
+	virtual void AI_SetTarget(GameObject* target);
 	GameObject* AI_GetTarget() const { return m_target; }
 	GameObject* AI_GetLastTarget() const { return m_lastTarget; }
 	void AI_SyncLastTarget() { m_lastTarget = m_target; }

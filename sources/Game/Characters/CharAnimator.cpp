@@ -21,6 +21,12 @@ const Structs::AnimTpl* CharAnimator::_Row(int row)
 	return &Arrays::AnimTable::members[row];
 }
 
+bool CharAnimator::ANIM_CanPlay(int row)
+{
+	const Structs::AnimTpl* tpl = _Row(row);
+	return tpl && tpl->steps.count > 0;
+}
+
 void CharAnimator::_Raise(int event)
 {
 	if (m_animOwner)
@@ -217,7 +223,11 @@ void CharAnimator::_EndOfClip()
 		zad::s32 left = m_levels[L].repeats;
 		if (left > 0)
 			--left;
+		// The count is in place before the section end is raised, so that a loop stopped by its
+		// handler (a channel that cannot be paid) stays stopped across the restart.
+		m_levels[L].repeats = left;
 		_Raise(k_eventSection);
+		left = m_levels[L].repeats;
 		_SetAnim(m_levels[L].row, L);
 		m_levels[L].repeats = left;
 		return;

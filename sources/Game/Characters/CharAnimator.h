@@ -81,6 +81,8 @@ public:
 
 	//! Once per frame, after the state machine: handles a finished clip and a pending row.
 	void Update();
+	//! The animation table has the row and it has steps to play.
+	static bool ANIM_CanPlay(int row);
 
 	//! Timeline callbacks given to the render object: a clip ended; a clip event fired.
 	static void __Callback(zad::scene::ITimelineController* timeline, void* animator);

@@ -267,6 +267,10 @@ void CharStateMachine::SM_SetLimbusState(bool respawn)
 
 void CharStateMachine::SM_SetAnimState(int animation, bool returnOnEnd, bool returnOnRelease)
 {
+	// A row that cannot play never ends: a character waiting for its end would stay in this
+	// state, refusing attacks, skills and casts until it is moved. It keeps its state instead.
+	if (returnOnEnd && !returnOnRelease && !CharAnimator::ANIM_CanPlay(animation))
+		return;
 	m_pendingAnim = animation;
 	m_returnOnEnd = returnOnEnd;
 	m_returnOnRelease = returnOnRelease;

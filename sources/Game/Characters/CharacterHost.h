@@ -24,6 +24,8 @@ public:
 	virtual void PlaySoundFX(int row) = 0;
 	//! A one-shot effect row, on the object or at a place.
 	virtual void PlayAnimatedFX(int effect, GameObject* object, bool attached) = 0;
+	//! A one-shot effect row at a point of the level.
+	virtual void PlayAnimatedFXAt(int effect, const Point3D<float>& point) = 0;
 	//! A running effect held for an object (footprints) until EndAnimatedFX.
 	virtual void BeginAnimatedFX(int effect, GameObject* object) = 0;
 	virtual void EndAnimatedFX(int effect, GameObject* object) = 0;

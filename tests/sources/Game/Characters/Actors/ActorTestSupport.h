@@ -258,6 +258,11 @@ public:
 	{
 		log.push_back("fx " + std::to_string(effect) + (attached ? " attached" : ""));
 	}
+	void PlayAnimatedFXAt(int effect, const Point3D<float>& p) override
+	{
+		log.push_back("fx " + std::to_string(effect) + " at " + std::to_string(static_cast<int>(p.x)) + "," +
+					  std::to_string(static_cast<int>(p.y)));
+	}
 	void BeginAnimatedFX(int effect, GameObject* o) override
 	{
 		log.push_back("begin fx " + std::to_string(effect));

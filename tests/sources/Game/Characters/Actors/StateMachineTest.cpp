@@ -291,6 +291,12 @@ TEST_F(ActorStateMachine, RequestsSetTheirAnimationsAsATable)
 		{"death", [](EventCharacter& c) { c.SM_SetDeadState(false, nullptr, false); }, SM::CS_DEAD, R_DEATH},
 		{"forced spawn", [](EventCharacter& c) { c.SM_SetSpawnState(); }, SM::CS_SPAWN, R_SPAWN},
 		{"played animation", [](EventCharacter& c) { c.SM_SetAnimState(R_SEQ3, true, false); }, SM::CS_ANIM, R_SEQ3},
+		// A row that cannot play would never end: a character waiting for its end stays put.
+		{"animation row outside the table", [](EventCharacter& c) { c.SM_SetAnimState(9999, true, false); },
+		 SM::CS_IDLE, R_IDLE},
+		{"no animation row", [](EventCharacter& c) { c.SM_SetAnimState(-1, true, false); }, SM::CS_IDLE, R_IDLE},
+		{"played until released, whatever the row", [](EventCharacter& c) { c.SM_SetAnimState(-1, false, true); },
+		 SM::CS_ANIM, R_IDLE},
 	};
 	for (const Case& k : cases)
 	{

@@ -74,6 +74,10 @@ public:
 		calls.push_back("fx " + std::to_string(effect) + (attached ? " attached" : " at") +
 						(object == expectedObject ? " victim" : " other"));
 	}
+	void PlayAnimatedFXAt(int effect, const Point3D<float>&) override
+	{
+		calls.push_back("fx " + std::to_string(effect) + " at a point");
+	}
 	void BeginAnimatedFX(int, GameObject*) override {}
 	void EndAnimatedFX(int, GameObject*) override {}
 	void DropObjectFX(GameObject*) override {}

@@ -40,6 +40,8 @@ void AICharacter::Update()
 		m_target = nullptr;
 	if (m_master && m_master->HasBeenMarkedForDeletion())
 		m_master = nullptr;
+	if (m_faeryCharacter && m_faeryCharacter->HasBeenMarkedForDeletion())
+		m_faeryCharacter = nullptr;
 	Character::Update();
 	IObjectHost* host = GetObjectHost();
 	m_brain.Update(static_cast<zad::s32>(host ? host->GetDt() : 0));
@@ -54,6 +56,7 @@ void AICharacter::InitPost()
 		return;
 	AI_InstallBehaviour();
 	AI_SetSkills();
+	AI_SetSpells();
 }
 
 void AICharacter::AI_InstallBehaviour()
@@ -194,16 +197,22 @@ bool AICharacter::AI_TargetNearestAround(const Point3D<float>& origin)
 	const int found = AITargetNearest(me, origin, others);
 	if (found < 0)
 		return false;
-	AI_SetTargetObserved(const_cast<Character*>(static_cast<const Character*>(others[static_cast<size_t>(found)].who)));
+	AI_SetTarget(const_cast<Character*>(static_cast<const Character*>(others[static_cast<size_t>(found)].who)));
 	return true;
 }
 
-void AICharacter::AI_SetTargetObserved(GameObject* target)
+void AICharacter::AI_SetTarget(GameObject* target)
 {
-	AI_SetTarget(target);
+	CharAI::AI_SetTarget(target);
 	m_observedTarget = target;
 	if (!target)
 		return;
+	if (m_lastTarget != target)
+	{
+		m_brain.m_interacting = false;
+		m_brain.CallHook("OnTargetChanged");
+	}
+	m_lastTarget = target;
 	m_targetAliveSeen = !target->IsDead();
 	m_targetInSightSeen = AIIsInSightSq((target->GetPosition() - GetPosition()).lengthSQ(), GetRadii());
 }
@@ -251,6 +260,24 @@ void AICharacter::AIPerceive(bool myTurn, zad::s32 dtMs)
 	AIPerceptionScan(GetPerceiver(), others, [this, &others](zad::s32 e, size_t i) {
 		m_brain.RaiseAIEvent(e, const_cast<Character*>(static_cast<const Character*>(others[i].who)));
 	});
+}
+
+bool AICharacter::AICanAttack() const
+{
+	GameObject* target = AI_GetTarget();
+	if (!target)
+		return false;
+	const Character* them = dynamic_cast<const Character*>(target);
+	// An object that is no character is an enemy when it can be attacked.
+	const bool enemy = them ? AI_IsEnemy(target) : target->IsInteractable() && target->GetInteractionType() == 4;
+	if (!enemy)
+		return false;
+	const AIRadii r = GetRadii();
+	const float d2 = (target->GetPosition() - GetPosition()).lengthSQ();
+	const Structs::AIProps* theirRow = them ? them->GetCharAI() : nullptr;
+	const bool melee = them ? AIIsInMeleeRangeSq(d2, r.bodyRadius, theirRow ? theirRow->bodyRadius : 0.0f)
+							: AI_IsInInteractionRange(target);
+	return (CanMeleeAttack() && melee) || (CanRangeAttack() && AIIsInRangeSq(d2, r));
 }
 
 bool AICharacter::AI_IsInInteractionRange(GameObject* object) const

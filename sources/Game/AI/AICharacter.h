@@ -13,6 +13,7 @@
 #include <vector>
 
 class CharAISkillScript;
+class CharAISpellScript;
 
 class AICharacter : public Character, private IAIOwner
 {
@@ -50,14 +51,26 @@ public:
 	void AI_InstallBehaviour();
 
 	AIBrain& Brain() { return m_brain; }
+	//! A message for the behaviour script.
+	void AI_SendMessage(int message, const void* data)
+	{
+		if (CharAIScript* script = m_brain.GetScript())
+			script->OnMsg(message, data);
+	}
+	//! Evading is no behaviour of its own.
+	void Evade() {}
+	//! The character is brought back to rest.
+	void AI_OnlineSync() { SM_SetIdleState(false, nullptr); }
 	//! The AITable radii of the character's row.
 	AIRadii GetRadii() const;
 	AIPerceiver GetPerceiver() const;
 	//! Every other character of the level as perception sees it, in the manager's list order.
 	void CollectPerceived(std::vector<AIPerceived>& out) const;
-	//! Sets the target and takes its state now as the last observation, so the transitions
-	//! report only later changes (a target already dead raises no death).
-	void AI_SetTargetObserved(GameObject* target);
+	//! Sets the target. A target other than the last one ends an interaction and calls the
+	//! "OnTargetChanged" hook; the target becomes the last target, and its state now is the last
+	//! observation, so the transitions report only later changes (a target already dead raises
+	//! no death). Null leaves the last target alone.
+	void AI_SetTarget(GameObject* target) override;
 	//! The master was within sight at the last observation.
 	bool AI_IsMasterInSight() const { return m_masterInSight; }
 	//! Targets the nearest perceivable enemy around the character; the target stays when none.
@@ -106,10 +119,26 @@ public:
 	const AIChannel& GetChannel() const { return m_channel; }
 	bool IsSkillApplied() const { return m_skillApplied; }
 
+	// ---- faery spells ----
+	//! Binds, for each faery slot of the character's list, the shape its spell row names.
+	void AI_SetSpells();
+	void CTRL_BeginCast() override { AI_BeginSpell(); }
+	void CTRL_EndCast() override { AI_EndSpell(); }
+	//! Casts the current faery's spell: the faery takes the target, the caster the cast state.
+	void AI_BeginSpell();
+	//! Ends the channelling of a spell.
+	void AI_EndSpell();
+	//! Begin, then the end step.
+	void AI_CastSpell();
+	CharAISpellScript* GetSpellScript(int slot) const;
+	bool IsSpellApplied() const { return m_spellApplied; }
+
 private:
 	void _SetChanneling(bool on);
 	//! The skill's work at the end of an animation section in the skill state.
 	void _ApplySkillStep();
+	//! The spell's work at the end of an animation section in the cast state.
+	void _ApplySpellStep();
 	void _ToggleSkill(int index, const Structs::Skill& skill);
 	void _SwitchToggleOff(SkillInfo& info, const Structs::Skill* skill);
 	bool AIAnimationStep(AIHandler step, void* data) override;
@@ -124,6 +153,8 @@ private:
 	std::map<int, SkillInfo> m_skillInfos;
 	AIChannel m_channel;
 	bool m_skillApplied = false;
+	std::vector<CharAISpellScript*> m_spellScripts;
+	bool m_spellApplied = false;
 
 	// IAIOwner
 	zad::s32 StartAITimer(zad::u32 ms, zad::s32 event, bool repeat) override;
@@ -138,6 +169,9 @@ private:
 	void AIEnterDeath(GameObject* killer) override;
 	void AIRegenTick(bool inCombat) override { RegenTick(inCombat); }
 	void AIDotHit(const AIDotList::Dot& dot) override;
+	//! The target is an enemy (a character of a hostile faction, or an attackable object) within
+	//! melee reach of a character that can melee, or in the ranged band of one that can shoot.
+	bool AICanAttack() const override;
 	bool AIIsBusyFighting() const override { return SM_IsAttacking() || SM_IsUsingSkill() || SM_IsCasting(); }
 	float AIGetHPFraction() const override { return GetHPPercent(); }
 	Character* AIGetCharacter() override { return this; }

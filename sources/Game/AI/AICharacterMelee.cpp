@@ -24,6 +24,7 @@ void AICharacter::CTRL_Attack(GameObject* object)
 
 void AICharacter::AI_DoMeleeAttack(GameObject* object)
 {
+	m_combo.m_comboRequested = m_brain.m_comboRequested;
 	const AICombo::Melee m = m_combo.Request(IsDead(), SM_IsAttacking(), (m_status & k_attackDelayRunning) != 0);
 	m_brain.m_comboRequested = m_combo.m_comboRequested;
 	if (m != AICombo::Melee::StartAttack)
@@ -42,7 +43,9 @@ bool AICharacter::_MeleeStep(AIHandler step, void* data)
 		{
 			const AICombo::StepBeginActions a =
 				m_combo.OnStepBegin(ANIM_GetLevel(), ANIM_GetStepIndex(), ANIM_GetStepCount());
-			m_interruptable = m_combo.m_interruptable;
+			// Only the steps of an attack decide; a single swing keeps what the character had.
+			if (a.setsInterruptable)
+				m_interruptable = m_combo.m_interruptable;
 			if (a.lookAtTarget && AI_GetTarget())
 				CTRL_LookAt(AI_GetTarget());
 			if (a.preAttack)
@@ -76,14 +79,17 @@ bool AICharacter::_MeleeStep(AIHandler step, void* data)
 			return true;
 		GameObject* target = AI_GetTarget();
 		const int level = ANIM_GetLevel();
+		// The brain's flag is the one the event handlers clear (the target's death cancels a tap).
+		m_combo.m_comboRequested = m_brain.m_comboRequested;
 		const AICombo::StepEndActions a = m_combo.OnStepEnd(level, ANIM_GetStepIndex(), ANIM_GetStepCount(), true,
 															target != nullptr, target && !target->IsDead());
 		m_brain.m_comboRequested = m_combo.m_comboRequested;
-		if (a.dropNonStickyTarget && !m_stickyTarget)
-		{
-			AI_SetTarget(nullptr);
-			AI_SyncLastTarget();
-		}
+		// The next animation-driven update re-places the drawn character: the new step starts
+		// from the character's own position and faces where the step's begin turned it.
+		if (a.refreshRootMotion)
+			m_renderRefreshRequest = true;
+		if (a.dropNonStickyTarget)
+			_ClearNonStickyTarget();
 		if (a.setStepIndex >= 0)
 			ANIM_SetStep(a.setStepIndex, level);
 		if (a.skipNextStep)

@@ -1,9 +1,11 @@
-// Skills on characters: binding their shapes, starting, channelling and ending them, paying
-// their mana, applying them at the animation's section ends, and toggled skills that keep a
-// property sheet registered for a limited time.
+// Skills and faery spells on characters: binding their shapes, starting, channelling and ending
+// them, paying their mana, applying them at the animation's section ends, and toggled skills
+// that keep a property sheet registered for a limited time.
 #include "AICharacter.h"
 #include "AIShapeScripts.h"
+#include "Arrays.h"
 #include "CharacterHost.h"
+#include "RenderObject.h"
 
 namespace
 {
@@ -17,12 +19,27 @@ const zad::s32 k_instant = 0, k_channelled = 1, k_toggled = 2;
 const zad::u32 k_needsDualWield = 0x1000000;
 const zad::u32 k_sneakSkill = 0x2000000;
 
+// A faery spell row's cast type of a channelled spell.
+const zad::u8 k_channelledSpell = 1;
+
 void PlayFX(zad::s32 effect, GameObject* on)
 {
 	if (!on)
 		return;
 	if (ICharacterHost* host = GetCharacterHost())
 		host->PlayAnimatedFX(effect, on, true);
+}
+
+void PlayFXAt(zad::s32 effect, const Point3D<float>& point)
+{
+	if (ICharacterHost* host = GetCharacterHost())
+		host->PlayAnimatedFXAt(effect, point);
+}
+
+void ClearTarget(Character* c)
+{
+	c->AI_SetTarget(nullptr);
+	c->AI_SyncLastTarget();
 }
 } // namespace
 
@@ -231,6 +248,8 @@ void AICharacter::_ApplySkillStep()
 	case AIChannel::Step::ChannelTick:
 		if (SM_IsUsingSkill() && UseMana(PROPS_GetRaw(k_snsManaCost)) && shape->OnChanneledSkill(this))
 		{
+			if (m_aimPointValid)
+				PlayFXAt(skill->startTargetEffect, m_aimPoint);
 			if (Character* target = dynamic_cast<Character*>(AI_GetTarget()))
 			{
 				PlayFX(skill->effectOnTarget, target);
@@ -244,14 +263,146 @@ void AICharacter::_ApplySkillStep()
 	}
 }
 
+CharAISpellScript* AICharacter::GetSpellScript(int slot) const
+{
+	return slot >= 0 && static_cast<size_t>(slot) < m_spellScripts.size() ? m_spellScripts[static_cast<size_t>(slot)]
+																		   : nullptr;
+}
+
+void AICharacter::AI_SetSpells()
+{
+	m_spellScripts.clear();
+	const Structs::FaeryList* list = GetCharFaeryList();
+	const zad::u32 count = list ? list->faeries.count : 0;
+	for (zad::u32 slot = 0; slot < count; ++slot)
+	{
+		const Structs::FaerySpell* spell = GetCharFaerySpell(static_cast<int>(slot));
+		m_spellScripts.push_back(spell ? AISpellScriptForName(spell->shapeScript.text) : nullptr);
+	}
+}
+
+void AICharacter::AI_BeginSpell()
+{
+	Character* faery = m_faeryCharacter;
+	if (m_brain.m_spellCooldown > 0 || SM_IsUsingSkill() || SM_IsCasting() || IsDead() || !faery)
+		return;
+	const int slot = GetFaeryId();
+	const Structs::FaerySpell* spell = GetCharFaerySpell(slot);
+	CharAISpellScript* shape = GetSpellScript(slot);
+	if (!spell || !shape)
+		return;
+	TotalSheet().properties[k_snsLevel] = AISnSLevel(GetFaeryLevel(slot));
+	PROPS_ApplyClass(spell->spellClass);
+	const bool channelled = spell->castType == k_channelledSpell;
+	if (!channelled && !HasMana(PROPS_GetRaw(k_snsManaCost)))
+		return;
+	const bool ok = channelled ? shape->OnPreChanneledCast(this) : shape->OnPreCast(this);
+	if (ok)
+	{
+		m_channel.Begin(channelled);
+		m_channeling = channelled;
+		m_spellApplied = false;
+		m_brain.m_spellCooldown = spell->cooldown;
+		GameObject* target = faery->AI_GetTarget();
+		SM_SetCastState(slot, target, false);
+		// The faery plays the first animation of its row while its master casts.
+		const int animRow = faery->GetCharAnimTableId();
+		if (const Structs::CharAnim* anim = Arrays::CharAnimTable::row(animRow))
+			faery->SM_SetAnimState(anim->attackUnarmed, true, false);
+		if (SM_IsCasting())
+		{
+			if (!channelled)
+				UseMana(PROPS_GetRaw(k_snsManaCost));
+			PlayFX(spell->targetStartEffect, target);
+			PlayFX(spell->casterStartEffect, this);
+			PlayFX(spell->faeryStartEffect, faery);
+			return;
+		}
+	}
+	AI_EndSpell();
+}
+
+void AICharacter::AI_EndSpell()
+{
+	if (!m_channel.IsChanneling())
+		return;
+	if (m_channel.End())
+		ANIM_StopLoop();
+	m_channeling = false;
+}
+
+void AICharacter::AI_CastSpell()
+{
+	AI_BeginSpell();
+	AI_EndSpell();
+}
+
+void AICharacter::_ApplySpellStep()
+{
+	Character* faery = m_faeryCharacter;
+	if (!faery)
+	{
+		AI_EndSpell();
+		return;
+	}
+	const Structs::FaerySpell* spell = GetCharFaerySpell(GetFaeryId());
+	CharAISpellScript* shape = GetSpellScript(GetFaeryId());
+	if (!spell || !shape)
+		return;
+	switch (m_channel.OnSectionEnd(m_spellApplied))
+	{
+	case AIChannel::Step::PostChannel:
+		shape->OnPostChanneledCast(this);
+		PlayFX(spell->casterChannelEndEffect, this);
+		PlayFX(spell->faeryChannelEndEffect, faery);
+		ClearTarget(faery);
+		break;
+	case AIChannel::Step::AlreadyApplied:
+		break;
+	case AIChannel::Step::Apply:
+		shape->OnCast(this);
+		PlayFX(spell->targetFireEffect, dynamic_cast<Character*>(faery->AI_GetTarget()));
+		PlayFX(spell->casterFireEffect, this);
+		PlayFX(spell->faeryFireEffect, faery);
+		ClearTarget(faery);
+		break;
+	case AIChannel::Step::StopLoop:
+		ANIM_StopLoop();
+		break;
+	case AIChannel::Step::ChannelTick:
+		if (SM_IsCasting() && UseMana(PROPS_GetRaw(k_snsManaCost)) && shape->OnChanneledCast(this))
+		{
+			if (m_aimPointValid)
+				PlayFXAt(spell->targetStartEffect, m_aimPoint);
+			if (Character* target = dynamic_cast<Character*>(faery->AI_GetTarget()))
+			{
+				PlayFX(spell->targetFireEffect, target);
+				faery->AI_SetTarget(nullptr);
+			}
+			PlayFX(spell->casterFireEffect, this);
+			PlayFX(spell->faeryFireEffect, faery);
+		}
+		else
+			AI_EndSpell();
+		break;
+	}
+}
+
 bool AICharacter::AIAnimationStep(AIHandler step, void* data)
 {
 	if (step == AIHandler::AnimationSectionEnd || step == AIHandler::AnimationEnd)
 	{
 		if (step == AIHandler::AnimationSectionEnd)
+		{
 			ReleaseTrail();
-		if (SM_IsUsingSkill() && (step == AIHandler::AnimationSectionEnd || !m_channel.IsInLoop()))
+			if ((m_actionFlags & 2) && m_renderObject)
+				m_renderObject->UpdateOrientation();
+		}
+		const bool apply = step == AIHandler::AnimationSectionEnd || !m_channel.IsInLoop();
+		if (apply && SM_IsUsingSkill())
 			_ApplySkillStep();
+		else if (apply && SM_IsCasting())
+			_ApplySpellStep();
 		return true;
 	}
 	return _MeleeStep(step, data);

@@ -26,6 +26,7 @@ AICombo::StepBeginActions AICombo::OnStepBegin(int level, zad::s32 stepIndex, za
 	if (level != 1)
 		return a;
 	a.lookAtTarget = true;
+	a.setsInterruptable = true;
 	if (stepIndex == 0)
 	{
 		m_interruptable = true;

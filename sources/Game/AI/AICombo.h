@@ -30,6 +30,8 @@ public:
 	{
 		bool lookAtTarget = false;
 		bool preAttack = false;
+		//! m_interruptable was decided (the steps of an attack do; the steps of the combo do not).
+		bool setsInterruptable = false;
 	};
 
 	//! The melee request: nothing when dead; a tap during an attack only asks for more; nothing

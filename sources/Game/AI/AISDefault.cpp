@@ -136,7 +136,7 @@ void AISDefault::OnCollisionPersist(GameObject* other, bool first)
 	{
 		if (self->AI_IsEnemy(other))
 		{
-			self->AI_SetTargetObserved(other);
+			self->AI_SetTarget(other);
 			return;
 		}
 	}

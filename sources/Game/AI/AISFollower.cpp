@@ -44,7 +44,7 @@ void AISFollower::OnEnemySpotted(Character* other)
 {
 	AICharacter* self = _Self();
 	if (self && other && !self->AI_GetTarget() && m_nearMaster)
-		self->AI_SetTargetObserved(other);
+		self->AI_SetTarget(other);
 }
 
 void AISFollower::OnMasterInRangedRange()
@@ -82,7 +82,7 @@ void AISFollower::OnMasterOutOfRange()
 	m_nearMaster = false;
 	AICharacter* self = _Self();
 	if (self && !self->AI_GetTarget() && !self->SM_IsMoving() && self->AI_GetMaster())
-		self->AI_SetTargetObserved(self->AI_GetMaster());
+		self->AI_SetTarget(self->AI_GetMaster());
 }
 
 void AISFollower::OnMasterOutOfSight()
@@ -99,7 +99,7 @@ void AISFollower::OnMasterOutOfSight()
 			m_controller->WarpTo(master->GetPosition());
 	}
 	else
-		self->AI_SetTargetObserved(master);
+		self->AI_SetTarget(master);
 }
 
 void AISFollower::OnUpdate()
@@ -121,7 +121,7 @@ void AISFollower_Dummy::OnEnemySpotted(Character* other)
 	if (other->AI_GetTarget() == self->AI_GetMaster())
 	{
 		if (AICharacter* enemy = dynamic_cast<AICharacter*>(other))
-			enemy->AI_SetTargetObserved(self);
+			enemy->AI_SetTarget(self);
 		else
 			other->AI_SetTarget(self);
 	}

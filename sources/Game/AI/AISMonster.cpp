@@ -22,7 +22,7 @@ void AISMonster::OnEnemySpotted(Character* enemy)
 	if (!self || !other || self->AI_GetTarget())
 		return;
 	self->Brain().AI_AddAggro(&other->Brain(), 0);
-	self->AI_SetTargetObserved(enemy);
+	self->AI_SetTarget(enemy);
 }
 
 void AISMonster::OnTargetOutOfSight()

@@ -25,10 +25,11 @@ float BodyRadius(const Character* c)
 	return row ? row->bodyRadius : 0.0f;
 }
 
+//! A hit effect plays once on the victim.
 void PlayHit(zad::s32 effect, Character* victim)
 {
 	if (ICharacterHost* host = GetCharacterHost())
-		host->BeginAnimatedFX(effect, victim);
+		host->PlayAnimatedFX(effect, victim, true);
 }
 
 //! One roll with the flags, applied; the hit effect when it did damage.
@@ -303,6 +304,144 @@ void AISSSummon::OnSkill(AICharacter* user)
 		minion->SetRotation(user->GetRotation());
 	user->Brain().SetMinion(index, minion);
 	minion->m_summoner = user;
+}
+
+const Structs::FaerySpell* CharAISpellScript::_CurrentSpell(AICharacter* caster)
+{
+	return caster ? caster->GetCharFaerySpell(caster->GetFaeryId()) : nullptr;
+}
+
+AICharacter* CharAISpellScript::_Faery(AICharacter* caster)
+{
+	return caster ? dynamic_cast<AICharacter*>(caster->m_faeryCharacter) : nullptr;
+}
+
+void CharAISpellScript::_RollSpell(const Structs::FaerySpell& spell, AICharacter* caster, Character* victim)
+{
+	if (!caster || !victim)
+		return;
+	Character::AttackResult result;
+	Character::F_SpellAttack(result, caster, victim, spell.element, 0);
+	Character::F_ApplyResult(result, caster, victim);
+	if (result.damage > 0)
+		PlayHit(spell.hitEffect, victim);
+}
+
+namespace
+{
+//! The faery's target and last target are cleared.
+void ClearTarget(AICharacter* c)
+{
+	c->AI_SetTarget(nullptr);
+	c->AI_SyncLastTarget();
+}
+} // namespace
+
+bool AISSSingle::OnPreCast(AICharacter* caster)
+{
+	AICharacter* faery = _Faery(caster);
+	const Structs::FaerySpell* spell = _CurrentSpell(caster);
+	if (!faery || !spell)
+		return false;
+	const float radiusSq = spell->range * spell->range;
+	Character* target = dynamic_cast<Character*>(caster->AI_GetTarget());
+	if (target && (target->GetPosition() - caster->GetPosition()).lengthSQ() <= radiusSq)
+	{
+		faery->AI_SetTarget(target);
+		return true;
+	}
+	// The nearest enemy instead; one beyond the radius stays the caster's target.
+	if (!caster->AI_TargetNearest())
+		return false;
+	target = dynamic_cast<Character*>(caster->AI_GetTarget());
+	if (!target || (target->GetPosition() - caster->GetPosition()).lengthSQ() > radiusSq)
+		return false;
+	ClearTarget(caster);
+	faery->AI_SetTarget(target);
+	return true;
+}
+
+void AISSSingle::OnCast(AICharacter* caster)
+{
+	AICharacter* faery = _Faery(caster);
+	const Structs::FaerySpell* spell = _CurrentSpell(caster);
+	if (faery && spell)
+		_RollSpell(*spell, caster, dynamic_cast<Character*>(faery->AI_GetTarget()));
+}
+
+bool AISSSingle::OnChanneledCast(AICharacter* caster)
+{
+	AICharacter* faery = _Faery(caster);
+	const Structs::FaerySpell* spell = _CurrentSpell(caster);
+	if (!faery || !spell)
+		return false;
+	if (caster->m_aimPointValid)
+	{
+		// Whatever stands nearest to the chosen point, within the faery's own sight.
+		const Point3D<float> point = caster->m_aimPoint;
+		const bool found = faery->AI_TargetNearestAround(point);
+		GameObject* target = faery->AI_GetTarget();
+		if (!found || !target || !((target->GetPosition() - point).lengthSQ() < spell->range * spell->range))
+		{
+			ClearTarget(faery);
+			return true;
+		}
+	}
+	else
+	{
+		Character* target = dynamic_cast<Character*>(caster->AI_GetTarget());
+		if (!target)
+		{
+			if (caster->AI_TargetNearest())
+				target = dynamic_cast<Character*>(caster->AI_GetTarget());
+			ClearTarget(caster);
+		}
+		faery->AI_SetTarget(target);
+		if (!target)
+			return true;
+	}
+	_RollSpell(*spell, caster, dynamic_cast<Character*>(faery->AI_GetTarget()));
+	return true;
+}
+
+bool AISSAoe::OnPreCast(AICharacter* caster)
+{
+	const Structs::FaerySpell* spell = _CurrentSpell(caster);
+	if (!spell)
+		return true;
+	std::vector<Character*> candidates;
+	_Candidates(caster, spell->range, candidates);
+	ICharacterHost* host = GetCharacterHost();
+	for (Character* c : candidates)
+	{
+		if (host)
+			host->PlayAnimatedFX(spell->targetStartEffect, c, true);
+	}
+	return true;
+}
+
+void AISSAoe::OnCast(AICharacter* caster)
+{
+	const Structs::FaerySpell* spell = _CurrentSpell(caster);
+	if (!spell)
+		return;
+	std::vector<Character*> candidates;
+	_Candidates(caster, spell->range, candidates);
+	for (Character* c : candidates)
+		_RollSpell(*spell, caster, c);
+}
+
+CharAISpellScript* AISpellScriptForName(const char* name)
+{
+	switch (AISpellShapeForName(name))
+	{
+	case AIShape::Single:
+		return &AISSSingle::Inst();
+	case AIShape::Aoe:
+		return &AISSAoe::Inst();
+	default:
+		return nullptr;
+	}
 }
 
 CharAISkillScript* AISkillScriptForName(const char* name)

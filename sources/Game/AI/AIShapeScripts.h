@@ -1,8 +1,9 @@
 #pragma once
-// The shapes of skills: whom a skill reaches (single target, dual target, cone, area) or what it
-// summons, and the common handling of each victim, which rolls the skill's attack at once or
-// fires the skill's projectile and rolls when it arrives. Each shape is one shared instance;
-// what a use needs between its moments is kept in the user's AI.
+// The shapes of skills and faery spells: whom a skill reaches (single target, dual target, cone,
+// area) or what it summons, and the common handling of each victim, which rolls the skill's
+// attack at once or fires the skill's projectile and rolls when it arrives; faery spells reach a
+// single target or an area and roll spell attacks. Each shape is one shared instance; what a use
+// needs between its moments is kept in the user's AI (spell targets in the faery's AI).
 #include "zadTypes.h"
 
 #include <vector>
@@ -14,8 +15,9 @@ class ProjectileManager;
 struct ProjectileRow;
 namespace Structs
 {
+struct FaerySpell;
 struct Skill;
-}
+} // namespace Structs
 
 class CharAISkillScript
 {
@@ -56,6 +58,29 @@ public:
 	static constexpr zad::u32 k_faeryBound = 0x40000000;
 };
 
+//! The shape of a faery spell. The caster is the faery's master; the faery holds the spell's
+//! target.
+class CharAISpellScript
+{
+public:
+	virtual ~CharAISpellScript() {}
+
+	//! True lets the cast start.
+	virtual bool OnPreCast(AICharacter* caster) = 0;
+	virtual void OnCast(AICharacter* caster) = 0;
+	virtual bool OnPreChanneledCast(AICharacter*) { return false; }
+	//! True keeps the channel going.
+	virtual bool OnChanneledCast(AICharacter*) { return false; }
+	virtual void OnPostChanneledCast(AICharacter*) {}
+
+	//! The spell of the caster's current faery at its level; null when none.
+	static const Structs::FaerySpell* _CurrentSpell(AICharacter* caster);
+	//! The caster's faery companion when it has an AI; null otherwise.
+	static AICharacter* _Faery(AICharacter* caster);
+	//! One spell roll of the caster on the victim, applied; the hit effect when it did damage.
+	static void _RollSpell(const Structs::FaerySpell& spell, AICharacter* caster, Character* victim);
+};
+
 //! Chooses the user's target when it is in reach; shared by the single and dual shapes.
 class AISSTargetInReach : public CharAISkillScript
 {
@@ -63,11 +88,19 @@ public:
 	bool OnPreSkill(AICharacter* user) override;
 };
 
-class AISSSingle : public AISSTargetInReach
+class AISSSingle : public AISSTargetInReach, public CharAISpellScript
 {
 public:
 	static AISSSingle& Inst();
 	void OnSkill(AICharacter* user) override;
+
+	// As a spell: the caster's target, or the nearest enemy, within the spell's radius goes to
+	// the faery; channelled, each tick rolls on the nearest enemy around the ground point or on
+	// the caster's target.
+	bool OnPreCast(AICharacter* caster) override;
+	void OnCast(AICharacter* caster) override;
+	bool OnPreChanneledCast(AICharacter*) override { return true; }
+	bool OnChanneledCast(AICharacter* caster) override;
 };
 
 class AISSDual : public AISSTargetInReach
@@ -85,12 +118,17 @@ public:
 	void OnSkill(AICharacter* user) override;
 };
 
-class AISSAoe : public CharAISkillScript
+class AISSAoe : public CharAISkillScript, public CharAISpellScript
 {
 public:
 	static AISSAoe& Inst();
 	bool OnPreSkill(AICharacter*) override { return true; }
 	void OnSkill(AICharacter* user) override;
+
+	// As a spell: aims at, then rolls on, every enemy within the caster's reach of the spell's
+	// radius. Not channelled.
+	bool OnPreCast(AICharacter* caster) override;
+	void OnCast(AICharacter* caster) override;
 };
 
 class AISSSummon : public CharAISkillScript
@@ -103,3 +141,5 @@ public:
 
 //! The shared shape of a skill row's shape name; null for names that bind nothing.
 CharAISkillScript* AISkillScriptForName(const char* name);
+//! The shared shape of a faery spell row's shape name: single or area; null otherwise.
+CharAISpellScript* AISpellScriptForName(const char* name);

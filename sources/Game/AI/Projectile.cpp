@@ -105,10 +105,16 @@ void Projectile::_SetModel(zad::s32 model)
 	const char* file = entry ? entry->fileName.text : nullptr;
 	if (model >= 0 && !entry)
 		AILog("projectile model", "the ProjectileDict entry does not exist");
-	if (file && file[0])
-		SetRenderObject(file, nullptr, false);
-	else if (GetRenderObject())
-		SetRenderObject(static_cast<const char*>(nullptr), nullptr, false);
+	if (!file || !file[0])
+	{
+		if (GetRenderObject())
+			SetRenderObject(static_cast<const char*>(nullptr), nullptr, false);
+		return;
+	}
+	SetRenderObject(file, nullptr, false);
+	// The shot flies undrawn all the same.
+	if (!GetRenderObject() || !GetRenderObject()->GetNode())
+		AILog("projectile model could not be loaded:", file);
 }
 
 void Projectile::_EndFlight(GameObject* target)

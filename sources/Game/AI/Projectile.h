@@ -69,7 +69,8 @@ public:
 private:
 	static GameObject* _Resolve(const ObjectHandle& handle);
 	void _EndFlight(GameObject* target);
-	//! Loads the model of a ProjectileDict entry; none for -1 or a missing entry.
+	//! Loads the model of a ProjectileDict entry; none for -1 or a missing entry. A file that
+	//! loads no scene is reported and leaves the shot undrawn.
 	void _SetModel(zad::s32 model);
 
 	zad::s32 m_row;

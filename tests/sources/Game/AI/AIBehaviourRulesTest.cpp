@@ -72,7 +72,9 @@ TEST(AIBehaviourRules, BlockedAndPushedBackGivesUpEveryTenthContact)
 	{
 		EXPECT_FALSE(block.Count(Point3D<float>(5, 0, 0)));
 		if (i < 9)
+		{
 			EXPECT_EQ(block.Update(Point3D<float>(5, 0, 0), true), AIBlockage::GiveUp::No);
+		}
 	}
 	// Not pushed: no give-up at the tenth.
 	EXPECT_EQ(block.Update(Point3D<float>(0, 0, 0), true), AIBlockage::GiveUp::No);

@@ -1,6 +1,7 @@
 // The default, monster and player behaviours on real characters of a level of the harness:
 // events in (target transitions, collisions, updates, aggro), controller commands out.
 #include "AICharacter.h"
+#include "AILevelTestSupport.h"
 #include "AISFollower.h"
 #include "AISMonster.h"
 #include "AISPlayer.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-const zad::s32 k_monsters = 1, k_heroes = 2;
+const zad::s32 k_monsters = aitest::k_monsterFaction, k_heroes = aitest::k_heroFaction;
 // AITable rows: 2 a plain row, 3 a mini-boss, 4 a boss, 5 another plain row with other music.
 const zad::s32 k_plainRow = 2, k_miniBossRow = 3, k_bossRow = 4, k_otherMusicRow = 5;
 // Collision events: begin (first of pair / not), persist, end.
@@ -86,15 +87,7 @@ protected:
 		ai[k_bossRow].combatMusic = 13;
 		ai[k_otherMusicRow].combatMusic = 14;
 		ai[k_otherMusicRow].homeRadius = 50.0f;
-		Structs::AIFactions* f = rulestest::MakeRows<Arrays::AIFactionTable>(5);
-		rulestest::FillList(f[k_monsters].relations, 2, [](Structs::AIFaction& e, zad::u32 i) {
-			e.faction = i == 0 ? k_heroes : k_monsters;
-			e.relation = i == 0 ? -1 : 1;
-		});
-		rulestest::FillList(f[k_heroes].relations, 1, [](Structs::AIFaction& e, zad::u32) {
-			e.faction = k_monsters;
-			e.relation = -1;
-		});
+		aitest::MakeHostileFactions();
 		level.addFloor(aabb<float>(0, 0, 0, 2000, 2000, 0), 0.0f);
 		level.generateTiles();
 		level.host().camera.m_viewBox = aabb<float>(0, 0, -500, 2000, 2000, 500);

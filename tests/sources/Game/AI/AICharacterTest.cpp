@@ -30,6 +30,12 @@ public:
 	void OnTargetInMeleeRange() override { log->push_back("target in melee"); }
 	void OnTargetOutOfRange() override { log->push_back("target out of range"); }
 	void OnTargetInRangedRange() override { log->push_back("target in ranged band"); }
+	void OnPreAttack(int attack) override { log->push_back("pre " + std::to_string(attack)); }
+	void OnAttack(int attack, int, bool) override { log->push_back("blow " + std::to_string(attack)); }
+	void OnMsg(int message, const void* data) override
+	{
+		log->push_back("message " + std::to_string(message) + " " + static_cast<const char*>(data));
+	}
 	std::vector<std::string>* log;
 };
 
@@ -246,4 +252,114 @@ TEST_F(AICharacterLevel, TheCharacterLayerReadsTheSlowDotsAndSkillOfTheBrain)
 	// No toggled skill is on: nothing is triggered, in or out of range.
 	for (int entry : {-1, 0, 2, 99})
 		EXPECT_FALSE(asCharacter.AI_IsSkillTriggered(entry)) << entry;
+}
+
+TEST_F(AICharacterLevel, MessagesReachTheBehaviourAndAnOnlineSyncBringsTheCharacterToRest)
+{
+	AICharacter* c = character("Hero");
+	c->Brain().SetScript(std::make_unique<Recorder>(&events));
+	c->AI_SendMessage(7, "hello");
+	EXPECT_EQ(events, (std::vector<std::string>{"message 7 hello"}));
+	c->_SetMiscState(CharStateMachine::CS_SKILL);
+	c->AI_OnlineSync();
+	EXPECT_TRUE(c->SM_IsIdle());
+}
+
+namespace
+{
+//! An object that can be attacked (as a barrel can), or only used.
+class Prop : public GameObject
+{
+public:
+	explicit Prop(int type) : m_type(type) {}
+	bool IsInteractable() const override { return true; }
+	int GetInteractionType() const override { return m_type; }
+
+private:
+	int m_type;
+};
+} // namespace
+
+TEST_F(AICharacterLevel, BlowsReachTheBehaviourOnlyWhenTheCharacterCanAttackItsTarget)
+{
+	AICharacter* c = at("Monster", k_monsters, 1000, 1000);
+	c->Brain().SetScript(std::make_unique<Recorder>(&events));
+	AICharacter* near = at("Near", k_heroes, 1079, 1000); // body radii 40 + 40
+	AICharacter* far = at("Far", k_heroes, 1081, 1000);
+	AICharacter* ally = at("Ally", k_monsters, 1000, 1050);
+	Prop* barrel = new Prop(4);
+	level.objects().Add(barrel, "Barrel", "Decor");
+	barrel->SetPosition(Point3D<float>(1000, 1000, 0)); // within reach: a box of no width, no distance
+	Prop* lever = new Prop(1);
+	level.objects().Add(lever, "Lever", "Decor");
+	lever->SetPosition(Point3D<float>(1000, 1000, 0));
+	struct Case
+	{
+		const char* what;
+		GameObject* target;
+		bool forwarded;
+	};
+	const Case cases[] = {
+		{"an enemy within melee reach", near, true},
+		{"an enemy just beyond it", far, false},
+		{"a friend within reach", ally, false},
+		{"an attackable object within interaction range", barrel, true},
+		{"an object that is only used", lever, false},
+		{"no target", nullptr, false},
+	};
+	for (const Case& k : cases)
+	{
+		events.clear();
+		c->AI_SetTarget(k.target);
+		c->Brain().OnPreAttack(1);
+		c->Brain().OnAttack(1, 0, false);
+		const std::vector<std::string> expected =
+			k.forwarded ? std::vector<std::string>{"pre 1", "blow 1"} : std::vector<std::string>();
+		EXPECT_EQ(events, expected) << k.what;
+	}
+}
+
+TEST_F(AICharacterLevel, ANewTargetEndsTheInteractionAndCallsTheTargetChangedHook)
+{
+	// Only "AI_Imp_OnTargetChanged" exists; its starts are counted.
+	struct Scripts : IAIScriptHost
+	{
+		zad::s32 GetIDFromName(const char* name) override
+		{
+			return std::string(name) == "AI_Imp_OnTargetChanged" ? 5 : -1;
+		}
+		bool IsScriptRunning(zad::s32) override { return false; }
+		void StartScript(zad::s32 id) override { started.push_back(id); }
+		std::vector<zad::s32> started;
+	} scripts;
+	AIBrain::s_scriptHost = &scripts;
+	AICharacter* c = at("Imp", k_monsters, 1000, 1000);
+	AICharacter* a = at("A", k_heroes, 1100, 1000);
+	AICharacter* b = at("B", k_heroes, 1000, 1300);
+	c->Brain().SetExternalScript("Imp", true);
+	struct Step
+	{
+		const char* what;
+		GameObject* target;
+		size_t calls;
+		GameObject* lastTarget;
+		bool stillInteracting;
+	};
+	const Step steps[] = {
+		{"a first target", a, 1, a, false},
+		{"the same again", a, 1, a, true},
+		{"none: the last target stays", nullptr, 1, a, true},
+		{"the last target again", a, 1, a, true},
+		{"another", b, 2, b, false},
+	};
+	for (const Step& s : steps)
+	{
+		c->Brain().m_interacting = true;
+		c->AI_SetTarget(s.target);
+		EXPECT_EQ(scripts.started.size(), s.calls) << s.what;
+		EXPECT_EQ(c->AI_GetLastTarget(), s.lastTarget) << s.what;
+		EXPECT_EQ(c->Brain().m_interacting, s.stillInteracting) << s.what;
+		AIBrain::OnLevelTeardown(); // the hook's call is not waited for
+	}
+	AIBrain::s_scriptHost = nullptr;
 }

@@ -31,9 +31,11 @@ TEST(AICombo, StepBeginsTurnAnnounceAndSetInterruptable)
 	AICombo::StepBeginActions a = combo.OnStepBegin(0, 2, 3);
 	EXPECT_EQ(combo.m_attackIndex, 2);
 	EXPECT_FALSE(a.lookAtTarget);
+	EXPECT_FALSE(a.setsInterruptable);
 	a = combo.OnStepBegin(1, 0, 3);
 	EXPECT_TRUE(a.preAttack);
 	EXPECT_TRUE(a.lookAtTarget);
+	EXPECT_TRUE(a.setsInterruptable);
 	EXPECT_TRUE(combo.m_interruptable);
 	a = combo.OnStepBegin(1, 1, 3);
 	EXPECT_FALSE(a.preAttack);
@@ -87,7 +89,9 @@ TEST(AICombo, StepEndsKeepLoopOrEndTheCombo)
 		EXPECT_EQ(a.skipNextStep, c.skip) << c.level << " " << c.ended;
 		EXPECT_TRUE(a.refreshRootMotion);
 		if (c.level == 0)
+		{
 			EXPECT_FALSE(combo.m_comboRequested) << "a tap lives for one step end";
+		}
 	}
 	AICombo single;
 	const AICombo::StepEndActions none = single.OnStepEnd(0, 0, 1, false, false, false);

@@ -383,6 +383,20 @@ TEST_F(SkillUse, ToggledSkillSwitchesOnAndOffAndStaysOnWithoutDuration)
 	EXPECT_FALSE(u->AI_IsSkillTriggered(k_toggle));
 }
 
+TEST_F(SkillUse, InstantSkillStartsAfterAToggleWhoseAnimationCannotPlay)
+{
+	// The toggle's animation row is not in the (empty) animation table: waiting for its end
+	// would hold the character in the animation state, where skills are refused.
+	AICharacter* u = caster(10, 3);
+	at("Near", k_heroes, 1000, 1200);
+	u->AI_BeginSkill(k_toggle);
+	EXPECT_TRUE(u->SM_IsIdle());
+	u->AI_BeginSkill(k_toggle);
+	ASSERT_FALSE(u->AI_IsSkillTriggered(k_toggle));
+	u->AI_BeginSkill(k_aoeInstant);
+	EXPECT_TRUE(u->SM_IsUsingSkill());
+}
+
 TEST_F(SkillUse, TheCharacterLayerSeesTheRunningAndTheToggledSkillsAsActive)
 {
 	AICharacter* u = caster(10, 3);

@@ -1,5 +1,13 @@
 // AIProjectiles in a level of the harness: real Box2D sensor contacts end their flights, the
-// callback runs once at the next update, and the pool reuses them under generated names.
+// callback runs once at the next update, and the pool reuses them under generated names. With
+// the real device, a projectile's model (a ".bdae" scene written at build time) loops its clip,
+// flies with it and is drawn where it is.
+#include "AppPath.h"
+#include "GLPixels.h"
+#include "ICameraSceneNode.h"
+#include "ISceneManager.h"
+#include "ISceneNode.h"
+#include "IVideoDriver.h"
 #include "LevelHarness.h"
 #include "PhysicalObject.h"
 #include "ProjectileManager.h"
@@ -8,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -43,6 +52,15 @@ void OnArrival(Projectile* p, void* data)
 	g_arrivals.push_back(Arrival{p, p->GetTarget(), data});
 }
 
+//! A ProjectileDict entry naming a file (the table frees the text).
+void SetFileName(Structs::ColladaFile& row, const char* name)
+{
+	const size_t n = std::strlen(name);
+	row.fileName.text = static_cast<char*>(GameAlloc(n + 1));
+	std::memcpy(row.fileName.text, name, n + 1);
+	row.fileName.length = static_cast<zad::u32>(n);
+}
+
 bool Enemies(GameObject* a, GameObject* b)
 {
 	return static_cast<Body*>(a)->faction != static_cast<Body*>(b)->faction;
@@ -51,7 +69,7 @@ bool Enemies(GameObject* a, GameObject* b)
 class AIProjectiles : public ::testing::Test
 {
 protected:
-	AIProjectiles() : level(false), pool(&level.objects())
+	explicit AIProjectiles(bool withDevice = false) : level(withDevice), pool(&level.objects())
 	{
 		ProjectileManager::RegisterFactory();
 		Projectile::SetEnemyTest(&Enemies);
@@ -265,9 +283,7 @@ TEST_F(AIProjectiles, PoolReusesFreeProjectilesAndNamesNewOnes)
 TEST_F(AIProjectiles, ModelComesFromTheDictionaryEntryAndMissingEntriesLoadNone)
 {
 	Structs::ColladaFile* files = rulestest::MakeRows<Arrays::ProjectileDict>(1);
-	const char name[] = "missing_arrow.bdae";
-	files[0].fileName.text = static_cast<char*>(GameAlloc(sizeof(name)));
-	std::memcpy(files[0].fileName.text, name, sizeof(name));
+	SetFileName(files[0], "missing_arrow.bdae");
 	Body* shooter = body("Archer", 500, 500, 1);
 	struct Case
 	{
@@ -291,4 +307,158 @@ TEST_F(AIProjectiles, ModelComesFromTheDictionaryEntryAndMissingEntriesLoadNone)
 		level.step(40);
 	}
 	rulestest::FreeRows<Arrays::ProjectileDict>();
+}
+
+namespace
+{
+//! The pool with the real device: ProjectileDict entry 0 names arrow.bdae of the fixture folder
+//! (its "fletching" rises 4 units per 40 ms frame over its 400 ms clip), entry 1 a file that
+//! does not exist. The scene time of each frame runs the clips, as drawing the level does, and
+//! a camera looks straight down on the level.
+class AIProjectileModels : public AIProjectiles
+{
+protected:
+	static constexpr float k_rise = 4.0f;
+	static constexpr float k_risePerMs = 0.1f;
+	static constexpr float k_loop = 40.0f;
+
+	AIProjectileModels() : AIProjectiles(true)
+	{
+		std::memcpy(m_savedPath, g_appPath, sizeof(m_savedPath));
+		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", ZAD_AI_FIXTURES);
+		Structs::ColladaFile* files = rulestest::MakeRows<Arrays::ProjectileDict>(2);
+		SetFileName(files[0], "arrow.bdae");
+		SetFileName(files[1], "missing_arrow.bdae");
+		zad::scene::ISceneManager* scene = level.sceneManager();
+		if (!scene)
+			return;
+		level.onFrame([scene](zad::u32 dt) { scene->update(static_cast<float>(dt), false); });
+		m_camera = scene->addCameraSceneNode(nullptr, zad::core::vector3df(0, 0, 600), zad::core::vector3df(0, 0, 0));
+		m_camera->setUpVector(zad::core::vector3df(0, 1, 0));
+		scene->setActiveCamera(m_camera);
+		scene->getVideoDriver()->setClearColor(zad::video::SColor(255, 0, 0, 0));
+	}
+	~AIProjectileModels() override
+	{
+		if (m_camera)
+		{
+			level.sceneManager()->setActiveCamera(nullptr);
+			m_camera->remove();
+		}
+		rulestest::FreeRows<Arrays::ProjectileDict>();
+		std::memcpy(g_appPath, m_savedPath, sizeof(m_savedPath));
+	}
+	//! Whether the centre of the screen is lit when the camera looks down on the point from
+	//! 600 units above it.
+	bool DrawnAt(const Point3D<float>& at)
+	{
+		m_camera->setPosition(zad::core::vector3df(at.x, at.y, 600));
+		m_camera->setTarget(zad::core::vector3df(at.x, at.y, 0));
+		zad::video::IVideoDriver* driver = level.sceneManager()->getVideoDriver();
+		driver->beginScene();
+		driver->clearBuffers(3);
+		level.sceneManager()->drawAll();
+		driver->endScene();
+		return zadtest::readPixel(zadtest::kWindowWidth / 2, zadtest::kWindowHeight / 2).getRed() > 200u;
+	}
+	static ProjectileRow modelled(zad::s32 model)
+	{
+		ProjectileRow r = arrow();
+		r.speed = 500.0f;
+		r.model = model;
+		return r;
+	}
+	//! The fletching's rise over one frame, folded back into the loop.
+	static float RiseOver(float before, float after)
+	{
+		const float d = after - before;
+		return d < 0.0f ? d + k_loop : d;
+	}
+
+	char m_savedPath[256];
+	zad::scene::ICameraSceneNode* m_camera = nullptr;
+};
+} // namespace
+
+TEST_F(AIProjectileModels, TheModelLoopsItsClipFliesWithTheShotAndLeavesWithIt)
+{
+	if (!level.sceneManager())
+		GTEST_SKIP() << "no GL ES context";
+	zad::scene::ISceneNode* const root = level.sceneManager()->getRootSceneNode();
+	Body* shooter = body("Archer", 1000, 1000, 1);
+	Body* target = body("Goblin", 1800, 1000, 2);
+	for (int flight = 0; flight < 2; ++flight)
+	{
+		SCOPED_TRACE(flight == 0 ? "a new projectile" : "the same projectile again, from the pool");
+		g_arrivals.clear();
+		Projectile* p = pool.Spawn(3, modelled(0), shooter, target, &OnArrival, nullptr);
+		ASSERT_NE(p, nullptr);
+		EXPECT_EQ(pool.GetCreated(), 1u);
+		RenderObject* render = p->GetRenderObject();
+		ASSERT_NE(render, nullptr);
+		zad::scene::ISceneNode* node = render->GetNode();
+		zad::scene::ISceneNode* fletching = render->GetSpecificNode("fletching");
+		ASSERT_TRUE(node && fletching) << "arrow.bdae did not load";
+		EXPECT_TRUE(render->IsVisible());
+		EXPECT_EQ(node->getParent(), root);
+		// Armed: the clip's first key, the node where the shot is.
+		EXPECT_NEAR(fletching->getPosition().Z, 0.0f, 1e-3f);
+		Point3D<float> was;
+		render->GetPosition(was);
+		EXPECT_NEAR((was - p->GetPosition()).length(), 0.0f, 1e-2f);
+
+		// The first frame brings the clip to the scene's clock; from then on each frame of 40 ms
+		// raises the fletching by its keys' 4 units, and past the clip's end it starts again. The
+		// clip's time is kept in whole milliseconds: a frame may read a millisecond early or late.
+		level.step();
+		float z = fletching->getPosition().Z;
+		int loops = 0;
+		for (int frame = 0; frame < 15; ++frame)
+		{
+			was = p->GetPosition();
+			level.step();
+			ASSERT_TRUE(g_arrivals.empty()) << frame;
+			const float rise = RiseOver(z, fletching->getPosition().Z);
+			EXPECT_NEAR(rise, k_rise, k_risePerMs * 1.1f) << frame;
+			loops += fletching->getPosition().Z < z ? 1 : 0;
+			z = fletching->getPosition().Z;
+			EXPECT_NEAR(p->GetPosition().x - was.x, 20.0f, 0.5f) << frame;
+			Point3D<float> at;
+			render->GetPosition(at);
+			EXPECT_NEAR((at - p->GetPosition()).length(), 0.0f, 1e-2f) << frame;
+		}
+		EXPECT_GE(loops, 1) << "the clip loops";
+
+		// Drawn where the shot is, and no longer where it was fired.
+		EXPECT_TRUE(DrawnAt(p->GetPosition()));
+		EXPECT_FALSE(DrawnAt(shooter->GetPosition()));
+
+		ASSERT_GT(flyUntilArrival(60), 0);
+		EXPECT_EQ(g_arrivals[0].target, target);
+		const Point3D<float> end = p->GetPosition();
+		EXPECT_FALSE(render->IsVisible());
+		EXPECT_NE(node->getParent(), root) << "back in the pool, out of the scene";
+		EXPECT_FALSE(DrawnAt(end));
+	}
+}
+
+TEST_F(AIProjectileModels, AModelFileThatCannotBeReadIsReportedAndTheShotFliesUndrawn)
+{
+	if (!level.sceneManager())
+		GTEST_SKIP() << "no GL ES context";
+	Body* shooter = body("Archer", 1000, 1000, 1);
+	Body* target = body("Goblin", 1600, 1000, 2);
+	testing::internal::CaptureStderr();
+	Projectile* p = pool.Spawn(3, modelled(1), shooter, target, &OnArrival, nullptr);
+	const std::string errors = testing::internal::GetCapturedStderr();
+	ASSERT_NE(p, nullptr);
+	EXPECT_NE(errors.find("AI: projectile model could not be loaded: missing_arrow.bdae"), std::string::npos)
+		<< errors;
+	// The render object of a file that cannot be read holds no scene: nothing to draw or play.
+	ASSERT_NE(p->GetRenderObject(), nullptr);
+	EXPECT_EQ(p->GetRenderObject()->GetNode(), nullptr);
+	level.stepFrames(5);
+	EXPECT_FALSE(DrawnAt(p->GetPosition()));
+	ASSERT_GT(flyUntilArrival(60), 0);
+	EXPECT_EQ(g_arrivals[0].target, target);
 }

@@ -2,6 +2,7 @@
 // lookups, the level's projectile pool is the skills' pool, the turn queue passes on once per
 // frame after the updates, and the level's end leaves no AI, hook call or projectile behind.
 #include "AICharacter.h"
+#include "AILevelTestSupport.h"
 #include "AISDefault.h"
 #include "AISMonster.h"
 #include "AIShapeScripts.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-const zad::s32 k_monsters = 1, k_heroes = 2;
+const zad::s32 k_monsters = aitest::k_monsterFaction, k_heroes = aitest::k_heroFaction;
 
 class ApplicationAILevel : public ::testing::Test
 {
@@ -32,15 +33,7 @@ protected:
 		ai[2].bodyRadius = 40.0f;
 		ai[2].minAttackRange = 150.0f;
 		ai[2].maxAttackRange = 400.0f;
-		Structs::AIFactions* f = rulestest::MakeRows<Arrays::AIFactionTable>(4);
-		rulestest::FillList(f[k_monsters].relations, 2, [](Structs::AIFaction& e, zad::u32 i) {
-			e.faction = i == 0 ? k_heroes : k_monsters;
-			e.relation = i == 0 ? -1 : 1;
-		});
-		rulestest::FillList(f[k_heroes].relations, 1, [](Structs::AIFaction& e, zad::u32) {
-			e.faction = k_monsters;
-			e.relation = -1;
-		});
+		aitest::MakeHostileFactions();
 		level.addFloor(aabb<float>(0, 0, 0, 2000, 2000, 0), 0.0f);
 		level.generateTiles();
 		level.host().camera.m_viewBox = aabb<float>(0, 0, -500, 2000, 2000, 500);

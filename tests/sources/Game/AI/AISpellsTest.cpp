@@ -8,7 +8,7 @@
 #include "AILevelTestSupport.h"
 #include "AISDefault.h"
 #include "AIShapeScripts.h"
-#include "CharacterHost.h"
+#include "CharacterHostStub.h"
 #include "LevelHarness.h"
 #include "RenderObject.h"
 #include "RulesTestSupport.h"
@@ -42,16 +42,9 @@ const zad::s32 k_fxFaeryStart = 15, k_fxFaeryCast = 16, k_fxFaeryPost = 17, k_fx
 const float k_radius = 300.0f;
 
 //! Effects played on objects ("12 Hero") and at points ("10 at 1500,1000").
-class SpellFXHost : public ICharacterHost
+class SpellFXHost : public CharacterHostStub
 {
 public:
-	int GetScriptIdFromName(const char*, bool) override { return -1; }
-	bool IsScriptRunning(int) override { return false; }
-	void StartScript(int) override {}
-	bool IsCutSceneRunning() override { return false; }
-	void PlayMusic(int, bool) override {}
-	void SetSoundEnabled(bool) override {}
-	void PlaySoundFX(int) override {}
 	void PlayAnimatedFX(int effect, GameObject* object, bool) override
 	{
 		fx.push_back(std::to_string(effect) + " " + (object ? object->GetName() : std::string("?")));
@@ -61,13 +54,6 @@ public:
 		fx.push_back(std::to_string(effect) + " at " + std::to_string(static_cast<int>(p.x)) + "," +
 					 std::to_string(static_cast<int>(p.y)));
 	}
-	void BeginAnimatedFX(int, GameObject*) override {}
-	void EndAnimatedFX(int, GameObject*) override {}
-	void DropObjectFX(GameObject*) override {}
-	void PlayCameraAnim(const char*, bool, const Point3D<float>&) override {}
-	void SetLevelPlayer(Character*) override {}
-	bool IsUsingDPad() override { return false; }
-
 	//! The effects of one id, in order.
 	std::vector<std::string> Of(zad::s32 effect) const
 	{

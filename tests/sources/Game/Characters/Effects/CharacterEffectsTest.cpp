@@ -6,7 +6,7 @@
 
 #include "AssetManager.h"
 #include "AssetTestSupport.h"
-#include "CharacterHost.h"
+#include "CharacterHostStub.h"
 #include "CharacterTestSupport.h"
 #include "InteractivesHost.h"
 #include "LevelHarness.h"
@@ -59,16 +59,9 @@ public:
 };
 
 //! Records what characters ask of the application.
-class RecordingHost : public ICharacterHost
+class RecordingHost : public CharacterHostStub
 {
 public:
-	int GetScriptIdFromName(const char*, bool) override { return -1; }
-	bool IsScriptRunning(int) override { return false; }
-	void StartScript(int) override {}
-	bool IsCutSceneRunning() override { return false; }
-	void PlayMusic(int, bool) override {}
-	void SetSoundEnabled(bool) override {}
-	void PlaySoundFX(int) override {}
 	void PlayAnimatedFX(int effect, GameObject* object, bool attached) override
 	{
 		calls.push_back("fx " + std::to_string(effect) + (attached ? " attached" : " at") +
@@ -78,16 +71,11 @@ public:
 	{
 		calls.push_back("fx " + std::to_string(effect) + " at a point");
 	}
-	void BeginAnimatedFX(int, GameObject*) override {}
-	void EndAnimatedFX(int, GameObject*) override {}
-	void DropObjectFX(GameObject*) override {}
 	void PlayCameraAnim(const char* name, bool directional, const Point3D<float>& lookAt) override
 	{
 		calls.push_back(std::string("camera ") + name + (directional ? " directional" : ""));
 		lastLookAt = lookAt;
 	}
-	void SetLevelPlayer(Character*) override {}
-	bool IsUsingDPad() override { return false; }
 
 	std::vector<std::string> calls;
 	GameObject* expectedObject = nullptr;

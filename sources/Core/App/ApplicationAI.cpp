@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "ApplicationLevelHost.h"
 #include "Character.h"
+#include "CharacterHost.h"
 #include "Projectile.h"
 #include "ProjectileManager.h"
 #include "ScriptManager.h"
@@ -59,6 +60,18 @@ bool isProjectileEnemy(GameObject* shooter, GameObject* other)
 	return character && character->AI_IsEnemy(other);
 }
 
+//! A projectile's impact effect plays on what it hit, or at the contact point.
+void playProjectileHit(zad::s32 effect, GameObject* on, const Point3D<float>& at)
+{
+	ICharacterHost* host = GetCharacterHost();
+	if (!host)
+		return;
+	if (on)
+		host->PlayAnimatedFX(effect, on, true);
+	else
+		host->PlayAnimatedFXAt(effect, at);
+}
+
 ScriptManagerAIHost s_scriptHost;
 ApplicationCombatMusic s_music;
 std::unique_ptr<ProjectileManager> s_projectiles;
@@ -78,6 +91,7 @@ void UninstallApplicationAI()
 	AISPlayer::s_musicPlayer = nullptr;
 	AIBrain::s_scriptHost = nullptr;
 	Projectile::SetEnemyTest(nullptr);
+	Projectile::SetHitEffect(nullptr);
 	s_music.m_app = nullptr;
 }
 
@@ -85,6 +99,7 @@ void BeginLevelAI(ObjectManager* objects)
 {
 	AIBrain::s_scriptHost = &s_scriptHost;
 	Projectile::SetEnemyTest(&isProjectileEnemy);
+	Projectile::SetHitEffect(&playProjectileHit);
 	if (s_projectiles)
 		s_projectiles->Flush();
 	s_projectiles.reset(objects ? new ProjectileManager(objects) : nullptr);

@@ -158,9 +158,10 @@ void setActorMaster(const Structs::ScriptCmd& data)
 	if (!actor || !master)
 		return;
 	actor->AI_SetMaster(master);
+	// Bound to the master, the actor forgets it when it dies and no longer respawns.
+	actor->m_forgetMaster = d->boundToMaster;
 	if (AICharacter* ai = dynamic_cast<AICharacter*>(actor))
 	{
-		ai->Brain().AI_SetMaster(master);
 		ai->Brain().m_dieWithMaster = d->dieWithMaster;
 		ai->Brain().m_boundToMaster = d->boundToMaster;
 	}

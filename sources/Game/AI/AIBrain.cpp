@@ -56,11 +56,12 @@ void AIBrain::SetScript(std::unique_ptr<CharAIScript> script)
 
 bool AIBrain::IsTurnEligible() const
 {
-	return !m_owner.AIIsInputBlocked() && !m_owner.AIIsDead() && m_owner.AICanAct() && m_owner.AIIsActive();
+	return !m_owner.AIIsInputBlocked() && !m_owner.AIIsDead() && m_owner.AIIsVisible() && m_owner.AIIsActive();
 }
 
 void AIBrain::_StartTick()
 {
+	_StopTick();
 	m_tickTimerId = m_owner.StartAITimer(k_tickMs, k_tickEvent, true);
 }
 
@@ -84,6 +85,16 @@ void AIBrain::OnTerminate()
 	if (m_script)
 		m_script->OnTerminate();
 	_StopTick();
+	// The faery and the minions bound to this character let it go. Minions are held by handle;
+	// they resolve to nothing while the level is flushed.
+	m_owner.AIReleaseFaery();
+	Character* self = m_owner.AIGetCharacter();
+	for (const auto& kv : m_minions)
+	{
+		Character* minion = dynamic_cast<Character*>(kv.second.GetObject());
+		if (self && minion && minion->AI_GetMaster() == self)
+			minion->AI_SetMaster(nullptr);
+	}
 	AI_ClearAllAggro();
 	AI_ClearAllAggroTowardMe(false);
 }
@@ -223,7 +234,7 @@ bool AIBrain::_HandleOwn(const AIEventRoute& route, void* data)
 		if (m_dieWithMaster)
 			m_owner.AIKillSelf();
 		if (m_boundToMaster)
-			AI_SetMaster(nullptr);
+			m_owner.AIForgetMaster();
 		return true;
 	case AIHandler::OnMasterRevived:
 		if (s)
@@ -335,6 +346,12 @@ void AIBrain::SetExternalScript(const char* setName, bool reset)
 		return;
 	}
 	m_hooks.SetExternalScript(*s_scriptHost, setName, reset);
+}
+
+void AIBrain::DropTargetIf(AIAggroNode* victim)
+{
+	if (victim)
+		m_owner.AIDropTargetIf(static_cast<AIBrain*>(victim)->GetOwnerCharacter());
 }
 
 void AIBrain::CallHook(const char* hook)

@@ -48,6 +48,14 @@ public:
 	virtual void AIPerceive(bool /*myTurn*/, zad::s32 /*dtMs*/) {}
 	virtual void AIUpdateZoning() {}
 	virtual float AIGetHPFraction() const { return 1.0f; }
+	//! Visible: a turn goes only to a character that is shown.
+	virtual bool AIIsVisible() const { return true; }
+	//! The target is dropped (with the last target) when it is the character given.
+	virtual void AIDropTargetIf(Character* /*victim*/) {}
+	//! The master is forgotten (its death ends the bond).
+	virtual void AIForgetMaster() {}
+	//! The character goes: its faery, when still there, forgets it as master.
+	virtual void AIReleaseFaery() {}
 	virtual Character* AIGetCharacter() { return nullptr; }
 	virtual Controller* AIGetController() { return nullptr; }
 };
@@ -85,8 +93,6 @@ public:
 		m_dots.Add(m_owner.AIIsDead(), ms, damage, element, source);
 	}
 	bool AI_IsInCombat() const { return AI_HasAggro() || AI_IsAggroed() || m_owner.AIIsBusyFighting(); }
-	void AI_SetMaster(GameObject* master) { m_master = master; }
-	GameObject* AI_GetMaster() const { return m_master; }
 
 	// IAITurnMember
 	bool IsTurnEligible() const override;
@@ -118,7 +124,6 @@ public:
 	bool m_comboRequested = false;
 	bool m_dieWithMaster = false;
 	bool m_boundToMaster = false;
-	GameObject* m_master = nullptr;
 	//! The skill entry in use and whether its shape found a target.
 	zad::s32 m_skillIndex = -1;
 	bool m_shapeHasTarget = false;
@@ -130,6 +135,7 @@ public:
 protected:
 	void OnAggro(AIAggroNode* other) override;
 	void OnDeAggro(AIAggroNode* other) override;
+	void DropTargetIf(AIAggroNode* victim) override;
 
 private:
 	void _Dispatch(const AIEventRoute& route, zad::s32 id, void* data);

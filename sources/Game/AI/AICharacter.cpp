@@ -5,8 +5,10 @@
 #include "AISPlayer.h"
 
 #include "Arrays.h"
+#include "ISceneNode.h"
 #include "ObjectHost.h"
 #include "ObjectManager.h"
+#include "RenderObject.h"
 
 #include <cmath>
 
@@ -55,6 +57,9 @@ void AICharacter::InitPost()
 	if (HasBeenMarkedForDeletion())
 		return;
 	AI_InstallBehaviour();
+	const Structs::AIProps* row = GetCharAI();
+	if (row && row->externalScript.text && row->externalScript.text[0])
+		m_brain.SetExternalScript(row->externalScript.text, true);
 	AI_SetSkills();
 	AI_SetSpells();
 }
@@ -128,6 +133,64 @@ void AICharacter::AIEnterDeath(GameObject* killer)
 	AI_SetTarget(nullptr);
 	AI_SyncLastTarget();
 	SM_SetDeadState(false, killer, true);
+	DisableStateFX();
+}
+
+void AICharacter::AIDropTargetIf(Character* victim)
+{
+	if (!victim || AI_GetTarget() != victim)
+		return;
+	AI_SetTarget(nullptr);
+	AI_SyncLastTarget();
+	Character::m_combo = 0;
+}
+
+void AICharacter::AIReleaseFaery()
+{
+	Character* faery = m_faeryCharacter;
+	ObjectManager* objects = ObjectManager::GetInstance();
+	if (!faery || !objects)
+		return;
+	// The faery may have gone first (a flushed level takes every character): it is touched only
+	// while the level still lists it.
+	for (ObjectBase* object : objects->GetCharacterList())
+	{
+		if (object == faery)
+		{
+			if (faery->AI_GetMaster() == this)
+				faery->AI_SetMaster(nullptr);
+			return;
+		}
+	}
+}
+
+void AICharacter::AIUpdateZoning()
+{
+	// An idle character with nothing to follow belongs to its room; anything else it does goes
+	// on whether the room is in view or not.
+	if (SM_IsIdle() && !AI_GetTarget() && !AI_GetMaster())
+	{
+		EnableZoning();
+		if (IsDead() || IsActive())
+			return;
+		// Zoned out: it waits at home for its room to come back into view.
+		SetPosition(m_homePosition);
+		if (RenderObject* render = GetRenderObject())
+		{
+			if (zad::scene::ISceneNode* node = render->GetNode())
+			{
+				node->setPosition(zad::core::vector3df(m_homePosition.x, m_homePosition.y, m_homePosition.z));
+				node->updateAbsolutePosition(true);
+			}
+		}
+		return;
+	}
+	DisableZoning();
+	if (RenderObject* render = GetRenderObject())
+	{
+		if (!render->IsVisible())
+			render->SetVisible(true);
+	}
 }
 
 void AICharacter::AIDotHit(const AIDotList::Dot& dot)
@@ -262,16 +325,15 @@ void AICharacter::AIPerceive(bool myTurn, zad::s32 dtMs)
 	});
 }
 
-bool AICharacter::AICanAttack() const
+bool AICharacter::AI_CanAttack(GameObject* target) const
 {
-	GameObject* target = AI_GetTarget();
+	if (!target)
+		target = AI_GetTarget();
 	if (!target)
 		return false;
-	const Character* them = dynamic_cast<const Character*>(target);
-	// An object that is no character is an enemy when it can be attacked.
-	const bool enemy = them ? AI_IsEnemy(target) : target->IsInteractable() && target->GetInteractionType() == 4;
-	if (!enemy)
+	if (!AI_IsEnemy(target))
 		return false;
+	const Character* them = dynamic_cast<const Character*>(target);
 	const AIRadii r = GetRadii();
 	const float d2 = (target->GetPosition() - GetPosition()).lengthSQ();
 	const Structs::AIProps* theirRow = them ? them->GetCharAI() : nullptr;

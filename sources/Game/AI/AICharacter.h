@@ -80,6 +80,10 @@ public:
 	//! The object (a character by body radii, another object by its width) is within the
 	//! interaction range of the character's row.
 	bool AI_IsInInteractionRange(GameObject* object) const;
+	//! The object (null: the target) is an enemy (a character of a hostile faction, or an object
+	//! that can be attacked) within melee reach of a character that can melee, or in the ranged
+	//! band of one that can shoot.
+	bool AI_CanAttack(GameObject* object) const override;
 	//! Interaction with the object, or without one with the current target; true when it runs.
 	bool AI_InteractWith(GameObject* object);
 
@@ -169,9 +173,12 @@ private:
 	void AIEnterDeath(GameObject* killer) override;
 	void AIRegenTick(bool inCombat) override { RegenTick(inCombat); }
 	void AIDotHit(const AIDotList::Dot& dot) override;
-	//! The target is an enemy (a character of a hostile faction, or an attackable object) within
-	//! melee reach of a character that can melee, or in the ranged band of one that can shoot.
-	bool AICanAttack() const override;
+	bool AICanAttack() const override { return AI_CanAttack(nullptr); }
+	bool AIIsVisible() const override { return IsVisible(); }
+	void AIDropTargetIf(Character* victim) override;
+	void AIForgetMaster() override { AI_SetMaster(nullptr); }
+	void AIUpdateZoning() override;
+	void AIReleaseFaery() override;
 	bool AIIsBusyFighting() const override { return SM_IsAttacking() || SM_IsUsingSkill() || SM_IsCasting(); }
 	float AIGetHPFraction() const override { return GetHPPercent(); }
 	Character* AIGetCharacter() override { return this; }

@@ -65,6 +65,7 @@ public:
 	//! Plays the row's hit effect on an object or at a point; installed by the effects layer.
 	using HitEffect = void (*)(zad::s32 fx, GameObject* on, const Point3D<float>& at);
 	static void SetHitEffect(HitEffect fx) { s_hitEffect = fx; }
+	static HitEffect GetHitEffect() { return s_hitEffect; }
 
 private:
 	static GameObject* _Resolve(const ObjectHandle& handle);

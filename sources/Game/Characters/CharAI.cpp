@@ -8,7 +8,7 @@
 
 CharAI::CharAI()
 	: m_target(nullptr), m_lastTarget(nullptr), m_stickyTarget(true), m_channeling(false), m_aimPointValid(false),
-	  m_master(nullptr), m_forgetMaster(false), m_speedFactor(1.0f), m_interruptable(true), m_behaviour(AIS_NONE),
+	  m_master(nullptr), m_forgetMaster(false), m_speedFactor(1.0f), m_interruptable(false), m_behaviour(AIS_NONE),
 	  m_aiOwner(nullptr)
 {
 }
@@ -58,7 +58,7 @@ int CharAI::SetScriptByName(const char* name)
 		return 0;
 	for (const Kind& k : kinds)
 	{
-		if (std::strncmp(name + 2, k.word, std::strlen(k.word)) == 0)
+		if (std::strcmp(name + 2, k.word) == 0)
 		{
 			m_behaviour = k.behaviour;
 			return k.kind;
@@ -94,8 +94,13 @@ Character* AsCharacter(GameObject* object)
 
 bool CharAI::AI_IsEnemy(GameObject* other) const
 {
+	if (!m_aiOwner || !other)
+		return false;
 	Character* them = AsCharacter(other);
-	if (!m_aiOwner || !them || them == m_aiOwner)
+	// An object that is no character is an enemy when it can be attacked.
+	if (!them)
+		return other->IsInteractable() && other->GetInteractionType() == 4;
+	if (them == m_aiOwner)
 		return false;
 	return Arrays::AIFactionTable::Relation(m_aiOwner->GetCharAIFactionId(), them->GetCharAIFactionId()) < 0;
 }
@@ -103,7 +108,10 @@ bool CharAI::AI_IsEnemy(GameObject* other) const
 bool CharAI::AI_IsNeutral(GameObject* other) const
 {
 	Character* them = AsCharacter(other);
-	if (!m_aiOwner || !them || them == m_aiOwner)
+	// No target, or an object that is no character, is neutral.
+	if (!them)
+		return true;
+	if (!m_aiOwner || them == m_aiOwner)
 		return false;
 	return Arrays::AIFactionTable::Relation(m_aiOwner->GetCharAIFactionId(), them->GetCharAIFactionId()) == 0;
 }

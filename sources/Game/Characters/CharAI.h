@@ -56,7 +56,7 @@ public:
 	bool AI_IsEnemy(GameObject* other) const;
 	bool AI_IsNeutral(GameObject* other) const;
 	//! The target (null: the AI's own) is an enemy within melee reach.
-	bool AI_CanAttack(GameObject* target) const;
+	virtual bool AI_CanAttack(GameObject* target) const;
 	bool AI_IsInterruptable() const { return m_interruptable; }
 	void AI_DoMeleeAttack(GameObject* target);
 	void AI_BeginSkill(int slot);
@@ -74,7 +74,7 @@ public:
 	GameObject* m_master;
 	bool m_forgetMaster;
 	float m_speedFactor;
-	//! Whether the running attack may be interrupted (the behaviour decides; true by default).
+	//! Whether the running attack may be interrupted; the steps of an attack decide.
 	bool m_interruptable;
 	Behaviour m_behaviour;
 

@@ -628,18 +628,23 @@ int Character::GetRespawnDelay() const
 	return static_cast<int>(std::max<zad::s64>(0, std::min<zad::s64>(seconds * 1000, 0x7FFFFFFF)));
 }
 
-void Character::Revive(GameObject* /*by*/)
+void Character::Revive(GameObject* by)
 {
+	const bool wasDead = m_dead;
 	m_dead = false;
 	RegenHP(-1);
 	RegenMP(-1);
 	IObjectHost* host = GetObjectHost();
 	ObjectWorld* world = host ? dynamic_cast<ObjectWorld*>(host->GetWorld()) : nullptr;
-	if (!world)
-		return;
-	PhysicalWorld* physics = &world->GetPhysicalWorld();
-	// A static-flagged character of any kind is a decor box.
-	SetPhysicalObject(IsStatic() ? new PODecor(physics, this) : POCharacter::Create(physics, this, m_kind));
+	if (world)
+	{
+		PhysicalWorld* physics = &world->GetPhysicalWorld();
+		// A static-flagged character of any kind is a decor box.
+		SetPhysicalObject(IsStatic() ? new PODecor(physics, this) : POCharacter::Create(physics, this, m_kind));
+	}
+	// A revival from death restarts what death stopped in the AI (a set-up is no revival).
+	if (wasDead)
+		RaiseEvent(3, by);
 }
 
 // ---- what the animator asks ----

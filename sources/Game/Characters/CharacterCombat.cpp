@@ -468,8 +468,14 @@ void Character::HitFor(unsigned int damage, Character* attacker)
 	const zad::s32 maxHP = TotalSheet().properties[26];
 	const zad::s64 left = static_cast<zad::s64>(hp) - damage;
 	hp = left < 1 ? 0 : static_cast<zad::s32>(left);
+	// The controller kills, so the AI hears of the death (it takes the character through it).
 	if (left < 1)
-		Kill(attacker);
+	{
+		if (m_controller)
+			m_controller->Kill(attacker);
+		else
+			CTRL_Kill(attacker);
+	}
 	if (IsPlayer() && maxHP / 2 >= hp && GameRules::GetTutorialFlag(6))
 	{
 		ShowPotionHint();

@@ -193,14 +193,13 @@ TEST_F(ActorCommands, SetActorMasterGivesTheCharacterAMasterAndItsFlags)
 	AICharacter* hero = character("Hero");
 	AICharacter* minion = character("Minion");
 	run("MasterMissing", 1);
-	EXPECT_EQ(nullptr, minion->Brain().AI_GetMaster());
 	EXPECT_EQ(nullptr, minion->AI_GetMaster());
 	EXPECT_FALSE(minion->Brain().m_boundToMaster);
 	run("Master", 1);
-	EXPECT_EQ(hero, minion->Brain().AI_GetMaster());
 	EXPECT_EQ(hero, minion->AI_GetMaster());
 	EXPECT_TRUE(minion->Brain().m_dieWithMaster);
 	EXPECT_FALSE(minion->Brain().m_boundToMaster);
+	EXPECT_FALSE(minion->m_forgetMaster);
 }
 
 TEST_F(ActorCommands, HookCommandsActOnTheRunningHooksCharacterOnly)

@@ -7,6 +7,7 @@
 #include "AISMonster.h"
 #include "AIShapeScripts.h"
 #include "ApplicationAI.h"
+#include "CharacterHostStub.h"
 #include "LevelHarness.h"
 #include "ProjectileManager.h"
 #include "RulesTestSupport.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -87,6 +90,28 @@ TEST_F(ApplicationAILevel, LevelBeginLinksTheScriptManagerAndTheLevelsProjectile
 	EXPECT_EQ(-1, AIBrain::s_scriptHost->GetIDFromName("AI_Ghoul_OnDied"));
 	EXPECT_EQ(-1, AIBrain::s_scriptHost->GetIDFromName(nullptr));
 	EXPECT_FALSE(AIBrain::s_scriptHost->IsScriptRunning(3));
+
+	// A projectile's impact plays on what it hit, or where it hit.
+	struct Impacts : CharacterHostStub
+	{
+		void PlayAnimatedFX(int effect, GameObject* on, bool) override
+		{
+			played.push_back(std::to_string(effect) + (on ? " on" : " ?"));
+		}
+		void PlayAnimatedFXAt(int effect, const Point3D<float>& at) override
+		{
+			played.push_back(std::to_string(effect) + " at " + std::to_string(static_cast<int>(at.x)));
+		}
+		std::vector<std::string> played;
+	} impacts;
+	ICharacterHost* previous = GetCharacterHost();
+	SetCharacterHost(&impacts);
+	ASSERT_NE(nullptr, Projectile::GetHitEffect());
+	GameObject crate;
+	Projectile::GetHitEffect()(7, &crate, Point3D<float>(0, 0, 0));
+	Projectile::GetHitEffect()(8, nullptr, Point3D<float>(250, 0, 0));
+	EXPECT_EQ(impacts.played, (std::vector<std::string>{"7 on", "8 at 250"}));
+	SetCharacterHost(previous);
 
 	PreCacheLevelAI();
 	// Ten takings with none in use find the one projectile the first made.

@@ -240,7 +240,7 @@ TEST_F(AnimatedCombo, StepEndsLoopTheComboOrEndItAfterTheAttackInHand)
 	// An attack may be interrupted in its wind-up and its recovery, not in its strike. While the
 	// combo goes on, an attack skips its recovery (the step after the strike); the loop goes back
 	// to step 0 of the combo and the animator advances from there, to its second attack. A single
-	// swing leaves the character interruptable as it was.
+	// swing leaves the character as it was: not interruptable, as a character starts.
 	const Case cases[] = {
 		{"living target: the combo loops", k_fighterRow, true, false, -1, -1, "A0 W s A1 W b A2 W s A1 W b A2 W",
 		 false, true, true},
@@ -253,7 +253,7 @@ TEST_F(AnimatedCombo, StepEndsLoopTheComboOrEndItAfterTheAttackInHand)
 		{"no target, no tap: one attack", k_fighterRow, false, false, -1, -1, "A0 W s R", true, false, true},
 		{"a tap, then the target dies: its death cancels the tap", k_fighterRow, true, false, 1, 1, "A0 W s A1 W b R",
 		 true, false, true},
-		{"a single swing is no combo", k_swingerRow, true, false, -1, -1, "S", true, true, false},
+		{"a single swing is no combo", k_swingerRow, true, false, -1, -1, "s", true, true, false},
 	};
 	int n = 0;
 	for (const Case& c : cases)

@@ -33,14 +33,6 @@ enum Clip
 const char* const k_clipFiles[C_COUNT] = {"windup.bdae", "slash.bdae", "backhand.bdae",
 										  "recover.bdae", "idle.bdae",  "talk.bdae"};
 
-inline void SetFileName(Structs::ColladaFile& row, const char* name)
-{
-	const size_t n = std::strlen(name);
-	row.fileName.text = static_cast<char*>(GameAlloc(n + 1));
-	std::memcpy(row.fileName.text, name, n + 1);
-	row.fileName.length = static_cast<zad::u32>(n);
-}
-
 //! A step of an animation row: a clip, or a nested row.
 struct Step
 {
@@ -82,7 +74,7 @@ protected:
 		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", ZAD_AI_FIXTURES);
 		Structs::ColladaFile* dict = rulestest::MakeRows<Arrays::AnimDict>(C_COUNT);
 		for (int i = 0; i < C_COUNT; ++i)
-			SetFileName(dict[i], k_clipFiles[i]);
+			rulestest::SetText(dict[i].fileName, k_clipFiles[i]);
 		FillTables();
 		m_level.reset(new levelharness::LevelHarness(true));
 		if (!m_level->sceneManager())
@@ -128,6 +120,9 @@ protected:
 		c->InitFinal();
 		c->SetVisible(true);
 		c->SM_SetIdleState(false, nullptr);
+		// As if it stood in a room in view: an idle character is zoned, and one in no room in
+		// view would not be updated.
+		c->ZoneEntered();
 		return c;
 	}
 

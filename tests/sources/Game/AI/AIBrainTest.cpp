@@ -31,7 +31,9 @@ public:
 	bool AIIsDead() const override { return dead; }
 	bool AICanAct() const override { return canAct; }
 	bool AIIsActive() const override { return true; }
+	bool AIIsVisible() const override { return visible; }
 	void AIKillSelf() override { log->push_back("kill"); }
+	void AIForgetMaster() override { log->push_back("forget master"); }
 	void AIEnterDeath(GameObject*) override { log->push_back("dead state"); }
 	void AIRegenTick(bool inCombat) override { log->push_back(inCombat ? "regen in combat" : "regen"); }
 	void AIDotHit(const AIDotList::Dot& d) override { log->push_back("dot " + std::to_string(d.damage)); }
@@ -46,7 +48,7 @@ public:
 	Character* AIGetCharacter() override { return self; }
 
 	Log* log;
-	bool blocked = false, dead = false, canAct = true;
+	bool blocked = false, dead = false, canAct = true, visible = true;
 	float hp = 1.0f;
 	zad::s32 nextTimer = 0;
 	Character* self = nullptr;
@@ -183,13 +185,11 @@ TEST_F(AIBrainSequence, FollowerBoundAndDyingWithItsMasterDiesAndForgetsIt)
 	Owner owner(&log);
 	auto brain = make(owner);
 	GameObject* const master = reinterpret_cast<GameObject*>(0x100);
-	brain->AI_SetMaster(master);
 	brain->m_dieWithMaster = true;
 	brain->m_boundToMaster = true;
 	log.clear();
 	brain->RaiseAIEvent(15, master);
-	EXPECT_EQ(log, (Log{"OnMasterDied", "kill"}));
-	EXPECT_EQ(brain->AI_GetMaster(), nullptr);
+	EXPECT_EQ(log, (Log{"OnMasterDied", "kill", "forget master"}));
 }
 
 TEST_F(AIBrainSequence, TickRunsWhileAliveAndDeathStopsItAndClearsAggroBothWays)
@@ -360,4 +360,17 @@ TEST_F(AIBrainSequence, DamageOverTimeForgetsASourceThatIsDestroyed)
 	log.clear();
 	victim->RaiseAIEvent(37, nullptr);
 	EXPECT_EQ(log, (Log{"regen", "dot 4"})) << "the entry still hits, from no source";
+}
+
+TEST_F(AIBrainSequence, ATurnGoesToAnyoneShownAndAliveWhateverItsState)
+{
+	Owner owner(&log);
+	auto brain = make(owner);
+	owner.canAct = false; // scared or in limbo: no update of its own, but still in the turns
+	EXPECT_TRUE(brain->IsTurnEligible());
+	owner.visible = false;
+	EXPECT_FALSE(brain->IsTurnEligible());
+	owner.visible = true;
+	owner.dead = true;
+	EXPECT_FALSE(brain->IsTurnEligible());
 }

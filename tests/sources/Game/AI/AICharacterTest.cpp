@@ -363,3 +363,142 @@ TEST_F(AICharacterLevel, ANewTargetEndsTheInteractionAndCallsTheTargetChangedHoo
 	}
 	AIBrain::s_scriptHost = nullptr;
 }
+
+TEST_F(AICharacterLevel, DeathByDamageGoesThroughTheAIAndRevivalRestartsTheTick)
+{
+	AICharacter* killer = at("Hero", k_heroes, 1100, 1000);
+	AICharacter* victim = at("Imp", k_monsters, 1000, 1000);
+	victim->TotalSheet().properties[26] = 10 << 8;
+	victim->TotalSheet().properties[25] = 10 << 8;
+	victim->AI_AddAggro(killer, 5);
+	ASSERT_TRUE(victim->Brain().AI_HasAggro());
+	const zad::s32 tick = victim->Brain().GetTickTimerId();
+	ASSERT_GE(tick, 0);
+	victim->HitFor(11 << 8, killer);
+	EXPECT_TRUE(victim->IsDead());
+	EXPECT_EQ(victim->Brain().GetTickTimerId(), -1);
+	EXPECT_FALSE(victim->TMR_IsActive(static_cast<unsigned>(tick)));
+	EXPECT_FALSE(victim->Brain().AI_HasAggro());
+	EXPECT_FALSE(killer->Brain().AI_IsAggroed());
+
+	victim->Revive(nullptr);
+	EXPECT_FALSE(victim->IsDead());
+	const zad::s32 again = victim->Brain().GetTickTimerId();
+	ASSERT_GE(again, 0);
+	EXPECT_TRUE(victim->TMR_IsActive(static_cast<unsigned>(again)));
+	// Reviving the living (as a set-up does) starts no second tick.
+	victim->Revive(nullptr);
+	EXPECT_EQ(victim->Brain().GetTickTimerId(), again);
+	int active = 0;
+	for (unsigned id = 0; id < 10; ++id)
+		active += victim->TMR_IsActive(id) ? 1 : 0;
+	EXPECT_EQ(active, 1);
+}
+
+TEST_F(AICharacterLevel, SetUpBindsTheHookSetOfTheCharactersRow)
+{
+	struct Scripts : IAIScriptHost
+	{
+		zad::s32 GetIDFromName(const char* name) override { return std::string(name) == "AI_Boss_OnDied" ? 4 : -1; }
+		bool IsScriptRunning(zad::s32) override { return false; }
+		void StartScript(zad::s32) override {}
+	} scripts;
+	AIBrain::s_scriptHost = &scripts;
+	AICharacter::RegisterFactory();
+	for (zad::u32 row = 0; row < Arrays::AITable::size; ++row)
+		rulestest::SetText(Arrays::AITable::members[row].externalScript, "Boss");
+	AICharacter* boss = dynamic_cast<AICharacter*>(level.objects().Spawn("Character", "Boss", true).GetObject());
+	ASSERT_NE(boss, nullptr);
+	boss->InitPost();
+	EXPECT_EQ(boss->Brain().Hooks().GetHook("OnDied"), 4);
+	EXPECT_EQ(boss->Brain().Hooks().GetHook("OnHP20"), -1);
+	AIBrain::s_scriptHost = nullptr;
+}
+
+TEST_F(AICharacterLevel, AnIdleCharacterWithNothingToFollowIsZonedAndWaitsAtHome)
+{
+	AICharacter* c = at("Imp", k_monsters, 1300, 1000, 4);
+	c->m_homePosition = Point3D<float>(1000, 1000, 0);
+	c->SM_SetIdleState(false, nullptr);
+	// In no room in view, zoning takes it out of the level's updates and home.
+	c->Brain().Update(40);
+	EXPECT_FALSE(c->IsActive());
+	EXPECT_EQ(c->GetPosition().x, 1000.0f);
+	// With a target it is out of zoning, wherever its room is.
+	c->SetPosition(Point3D<float>(1300, 1000, 0));
+	c->AI_SetTarget(at("Hero", k_heroes, 1350, 1000));
+	c->Brain().Update(40);
+	EXPECT_TRUE(c->IsActive());
+	EXPECT_EQ(c->GetPosition().x, 1300.0f);
+}
+
+TEST_F(AICharacterLevel, ClearingAggroTowardASneakDropsTheTargetsOfThoseHuntingIt)
+{
+	AICharacter* hero = at("Hero", k_heroes, 1000, 1000);
+	AICharacter* other = at("Other", k_heroes, 1200, 1000);
+	AICharacter* hunter = at("Hunter", k_monsters, 1100, 1000);
+	AICharacter* busy = at("Busy", k_monsters, 1100, 1100);
+	hunter->AI_AddAggro(hero, 10);
+	busy->AI_AddAggro(hero, 10);
+	hunter->AI_SetTarget(hero);
+	busy->AI_SetTarget(other);
+	hunter->Character::m_combo = 3;
+	hero->Brain().AI_ClearAllAggroTowardMe(true);
+	EXPECT_EQ(hunter->AI_GetTarget(), nullptr);
+	EXPECT_EQ(hunter->AI_GetLastTarget(), nullptr);
+	EXPECT_EQ(hunter->Character::m_combo, 0);
+	EXPECT_EQ(busy->AI_GetTarget(), other) << "only a target that is the sneak is dropped";
+	EXPECT_FALSE(hunter->Brain().AI_HasAggro());
+}
+
+TEST_F(AICharacterLevel, AFollowerBoundToItsMasterForgetsItWhenItDiesAndNoLongerRespawns)
+{
+	AICharacter* master = at("Master", k_heroes, 1000, 1000);
+	AICharacter* follower = at("Follower", k_heroes, 1100, 1000, 2);
+	follower->TotalSheet().properties[10] = 5 << 8; // respawns after 5 s
+	follower->AI_SetMaster(master);
+	follower->m_forgetMaster = true;
+	follower->Brain().m_boundToMaster = true;
+	ASSERT_TRUE(follower->CanRespawn());
+	follower->RaiseAIEvent(15, master);
+	EXPECT_EQ(follower->AI_GetMaster(), nullptr);
+	EXPECT_FALSE(follower->CanRespawn());
+}
+
+TEST_F(AICharacterLevel, ATerminatedAIReleasesItsFaeryAndItsMinions)
+{
+	AICharacter* hero = at("Hero", k_heroes, 1000, 1000);
+	AICharacter* faery = at("Faery", k_heroes, 1000, 950, 3);
+	AICharacter* minion = at("Minion", k_heroes, 1000, 1050, 5);
+	AICharacter* stranger = at("Stranger", k_heroes, 1000, 1100, 5);
+	hero->m_faeryCharacter = faery;
+	faery->AI_SetMaster(hero);
+	minion->AI_SetMaster(hero);
+	hero->Brain().SetMinion(0, minion);
+	stranger->AI_SetMaster(faery);
+	// The behaviour is replaced: the old one terminates.
+	hero->Brain().SetScript(std::make_unique<AISDefault>());
+	EXPECT_EQ(faery->AI_GetMaster(), nullptr);
+	EXPECT_EQ(minion->AI_GetMaster(), nullptr);
+	EXPECT_EQ(stranger->AI_GetMaster(), faery);
+}
+
+TEST_F(AICharacterLevel, BehaviourNamesAreMatchedWhole)
+{
+	AICharacter* c = character("Anyone");
+	const struct
+	{
+		const char* name;
+		int kind;
+		CharAI::Behaviour behaviour;
+	} cases[] = {
+		{"__monster__", 4, CharAI::AIS_MONSTER},   {"__monster__x", 0, CharAI::AIS_DEFAULT},
+		{"__trap__", 6, CharAI::AIS_TRAP},		   {"__Monster__", 0, CharAI::AIS_DEFAULT},
+		{"__merchant__", 7, CharAI::AIS_DEFAULT}, {"monster", 0, CharAI::AIS_DEFAULT},
+	};
+	for (const auto& k : cases)
+	{
+		EXPECT_EQ(c->SetScriptByName(k.name), k.kind) << k.name;
+		EXPECT_EQ(c->GetBehaviour(), k.behaviour) << k.name;
+	}
+}

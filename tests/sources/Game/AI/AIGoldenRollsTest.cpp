@@ -167,14 +167,6 @@ void Put(Character& c, zad::s32 id, zad::s32 raw)
 	c.TotalSheet().properties[id] = raw;
 }
 
-char* Text(const char* s)
-{
-	const size_t n = std::strlen(s) + 1;
-	char* text = static_cast<char*>(GameAlloc(n));
-	std::memcpy(text, s, n);
-	return text;
-}
-
 class GoldenRolls : public ::testing::Test
 {
 protected:
@@ -196,7 +188,7 @@ protected:
 		for (int i = 0; i < 3; ++i)
 		{
 			const std::string shape = std::string("__") + k_shapes[i] + "__";
-			skills[i].shapeName.text = Text(shape.c_str());
+			rulestest::SetText(skills[i].shapeName, shape.c_str());
 			skills[i].reach = 300.0f;
 			skills[i].shapeParam = 90;
 			skills[i].classRow = -1;

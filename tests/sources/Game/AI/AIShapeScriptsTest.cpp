@@ -257,9 +257,7 @@ protected:
 	{
 		skills = rulestest::MakeRows<Arrays::SkillTable>(6);
 		auto set = [](Structs::Skill& s, const char* shape, zad::s32 type) {
-			const size_t n = std::strlen(shape) + 1;
-			s.shapeName.text = static_cast<char*>(GameAlloc(n));
-			std::memcpy(s.shapeName.text, shape, n);
+			rulestest::SetText(s.shapeName, shape);
 			s.skillType = type;
 			s.usesProjectile = 1;
 			s.projectileRow = 0;

@@ -91,9 +91,7 @@ void FillSpellRows()
 	for (int i = 0; i < 4; ++i)
 	{
 		Structs::FaerySpell& s = spells[i];
-		const size_t n = std::strlen(shapes[i]) + 1;
-		s.shapeScript.text = static_cast<char*>(GameAlloc(n));
-		std::memcpy(s.shapeScript.text, shapes[i], n);
+		rulestest::SetText(s.shapeScript, shapes[i]);
 		s.spellClass = -1;
 		s.cooldown = 1000;
 		s.element = -1;

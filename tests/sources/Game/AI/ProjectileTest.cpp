@@ -52,15 +52,6 @@ void OnArrival(Projectile* p, void* data)
 	g_arrivals.push_back(Arrival{p, p->GetTarget(), data});
 }
 
-//! A ProjectileDict entry naming a file (the table frees the text).
-void SetFileName(Structs::ColladaFile& row, const char* name)
-{
-	const size_t n = std::strlen(name);
-	row.fileName.text = static_cast<char*>(GameAlloc(n + 1));
-	std::memcpy(row.fileName.text, name, n + 1);
-	row.fileName.length = static_cast<zad::u32>(n);
-}
-
 bool Enemies(GameObject* a, GameObject* b)
 {
 	return static_cast<Body*>(a)->faction != static_cast<Body*>(b)->faction;
@@ -283,7 +274,7 @@ TEST_F(AIProjectiles, PoolReusesFreeProjectilesAndNamesNewOnes)
 TEST_F(AIProjectiles, ModelComesFromTheDictionaryEntryAndMissingEntriesLoadNone)
 {
 	Structs::ColladaFile* files = rulestest::MakeRows<Arrays::ProjectileDict>(1);
-	SetFileName(files[0], "missing_arrow.bdae");
+	rulestest::SetText(files[0].fileName, "missing_arrow.bdae");
 	Body* shooter = body("Archer", 500, 500, 1);
 	struct Case
 	{
@@ -327,8 +318,8 @@ protected:
 		std::memcpy(m_savedPath, g_appPath, sizeof(m_savedPath));
 		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", ZAD_AI_FIXTURES);
 		Structs::ColladaFile* files = rulestest::MakeRows<Arrays::ProjectileDict>(2);
-		SetFileName(files[0], "arrow.bdae");
-		SetFileName(files[1], "missing_arrow.bdae");
+		rulestest::SetText(files[0].fileName, "arrow.bdae");
+		rulestest::SetText(files[1].fileName, "missing_arrow.bdae");
 		zad::scene::ISceneManager* scene = level.sceneManager();
 		if (!scene)
 			return;

@@ -7,6 +7,7 @@
 #include "Memory.h"
 #include "os.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +66,16 @@ void FillList(data::DataList<E>& list, zad::u32 n, F fill)
 	list.allocate(n);
 	for (zad::u32 i = 0; i < n; ++i)
 		fill(list[i], i);
+}
+
+//! A text field of a row (the table frees it).
+inline void SetText(data::DataString& s, const char* text)
+{
+	s.clear();
+	const size_t n = std::strlen(text);
+	s.text = static_cast<zad::c8*>(GameAlloc(n + 1));
+	std::memcpy(s.text, text, n + 1);
+	s.length = static_cast<zad::u32>(n);
 }
 
 inline void SetList(data::DataList<zad::s32>& list, const std::vector<zad::s32>& values)

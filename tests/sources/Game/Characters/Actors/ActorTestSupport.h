@@ -9,6 +9,7 @@
 #include "Memory.h"
 #include "ObjectHost.h"
 #include "RenderObject.h"
+#include "RulesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,7 @@ void FreeRows()
 	T::size = 0;
 }
 
-inline void SetText(data::DataString& s, const char* text)
-{
-	s.clear();
-	const size_t n = std::strlen(text);
-	s.text = static_cast<zad::c8*>(GameAlloc(n + 1));
-	std::memcpy(s.text, text, n + 1);
-	s.length = static_cast<zad::u32>(n);
-}
+using rulestest::SetText;
 
 //! A step description: kind 1 nests row `clip`.
 struct Step

@@ -143,6 +143,9 @@ private:
 	void _ApplySkillStep();
 	//! The spell's work at the end of an animation section in the cast state.
 	void _ApplySpellStep();
+	//! A paid channel tick: the aim effect at the chosen point, and the target effect on the
+	//! target of the holder (the user of a skill, the faery of a spell), which lets it go.
+	void _ChannelTickEffects(zad::s32 aimEffect, zad::s32 targetEffect, Character* holder);
 	void _ToggleSkill(int index, const Structs::Skill& skill);
 	void _SwitchToggleOff(SkillInfo& info, const Structs::Skill* skill);
 	bool AIAnimationStep(AIHandler step, void* data) override;

@@ -222,6 +222,17 @@ void AICharacter::AIToggledSkillsTick()
 	}
 }
 
+void AICharacter::_ChannelTickEffects(zad::s32 aimEffect, zad::s32 targetEffect, Character* holder)
+{
+	if (m_aimPointValid)
+		PlayFXAt(aimEffect, m_aimPoint);
+	if (Character* target = dynamic_cast<Character*>(holder->AI_GetTarget()))
+	{
+		PlayFX(targetEffect, target);
+		holder->AI_SetTarget(nullptr);
+	}
+}
+
 void AICharacter::_ApplySkillStep()
 {
 	const int index = m_brain.m_skillIndex;
@@ -248,13 +259,7 @@ void AICharacter::_ApplySkillStep()
 	case AIChannel::Step::ChannelTick:
 		if (SM_IsUsingSkill() && UseMana(PROPS_GetRaw(k_snsManaCost)) && shape->OnChanneledSkill(this))
 		{
-			if (m_aimPointValid)
-				PlayFXAt(skill->startTargetEffect, m_aimPoint);
-			if (Character* target = dynamic_cast<Character*>(AI_GetTarget()))
-			{
-				PlayFX(skill->effectOnTarget, target);
-				AI_SetTarget(nullptr);
-			}
+			_ChannelTickEffects(skill->startTargetEffect, skill->effectOnTarget, this);
 			PlayFX(skill->effectOnUser, this);
 		}
 		else
@@ -372,13 +377,7 @@ void AICharacter::_ApplySpellStep()
 	case AIChannel::Step::ChannelTick:
 		if (SM_IsCasting() && UseMana(PROPS_GetRaw(k_snsManaCost)) && shape->OnChanneledCast(this))
 		{
-			if (m_aimPointValid)
-				PlayFXAt(spell->targetStartEffect, m_aimPoint);
-			if (Character* target = dynamic_cast<Character*>(faery->AI_GetTarget()))
-			{
-				PlayFX(spell->targetFireEffect, target);
-				faery->AI_SetTarget(nullptr);
-			}
+			_ChannelTickEffects(spell->targetStartEffect, spell->targetFireEffect, faery);
 			PlayFX(spell->casterFireEffect, this);
 			PlayFX(spell->faeryFireEffect, faery);
 		}

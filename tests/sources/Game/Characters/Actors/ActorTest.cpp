@@ -375,54 +375,8 @@ TEST_F(Actors, AVillagerStartsTheFirstFreeDialogueScript)
 
 namespace
 {
-class ActorsInLevel : public Actors
+class ActorsInLevel : public InLevel<Actors>
 {
-protected:
-	void SetUp() override
-	{
-		Actors::SetUp();
-		Character::InstallFactories();
-		m_level.reset(new levelharness::LevelHarness(false));
-		m_level->addFloor(aabb<float>(0, 0, 0, 2000, 2000, 0), 0.0f);
-		m_loaded = m_level->loadNavigation(levelharness::navigationFixture("open10.pf"));
-		m_level->host().camera.m_viewBox = aabb<float>(-10000, -10000, -10000, 10000, 10000, 10000);
-	}
-	void TearDown() override
-	{
-		m_level.reset();
-		PropertyMap::DestroyPropertyMaps();
-		Actors::TearDown();
-	}
-
-	Character* Spawn(const char* type, const char* name, int row, const Point3D<float>& at)
-	{
-		ObjectHandle handle = m_level->objects().Spawn(type, name, true);
-		Character* c = dynamic_cast<Character*>(handle.GetObject());
-		if (!c)
-			return nullptr;
-		c->m_templateRow = row;
-		c->SetPosition(at);
-		c->InitPost();
-		c->InitFinal();
-		c->SetVisible(true);
-		c->SM_SetIdleState(false, nullptr);
-		return c;
-	}
-	//! Steps frames until the condition holds; false when it never did.
-	template <class F>
-	bool StepUntil(F done, int frames)
-	{
-		for (int i = 0; i < frames; ++i)
-		{
-			if (done())
-				return true;
-			m_level->step();
-		}
-		return done();
-	}
-
-	std::unique_ptr<levelharness::LevelHarness> m_level;
-	bool m_loaded = false;
 };
 } // namespace
 

@@ -6,14 +6,18 @@
 #include "Arrays.h"
 #include "CharacterHost.h"
 #include "Character.h"
+#include "LevelHarness.h"
 #include "Memory.h"
 #include "ObjectHost.h"
+#include "ObjectManager.h"
+#include "PropertyMap.h"
 #include "RenderObject.h"
 #include "RulesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,5 +297,61 @@ public:
 	std::vector<std::string> log;
 	std::vector<GameObject*> held;
 	std::vector<GameObject*> dropped;
+};
+//! A level of the harness on the open navigation fixture, over the test's tables (Base), in
+//! which characters are spawned as the level's set-up makes them.
+template <class Base>
+class InLevel : public Base
+{
+protected:
+	void SetUp() override
+	{
+		Base::SetUp();
+		Character::InstallFactories();
+		m_level.reset(new levelharness::LevelHarness(false));
+		m_level->addFloor(aabb<float>(0, 0, 0, 2000, 2000, 0), 0.0f);
+		m_loaded = m_level->loadNavigation(levelharness::navigationFixture("open10.pf"));
+		m_level->host().camera.m_viewBox = aabb<float>(-10000, -10000, -10000, 10000, 10000, 10000);
+	}
+	void TearDown() override
+	{
+		m_level.reset();
+		PropertyMap::DestroyPropertyMaps();
+		Base::TearDown();
+	}
+
+	//! A character set up as the level would; with levelPlayer it is the level's player before
+	//! its set-up.
+	Character* Spawn(const char* type, const char* name, int row, const Point3D<float>& at, bool levelPlayer = false)
+	{
+		ObjectHandle handle = m_level->objects().Spawn(type, name, true);
+		Character* c = dynamic_cast<Character*>(handle.GetObject());
+		if (!c)
+			return nullptr;
+		if (levelPlayer)
+			m_level->host().player = c;
+		c->m_templateRow = row;
+		c->SetPosition(at);
+		c->InitPost();
+		c->InitFinal();
+		c->SetVisible(true);
+		c->SM_SetIdleState(false, nullptr);
+		return c;
+	}
+	//! Steps frames until the condition holds; false when it never did.
+	template <class F>
+	bool StepUntil(F done, int frames)
+	{
+		for (int i = 0; i < frames; ++i)
+		{
+			if (done())
+				return true;
+			m_level->step();
+		}
+		return done();
+	}
+
+	std::unique_ptr<levelharness::LevelHarness> m_level;
+	bool m_loaded = false;
 };
 } // namespace actortest

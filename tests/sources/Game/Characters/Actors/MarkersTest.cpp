@@ -109,56 +109,8 @@ protected:
 	VisualFXManager& fx = VisualFXManager::s_inst;
 };
 
-class MarkersInLevel : public Markers
+class MarkersInLevel : public InLevel<Markers>
 {
-protected:
-	void SetUp() override
-	{
-		Markers::SetUp();
-		Character::InstallFactories();
-		m_level.reset(new levelharness::LevelHarness(false));
-		m_level->addFloor(aabb<float>(0, 0, 0, 2000, 2000, 0), 0.0f);
-		m_loaded = m_level->loadNavigation(levelharness::navigationFixture("open10.pf"));
-		m_level->host().camera.m_viewBox = aabb<float>(-10000, -10000, -10000, 10000, 10000, 10000);
-	}
-	void TearDown() override
-	{
-		m_level.reset();
-		PropertyMap::DestroyPropertyMaps();
-		Markers::TearDown();
-	}
-
-	//! A character set up as the level would; the player is the level's player before set-up.
-	Character* Spawn(const char* type, const char* name, int row, const Point3D<float>& at, bool levelPlayer)
-	{
-		ObjectHandle handle = m_level->objects().Spawn(type, name, true);
-		Character* c = dynamic_cast<Character*>(handle.GetObject());
-		if (!c)
-			return nullptr;
-		if (levelPlayer)
-			m_level->host().player = c;
-		c->m_templateRow = row;
-		c->SetPosition(at);
-		c->InitPost();
-		c->InitFinal();
-		c->SetVisible(true);
-		c->SM_SetIdleState(false, nullptr);
-		return c;
-	}
-	template <class F>
-	bool StepUntil(F done, int frames)
-	{
-		for (int i = 0; i < frames; ++i)
-		{
-			if (done())
-				return true;
-			m_level->step();
-		}
-		return done();
-	}
-
-	std::unique_ptr<levelharness::LevelHarness> m_level;
-	bool m_loaded = false;
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "AICharacter.h"
 #include "AISDefault.h"
 #include "AIPerception.h"
+#include "BenchObjectHost.h"
 #include "ObjectHost.h"
 #include "ObjectManager.h"
 #include "RulesTestSupport.h"
@@ -147,28 +148,6 @@ BENCHMARK(BM_AIFrame_Reference);
 // update.
 namespace
 {
-class CharHost : public IObjectHost
-{
-public:
-	CharHost() : m_previous(GetObjectHost()) { SetObjectHost(this); }
-	~CharHost() override { SetObjectHost(m_previous); }
-	bool HasLevel() override { return true; }
-	bool IsLevelLoaded() override { return true; }
-	GameObject* GetPlayer() override { return nullptr; }
-	CameraTarget* GetLevelCamera() override { return nullptr; }
-	int GetConditionIdFromName(const char*) override { return -1; }
-	bool DoesMeetCondition(int) override { return true; }
-	zad::u32 GetDt() override { return 40; }
-	bool IsLevelPaused() override { return false; }
-	void AddUnderlayNode(zad::scene::ISceneNode*) override {}
-	void RemoveUnderlayNode(zad::scene::ISceneNode*) override {}
-	zad::scene::ISceneManager* GetSceneManager() override { return nullptr; }
-	IObjectWorld* GetWorld() override { return nullptr; }
-
-private:
-	IObjectHost* m_previous;
-};
-
 struct CharLevel
 {
 	CharLevel()
@@ -213,7 +192,7 @@ struct CharLevel
 		rulestest::FreeRows<Arrays::AITable>();
 		rulestest::FreeRows<Arrays::AIFactionTable>();
 	}
-	CharHost host;
+	zadbench::InstalledLevelHost host;
 	std::unique_ptr<ObjectManager> objects;
 	std::vector<AICharacter*> chars;
 };

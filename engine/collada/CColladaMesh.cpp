@@ -36,25 +36,30 @@ core::vector3df s_zero3;
 core::vector2df s_zero2;
 } // namespace
 
+void CColladaMeshBuffer::ResetStreams(video::S3DVertexComponentArrays& streams)
+{
+	streams.Position = {video::EVCT_FLOAT, nullptr, 12};
+	streams.Normal = {video::EVCT_FLOAT, nullptr, 12};
+	for (u32 t = 0; t < video::VertexTexCoordSets; ++t)
+	{
+		streams.TexCoord[t].Type = video::EVCT_FLOAT;
+		streams.TexCoord[t].Pointer = nullptr;
+		streams.TexCoord[t].Stride = 8;
+		for (u32 k = 0; k < 3; ++k)
+			streams.TexCoord[t].Scale[k] = streams.TexCoord[t].Offset[k] = 0.0f;
+	}
+	streams.Color0 = {video::EVCT_UNSIGNED_BYTE, nullptr, 4};
+	streams.Color1 = {video::EVCT_UNSIGNED_BYTE, nullptr, 4};
+	for (u32 k = 0; k < 3; ++k)
+		streams.PositionScale[k] = streams.PositionOffset[k] = 0.0f;
+}
+
 CColladaMeshBuffer::CColladaMeshBuffer(const collada::SMeshBuffer& buffer, const collada::SMesh& mesh)
 	: Primitive(EPT_TRIANGLES), Indices(nullptr), IndexCount(0), VertexCount(0), FirstVertex(0), LastVertex(0),
 	  Box(buffer.box()), VertexChangedId(1), IndexChangedId(1), VertexHint(EHM_NEVER), IndexHint(EHM_NEVER),
 	  Usable(false)
 {
-	Streams.Position = {video::EVCT_FLOAT, nullptr, 12};
-	Streams.Normal = {video::EVCT_FLOAT, nullptr, 12};
-	for (u32 t = 0; t < video::VertexTexCoordSets; ++t)
-	{
-		Streams.TexCoord[t].Type = video::EVCT_FLOAT;
-		Streams.TexCoord[t].Pointer = nullptr;
-		Streams.TexCoord[t].Stride = 8;
-		for (u32 k = 0; k < 3; ++k)
-			Streams.TexCoord[t].Scale[k] = Streams.TexCoord[t].Offset[k] = 0.0f;
-	}
-	Streams.Color0 = {video::EVCT_UNSIGNED_BYTE, nullptr, 4};
-	Streams.Color1 = {video::EVCT_UNSIGNED_BYTE, nullptr, 4};
-	for (u32 k = 0; k < 3; ++k)
-		Streams.PositionScale[k] = Streams.PositionOffset[k] = 0.0f;
+	ResetStreams(Streams);
 
 	const u32 primitive = buffer.primitive();
 	Primitive = primitive < 5 ? k_primitives[primitive] : EPT_TRIANGLES;

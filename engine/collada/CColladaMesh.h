@@ -79,6 +79,8 @@ class CColladaMeshBuffer : public IMeshBuffer
 {
 public:
 	CColladaMeshBuffer(const collada::SMeshBuffer& buffer, const collada::SMesh& mesh);
+	//! Float positions, normals and texture coordinates and byte colours, with no data yet.
+	static void ResetStreams(video::S3DVertexComponentArrays& streams);
 
 	E_PRIMITIVE_TYPE getPrimitiveType() const override { return Primitive; }
 	video::SMaterial& getMaterial() override { return Material; }

@@ -27,6 +27,16 @@ const video::S3DVertexComponentArrays* streamsOf(IMeshBuffer* b)
 	return static_cast<const video::S3DVertexComponentArrays*>(static_cast<const IMeshBuffer*>(b)->getVertices());
 }
 
+//! A quantized texture coordinate pair through the stream's decode values.
+template <class T>
+void decodeTexCoord(const video::S3DVertexComponentArrays::STexCoordStream& s, const u8* p, f32 out[2])
+{
+	T q[2];
+	std::memcpy(q, p, sizeof(q));
+	out[0] = q[0] * s.Scale[0] + s.Offset[0];
+	out[1] = q[1] * s.Scale[1] + s.Offset[1];
+}
+
 //! Texture coordinate v of a stream as two floats, quantized types through their decode values.
 void readTexCoord(const video::S3DVertexComponentArrays::STexCoordStream& s, u32 v, f32 out[2])
 {
@@ -34,37 +44,13 @@ void readTexCoord(const video::S3DVertexComponentArrays::STexCoordStream& s, u32
 	switch (s.Type)
 	{
 	case video::EVCT_BYTE:
-	{
-		s8 q[2];
-		std::memcpy(q, p, 2);
-		out[0] = q[0] * s.Scale[0] + s.Offset[0];
-		out[1] = q[1] * s.Scale[1] + s.Offset[1];
-		return;
-	}
+		return decodeTexCoord<s8>(s, p, out);
 	case video::EVCT_UNSIGNED_BYTE:
-	{
-		u8 q[2];
-		std::memcpy(q, p, 2);
-		out[0] = q[0] * s.Scale[0] + s.Offset[0];
-		out[1] = q[1] * s.Scale[1] + s.Offset[1];
-		return;
-	}
+		return decodeTexCoord<u8>(s, p, out);
 	case video::EVCT_SHORT:
-	{
-		s16 q[2];
-		std::memcpy(q, p, 4);
-		out[0] = q[0] * s.Scale[0] + s.Offset[0];
-		out[1] = q[1] * s.Scale[1] + s.Offset[1];
-		return;
-	}
+		return decodeTexCoord<s16>(s, p, out);
 	case video::EVCT_UNSIGNED_SHORT:
-	{
-		u16 q[2];
-		std::memcpy(q, p, 4);
-		out[0] = q[0] * s.Scale[0] + s.Offset[0];
-		out[1] = q[1] * s.Scale[1] + s.Offset[1];
-		return;
-	}
+		return decodeTexCoord<u16>(s, p, out);
 	default:
 		std::memcpy(out, p, 8);
 		return;
@@ -487,20 +473,7 @@ s32 CColladaModularSkinnedMesh::layOut(SModularMeshBuffer& merged, bool leaveOut
 	}
 	u8* const base = merged.Storage;
 	video::S3DVertexComponentArrays d;
-	d.Position = {video::EVCT_FLOAT, nullptr, 12};
-	d.Normal = {video::EVCT_FLOAT, nullptr, 12};
-	for (u32 t = 0; t < video::VertexTexCoordSets; ++t)
-	{
-		d.TexCoord[t].Type = video::EVCT_FLOAT;
-		d.TexCoord[t].Pointer = nullptr;
-		d.TexCoord[t].Stride = 8;
-		for (u32 k = 0; k < 3; ++k)
-			d.TexCoord[t].Scale[k] = d.TexCoord[t].Offset[k] = 0.0f;
-	}
-	d.Color0 = {video::EVCT_UNSIGNED_BYTE, nullptr, 4};
-	d.Color1 = {video::EVCT_UNSIGNED_BYTE, nullptr, 4};
-	for (u32 k = 0; k < 3; ++k)
-		d.PositionScale[k] = d.PositionOffset[k] = 0.0f;
+	CColladaMeshBuffer::ResetStreams(d);
 	if (base)
 	{
 		if (!leaveOutPositions)

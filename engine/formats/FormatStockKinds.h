@@ -1,0 +1,11 @@
+#pragma once
+// Registers the stock mesh loaders and writers of this layer with the scene graph's kind
+// registry; safe to call more than once. The device factory calls it before it builds a
+// scene manager.
+namespace zad
+{
+namespace scene
+{
+void registerFormatStockKinds();
+}
+} // namespace zad

@@ -120,10 +120,11 @@ bool CSTLMeshWriter::writeMeshBinary(io::IWriteFile* file, IMesh* mesh, s32)
 		const IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 		if (!buffer)
 			continue;
+		const CMeshPositions positions(*buffer);
 		forEachMeshTriangle(*buffer, [&](u32 a, u32 b, u32 c) {
-			const core::vector3df& p1 = buffer->getPosition(a);
-			const core::vector3df& p2 = buffer->getPosition(b);
-			const core::vector3df& p3 = buffer->getPosition(c);
+			const core::vector3df& p1 = positions[a];
+			const core::vector3df& p2 = positions[b];
+			const core::vector3df& p3 = positions[c];
 			u8* facet = chunk.data() + static_cast<size_t>(used) * k_stlFacetSize;
 			putFloats(facet, stlFacetNormal(p1, p2, p3));
 			putFloats(facet + 12, p1);
@@ -154,9 +155,8 @@ bool CSTLMeshWriter::writeMeshASCII(io::IWriteFile* file, IMesh* mesh, s32)
 		const IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 		if (!buffer)
 			continue;
-		forEachMeshTriangle(*buffer, [&](u32 a, u32 b, u32 c) {
-			writeFace(file, buffer->getPosition(a), buffer->getPosition(b), buffer->getPosition(c));
-		});
+		const CMeshPositions positions(*buffer);
+		forEachMeshTriangle(*buffer, [&](u32 a, u32 b, u32 c) { writeFace(file, positions[a], positions[b], positions[c]); });
 		file->write("\n", 1);
 	}
 

@@ -1,6 +1,7 @@
 #include "FormatStockKinds.h"
 
 #include "CColladaMeshWriter.h"
+#include "COCTLoader.h"
 #include "CSTLMeshWriter.h"
 #include "CZadMeshWriter.h"
 #include "SceneKindRegistry.h"
@@ -12,6 +13,11 @@ namespace scene
 
 namespace
 {
+IMeshLoader* makeOCTLoader(ISceneManager* manager, io::IFileSystem* fileSystem, video::IVideoDriver*, io::IAttributes*)
+{
+	return new COCTLoader(manager, fileSystem);
+}
+
 IMeshWriter* makeZadMeshWriter(ISceneManager*, io::IFileSystem* fileSystem, video::IVideoDriver* driver)
 {
 	return new CZadMeshWriter(driver, fileSystem);
@@ -30,6 +36,7 @@ IMeshWriter* makeSTLMeshWriter(ISceneManager* manager, io::IFileSystem*, video::
 
 void registerFormatStockKinds()
 {
+	registerMeshLoaderKind(ESML_OCT, makeOCTLoader);
 	registerMeshWriterKind(ESMW_ZAD_MESH, makeZadMeshWriter);
 	registerMeshWriterKind(ESMW_COLLADA, makeColladaMeshWriter);
 	registerMeshWriterKind(ESMW_STL, makeSTLMeshWriter);

@@ -3,6 +3,9 @@
 // leaves its last indices out), indices read at the buffer's own width, and a triangle that
 // names a vertex the buffer does not hold is left out rather than read past the vertices.
 #include "IMeshBuffer.h"
+#include "S3DVertex.h"
+
+#include <cstddef>
 
 namespace zad
 {
@@ -17,22 +20,50 @@ inline u32 meshIndexAt(const IMeshBuffer& buffer, u32 i)
 	return static_cast<const u16*>(buffer.getIndices())[i];
 }
 
-//! Calls visit(a, b, c) with the vertex numbers of each whole, valid triangle in index order.
-template <class Visit> void forEachMeshTriangle(const IMeshBuffer& buffer, Visit visit)
+template <class Index, class Visit>
+void forEachTriangleOf(const Index* indices, u32 indexCount, u32 vertexCount, Visit& visit)
 {
-	const u32 indexCount = buffer.getIndexCount();
-	if (!buffer.getIndices())
-		return;
-	const u32 vertexCount = buffer.getVertexCount();
 	for (u32 j = 0; j + 3 <= indexCount; j += 3)
 	{
-		const u32 a = meshIndexAt(buffer, j);
-		const u32 b = meshIndexAt(buffer, j + 1);
-		const u32 c = meshIndexAt(buffer, j + 2);
+		const u32 a = indices[j], b = indices[j + 1], c = indices[j + 2];
 		if (a < vertexCount && b < vertexCount && c < vertexCount)
 			visit(a, b, c);
 	}
 }
+
+//! Calls visit(a, b, c) with the vertex numbers of each whole, valid triangle in index order.
+template <class Visit> void forEachMeshTriangle(const IMeshBuffer& buffer, Visit visit)
+{
+	const void* indices = buffer.getIndices();
+	if (!indices)
+		return;
+	if (buffer.getIndexType() == video::EIT_32BIT)
+		forEachTriangleOf(static_cast<const u32*>(indices), buffer.getIndexCount(), buffer.getVertexCount(), visit);
+	else
+		forEachTriangleOf(static_cast<const u16*>(indices), buffer.getIndexCount(), buffer.getVertexCount(), visit);
+}
+
+//! Vertex positions read straight from a fixed vertex layout, through the buffer otherwise.
+class CMeshPositions
+{
+public:
+	explicit CMeshPositions(const IMeshBuffer& buffer)
+		: Buffer(buffer), Vertices(static_cast<const u8*>(buffer.getVertices())),
+		  Stride(Vertices ? video::getVertexPitchFromType(buffer.getVertexType()) : 0)
+	{
+	}
+	const core::vector3df& operator[](u32 i) const
+	{
+		// The position is the first field of every fixed layout.
+		return Stride ? *reinterpret_cast<const core::vector3df*>(Vertices + static_cast<size_t>(i) * Stride)
+					  : Buffer.getPosition(i);
+	}
+
+private:
+	const IMeshBuffer& Buffer;
+	const u8* Vertices;
+	u32 Stride;
+};
 
 inline u32 countMeshTriangles(const IMeshBuffer& buffer)
 {

@@ -10,7 +10,8 @@ namespace scene
 //! Kind of an animated mesh, given by its creator and passed through unchanged.
 enum E_ANIMATED_MESH_TYPE
 {
-	EAMT_UNKNOWN = 0
+	EAMT_UNKNOWN = 0,
+	EAMT_OCT = 9
 };
 
 class IAnimatedMesh : public IMesh

@@ -1,10 +1,12 @@
 #pragma once
 // Fixtures of the format tests: a scene manager on the null driver with the layer's kinds
 // registered, meshes built from vertex lists, and a write file that keeps what it is given.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "AppPath.h"
 #include "CMeshBuffer.h"
 #include "CNullDriver.h"
 #include "CSceneManager.h"
@@ -12,6 +14,7 @@
 #include "IFileSystem.h"
 #include "IWriteFile.h"
 #include "SAnimatedMesh.h"
+#include "CZadDeviceSDL.h"
 #include "SMesh.h"
 
 namespace formatstest
@@ -43,6 +46,23 @@ public:
 	size_t Limit;
 };
 
+//! Makes a folder the root that engine file names are resolved against, for the object's life.
+class AppPathScope
+{
+public:
+	explicit AppPathScope(const std::string& folder)
+	{
+		std::memcpy(m_previous, g_appPath, sizeof(g_appPath));
+		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", folder.c_str());
+	}
+	~AppPathScope() { std::memcpy(g_appPath, m_previous, sizeof(g_appPath)); }
+	AppPathScope(const AppPathScope&) = delete;
+	AppPathScope& operator=(const AppPathScope&) = delete;
+
+private:
+	char m_previous[sizeof(g_appPath)];
+};
+
 //! The scene graph of one test: file system, null driver and scene manager.
 struct SceneFixture
 {
@@ -65,6 +85,33 @@ struct SceneFixture
 	io::IFileSystem* fileSystem;
 	video::IVideoDriver* driver;
 	scene::ISceneManager* manager;
+};
+
+//! A real device drawing off-screen through GL ES (its driver makes textures); its scene
+//! manager comes with the layer's kinds registered. Skips the test when no context can be made.
+struct DeviceFixture
+{
+	DeviceFixture()
+	{
+		device = createDevice(video::EDT_OGLES1, core::dimension2d<s32>(64, 64), 16, false, false, false, nullptr);
+		if (!device)
+			return;
+		fileSystem = device->getFileSystem();
+		driver = device->getVideoDriver();
+		manager = device->getSceneManager();
+	}
+	~DeviceFixture()
+	{
+		if (device)
+			device->drop();
+	}
+	DeviceFixture(const DeviceFixture&) = delete;
+	DeviceFixture& operator=(const DeviceFixture&) = delete;
+
+	DozazeviDevice* device = nullptr;
+	io::IFileSystem* fileSystem = nullptr;
+	video::IVideoDriver* driver = nullptr;
+	scene::ISceneManager* manager = nullptr;
 };
 
 inline video::S3DVertex vertex(f32 x, f32 y, f32 z)

@@ -17,7 +17,7 @@ class IXMLWriter;
 namespace video
 {
 class IVideoDriver;
-struct SMaterial;
+class SMaterial;
 }
 namespace scene
 {

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 	if (scene::IAnimatedMesh* mesh = scene->loader->createMesh(file))
 		mesh->drop();
-	scene::ISceneNode* parent = scene->smgr->addEmptySceneNode();
+	scene::ISceneNode* parent = scene->smgr->addEmptySceneNode(nullptr, -1);
 	scene->loader->OCTLoadLights(file, parent, 100.f, 1.f, true);
 	parent->remove();
 	file->drop();

@@ -2,6 +2,7 @@
 
 #include "CColladaMeshWriter.h"
 #include "COCTLoader.h"
+#include "COgreMeshFileLoader.h"
 #include "CSTLMeshWriter.h"
 #include "CZadMeshWriter.h"
 #include "SceneKindRegistry.h"
@@ -16,6 +17,11 @@ namespace
 IMeshLoader* makeOCTLoader(ISceneManager* manager, io::IFileSystem* fileSystem, video::IVideoDriver*, io::IAttributes*)
 {
 	return new COCTLoader(manager, fileSystem);
+}
+
+IMeshLoader* makeOgreLoader(ISceneManager*, io::IFileSystem* fileSystem, video::IVideoDriver* driver, io::IAttributes*)
+{
+	return new COgreMeshFileLoader(fileSystem, driver);
 }
 
 IMeshWriter* makeZadMeshWriter(ISceneManager*, io::IFileSystem* fileSystem, video::IVideoDriver* driver)
@@ -37,6 +43,7 @@ IMeshWriter* makeSTLMeshWriter(ISceneManager* manager, io::IFileSystem*, video::
 void registerFormatStockKinds()
 {
 	registerMeshLoaderKind(ESML_OCT, makeOCTLoader);
+	registerMeshLoaderKind(ESML_OGRE, makeOgreLoader);
 	registerMeshWriterKind(ESMW_ZAD_MESH, makeZadMeshWriter);
 	registerMeshWriterKind(ESMW_COLLADA, makeColladaMeshWriter);
 	registerMeshWriterKind(ESMW_STL, makeSTLMeshWriter);

@@ -11,6 +11,7 @@ namespace scene
 enum E_ANIMATED_MESH_TYPE
 {
 	EAMT_UNKNOWN = 0,
+	EAMT_3DS = 5,
 	EAMT_OCT = 9
 };
 

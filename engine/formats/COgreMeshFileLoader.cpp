@@ -349,17 +349,24 @@ bool COgreMeshFileLoader::readSubMesh(ChunkData& data, OgreSubMesh& subMesh)
 		return false;
 	}
 	subMesh.Indices.resize(static_cast<size_t>(count));
-	for (s32& index : subMesh.Indices)
+	const u8* raw = Data.data() + Cursor;
+	for (size_t i = 0; i < subMesh.Indices.size(); ++i)
 	{
 		if (subMesh.Indices32Bit)
-			readInt(data, index);
+		{
+			u32 wide;
+			std::memcpy(&wide, raw + 4 * i, 4);
+			subMesh.Indices[i] = static_cast<s32>(SwapEndian ? swapped32(wide) : wide);
+		}
 		else
 		{
-			u16 narrow = 0;
-			readShort(data, narrow);
-			index = narrow;
+			u16 narrow;
+			std::memcpy(&narrow, raw + 2 * i, 2);
+			subMesh.Indices[i] = SwapEndian ? swapped16(narrow) : narrow;
 		}
 	}
+	Cursor += static_cast<size_t>(indexBytes);
+	data.Read += static_cast<u32>(indexBytes);
 
 	if (!subMesh.SharedVertices)
 	{
@@ -483,8 +490,15 @@ bool COgreMeshFileLoader::readVertexBuffer(ChunkData& data, OgreGeometry& geomet
 		if (floats * 4 <= bytesLeft() && sub.Read + floats * 4 <= sub.Length)
 		{
 			buffer.Data.resize(static_cast<size_t>(floats));
-			for (f32& value : buffer.Data)
-				readFloat(sub, value);
+			readBytes(sub, buffer.Data.data(), static_cast<u32>(floats * 4));
+			if (SwapEndian)
+				for (f32& value : buffer.Data)
+				{
+					u32 bits;
+					std::memcpy(&bits, &value, 4);
+					bits = swapped32(bits);
+					std::memcpy(&value, &bits, 4);
+				}
 		}
 		skipChunk(sub);
 	}
@@ -522,6 +536,7 @@ template <class Vertex>
 void fillIndices(CMeshBuffer<Vertex>* buffer, const std::vector<s32>& indices, bool& dropped)
 {
 	const u32 vertexCount = buffer->Vertices.size();
+	buffer->Indices.reallocate(static_cast<u32>(indices.size() - indices.size() % 3));
 	for (size_t t = 0; t + 3 <= indices.size(); t += 3)
 	{
 		bool valid = true;
@@ -577,6 +592,7 @@ IMeshBuffer* COgreMeshFileLoader::composeMeshBuffer(const std::vector<s32>& indi
 						 if (element.Index == 0)
 							 v.TCoords = core::vector2df(f[0], f[1]);
 					 });
+	buffer->Vertices.reallocate(static_cast<u32>(vertices.size()));
 	for (const video::S3DVertex& v : vertices)
 		buffer->Vertices.push_back(v);
 	fillIndices(buffer, indices, DroppedTriangles);
@@ -597,6 +613,7 @@ IMeshBuffer* COgreMeshFileLoader::composeMeshBufferLightMap(const std::vector<s3
 						 else if (element.Index == 1)
 							 v.TCoords2 = core::vector2df(f[0], f[1]);
 					 });
+	buffer->Vertices.reallocate(static_cast<u32>(vertices.size()));
 	for (const video::S3DVertex2TCoords& v : vertices)
 		buffer->Vertices.push_back(v);
 	fillIndices(buffer, indices, DroppedTriangles);

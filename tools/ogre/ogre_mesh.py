@@ -67,6 +67,22 @@ def fixture(name):
         return w.header() + w.mesh(w.geometry(TRIANGLE), w.submesh('hull', [0, 1, 2], count=0x7FFFFFFF))
     if name == 'zero-length':
         return w.header() + w.mesh(w.geometry(TRIANGLE), w.chunk(0x4000, b'', length=0)) + b'\x00' * 16
+    if name == 'large':
+        # 60,000 vertices of position, normal and coordinates in one buffer, 118,000 triangles
+        # of a grid, for the benchmark.
+        side = 245
+        elements = b''.join(w.chunk(0x5110, w.pack('5H', 0, t, s, o, 0)) for t, s, o in ((2, 1, 0), (2, 4, 12), (1, 7, 24)))
+        floats = b''.join(w.pack('8f', x, y, 0, 0, 0, 1, x / side, y / side) for y in range(side) for x in range(side))
+        buffer = w.chunk(0x5200, w.pack('HH', 0, 32) + w.chunk(0x5210, floats))
+        geometry = w.chunk(0x5000, w.pack('i', side * side) + w.chunk(0x5100, elements) + buffer)
+        indices = []
+        for y in range(side - 1):
+            for x in range(side - 1):
+                a = y * side + x
+                indices += [a, a + 1, a + side, a + side, a + 1, a + side + 1]
+        payload = (b'grid\n' + w.pack('?', True) + w.pack('i', len(indices)) + w.pack('?', False) +
+                   b''.join(w.pack('H', i) for i in indices))
+        return w.header() + w.mesh(geometry, w.chunk(0x4000, payload))
     if name == 'truncated':
         whole = w.header() + w.mesh(w.geometry(TRIANGLE), w.submesh('hull', [0, 1, 2]))
         return whole[:len(whole) - 20]
@@ -74,7 +90,7 @@ def fixture(name):
 
 
 NAMES = ['header-only', 'header-only-big', 'bad-id', 'old-version', 'triangle', 'triangle-big',
-         'unknown-in-submesh', 'wide-index', 'huge-count', 'zero-length', 'truncated']
+         'unknown-in-submesh', 'wide-index', 'huge-count', 'zero-length', 'truncated', 'large']
 
 
 def main(argv):

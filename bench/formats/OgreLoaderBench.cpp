@@ -1,0 +1,81 @@
+// Loading a large binary OGRE mesh (60,025 vertices, 119,072 triangles) against fread of the
+// same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CNullDriver.h"
+#include "COgreMeshFileLoader.h"
+#include "IAnimatedMesh.h"
+#include "IFileSystem.h"
+#include "IReadFile.h"
+#include "os.h"
+
+using namespace zad;
+
+namespace
+{
+//! The large mesh, written once by tools/ogre/ogre_mesh.py.
+const std::string& largeMeshPath()
+{
+	static const std::string path = [] {
+		const std::string out = "/tmp/zad-bench-large.mesh";
+		const std::string command = std::string("/usr/bin/python3 ") + ZAD_BENCH_SOURCE_ROOT + "/tools/ogre/ogre_mesh.py large " + out;
+		return std::system(command.c_str()) == 0 ? out : std::string();
+	}();
+	return path;
+}
+
+std::vector<char> readAll(const std::string& path)
+{
+	std::vector<char> bytes;
+	if (FILE* f = std::fopen(path.c_str(), "rb"))
+	{
+		std::fseek(f, 0, SEEK_END);
+		bytes.resize(static_cast<size_t>(std::ftell(f)));
+		std::fseek(f, 0, SEEK_SET);
+		if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+			bytes.clear();
+		std::fclose(f);
+	}
+	return bytes;
+}
+
+void LargeOgreMesh_Engine(benchmark::State& state)
+{
+	os::Printer::Logger = nullptr;
+	io::IFileSystem* fs = io::createFileSystem();
+	video::IVideoDriver* driver = video::createNullDriver(fs, core::dimension2d<s32>(64, 64));
+	std::vector<char> bytes = readAll(largeMeshPath());
+	if (bytes.empty())
+		state.SkipWithError("no large mesh");
+	scene::COgreMeshFileLoader loader(fs, driver);
+	for (auto _ : state)
+	{
+		// Read from the file as the engine does: open, load, drop.
+		io::IReadFile* file = fs->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "/tmp/x.mesh", false);
+		scene::IAnimatedMesh* mesh = loader.createMesh(file);
+		benchmark::DoNotOptimize(mesh);
+		if (mesh)
+			mesh->drop();
+		file->drop();
+	}
+	driver->drop();
+	fs->drop();
+}
+BENCHMARK(LargeOgreMesh_Engine)->Unit(benchmark::kMillisecond);
+
+void LargeOgreMesh_Reference(benchmark::State& state)
+{
+	const std::string path = largeMeshPath();
+	for (auto _ : state)
+	{
+		std::vector<char> bytes = readAll(path);
+		benchmark::DoNotOptimize(bytes.data());
+	}
+}
+BENCHMARK(LargeOgreMesh_Reference)->Unit(benchmark::kMillisecond);
+} // namespace

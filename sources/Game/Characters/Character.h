@@ -147,7 +147,9 @@ public:
 	static void F_ApplyCombatSound(const AttackResult& result, Character* attacker, Character* victim);
 	//! Difficulty scaling of a rolled damage (8.8 factor), in 64 bits; -1 stays -1.
 	static zad::s32 _ScaleDamage(zad::s32 damage, zad::s32 factor);
-	void HitFor(unsigned int damage, Character* attacker);
+	//! Takes the damage from the character's hit points; at none left the character is killed
+	//! by the attacker (a character, or a world object such as a trap).
+	void HitFor(unsigned int damage, GameObject* attacker);
 	zad::s32 GetComboCounter() const { return m_combo; }
 
 	// ---- hit points, mana, experience and levels ----

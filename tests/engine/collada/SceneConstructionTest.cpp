@@ -313,6 +313,12 @@ TEST_F(ColladaFullScene, EmittersAndForces)
 	EXPECT_STREQ("em", system->getUID());
 	EXPECT_EQ(2, system->getRenderingLayer());
 	EXPECT_EQ(2u, system->MaterialRecords.size());
+	const u32 materials = system->getMaterialCount();
+	EXPECT_GT(materials, 0u);
+	const size_t shared = colladaRoot->Materials.size();
+	system->prepareMaterial();
+	EXPECT_EQ(materials, system->getMaterialCount()) << "preparing again binds the same materials";
+	EXPECT_EQ(shared, colladaRoot->Materials.size());
 	// The forces under the node the force URL names: gravity, wind, deflector (kind 9 builds none).
 	EXPECT_EQ(3u, system->Forces.size());
 	const std::vector<scene::ISceneNode*> forces = children(node("forces"));

@@ -215,8 +215,9 @@ ZAD_VALUE_CLASS(CWeight, SWeightOps)
 class CImageFileList : public CAnimationTrack
 {
 public:
-	//! imageIndex: the image record's index, through which the file's texture table is read; the
-	//! database copy keeps that file loaded while the track lives.
+	//! imageIndex: the image record's index, through which the file's texture table is read (-1:
+	//! no image holds the list, every key is no texture); the database copy keeps that file
+	//! loaded while the track lives.
 	CImageFileList(const SAnimation& animation, const CColladaDatabase& database, s32 imageIndex);
 	~CImageFileList() override;
 

@@ -18,9 +18,7 @@ bool sameId(const c8* a, const c8* b) { return a && b && std::strcmp(a, b) == 0;
 //! The first and last key times of the first animation of a file (0 and 0 without one).
 void keyRange(const CColladaDatabase& db, s32& first, s32& last)
 {
-	const SKeys keys(db.getAnimation(0), 0, 4);
-	first = keys.Count ? keys.time(0) : 0;
-	last = keys.Count ? keys.time(keys.Count - 1) : 0;
+	keyTimeRange(db.getAnimation(0), first, last);
 }
 } // namespace
 

@@ -31,6 +31,22 @@ SKeys::SKeys(const SAnimation& animation, s32 samplerIndex, u32 keySize) : SKeys
 	Interpolation = sampler.interpolation();
 }
 
+bool keyTimeRange(const SAnimation& animation, s32& first, s32& last)
+{
+	first = last = 0;
+	const SSampler sampler = animation.samplers()[0];
+	if (!sampler)
+		return false;
+	const SSource input = animation.source(sampler.input());
+	const s32 n = input.count();
+	const u8* const times = n > 0 ? input.data().at(0, 4u * static_cast<u32>(n)) : nullptr;
+	if (!times)
+		return false;
+	std::memcpy(&first, times, 4);
+	std::memcpy(&last, times + 4u * static_cast<u32>(n - 1), 4);
+	return true;
+}
+
 // -----------------------------------------------------------------------------------------------
 // Samplers
 

@@ -45,6 +45,10 @@ struct SKeys
 	res::Record Default;
 };
 
+//! The first and last key times of an animation's first sampler, read from its times alone (the
+//! values may be of any size, down to one byte a key); false, with both 0, without times.
+bool keyTimeRange(const SAnimation& animation, s32& first, s32& last);
+
 //! A millisecond time computed wide, kept within 32 bits.
 inline s32 clampTime(s64 time)
 {

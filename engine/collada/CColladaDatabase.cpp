@@ -520,13 +520,11 @@ scene::ISceneNode* CColladaDatabase::buildInstance(const SInstanceEntry& entry, 
 		return system;
 	}
 	case SInstanceEntry::EForce:
-		return constructForce(getForce(skipUrlHash(head.url())));
+		return constructForce(SInstanceForce(record));
 	case SInstanceEntry::EModularSkin:
 	{
 		const SInstanceModularSkin instance(record);
-		if (!instance)
-			return nullptr;
-		scene::IColladaMesh* const mesh = Factory->createModularSkin(*this, instance, root);
+		scene::IColladaMesh* const mesh = constructModularSkin(instance, root);
 		if (!mesh)
 			return nullptr;
 		const c8* const user = node.userProperty();
@@ -641,6 +639,31 @@ scene::ISceneNode* CColladaDatabase::constructCamera(const SCamera& camera, IRoo
 	return node;
 }
 
+scene::ISceneNode* CColladaDatabase::constructCamera(s32 index, IRootSceneNode* root) const
+{
+	return constructCamera(getCamera(index), root);
+}
+
+scene::ISceneNode* CColladaDatabase::constructCamera(const c8* id, IRootSceneNode* root) const
+{
+	return constructCamera(getCamera(id), root);
+}
+
+scene::ISceneNode* CColladaDatabase::constructCamera(const SInstanceCamera&, IRootSceneNode*) const
+{
+	return nullptr;
+}
+
+scene::ISceneNode* CColladaDatabase::constructLight(s32 index, IRootSceneNode* root) const
+{
+	return constructLight(getLight(index), root);
+}
+
+scene::ISceneNode* CColladaDatabase::constructLight(const c8* id, IRootSceneNode* root) const
+{
+	return constructLight(getLight(id), root);
+}
+
 scene::ISceneNode* CColladaDatabase::constructLight(const SLight& light, IRootSceneNode* root) const
 {
 	if (!light)
@@ -656,6 +679,16 @@ scene::IColladaMesh* CColladaDatabase::constructGeometry(const SGeometry& geomet
 	if (!geometry || geometry.deformed())
 		return nullptr;
 	return Factory->createGeometry(*this, geometry);
+}
+
+scene::IColladaMesh* CColladaDatabase::constructGeometry(s32 index) const
+{
+	return constructGeometry(getGeometry(index));
+}
+
+scene::IColladaMesh* CColladaDatabase::constructGeometry(const c8* id) const
+{
+	return constructGeometry(getGeometry(id));
 }
 
 scene::IColladaMesh* CColladaDatabase::constructGeometry(const SInstanceGeometry& instance, IRootSceneNode* root) const
@@ -715,20 +748,46 @@ scene::IColladaMesh* CColladaDatabase::constructController(const SController& co
 		~SNesting() { --depth; }
 	} nesting;
 	if (controller.kind() == SController::ESkin)
-	{
-		scene::CColladaSkinnedMesh* const mesh = Factory->createSkin(*this, controller, nullptr, root);
-		if (mesh && root)
-			root->addSkinnedMesh(mesh);
-		return mesh;
-	}
+		return constructSkin(controller, root);
 	if (controller.kind() == SController::EMorph)
-	{
-		CColladaMorphingMesh* const mesh = Factory->createMorph(*this, controller);
-		if (root)
-			root->Morphs.push_back(mesh);
-		return mesh;
-	}
+		return constructMorph(controller, root);
 	return nullptr;
+}
+
+scene::CColladaSkinnedMesh* CColladaDatabase::constructSkin(const SController& controller, IRootSceneNode* root) const
+{
+	if (!controller)
+		return nullptr;
+	scene::CColladaSkinnedMesh* const mesh = Factory->createSkin(*this, controller, nullptr, root);
+	if (mesh && root)
+		root->addSkinnedMesh(mesh);
+	return mesh;
+}
+
+CColladaMorphingMesh* CColladaDatabase::constructMorph(const SController& controller, IRootSceneNode* root) const
+{
+	if (!controller)
+		return nullptr;
+	CColladaMorphingMesh* const mesh = Factory->createMorph(*this, controller);
+	if (root)
+		root->Morphs.push_back(mesh);
+	return mesh;
+}
+
+scene::CColladaModularSkinnedMesh* CColladaDatabase::constructModularSkin(const SInstanceModularSkin& instance,
+																		  IRootSceneNode* root) const
+{
+	return instance ? Factory->createModularSkin(*this, instance, root) : nullptr;
+}
+
+scene::IColladaMesh* CColladaDatabase::constructController(s32 index, IRootSceneNode* root) const
+{
+	return constructController(getController(index), root);
+}
+
+scene::IColladaMesh* CColladaDatabase::constructController(const c8* id, IRootSceneNode* root) const
+{
+	return constructController(getController(id), root);
 }
 
 scene::IColladaMesh* CColladaDatabase::constructController(const SInstanceController& instance, IRootSceneNode* root) const
@@ -741,13 +800,32 @@ scene::IColladaMesh* CColladaDatabase::constructController(const SInstanceContro
 	return mesh;
 }
 
+scene::ISceneNode* CColladaDatabase::constructEmitter(const SEmitter& emitter, const res::vector<res::String>* forces,
+													 IRootSceneNode* root) const
+{
+	return emitter ? Factory->createParticleSystem(*this, emitter, forces, root) : nullptr;
+}
+
+scene::ISceneNode* CColladaDatabase::constructEmitter(s32 index, const res::vector<res::String>* forces,
+													 IRootSceneNode* root) const
+{
+	return constructEmitter(getEmitter(index), forces, root);
+}
+
+scene::ISceneNode* CColladaDatabase::constructEmitter(const c8* id, const res::vector<res::String>* forces,
+													 IRootSceneNode* root) const
+{
+	return constructEmitter(getEmitter(id), forces, root);
+}
+
 scene::ISceneNode* CColladaDatabase::constructEmitter(const SInstanceEmitter& instance, IRootSceneNode* root) const
 {
 	const SEmitter emitter = instance ? getEmitter(skipUrlHash(instance.url())) : SEmitter();
 	if (!emitter)
 		return nullptr;
 	const res::vector<res::String> forces = instance.forces();
-	CParticleSystemSceneNode* const system = Factory->createParticleSystem(*this, emitter, &forces, root);
+	CParticleSystemSceneNode* const system =
+		dynamic_cast<CParticleSystemSceneNode*>(constructEmitter(emitter, &forces, root));
 	if (!system)
 		return nullptr;
 	const res::vector<SInstanceMaterial> bindings = instance.materials();
@@ -761,6 +839,21 @@ scene::ISceneNode* CColladaDatabase::constructEmitter(const SInstanceEmitter& in
 	}
 	system->prepareMaterial();
 	return system;
+}
+
+scene::ISceneNode* CColladaDatabase::constructForce(s32 index) const
+{
+	return constructForce(getForce(index));
+}
+
+scene::ISceneNode* CColladaDatabase::constructForce(const c8* id) const
+{
+	return constructForce(getForce(id));
+}
+
+scene::ISceneNode* CColladaDatabase::constructForce(const SInstanceForce& instance) const
+{
+	return instance ? constructForce(getForce(skipUrlHash(instance.url()))) : nullptr;
 }
 
 scene::ISceneNode* CColladaDatabase::constructForce(const SForce& force) const

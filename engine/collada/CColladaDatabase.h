@@ -139,15 +139,45 @@ public:
 	static scene::ISceneNode* constructNode(io::IReadFile* file, const c8* nodeId, bool inPlace,
 											CColladaFactory* factory);
 
+	// Single objects, from a record, an index or an id: null for a null record, an index out of
+	// range or an id no record has. The root receives the registrations of its lists.
 	scene::ISceneNode* constructCamera(const SCamera& camera, IRootSceneNode* root) const;
+	scene::ISceneNode* constructCamera(s32 index, IRootSceneNode* root) const;
+	scene::ISceneNode* constructCamera(const c8* id, IRootSceneNode* root) const;
+	//! A camera instance builds nothing on its own: null.
+	scene::ISceneNode* constructCamera(const SInstanceCamera& instance, IRootSceneNode* root) const;
 	scene::ISceneNode* constructLight(const SLight& light, IRootSceneNode* root) const;
+	scene::ISceneNode* constructLight(s32 index, IRootSceneNode* root) const;
+	scene::ISceneNode* constructLight(const c8* id, IRootSceneNode* root) const;
+	//! Null for a geometry that is only the source of a skin or a morph.
 	scene::IColladaMesh* constructGeometry(const SGeometry& geometry) const;
+	scene::IColladaMesh* constructGeometry(s32 index) const;
+	scene::IColladaMesh* constructGeometry(const c8* id) const;
 	scene::IColladaMesh* constructGeometry(const SInstanceGeometry& instance, IRootSceneNode* root) const;
 	scene::IColladaMesh* constructGeometry(const c8* fileName, const c8* geometryId, IRootSceneNode* root) const;
+	//! A skin or a morph by the controller's kind; null for other kinds.
 	scene::IColladaMesh* constructController(const SController& controller, IRootSceneNode* root) const;
+	scene::IColladaMesh* constructController(s32 index, IRootSceneNode* root) const;
+	scene::IColladaMesh* constructController(const c8* id, IRootSceneNode* root) const;
 	scene::IColladaMesh* constructController(const SInstanceController& instance, IRootSceneNode* root) const;
+	//! The controller built as a skin, whatever its kind.
+	scene::CColladaSkinnedMesh* constructSkin(const SController& controller, IRootSceneNode* root) const;
+	//! The controller built as a morph, whatever its kind.
+	CColladaMorphingMesh* constructMorph(const SController& controller, IRootSceneNode* root) const;
+	scene::CColladaModularSkinnedMesh* constructModularSkin(const SInstanceModularSkin& instance,
+															IRootSceneNode* root) const;
+	//! The particle system of an emitter with the force URLs given (may be null).
+	scene::ISceneNode* constructEmitter(const SEmitter& emitter, const res::vector<res::String>* forces,
+										IRootSceneNode* root) const;
+	scene::ISceneNode* constructEmitter(s32 index, const res::vector<res::String>* forces, IRootSceneNode* root) const;
+	scene::ISceneNode* constructEmitter(const c8* id, const res::vector<res::String>* forces,
+										IRootSceneNode* root) const;
 	scene::ISceneNode* constructEmitter(const SInstanceEmitter& instance, IRootSceneNode* root) const;
+	//! The force node of the force's kind (gravity, wind, deflector); null for other kinds.
 	scene::ISceneNode* constructForce(const SForce& force) const;
+	scene::ISceneNode* constructForce(s32 index) const;
+	scene::ISceneNode* constructForce(const c8* id) const;
+	scene::ISceneNode* constructForce(const SInstanceForce& instance) const;
 	//! A new image object for the record (null for a null record).
 	CImage* constructImage(const SImage& image) const;
 	// Animation construction

@@ -90,12 +90,13 @@ CAnimationTrack* newTrack(const SAnimation& a, const CColladaDatabase& db)
 		return new CWeight(a);
 	case 15:
 	{
-		// The image whose list holds this animation gives the texture table.
+		// The image whose list holds this animation gives the texture table; a channel of the
+		// animation library held by no image still plays its keys, with no texture to show.
 		const res::vector<SImage> images = db.getRoot().images();
 		for (s32 i = 0; i < images.size(); ++i)
 			if (images[i].list().animation() == a)
 				return new CImageFileList(a, db, i);
-		return nullptr;
+		return new CImageFileList(a, db, -1);
 	}
 	case 16:
 		return new CLightColor(a);

@@ -162,6 +162,10 @@ void CParticleSystemSceneNode::copyEmitterRecord()
 
 void CParticleSystemSceneNode::prepareMaterial()
 {
+	// A second preparation binds the records afresh rather than adding to the first.
+	for (u32 i = 0; i < Materials.size(); ++i)
+		Materials[i]->drop();
+	Materials.clear();
 	Materials.reallocate(MaterialRecords.size());
 	for (u32 i = 0; i < MaterialRecords.size(); ++i)
 	{

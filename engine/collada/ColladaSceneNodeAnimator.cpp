@@ -309,8 +309,10 @@ void ISceneNodeAnimator::forceBind()
 
 void ISceneNodeAnimator::forceUnbind(const c8* id)
 {
+	// Nodes are found for binding without regard to letter case: a node whose id differs from
+	// the channel's in case alone holds targets too, and must let them go.
 	for (s32 i = 0; i < getTargetCount(); ++i)
-		if (sameId(getBindURI(i), id))
+		if (sameIgnoringAsciiCase(getBindURI(i), id))
 			setTarget(i, nullptr);
 }
 
@@ -360,9 +362,9 @@ void CSceneNodeAnimator::addAnimationTrack(CAnimationTrack* track)
 	track->addReference();
 	const SBinding binding = {track, nullptr, 0};
 	Bindings.push_back(binding);
-	const SKeys keys(track->getAnimation(), 0, 4);
-	const s32 first = keys.Count ? keys.time(0) : 0;
-	const s32 last = keys.Count ? keys.time(keys.Count - 1) : 0;
+	s32 first = 0;
+	s32 last = 0;
+	keyTimeRange(track->getAnimation(), first, last);
 	if (Bindings.size() == 1)
 	{
 		KeyRangeStart = first;

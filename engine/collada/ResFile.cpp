@@ -36,7 +36,7 @@ void setRelocated(u8* image)
 	std::memcpy(image + EBH_FLAGS, &flags, 2);
 }
 
-void refuse(const c8* why) { os::Printer::log("BRES container refused:", why, ELL_ERROR); }
+void refuse(const c8* why) { os::Printer::log("BRES container refused", why, ELL_ERROR); }
 
 //! Maps a file offset to the image offset of a streamed image: offsets in the header keep their
 //! place, those after the (missing) table move down by its size. Offsets inside the table have

@@ -24,8 +24,10 @@ public:
 	//! Rounded up to an even count: every byte gives two frames, so an odd count would end
 	//! every decode one frame short and a looping stream would rewind each time.
 	int GetNumSamplesPerDecode(int frames) override;
-	int GetSamplingRate() override { return 22050; }
-	int GetChannel() override { return 2; }
+	//! No format without a file: a missing file is nothing to play, so a stream of it ends at
+	//! once rather than looping over silence.
+	int GetSamplingRate() override { return m_input.isOpen() ? 22050 : -1; }
+	int GetChannel() override { return m_input.isOpen() ? 2 : -1; }
 	bool IsAtEnd() override { return m_atEnd; }
 
 private:

@@ -144,11 +144,41 @@ struct ConditionTable::Walk : detail::WalkLimit
 
 bool ConditionTable::Evaluate(s32 row, QuestStateSource questState, void* context)
 {
-	Walk walk{{"[PyData Arrays] : conditions nest too deep (a condition names itself?), stopped at row"},
-		questState, context};
+	Walk walk = _newWalk(questState, context);
 	const bool holds = _evaluate(row, walk, 0);
 	// A cut evaluation never holds, whatever the negations above the cut made of it.
 	return holds && !walk.stopped;
+}
+
+ConditionTable::Walk ConditionTable::_newWalk(QuestStateSource questState, void* context)
+{
+	return Walk{{"[PyData Arrays] : conditions nest too deep (a condition names itself?), stopped at row"},
+		questState, context};
+}
+
+bool ConditionTable::HandleAnd(const Structs::AndOperator& row, QuestStateSource questState, void* context)
+{
+	Walk walk = _newWalk(questState, context);
+	return _handleAnd(row, walk, 0) && !walk.stopped;
+}
+
+bool ConditionTable::HandleOr(const Structs::AndOperator& row, QuestStateSource questState, void* context)
+{
+	Walk walk = _newWalk(questState, context);
+	return _handleOr(row, walk, 0) && !walk.stopped;
+}
+
+bool ConditionTable::HandleNot(const Structs::AndOperator& row, QuestStateSource questState, void* context)
+{
+	Walk walk = _newWalk(questState, context);
+	return _handleNot(row, walk, 0) && !walk.stopped;
+}
+
+bool ConditionTable::DoesMeetSub(const Structs::SubConditionReference& test, QuestStateSource questState,
+								 void* context)
+{
+	Walk walk = _newWalk(questState, context);
+	return _doesMeetSub(test, walk, 0) && !walk.stopped;
 }
 
 bool ConditionTable::_evaluate(s32 conditionRow, Walk& walk, u32 depth)
@@ -164,28 +194,50 @@ bool ConditionTable::_evaluate(s32 conditionRow, Walk& walk, u32 depth)
 	}
 	if (walk.stopped || (depth > k_maxDepth && walk.stop(conditionRow)))
 		return false;
-	const DataList<Structs::SubConditionReference>& tests = c->subConditions;
 	switch (c->operatorKind)
 	{
 	case 0:
-		for (u32 i = 0; i < tests.count; ++i)
-			if (!_evaluateTest(tests[i], walk, depth))
-				return false;
-		return true;
+		return _handleAnd(*c, walk, depth);
 	case 1:
-		for (u32 i = 0; i < tests.count; ++i)
-			if (_evaluateTest(tests[i], walk, depth))
-				return true;
-		return false;
+		return _handleOr(*c, walk, depth);
 	case 2:
-		// A "not" without tests has nothing to negate: it does not hold.
-		return tests.count != 0 && !_evaluateTest(tests[0], walk, depth);
+		return _handleNot(*c, walk, depth);
 	default:
 		return false;
 	}
 }
 
-bool ConditionTable::_evaluateTest(const Structs::SubConditionReference& test, Walk& walk, u32 depth)
+// AND and OR look at every sub-condition even once the result is known, so that a row reached
+// only after a decisive one is still walked (and a cycle through it still cut and reported).
+bool ConditionTable::_handleAnd(const Structs::AndOperator& c, Walk& walk, u32 depth)
+{
+	bool all = true;
+	for (u32 i = 0; i < c.subConditions.count; ++i)
+	{
+		const bool holds = _doesMeetSub(c.subConditions[i], walk, depth);
+		all = all && holds;
+	}
+	return all;
+}
+
+bool ConditionTable::_handleOr(const Structs::AndOperator& c, Walk& walk, u32 depth)
+{
+	bool any = false;
+	for (u32 i = 0; i < c.subConditions.count; ++i)
+	{
+		const bool holds = _doesMeetSub(c.subConditions[i], walk, depth);
+		any = any || holds;
+	}
+	return any;
+}
+
+bool ConditionTable::_handleNot(const Structs::AndOperator& c, Walk& walk, u32 depth)
+{
+	// A "not" without tests has nothing to negate: it does not hold.
+	return c.subConditions.count != 0 && !_doesMeetSub(c.subConditions[0], walk, depth);
+}
+
+bool ConditionTable::_doesMeetSub(const Structs::SubConditionReference& test, Walk& walk, u32 depth)
 {
 	if (walk.stopped || (++walk.steps > k_maxSteps && walk.stop(test.subjectId)))
 		return false;

@@ -124,11 +124,21 @@ public:
 
 	//! True when condition row holds; -1 always holds, a row outside the table never does.
 	static bool Evaluate(s32 row, QuestStateSource questState, void* context);
+	//! One operator of a row, or one sub-condition, evaluated on its own with the same rules
+	//! and limits as Evaluate.
+	static bool HandleAnd(const Structs::AndOperator& row, QuestStateSource questState, void* context);
+	static bool HandleOr(const Structs::AndOperator& row, QuestStateSource questState, void* context);
+	static bool HandleNot(const Structs::AndOperator& row, QuestStateSource questState, void* context);
+	static bool DoesMeetSub(const Structs::SubConditionReference& test, QuestStateSource questState, void* context);
 
 private:
 	struct Walk;
+	static Walk _newWalk(QuestStateSource questState, void* context);
 	static bool _evaluate(s32 row, Walk& walk, u32 depth);
-	static bool _evaluateTest(const Structs::SubConditionReference& test, Walk& walk, u32 depth);
+	static bool _handleAnd(const Structs::AndOperator& row, Walk& walk, u32 depth);
+	static bool _handleOr(const Structs::AndOperator& row, Walk& walk, u32 depth);
+	static bool _handleNot(const Structs::AndOperator& row, Walk& walk, u32 depth);
+	static bool _doesMeetSub(const Structs::SubConditionReference& test, Walk& walk, u32 depth);
 };
 
 //! Index of one element of a list drawn by its weights with the game-wide generator (a draw

@@ -12,6 +12,7 @@
 #include "Character.h"
 #include "DozazeviDevice.h"
 #include "Interactives.h"
+#include "ItemManager.h"
 #include "ItemObject.h"
 #include "PhysicalWorld.h"
 #include "RenderObject.h"
@@ -50,6 +51,8 @@ void InstallApplicationHosts(Application* app)
 	SetInteractivesHost(GetApplicationInteractivesHost(app));
 
 	// The creation-table rows of the layers above the object manager.
+	if (!ItemManager::InstallFactory())
+		zad::os::Printer::print("Application: the \"Item\" creation row is missing.");
 	Character::InstallFactories();
 	// The AI's rows replace the plain character rows; the AI's music plays through the app.
 	InstallApplicationAI(app);

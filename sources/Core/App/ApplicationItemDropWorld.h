@@ -4,6 +4,7 @@
 
 class PhysicalWorld;
 
-//! The one drop world the application hands to the items, over its physical world (null: the
-//! bags land without a tile test and get no sensor).
+//! The one drop world the application hands to the items, over its physical world; null for no
+//! world (the bags then land without a tile test and get no sensor). Each call replaces the
+//! previous drop world.
 IItemDropWorld* GetApplicationItemDropWorld(PhysicalWorld* world);

@@ -356,7 +356,7 @@ void ApplicationLevelHost::SetFog(unsigned int argb, float start, float end)
 {
 	zad::video::IVideoDriver* driver = m_app ? m_app->GetVideoDriver() : nullptr;
 	if (driver)
-		driver->setFog(zad::video::SColor(argb), true, start, end, k_fogDensity, false, false);
+		driver->setFog(zad::video::SColor::fromARGB(argb), true, start, end, k_fogDensity, false, false);
 }
 
 void ApplicationLevelHost::PrepareWorld()

@@ -12,8 +12,8 @@
 #include "CollisionOwners.h"
 #include "Controller.h"
 #include "GameObject.h"
-#include "IItemWearer.h"
 #include "ItemInventory.h"
+#include "ItemObject.h"
 
 #include <map>
 #include <string>
@@ -27,7 +27,7 @@ class Trail;
 class Character : public GameObject,
 				  public IControllable,
 				  public ItemInventory,
-				  public IItemWearer,
+				  public IItemLooter,
 				  public CharTimers,
 				  public CharAI,
 				  public CharAnimator,
@@ -116,6 +116,18 @@ public:
 	// IItemWearer
 	zad::s32 GetWearerProperty(zad::s32 id) const override { return PROPS_GetRaw(id); }
 
+	// IItemLooter: what a bag's pick-up asks of the character that touches it.
+	bool IsPlayerLooter() const override { return IsPlayer(); }
+	ItemInventory* GetLooterInventory() override { return this; }
+	zad::s32 TransmuteLooterItem(ItemInstance* item, bool priceOnly) override { return INV_TransmuteItem(item, priceOnly); }
+	//! The heads-up messages of a pick-up (no effect here).
+	void ShowLootNotice(LootNotice, const ItemInstance*, zad::s32, const char*) override {}
+	void ForgetObjectOfInterest(GameObject* object) override
+	{
+		if (m_interest == object)
+			m_interest = nullptr;
+	}
+
 	// ---- combat ----
 	static void _F_ResetResult(AttackResult& result);
 	static void _F_CalculateResult(AttackResult& result, Character* attacker, Character* victim, zad::u32 flags,
@@ -135,7 +147,9 @@ public:
 	static void F_ApplyCombatSound(const AttackResult& result, Character* attacker, Character* victim);
 	//! Difficulty scaling of a rolled damage (8.8 factor), in 64 bits; -1 stays -1.
 	static zad::s32 _ScaleDamage(zad::s32 damage, zad::s32 factor);
-	void HitFor(unsigned int damage, Character* attacker);
+	//! Takes the damage from the character's hit points; at none left the character is killed
+	//! by the attacker (a character, or a world object such as a trap).
+	void HitFor(unsigned int damage, GameObject* attacker);
 	zad::s32 GetComboCounter() const { return m_combo; }
 
 	// ---- hit points, mana, experience and levels ----

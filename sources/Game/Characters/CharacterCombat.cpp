@@ -432,7 +432,7 @@ void Character::F_ApplyResult(const AttackResult& rolled, Character* a, Characte
 	F_ApplyCombatSound(result, a, v);
 }
 
-void Character::F_ApplyResult(const AttackResult& result, GameObject* /*source*/, Character* v)
+void Character::F_ApplyResult(const AttackResult& result, GameObject* source, Character* v)
 {
 	if (!v)
 		return;
@@ -441,7 +441,7 @@ void Character::F_ApplyResult(const AttackResult& result, GameObject* /*source*/
 		if (result.flags & k_flagImpactEffect)
 			_PlayImpactFX(v, result.element);
 		v->SM_SetLastHitKnockedBack(false);
-		v->HitFor(static_cast<unsigned int>(result.damage), nullptr);
+		v->HitFor(static_cast<unsigned int>(result.damage), source);
 	}
 	v->CancelSneaking();
 	if (result.damage > 0)
@@ -459,7 +459,7 @@ void Character::F_ApplyResult(const AttackResult& result, GameObject* /*source*/
 		GameRules::PlaySoundFX((*list)[static_cast<zad::u32>(Random::GetRandom(static_cast<zad::s32>(list->count)))]);
 }
 
-void Character::HitFor(unsigned int damage, Character* attacker)
+void Character::HitFor(unsigned int damage, GameObject* attacker)
 {
 	if (m_dead)
 		return;
@@ -481,7 +481,9 @@ void Character::HitFor(unsigned int damage, Character* attacker)
 		ShowPotionHint();
 		GameRules::SetTutorialFlag(6, false);
 	}
-	if (attacker && attacker->IsPlayer() && !attacker->IsDead())
+	// The damage trophies are the player's; a trap or another world object earns none.
+	const Character* const character = dynamic_cast<Character*>(attacker);
+	if (character && character->IsPlayer() && !character->IsDead())
 	{
 		const zad::s64 d = damage;
 		const zad::s64 thresholds[4] = {12799, 25599, 38399, 51199};

@@ -69,7 +69,7 @@ void ItemInventory::LoadInventoryBytes(const zad::u8* bytes, zad::u64 size)
 	SetGold(gold);
 	if (count < 0 || !in.count(static_cast<zad::u32>(count), k_entryMinBytes))
 	{
-		logBad("[Items] inventory section: entry count beyond its bytes, no entries read:", count);
+		logBad("[Items] inventory section: entry count beyond its bytes, no entries read", count);
 		return;
 	}
 	for (zad::s32 e = 0; e < count; ++e)
@@ -87,10 +87,10 @@ void ItemInventory::LoadInventoryBytes(const zad::u8* bytes, zad::u64 size)
 		}
 		bool rowOk = Arrays::ItemTable::row(row) != nullptr;
 		if (!rowOk)
-			logBad("[Items] inventory section: entry names no item row, skipped:", row);
+			logBad("[Items] inventory section: entry names no item row, skipped", row);
 		else if (qty < 1)
 		{
-			logBad("[Items] inventory section: entry holds no item, skipped:", qty);
+			logBad("[Items] inventory section: entry holds no item, skipped", qty);
 			rowOk = false;
 		}
 		ItemInstance* const instance = rowOk ? new ItemInstance(row, static_cast<unsigned int>(qty)) : nullptr;
@@ -108,13 +108,13 @@ void ItemInventory::LoadInventoryBytes(const zad::u8* bytes, zad::u64 size)
 			if (Arrays::ItemPowerTable::row(power))
 				instance->AddPower(power);
 			else
-				logBad("[Items] inventory section: power row outside the table, skipped:", power);
+				logBad("[Items] inventory section: power row outside the table, skipped", power);
 		}
 		if (!instance)
 			continue;
 		if (slot < -1 || slot >= k_numEquipmentSlots)
 		{
-			logBad("[Items] inventory section: equipment slot outside 0-8, item kept unequipped:", slot);
+			logBad("[Items] inventory section: equipment slot outside 0-8, item kept unequipped", slot);
 			slot = -1;
 		}
 		const int index = _AddItemInstance(instance, true, true);

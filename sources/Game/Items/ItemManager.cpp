@@ -9,9 +9,14 @@
 ItemManager ItemManager::s_inst;
 ItemManager::BagSpawner ItemManager::s_spawner = &ItemManager::SpawnThroughObjectManager;
 
+bool ItemManager::InstallFactory()
+{
+	return ObjectManager::SetFactory("Item", &ItemObject::Create);
+}
+
 ItemObject* ItemManager::SpawnThroughObjectManager(const char* name)
 {
-	ObjectManager::SetFactory("Item", &ItemObject::Create);
+	InstallFactory();
 	ObjectManager* manager = ObjectManager::GetInstance();
 	if (!manager)
 		return nullptr;

@@ -38,6 +38,9 @@ public:
 	void Flush();
 	int GetNumCategories() const { return static_cast<int>(categories.size()); }
 
+	//! Gives the creation-table row "Item" its factory (item bags), so that the level file's
+	//! item elements are made too; false when the row is missing.
+	static bool InstallFactory();
 	static ItemObject* SpawnThroughObjectManager(const char* name);
 
 	std::vector<CategoryInfo> categories;

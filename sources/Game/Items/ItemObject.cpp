@@ -7,6 +7,7 @@
 #include "Random.h"
 #include "RenderObject.h"
 #include "StringManager.h"
+#include "VisualFXManager.h"
 #include "os.h"
 
 #include <cmath>
@@ -175,6 +176,7 @@ void ItemObject::Interact(GameObject* other)
 		return;
 	GameRules::PlaySoundFX(m_pickupSound);
 	player->ForgetObjectOfInterest(this);
+	VisualFXManager::s_inst.PlayAnimatedFX(k_pickUpFX, other->GetPosition(), nullptr);
 	ItemManager::s_inst.DeSpawn(this);
 }
 

@@ -3,6 +3,7 @@
 // dropped to a free navigation tile nearby and picked up when the player touches them. Bags
 // are pooled by ItemManager; dropping rolls loot into a temporary inventory and sends each
 // entry off as its own bag.
+#include "CollisionOwners.h"
 #include "GameObject.h"
 #include "IItemWearer.h"
 #include "ItemInventory.h"
@@ -64,7 +65,7 @@ private:
 	PhysicalWorld& m_world;
 };
 
-class ItemObject : public GameObject, private ItemInventory
+class ItemObject : public GameObject, private ItemInventory, public ICollisionItemBag
 {
 public:
 	static const char* const k_renderFile;
@@ -73,6 +74,8 @@ public:
 	static constexpr int k_dropTries = 20;
 	//! "<colour><name> turned into <gold> gold": the notice of an item transmuted at pick-up.
 	static constexpr int k_textTransmuted = 20641;
+	//! The effect played at the player who empties a bag.
+	static constexpr int k_pickUpFX = 37;
 
 	ItemObject();
 	~ItemObject() override;
@@ -87,6 +90,8 @@ public:
 	bool IsInteractable() const override;
 	void Interact(GameObject* other) override;
 	float GetSpeed() const override { return m_speed; }
+	//! The sensor's contact: the next update makes other interact with the bag.
+	void SetPendingInteractor(GameObject* other) override { m_interactionPartner = other; }
 
 	//! First set-up of a pooled bag of ItemAudioVisualTable row category.
 	void InitOnce(zad::s32 category);

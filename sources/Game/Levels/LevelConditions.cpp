@@ -26,3 +26,23 @@ int LevelConditions::_questState(void* context, int quest)
 	const Level* const level = static_cast<const Level*>(context);
 	return level ? level->getQuestState(quest) : 0;
 }
+
+bool LevelConditions::_handleAnd(const Structs::AndOperator& row) const
+{
+	return Arrays::ConditionTable::HandleAnd(row, &LevelConditions::_questState, m_level);
+}
+
+bool LevelConditions::_handleOr(const Structs::AndOperator& row) const
+{
+	return Arrays::ConditionTable::HandleOr(row, &LevelConditions::_questState, m_level);
+}
+
+bool LevelConditions::_handleNot(const Structs::AndOperator& row) const
+{
+	return Arrays::ConditionTable::HandleNot(row, &LevelConditions::_questState, m_level);
+}
+
+bool LevelConditions::_doesMeetSub(const Structs::SubConditionReference& test) const
+{
+	return Arrays::ConditionTable::DoesMeetSub(test, &LevelConditions::_questState, m_level);
+}

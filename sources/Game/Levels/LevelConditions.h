@@ -3,6 +3,8 @@
 // combine tests with "all", "any" or "not"; a test compares a quest's state with a value or
 // refers to another row. Rows that refer to themselves are cut at a fixed depth (the row then
 // does not hold, with a log line), and a "not" without tests does not hold.
+#include "ConditionRecords.h"
+
 class Level;
 
 class LevelConditions
@@ -24,4 +26,10 @@ protected:
 
 private:
 	static int _questState(void* context, int quest);
+	// One operator or one sub-condition against the level's quest states, by the rules of the
+	// whole evaluation.
+	bool _handleAnd(const Structs::AndOperator& row) const;
+	bool _handleOr(const Structs::AndOperator& row) const;
+	bool _handleNot(const Structs::AndOperator& row) const;
+	bool _doesMeetSub(const Structs::SubConditionReference& test) const;
 };

@@ -133,7 +133,9 @@ ObjectHandle ObjectManager::_add(ObjectBase* object, const char* name, const cha
 	if (!object)
 		return ObjectHandle();
 	const std::string objectName = name ? name : "";
-	int id = _findByName(objectName);
+	// An empty name is no name: it never joins an entry, since an entry without a name may be
+	// the one a stale handle re-made when it looked for its removed object.
+	int id = objectName.empty() ? 0 : _findByName(objectName);
 	if (id == 0)
 	{
 		id = m_nextId++;

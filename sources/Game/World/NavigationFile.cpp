@@ -130,8 +130,7 @@ bool readFloors(ByteReader& in, size_t floorCount, std::vector<FloorRecords>& ou
 
 bool PhysicalWorld::loadGraphFromMemory(const zad::u8* data, zad::u64 size)
 {
-	for (Floor& floor : m_floors)
-		floor.clear();
+	_dropGraphs();
 	ByteReader in(data, data ? size : 0);
 	std::vector<FloorRecords> records;
 	const char* why = "";
@@ -174,8 +173,7 @@ bool PhysicalWorld::loadGraph(const char* fileName)
 			const std::string line = std::string("Navigation file not found: ") + fileName;
 			zad::os::Printer::log(line.c_str(), zad::ELL_WARNING);
 		}
-		for (Floor& floor : m_floors)
-			floor.clear();
+		_dropGraphs();
 		_loadNodes();
 		return false;
 	}

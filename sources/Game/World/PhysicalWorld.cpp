@@ -79,10 +79,16 @@ void PhysicalWorld::clear()
 {
 	delete m_world;
 	m_world = nullptr;
-	for (Floor& floor : m_floors)
-		floor.clear();
+	_dropGraphs();
 	m_floors.clear();
 	m_worldBox = aabb<float>(0, 0, 0, 0, 0, 0);
+}
+
+void PhysicalWorld::_dropGraphs()
+{
+	for (Floor& floor : m_floors)
+		floor.clear();
+	// The timed marks name tiles of the freed graphs.
 	m_timedMarks.clear();
 	// Paths of the freed graphs point nowhere now; their slots stay with their owners, who drop
 	// them, but no stale edge may be followed.

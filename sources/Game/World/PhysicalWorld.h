@@ -269,6 +269,9 @@ public:
 	bool _getPreciseFloorHeightAt(const Floor* floor, const Point3Df& p, float& height, Point3Df* normal) const;
 	//! Tiles of every floor from the floor meshes; no edges.
 	void _loadNodes();
+	//! Frees every floor's graph with the timed marks on its tiles and the paths held over it;
+	//! the floors themselves stay.
+	void _dropGraphs();
 	//! A floor for every object of game type "Floor", in ascending object id.
 	void _loadFloors();
 	//! The floor of one object: its first static mesh node; nothing without one.

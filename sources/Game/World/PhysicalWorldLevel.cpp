@@ -28,6 +28,9 @@ zad::scene::CColladaMeshSceneNode* findStaticMeshNode(zad::scene::ISceneNode* no
 
 void PhysicalWorld::loadFloor(const char* fileName)
 {
+	// The floors are made again from the level's floor objects: a second load replaces them.
+	_dropGraphs();
+	m_floors.clear();
 	_loadFloors();
 	loadGraph(fileName);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CAnimationSet.h"
 #include "CColladaDatabase.h"
 #include "CMaterial.h"
 #include "CRootSceneNode.h"
@@ -261,5 +262,66 @@ TEST_F(ColladaAnimatorParticles, ParticleChannelsBindByIdIgnoringCase)
 	animator->applyAnimationValues(0);
 	animator->applyAnimationValues(50);
 	EXPECT_FLOAT_EQ(2.0f, particles->BirthRate);
+	root->drop();
+}
+
+typedef ColladaFixture ColladaAnimatorFiles;
+
+TEST_F(ColladaAnimatorFiles, KeysOfOneAndThreeBytesGiveTheKeyRange)
+{
+	// 1000 keys 2 ms apart; their values take less room than four bytes a key.
+	for (const char* file : {"keys1.bdae", "keys3.bdae"})
+	{
+		SCOPED_TRACE(file);
+		const CColladaDatabase library(file);
+		CSceneNodeAnimator* const animator = library.constructAnimator();
+		ASSERT_NE(nullptr, animator);
+		EXPECT_EQ(1998, animator->getLength());
+		scene::ITimelineController* const timeline = animator->getTimelineCtrl();
+		timeline->setLoop(false);
+		timeline->jumpTo(0);
+		animator->updateTime(10000);
+		animator->updateTime(10500);
+		EXPECT_EQ(500, timeline->CurrentTime) << "the timeline runs over the keys";
+		animator->drop();
+		CAnimationSet* const set = new CAnimationSet();
+		EXPECT_EQ(0, set->addAnimationLibrary(library));
+		EXPECT_EQ(1998, set->getAnimationLength(0));
+		set->drop();
+	}
+}
+
+TEST_F(ColladaAnimatorFiles, AnImageListOfTheLibraryHeldByNoImagePlaysWithoutATexture)
+{
+	const CColladaDatabase library("imagelist_lib.bdae");
+	LogCapture log;
+	CSceneNodeAnimator* const animator = library.constructAnimator();
+	ASSERT_NE(nullptr, animator);
+	ASSERT_EQ(1, animator->getTargetCount());
+	EXPECT_EQ(15u, animator->getAnimationTrack(0).type());
+	EXPECT_EQ(200, animator->getLength());
+	video::ITexture* texture = reinterpret_cast<video::ITexture*>(&log);
+	animator->getBinding(0).Track->getValue(150, &texture, false);
+	EXPECT_EQ(nullptr, texture);
+	EXPECT_FALSE(log.contains("skipped"));
+	animator->drop();
+}
+
+TEST_F(ColladaAnimatorFiles, ANodeBoundThroughAnIdOfOtherCaseLetsItsTargetsGoWhenDestroyed)
+{
+	scene::ISceneNode* const root = CColladaDatabase::constructScene("case.bdae", true, &CColladaDatabase::DefaultFactory);
+	ASSERT_NE(nullptr, root);
+	ASSERT_EQ(1u, root->getAnimators().size());
+	CSceneNodeAnimator* const animator = dynamic_cast<CSceneNodeAnimator*>(*root->getAnimators().begin());
+	ASSERT_NE(nullptr, animator);
+	scene::ISceneNode* const arm = root->getSceneNodeFromUID("Arm");
+	ASSERT_NE(nullptr, arm);
+	ASSERT_EQ(&arm->getPosition(), animator->getTarget(0)) << "channel \"arm\" binds node \"Arm\"";
+	arm->remove();
+	EXPECT_EQ(nullptr, animator->getTarget(0));
+	// The next frames write nothing (the address sanitizer sees any write into the freed node).
+	animator->getTimelineCtrl()->jumpTo(0);
+	animator->applyAnimationValues(1000);
+	animator->applyAnimationValues(1050);
 	root->drop();
 }

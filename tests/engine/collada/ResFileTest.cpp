@@ -183,9 +183,11 @@ TEST(BresFile, ShortReadIsRefused)
 {
 	BytesReader reader(fixtureBytes("full.bdae"), 3);
 	res::File file;
+	colladatest::LogCapture log;
 	EXPECT_EQ(2, file.Init(&reader));
 	EXPECT_EQ(nullptr, file.Image);
 	EXPECT_FALSE(file.Valid);
+	EXPECT_TRUE(log.contains("BRES container refused: file shorter than its header")) << "one colon before the reason";
 }
 
 TEST(BresFile, HostileTablesAreRefused)

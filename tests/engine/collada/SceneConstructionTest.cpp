@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -313,6 +314,12 @@ TEST_F(ColladaFullScene, EmittersAndForces)
 	EXPECT_STREQ("em", system->getUID());
 	EXPECT_EQ(2, system->getRenderingLayer());
 	EXPECT_EQ(2u, system->MaterialRecords.size());
+	const u32 materials = system->getMaterialCount();
+	EXPECT_GT(materials, 0u);
+	const size_t shared = colladaRoot->Materials.size();
+	system->prepareMaterial();
+	EXPECT_EQ(materials, system->getMaterialCount()) << "preparing again binds the same materials";
+	EXPECT_EQ(shared, colladaRoot->Materials.size());
 	// The forces under the node the force URL names: gravity, wind, deflector (kind 9 builds none).
 	EXPECT_EQ(3u, system->Forces.size());
 	const std::vector<scene::ISceneNode*> forces = children(node("forces"));
@@ -329,6 +336,80 @@ TEST_F(ColladaFullScene, EmittersAndForces)
 	ASSERT_NE(nullptr, deflector);
 	EXPECT_FLOAT_EQ(7, deflector->length);
 	EXPECT_STREQ("", forces[0]->getUID());
+}
+
+TEST_F(ColladaFullScene, SingleObjectsByRecordIndexAndId)
+{
+	const CColladaDatabase& db = colladaRoot->collada::IRootSceneNode::getDatabase();
+	// Nodes: the camera, the light and the forces; null for an unknown id or index.
+	struct NodeCase
+	{
+		const char* what;
+		std::function<scene::ISceneNode*()> build;
+		bool built;
+	};
+	using collada::particle_system::CGravityForceSceneNode;
+	using collada::particle_system::CWindForceSceneNode;
+	const NodeCase nodes[] = {
+		{"camera by index", [&] { return db.constructCamera(0, nullptr); }, true},
+		{"camera by id", [&] { return db.constructCamera("cam2", nullptr); }, true},
+		{"camera by unknown id", [&] { return db.constructCamera("nocam", nullptr); }, false},
+		{"camera by index past the list", [&] { return db.constructCamera(9, nullptr); }, false},
+		{"camera instance", [&] { return db.constructCamera(collada::SInstanceCamera(), nullptr); }, false},
+		{"light by index", [&] { return db.constructLight(0, nullptr); }, true},
+		{"light by id", [&] { return db.constructLight("lamp", nullptr); }, true},
+		{"light by unknown id", [&] { return db.constructLight("sun", nullptr); }, false},
+		{"emitter by index", [&] { return db.constructEmitter(0, nullptr, nullptr); }, true},
+		{"emitter by id", [&] { return db.constructEmitter("em", nullptr, nullptr); }, true},
+		{"emitter by unknown id", [&] { return db.constructEmitter("smoke", nullptr, nullptr); }, false},
+		{"gravity by index", [&] { return db.constructForce(0); }, true},
+		{"wind by id", [&] { return db.constructForce("wind"); }, true},
+		{"force of an unknown kind", [&] { return db.constructForce("weird"); }, false},
+		{"force by unknown id", [&] { return db.constructForce("storm"); }, false},
+	};
+	for (const NodeCase& c : nodes)
+	{
+		scene::ISceneNode* const built = c.build();
+		EXPECT_EQ(c.built, built != nullptr) << c.what;
+		if (built)
+			built->drop();
+	}
+	scene::ISceneNode* const gravity = db.constructForce(0);
+	EXPECT_NE(nullptr, dynamic_cast<CGravityForceSceneNode*>(gravity));
+	gravity->drop();
+	scene::ISceneNode* const wind = db.constructForce("wind");
+	EXPECT_NE(nullptr, dynamic_cast<CWindForceSceneNode*>(wind));
+	wind->drop();
+
+	// Meshes: a geometry that is only a source builds nothing; controllers by kind.
+	struct MeshCase
+	{
+		const char* what;
+		std::function<scene::IColladaMesh*()> build;
+		int type; // -1: nothing built
+	};
+	const int skinned = scene::IColladaMesh::ECMK_SKINNED;
+	const int morph = scene::IColladaMesh::ECMK_MORPHING;
+	const int plain = scene::IColladaMesh::ECMK_STATIC;
+	const MeshCase meshes[] = {
+		{"geometry by index", [&] { return db.constructGeometry(0); }, plain},
+		{"geometry by id", [&] { return db.constructGeometry("inter"); }, plain},
+		{"source geometry", [&] { return db.constructGeometry("src"); }, -1},
+		{"geometry by unknown id", [&] { return db.constructGeometry("none"); }, -1},
+		{"controller by index", [&] { return db.constructController(0, nullptr); }, skinned},
+		{"controller by id", [&] { return db.constructController("morph", nullptr); }, morph},
+		{"controller of another kind", [&] { return db.constructController("odd", nullptr); }, -1},
+		{"skin", [&] { return db.constructSkin(db.getController("skin"), nullptr); }, skinned},
+		{"morph", [&] { return db.constructMorph(db.getController("morph"), nullptr); }, morph},
+		{"skin of no record", [&] { return db.constructSkin(collada::SController(), nullptr); }, -1},
+	};
+	for (const MeshCase& c : meshes)
+	{
+		scene::IColladaMesh* const built = c.build();
+		EXPECT_EQ(c.type, built ? static_cast<int>(built->getType()) : -1) << c.what;
+		if (built)
+			built->drop();
+	}
 }
 
 TEST_F(ColladaFullScene, BillboardAndSingleInstanceNodes)

@@ -374,6 +374,22 @@ def main(out):
     e.light("lamp", color=(51, 102, 204, 255))
     write("lib_e.bdae", e.to_bytes())
     write("materials.bdae", materials().to_bytes())
+    # Keys of one and three bytes with many keys and little after them in the file: the values
+    # take less room than four bytes a key would.
+    many = [2 * i for i in range(1000)]
+    write("keys1.bdae", library("k1", [bdae.Node("n")], [(("redFade",), dict(
+        target="eff", type=bdae.DIFFUSE_R, times=many, values=[i % 256 for i in range(1000)]))]).to_bytes())
+    write("keys3.bdae", library("k3", [bdae.Node("n")], [(("glow",), dict(
+        target="lamp", type=bdae.LIGHT_COLOR, times=many, values=[(i % 256, 0, 0) for i in range(1000)]))])
+          .to_bytes())
+    # An image-list channel in the animation library, held by no image of the file.
+    write("imagelist_lib.bdae", library("il", [bdae.Node("n")], [(("flipbook",), dict(
+        target="flip", type=bdae.IMAGE_LIST, times=[0, 100, 200], values=[0, 1, 2]))]).to_bytes())
+    # A channel whose target differs from its node's id in letter case only.
+    cased = bdae.Scene()
+    cased.visual_scene("vs", [bdae.Node("Arm", position=(1, 2, 3))])
+    cased.animation("swing", target="arm", type=bdae.POSITION, times=[0, 100], values=[(0, 0, 0), (10, 0, 0)])
+    write("case.bdae", cased.to_bytes())
     png(os.path.join(out, "tex.png"), (255, 0, 0, 255))
     png(os.path.join(out, "a.png"), (0, 255, 0, 255))
     png(os.path.join(out, "b.png"), (0, 0, 255, 255))

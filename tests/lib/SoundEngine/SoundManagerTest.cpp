@@ -33,7 +33,8 @@ enum Row
 	ROW_MISSING = 7,
 	ROW_LONG_B = 8,
 	ROW_LONG_C = 9,
-	ROW_COUNT = 10
+	ROW_MISSING_RAW = 10,
+	ROW_COUNT = 11
 };
 
 class SoundManagerTest : public ::testing::Test
@@ -60,8 +61,9 @@ protected:
 	void SetUp() override
 	{
 		const char* names[ROW_COUNT] = {"Music_Theme.WAV", "SFX/Hit.wav", "ambient.raw", "",         "weird.wav",
-										"fx_long.wav",     "short.wav",   "missing.wav", "FX_LONG.wav", "fx_long.WAV"};
-		const int types[ROW_COUNT] = {0, 0, 2, 0, 5, 0, 0, 0, 0, 0};
+										"fx_long.wav",     "short.wav",   "missing.wav", "FX_LONG.wav", "fx_long.WAV",
+										"missing.raw"};
+		const int types[ROW_COUNT] = {0, 0, 2, 0, 5, 0, 0, 0, 0, 0, 2};
 		for (int i = 0; i < ROW_COUNT; ++i)
 			m_host.addRow(names[i], types[i]);
 		m_host.m_appDirectory = s_dir->path() + "/";
@@ -377,15 +379,29 @@ TEST_F(SoundManagerTest, StreamsEndLoopOrRefillTheirBuffers)
 
 TEST_F(SoundManagerTest, MissingFileEndsItsInstanceWithALogLine)
 {
+	// A wave file and a raw ADPCM file, played once and looping: none holds its source.
+	const struct
+	{
+		int row;
+		const char* file;
+		bool loop;
+	} cases[] = {{ROW_MISSING, "missing.wav", false},
+				 {ROW_MISSING, "missing.wav", true},
+				 {ROW_MISSING_RAW, "missing.raw", false},
+				 {ROW_MISSING_RAW, "missing.raw", true}};
 	SoundManager& manager = make();
-	::testing::internal::CaptureStderr();
-	const int index = manager.PlayEx(ROW_MISSING, nullptr, false, 0, false, 0, -1.f, -1.f);
-	const std::string log = ::testing::internal::GetCapturedStderr();
-	EXPECT_NE(std::string::npos, log.find("missing.wav")) << log;
-	EXPECT_EQ(0, index);
-	manager.update(10.0);
-	EXPECT_TRUE(manager.GetInstances(ROW_MISSING).empty());
-	EXPECT_EQ(0, manager.GetNumberOfPlayingSounds());
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.file) + (c.loop ? " looping" : " once"));
+		::testing::internal::CaptureStderr();
+		const int index = manager.PlayEx(c.row, nullptr, c.loop, 0, false, 0, -1.f, -1.f);
+		const std::string log = ::testing::internal::GetCapturedStderr();
+		EXPECT_NE(std::string::npos, log.find(c.file)) << log;
+		EXPECT_EQ(0, index);
+		manager.update(10.0);
+		EXPECT_TRUE(manager.GetInstances(c.row).empty());
+		EXPECT_EQ(0, manager.GetNumberOfPlayingSounds());
+	}
 }
 
 TEST_F(SoundManagerTest, PositionsGivePriorityByDistanceAndPlaceTheSource)

@@ -1,5 +1,7 @@
 #pragma once
 // Fixed-width types of the player kit, its allocator hooks and the start-up self check.
+#include "Memory.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +17,5 @@ typedef int64_t Sint64;
 //! True when the fixed-width types have the sizes the file readers rely on.
 bool tu_types_validate();
 
-//! The kit's allocation family; every kit object that owns raw blocks allocates through it.
-void* SwfAlloc(size_t size);
-void SwfFree(void* block);
+// The kit's allocation family is the game's SWF family (SwfAlloc, SwfFree in Memory.h): every
+// kit object that owns raw blocks allocates through it.

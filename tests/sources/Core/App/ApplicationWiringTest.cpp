@@ -16,6 +16,7 @@
 #include "ItemObject.h"
 #include "Level.h"
 #include "ObjectManager.h"
+#include "PhysicalObject.h"
 #include "PhysicalWorld.h"
 #include "ProjectileManager.h"
 #include "RenderObject.h"
@@ -23,6 +24,7 @@
 #include "SceneNodeUtils.h"
 #include "StateMachine.h"
 
+#include <GLES/gl.h>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -109,8 +111,12 @@ TEST_F(ApplicationWiringTest, StartUpEndsWithEveryHostAndLinkInstalled)
 	EXPECT_EQ(GetApplicationGameRules(&app), GetGameRules());
 	EXPECT_EQ(GetApplicationCharacterHost(&app), GetCharacterHost());
 	EXPECT_EQ(GetApplicationInteractivesHost(&app), &GetInteractivesHost());
-	for (const char* row : {"Character", "Player", "Door", "SpawnPoint", "TriggerZone", "RoomZone", "Projectile"})
+	for (const char* row : {"Character", "Player", "Item", "Door", "SpawnPoint", "TriggerZone", "RoomZone", "Projectile"})
 		EXPECT_TRUE(hasFactory(row)) << row;
+	// An item element of a level file makes a bag before any level pre-caches the pool.
+	ObjectBase* item = createdBy("Item");
+	EXPECT_NE(nullptr, dynamic_cast<ItemObject*>(item));
+	delete item;
 	// The AI's rows replace the plain character rows, and its combat music plays through the app.
 	for (const char* row : {"Character", "Player"})
 	{
@@ -125,6 +131,22 @@ TEST_F(ApplicationWiringTest, StartUpEndsWithEveryHostAndLinkInstalled)
 	EXPECT_NE(defaultLoader, ColladaRenderObject::s_loader);
 	ASSERT_NE(nullptr, ItemObject::s_dropWorld);
 	EXPECT_EQ(PhysicalWorld::TILE_SIZE, ItemObject::s_dropWorld->GetTileSize());
+	// A bag's sensor is the round, moving item sensor of the application's physical world.
+	{
+		app.m_physicalWorld->load(-100, -100, 100, 100);
+		ItemObject bag;
+		bag.SetRelativeAABB(aabb<float>(-20, -20, 0, 20, 20, 10));
+		bag.UpdateAbsoluteAABB();
+		IPhysicalObject* sensor = ItemObject::s_dropWorld->CreateItemSensor(&bag);
+		const POItem* item = dynamic_cast<POItem*>(sensor);
+		ASSERT_NE(nullptr, item);
+		ASSERT_NE(nullptr, item->getBody());
+		EXPECT_EQ(b2_dynamicBody, item->getBody()->GetType());
+		ASSERT_NE(nullptr, item->getSensorShape());
+		EXPECT_EQ(b2Shape::e_circle, item->getSensorShape()->GetShape()->GetType());
+		delete sensor;
+		app.m_physicalWorld->clear();
+	}
 
 	// The hosts answer from the application: its frame time and its physical world.
 	EXPECT_EQ(app.GetDt(), GetObjectHost()->GetDt());
@@ -173,6 +195,17 @@ TEST_F(ApplicationWiringTest, LevelStateLoadsTheLevelRunsItAndUnloadsIt)
 
 	// The level's properties reached the subsystems: the camera rig with its clip distances,
 	// the physical world, the level's objects and the save slot with the level to resume.
+	// The level's fog ("1, 0, 0" from 10 to 300) reaches GL red first.
+	GLfloat fog[4] = {-1, -1, -1, -1};
+	glGetFloatv(GL_FOG_COLOR, fog);
+	EXPECT_FLOAT_EQ(1.0f, fog[0]);
+	EXPECT_FLOAT_EQ(0.0f, fog[1]);
+	EXPECT_FLOAT_EQ(0.0f, fog[2]);
+	EXPECT_FLOAT_EQ(1.0f, fog[3]);
+	GLfloat fogEnd = 0;
+	glGetFloatv(GL_FOG_END, &fogEnd);
+	EXPECT_FLOAT_EQ(300.0f, fogEnd);
+
 	ASSERT_NE(nullptr, host->GetCamera());
 	EXPECT_EQ(host->GetCamera(), GetObjectHost()->GetLevelCamera());
 	EXPECT_EQ(5.0f, host->GetLevelCameraNear());

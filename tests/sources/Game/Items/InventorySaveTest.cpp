@@ -67,6 +67,7 @@ TEST_F(InventorySave, SectionsWrittenByPythonLoadAndSaveAsTheModelSays)
 		// Every damaged section says so in the log; the valid ones do not.
 		const bool damaged = stored.size() + 0 != expected.size() || stored != expected;
 		EXPECT_EQ(log.count("[Items] inventory section") > 0, damaged && name != "gold_item" && name != "full") << name;
+		EXPECT_EQ(0, log.count("::")) << name << ": one colon between a line and its value";
 	}
 	EXPECT_GT(cases, 0) << "no cases written by pinv_model.py";
 }

@@ -1,3 +1,4 @@
+#include "EngineLogCapture.h"
 #include "LevelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,53 @@ TEST_F(LevelConditionsTest, SelfReferringRowsEndFalse)
 	EXPECT_FALSE(level.doesMeetCondition(0));
 	EXPECT_FALSE(level.doesMeetCondition(1));
 	EXPECT_FALSE(level.doesMeetCondition(2));
+}
+
+TEST_F(LevelConditionsTest, EverySubConditionIsEvaluatedSoACycleAfterADecisiveOneIsCut)
+{
+	setRow(conditions[1], 0, {sub(4, -1, 1, 0)});			   // names itself
+	setRow(conditions[2], 0, {sub(0, 0, 1, 9), sub(4, -1, 1, 0)}); // AND: false first, then the cycle
+	setRow(conditions[3], 1, {sub(0, 0, 1, 0), sub(4, -1, 1, 0)}); // OR: true first, then the cycle
+	setRow(conditions[4], 1, {sub(0, 0, 1, 0), sub(0, 0, 2, 0)});  // OR of two true tests
+	for (int row : {2, 3})
+	{
+		SCOPED_TRACE(row);
+		zadtest::EngineLogCapture log;
+		EXPECT_FALSE(level.doesMeetCondition(row)) << "a cut evaluation never holds";
+		EXPECT_EQ(1u, log.count("conditions nest too deep")) << "the cycle behind the decisive test is reported";
+	}
+	zadtest::EngineLogCapture log;
+	EXPECT_TRUE(level.doesMeetCondition(4));
+	EXPECT_EQ(0u, log.count("conditions nest too deep"));
+}
+
+TEST_F(LevelConditionsTest, EachOperatorAndSubConditionOnItsOwn)
+{
+	setRow(conditions[0], 0, {sub(0, 0, 1, 2), sub(0, 0, 2, 0)});
+	setRow(conditions[1], 0, {sub(4, -1, 1, 0)});
+	level.setQuestState(1, 2);
+	struct
+	{
+		const char* name;
+		bool (*handle)(const Structs::AndOperator&, Arrays::QuestStateSource, void*);
+		bool plain;
+		bool cycle;
+	} cases[] = {{"and", &Arrays::ConditionTable::HandleAnd, true, false},
+				 {"or", &Arrays::ConditionTable::HandleOr, true, false},
+				 {"not", &Arrays::ConditionTable::HandleNot, false, false}};
+	const Arrays::QuestStateSource states = [](void* context, zad::s32 quest) {
+		return static_cast<zad::s32>(static_cast<Level*>(context)->getQuestState(quest));
+	};
+	for (const auto& c : cases)
+	{
+		EXPECT_EQ(c.plain, c.handle(conditions[0], states, &level)) << c.name;
+		zadtest::EngineLogCapture log;
+		EXPECT_EQ(c.cycle, c.handle(conditions[1], states, &level)) << c.name;
+		EXPECT_EQ(1u, log.count("conditions nest too deep")) << c.name;
+	}
+	EXPECT_TRUE(Arrays::ConditionTable::DoesMeetSub(sub(0, 0, 1, 2), states, &level));
+	EXPECT_FALSE(Arrays::ConditionTable::DoesMeetSub(sub(0, 3, 1, 2), states, &level));
+	EXPECT_FALSE(Arrays::ConditionTable::DoesMeetSub(sub(5, -1, 0, 0), states, &level)); // not row 0
 }
 
 TEST_F(LevelConditionsTest, NamesFindRows)

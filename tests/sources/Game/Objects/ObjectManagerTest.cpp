@@ -297,6 +297,27 @@ TEST_F(ObjectManagerTest, HandleKeptAcrossFlushDoesNotReturnTheDeletedObject)
 	EXPECT_EQ(manager.GetEntries().size(), entries);
 }
 
+TEST_F(ObjectManagerTest, AnObjectWithoutANameNeverTakesTheEntryOfAStaleHandle)
+{
+	LoggedObject* gone = new LoggedObject();
+	const ObjectHandle stale = manager.Add(gone, "", "Decor");
+	ASSERT_EQ(stale.GetObject(), gone);
+	manager.MarkForDeletion(gone);
+	manager.Update(40);
+	// Looking the removed object up leaves an entry without a name behind.
+	EXPECT_EQ(stale.GetObject(), nullptr);
+	for (const char* name : {"", static_cast<const char*>(nullptr)})
+	{
+		LoggedObject* newcomer = new LoggedObject();
+		const ObjectHandle fresh = manager.Add(newcomer, name, "Decor");
+		EXPECT_EQ(fresh.GetObject(), newcomer);
+		EXPECT_EQ(stale.GetObject(), nullptr) << "the old handle still finds nothing";
+	}
+	LoggedObject* named = new LoggedObject();
+	manager.GetObjectByName("Reserved", true);
+	EXPECT_EQ(manager.Add(named, "Reserved", "Decor").GetObject(), named) << "a reserved name is still taken";
+}
+
 TEST_F(ObjectManagerTest, TenThousandObjectsComeAndGoWithoutGrowingTheLists)
 {
 	for (int round = 0; round < 2; ++round)

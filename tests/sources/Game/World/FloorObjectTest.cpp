@@ -77,6 +77,10 @@ TEST(FloorObjects, EveryFloorObjectsStaticMeshBecomesAFloor)
 		world.loadFloor(nullptr);
 		ASSERT_EQ(1u, world.getFloorCount());
 		EXPECT_EQ(100u, world.getFloor(0)->getNodeCount());
+		// A second load without a clear makes the same floors again rather than adding them.
+		world.loadFloor(nullptr);
+		ASSERT_EQ(1u, world.getFloorCount());
+		EXPECT_EQ(100u, world.getFloor(0)->getNodeCount());
 		float h = 0.0f;
 		ASSERT_TRUE(world.getPreciseFloorHeightAt(Point3Df(3500, 2900, 0), h));
 		EXPECT_NEAR(0.1f * 500.0f + 40.0f, h, 0.05f);

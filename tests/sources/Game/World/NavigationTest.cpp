@@ -461,6 +461,36 @@ TEST(PathFollowing, AnOccupiedNextTileMakesTheWalkerPlanAgain)
 	w.dropPath(path);
 }
 
+TEST(PathFollowing, ReloadingTheGraphDropsItsTimedMarksAndHeldPaths)
+{
+	GridLevel g(10, 10, "open10.pf");
+	PhysicalWorld& w = g.world();
+	const Point3Df start(100, 1900, 0);
+	// The graph is read again, from a file and for a missing one: the tiles the mark and the
+	// path name are freed. The frames after touch none of them (the address sanitizer sees any
+	// access), and the walker's next step ends its stale path.
+	for (const bool fromFile : {true, false})
+	{
+		SCOPED_TRACE(fromFile ? "navigation file" : "no navigation file");
+		PhysicalWorld::PathHandle path = nullptr;
+		Point3Df destination(900, 1900, 0);
+		ASSERT_TRUE(w.planPath(path, start, destination, 30));
+		w.markTileAsOccupied(Point3Df(300, 1900, 0), 5000);
+		ASSERT_EQ(1u, w.getTimedMarkCount());
+		if (fromFile)
+			EXPECT_TRUE(g.level.loadNavigation(navigationFixture("open10.pf")));
+		else
+			EXPECT_FALSE(w.loadGraph("no_such_file.pf"));
+		EXPECT_EQ(100u, g.floor().getNodeCount());
+		EXPECT_EQ(0u, w.getTimedMarkCount());
+		w.update(40);
+		Point3Df out = destination;
+		w.stepPath(path, start, out);
+		EXPECT_EQ(nullptr, path);
+		w.dropPath(path);
+	}
+}
+
 TEST(EdgeBuilder, EdgesAndBordersOfAGeneratedFloorMatchTheIndependentWriter)
 {
 	GridLevel fromFile(10, 10, "open10.pf");

@@ -99,6 +99,41 @@ TEST_F(Traps, StandingThroughASpringIsHitOnceAndALateComerOnceToo)
 	EXPECT_EQ((std::vector<int>{5, 5}), host.sounds);
 }
 
+namespace
+{
+//! A character that keeps the killer its death event names.
+class DeathWitness : public Character
+{
+public:
+	void RaiseAIEvent(int event, void* data) override
+	{
+		if (event == 2)
+			killers.push_back(data);
+		Character::RaiseAIEvent(event, data);
+	}
+	std::vector<void*> killers;
+};
+} // namespace
+
+TEST_F(Traps, ACharacterTheTrapKillsDiesByTheTrap)
+{
+	TriggerTrap* trap = load<TriggerTrap>("<Object gametype=\"TriggerTrap\" name=\"T\" position=\"1000,1000,0\" "
+										  "dimensions=\"300,300,200\" data=\"Log\"/>");
+	ASSERT_NE(nullptr, trap);
+	setUp();
+	DeathWitness* victim = new DeathWitness();
+	level.objects().Add(victim, "Victim", "Character");
+	victim->SetRelativeAABB(aabb<float>(-40, -40, 0, 40, 40, 150));
+	victim->SetPhysicalObject(POCharacter::Create(&level.world(), victim, Character::k_kindPlayer));
+	victim->SetPosition(Point3D<float>(1000, 1000, 0));
+	victim->TotalSheet().properties[26] = k_startHP;
+	victim->TotalSheet().properties[25] = k_hit;
+	characters.push_back(victim);
+	level.stepFrames(6);
+	ASSERT_TRUE(victim->IsDead());
+	EXPECT_EQ(std::vector<void*>{static_cast<GameObject*>(trap)}, victim->killers);
+}
+
 TEST_F(Traps, JumpAttackerIsNeitherHitNorSpringsTheTrapUntilItLands)
 {
 	TriggerTrap* trap = load<TriggerTrap>("<Object gametype=\"TriggerTrap\" name=\"T\" position=\"1000,1000,0\" "

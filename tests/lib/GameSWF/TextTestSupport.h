@@ -64,6 +64,7 @@ public:
 					 const gameswf::rect& uv, gameswf::rgba color) override
 	{
 		Quads.push_back({m, bi, coords, uv, color});
+		Calls.push_back("draw_bitmap");
 	}
 	void flush() override { ++Flushes; }
 

@@ -587,6 +587,8 @@ const std::vector<text_glyph_record>& edit_text_character::get_records()
 
 bool edit_text_character::get_bound(rect* out) const
 {
+	// An autosized field's bounds follow its text: the layout is a cache of the text value.
+	const_cast<edit_text_character*>(this)->ensure_layout();
 	rect r = m_bounds;
 	m_matrix.transform(&r);
 	*out = r;
@@ -702,6 +704,7 @@ void edit_text_character::layout()
 			it.m_glyph.m_bounds = rect(0, scale > 0 ? c.m_image_width / scale : 0, 0,
 									   scale > 0 ? c.m_image_height / scale : 0);
 			it.m_advance = c.m_image_width;
+			it.m_glyph.m_advance = it.m_advance;
 		}
 		else if (c.m_code == '\n')
 		{

@@ -446,6 +446,12 @@ void parse_html_text(const std::string& html, const edit_text_character::text_st
 		const char* start = p;
 		const Uint32 code = utf8::decode_next_unicode_character(&p);
 		i += static_cast<size_t>(p - start);
+		if (code == 0)
+		{
+			// A NUL inside the text is no character; the decoder stops on it.
+			++i;
+			continue;
+		}
 		if (code == '\r')
 		{
 			if (i < html.size() && html[i] == '\n')

@@ -5,6 +5,8 @@
 // warm glyph atlas (Engine), against the same textured quads drawn straight through the driver
 // from the atlas texture in one draw (Reference). The CPU time of the submission.
 //
+// TextMenuSubmit: the engine side of that frame with the driver's end of scene left out.
+//
 // AtlasFill: 2,000 kanji at 16 px placed into a cold 1024 x 1024 device-font atlas, metrics
 // and pictures (Engine), against FreeType rendering the same characters alone (Reference).
 // Run with EGL_PLATFORM=surfaceless.
@@ -117,6 +119,41 @@ void TextMenuFrame_Engine(benchmark::State& state)
 	gameswf::set_render_handler(nullptr);
 }
 BENCHMARK(TextMenuFrame_Engine)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the driver's end of scene (where the software rasteriser does most of
+// its work) outside the timing: what the kit, the handler and the draw submission cost.
+void TextMenuSubmit(benchmark::State& state)
+{
+	if (!textGl().Driver)
+	{
+		state.SkipWithError("no GL ES context");
+		return;
+	}
+	gameswf::set_render_handler(textGl().Handler);
+	gameswf::smart_ptr<gameswf::player> player;
+	gameswf::root* r = loadTextMenu(&player);
+	if (!r)
+	{
+		state.SkipWithError("text menu movie missing");
+		return;
+	}
+	textGl().Driver->beginScene();
+	r->display();
+	textGl().Driver->endScene();
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		textGl().Driver->beginScene();
+		state.ResumeTiming();
+		r->display();
+		state.PauseTiming();
+		textGl().Driver->endScene();
+		state.ResumeTiming();
+	}
+	player = nullptr;
+	gameswf::set_render_handler(nullptr);
+}
+BENCHMARK(TextMenuSubmit)->Unit(benchmark::kMicrosecond);
 
 void TextMenuFrame_Reference(benchmark::State& state)
 {

@@ -183,7 +183,7 @@ TEST_F(FontTest, GlyphBoundsFollowTheOutlineMetricsAndAreCached)
 		float advance = 0;
 		bitmap_info* image = provider.get_char_image(code, "Komatuna P", false, false, 24, &bounds, &advance);
 		ASSERT_EQ(image, provider.get_texture_cache()->get_bitmap());
-		FT_Set_Pixel_Sizes(face->m_face, 0, 24);
+		face->set_pixel_size(24);
 		FT_Load_Char(face->m_face, code, FT_LOAD_NO_BITMAP);
 		const FT_Glyph_Metrics m = face->m_face->glyph->metrics;
 		int w = static_cast<int>(m.width / 64) + 1, h = static_cast<int>(m.height / 64) + 1;
@@ -233,7 +233,7 @@ TEST_F(FontTest, PlainAndGlowPicturesTakeTwoRegionsAndAreFoundAgain)
 
 	// Texels are white with the coverage as alpha; the glow holds every covered pixel one
 	// column and one row in, at full weight, and its 4-neighbours at 213/255.
-	FT_Set_Pixel_Sizes(face->m_face, 0, 24);
+	face->set_pixel_size(24);
 	FT_Load_Char(face->m_face, 'H', FT_LOAD_RENDER);
 	const FT_Bitmap& bm = face->m_face->glyph->bitmap;
 	int checked = 0;
@@ -311,7 +311,7 @@ TEST_F(FontTest, BlurredPicturesAreWidenedByTheBlurOnEachSide)
 	glyph_provider provider(512, 512, true);
 	face_entity* face = provider.get_face_entity("Komatuna P", false, false);
 	glyph_texture_cache* atlas = provider.get_texture_cache();
-	FT_Set_Pixel_Sizes(face->m_face, 0, 16);
+	face->set_pixel_size(16);
 	FT_Load_Char(face->m_face, 'M', FT_LOAD_NO_BITMAP);
 	const int w0 = static_cast<int>(face->m_face->glyph->metrics.width / 64);
 	const int h0 = static_cast<int>(face->m_face->glyph->metrics.height / 64);

@@ -102,6 +102,17 @@ face_entity::face_entity(const std::string& filename, membuf* fontdata, FT_Face 
 {
 }
 
+bool face_entity::set_pixel_size(int size)
+{
+	if (size == m_pixel_size)
+		return true;
+	m_pixel_size = 0;
+	if (!m_face || FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(size)) != 0)
+		return false;
+	m_pixel_size = size;
+	return true;
+}
+
 face_entity::~face_entity()
 {
 	// The face reads from the buffer: it goes first.
@@ -159,7 +170,7 @@ glyph_texture_cache::add_result glyph_texture_cache::add_glyph_region(Uint16 cod
 		return NO_PICTURE;
 	pixel_size = glyph_provider::clamp_pixel_size(pixel_size);
 	FT_Face face = entity->m_face;
-	if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) != 0 || FT_Get_Char_Index(face, code) == 0 ||
+	if (!entity->set_pixel_size(pixel_size) || FT_Get_Char_Index(face, code) == 0 ||
 		FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
 		return NO_PICTURE;
 	const FT_Bitmap& bitmap = face->glyph->bitmap;
@@ -359,7 +370,7 @@ bitmap_info* glyph_provider::get_char_image(Uint16 code, const std::string& name
 	if (!entity)
 	{
 		FT_Face face = e->m_face;
-		if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0 || FT_Get_Char_Index(face, code) == 0)
+		if (!e->set_pixel_size(size) || FT_Get_Char_Index(face, code) == 0)
 			return nullptr;
 		smart_ptr<bitmap_info> image;
 		float x_max, y_max;

@@ -55,10 +55,15 @@ public:
 	face_entity(const std::string& filename, membuf* fontdata, FT_Face face);
 	~face_entity() override;
 
+	//! Sets the face's pixel size; false when FreeType refuses it. Asking for the size the face
+	//! has does not reach FreeType, which would make the face's hinting program run again.
+	bool set_pixel_size(int size);
+
 	std::string m_filename;
 	membuf* m_fontdata;
 	FT_Face m_face;
 	std::unordered_map<Uint64, glyph_entity*> m_glyph_entities;
+	int m_pixel_size = 0;
 };
 
 class glyph_texture_cache : public texture_cache

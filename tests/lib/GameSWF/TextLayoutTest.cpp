@@ -1,5 +1,5 @@
-// Fonts and texts of movies written by the project's writer: fonts and fields as its model
-// says, edit-text layout (alignment, margins, indent, leading, wrap, autosize), the HTML
+// Fonts and texts of movies written by the project's writer: fonts and fields as yaswfp reads
+// them, edit-text layout (alignment, margins, indent, leading, wrap, autosize), the HTML
 // subset, static text, the glyph drawing with its filter passes, and deferred text.
 #include "TextTestSupport.h"
 #include "gameswf_edit_text.h"
@@ -37,11 +37,11 @@ protected:
 		character* ch = r->get_root_movie()->get_child_by_name(name);
 		return ch && ch->is(character::EDIT_TEXT) ? static_cast<edit_text_character*>(ch) : nullptr;
 	}
-	//! Facts of the writer's model of a corpus movie.
+	//! What yaswfp reads from the font and edit-text tags of a corpus movie.
 	std::vector<std::vector<std::string>> facts(const std::string& movie)
 	{
-		std::istringstream out(kittest::runCommand("/usr/bin/python3 " ZAD_TEST_SOURCE_DIR "/text_model_facts.py " +
-												   kittest::corpusDir() + "/" + movie + ".model.json"));
+		std::istringstream out(kittest::runCommand("/usr/bin/python3 " ZAD_TEST_SOURCE_DIR "/yaswfp_text_facts.py " +
+												   kittest::corpusDir() + "/" + movie + ".swf"));
 		std::vector<std::vector<std::string>> rows;
 		std::string line;
 		while (std::getline(out, line))
@@ -72,7 +72,7 @@ float runEnd(const text_glyph_record& run)
 }
 } // namespace
 
-TEST_F(TextTest, FontsAreReadAsTheWriterWroteThem)
+TEST_F(TextTest, FontsAreReadAsYaswfpReadsThem)
 {
 	for (const char* movie : {"font_embedded3", "font_embedded2", "text_static", "font_device"})
 	{
@@ -114,7 +114,7 @@ TEST_F(TextTest, FontsAreReadAsTheWriterWroteThem)
 	EXPECT_EQ(symbol->get_zone_count(), symbol->get_glyph_count());
 }
 
-TEST_F(TextTest, EditTextFieldsAreReadAsTheWriterWroteThem)
+TEST_F(TextTest, EditTextFieldsAreReadAsYaswfpReadsThem)
 {
 	root* r = load("text_edit_layout.swf");
 	ASSERT_NE(r, nullptr);

@@ -1,5 +1,7 @@
 #include "BufferedRenderer.h"
 
+#include "gameswf_texture_cache.h"
+
 #include "S3DVertexComponentArrays.h"
 
 #include <cstring>
@@ -119,8 +121,9 @@ void BufferedRenderer::flush()
 {
 	if (m_count > m_start && m_driver)
 	{
-		// The glyph atlases of the context are written through their own locks and have nothing
-		// pending here until atlases exist on this context.
+		// Glyph pictures written into the context's atlases since the last draw reach the GPU
+		// before anything of this batch is drawn from them.
+		gameswf::texture_cache::unlock_all(m_context);
 		const int range = m_count - m_start;
 		const u32 primitives = m_primitive == scene::EPT_TRIANGLE_STRIP ? static_cast<u32>(range >= 2 ? range - 2 : 0)
 																		: static_cast<u32>(range / 3);

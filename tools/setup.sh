@@ -9,6 +9,7 @@ game_packages=(
   zlib1g-dev libpng-dev libfreetype-dev libtinyxml-dev libopenal-dev libbox2d-dev libsdl1.2-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   imagemagick netpbm fonts-dejavu-core
+  fonts-komatuna fonts-liberation2
 )
 
 # Fixture writers and oracles run through Debian's /usr/bin/python3 and its modules.
@@ -16,7 +17,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   clang libclang-rt-14-dev ccache
   xvfb zip unzip libxml2-utils sox libsox-fmt-all assimp-utils librsvg2-bin
-  python3-numpy python3-networkx python3-fonttools python3-yaswfp fonts-komatuna
+  python3-numpy python3-networkx python3-fonttools python3-yaswfp
   admesh python3-stl python3-collada opencollada-tools ogre-1.12-tools
 )
 

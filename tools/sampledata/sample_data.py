@@ -8,6 +8,7 @@ The sample is made of three parts, each by its own generator:
     design    tools/designdata/write_design_data.py --scale test   (the design tables and texts)
     sounds    a quarter of a second of silence (16-bit PCM WAVE, 22050 Hz, mono) for every
               sound the design tables name, under sounds/ in lower case as the game asks
+    fonts     "Komatuna P.ttf" from fonts-komatuna and the bitmap font "menus/SCT_Font_3.fnt"
 DATA_FOLDER/sample-manifest.txt records what was made:
     recipe <part> <sha256 of the part's generator files>
     file <part> <sha256> <bytes> <path below DATA_FOLDER>
@@ -71,6 +72,17 @@ def make_sounds(out):
             w.writeframes(b"\0\0" * (22050 // 4))
 
 
+def make_fonts(out):
+    """"Komatuna P.ttf" (every SWF font name but the device faces and "Symbol") from Debian's
+    fonts-komatuna, and the combat text's bitmap font "menus/SCT_Font_3.fnt" drawn from it."""
+    os.makedirs(os.path.join(out, "menus"), exist_ok=True)
+    shutil.copyfile("/usr/share/fonts/truetype/komatuna/komatuna-p.ttf", os.path.join(out, "Komatuna P.ttf"))
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    from swfgen.corpus import sct_font
+    with open(os.path.join(out, "menus", "SCT_Font_3.fnt"), "wb") as f:
+        f.write(sct_font())
+
+
 PARTS = {
     "pictures": {
         "what": "the start-up pictures",
@@ -87,6 +99,11 @@ PARTS = {
         "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
                     "tools/sampledata/sample_data.py"],
         "make": make_sounds,
+    },
+    "fonts": {
+        "what": "the menu fonts",
+        "sources": ["tools/sampledata/sample_data.py", "tools/swfgen/corpus.py", "tools/swfgen/qfnt.py"],
+        "make": make_fonts,
     },
 }
 

@@ -93,7 +93,8 @@ class SampleFolder(Folder):
             ("truncated picture", lambda d: os.truncate(os.path.join(d, "menus/splash_final.tga"), 100),
              "menus/splash_final.tga", "sample data: made the start-up pictures in %s (1 changed)"),
             ("missing folder", lambda d: shutil.rmtree(os.path.join(d, "menus")),
-             "menus/quillfen.tga", "sample data: made the start-up pictures in %s (2 missing)"),
+             "menus/quillfen.tga", "sample data: made the menu fonts in %s (1 missing)\n"
+             "sample data: made the start-up pictures in %s (2 missing)"),
         ]
         for name, damage, path, said in cases:
             with self.subTest(name):
@@ -102,7 +103,7 @@ class SampleFolder(Folder):
                 damage(self.data)
                 run = keep(self.data)
                 self.assertEqual(0, run.returncode, run.stderr)
-                self.assertEqual(said % self.data + "\n", run.stdout)
+                self.assertEqual(said.replace("%s", self.data) + "\n", run.stdout)
                 with open(os.path.join(self.data, path), "rb") as f:
                     self.assertEqual(whole, f.read())
 

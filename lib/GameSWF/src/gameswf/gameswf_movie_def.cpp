@@ -1,5 +1,7 @@
 #include "gameswf_movie_def.h"
 
+#include "gameswf_font.h"
+
 #include "gameswf_bitmap_loaders.h"
 #include "gameswf_render_handler.h"
 #include "gameswf_root.h"
@@ -346,6 +348,7 @@ void register_standard_tag_loaders()
 	// tables (JPEG is never decoded), font names and text settings.
 	for (int type : {8, 24, 64, 65, 69, 74, 77, 86, 88})
 		register_tag_loader(type, skip_loader);
+	register_text_tag_loaders();
 }
 
 // Movie definition

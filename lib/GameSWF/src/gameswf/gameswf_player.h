@@ -1,6 +1,7 @@
 #pragma once
 // Players: each loads movies through the file opener and keeps its current root; players join
 // the instance list of their shared context in creation order.
+#include "gameswf_player_context.h"
 #include "membuf.h"
 #include "smart_ptr.h"
 
@@ -12,11 +13,6 @@ namespace gameswf
 class player;
 class root;
 
-//! Font state shared by players; players join its instance list in creation order.
-struct player_context
-{
-	std::vector<player*> m_instances;
-};
 
 class player : public ref_counted
 {

@@ -101,7 +101,20 @@ void root::display()
 	smart_ptr<root> keep(this);
 	begin_display();
 	m_movie->display();
+	flush_buffered_text();
 	end_display();
+}
+
+void root::flush_buffered_text()
+{
+	if (m_buffered_texts.empty() || m_flushing_text)
+		return;
+	m_flushing_text = true;
+	// Texts may leave the list's owner while they draw; the list holds them.
+	for (size_t i = 0; i < m_buffered_texts.size(); ++i)
+		m_buffered_texts[i]->display();
+	m_buffered_texts.clear();
+	m_flushing_text = false;
 }
 
 void root::set_display_viewport(int x, int y, int width, int height)

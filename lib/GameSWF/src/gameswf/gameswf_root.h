@@ -46,6 +46,16 @@ public:
 	//! The clip under the point (viewport twips, without the bounds offset), or null.
 	character* get_topmost_mouse_entity(float x, float y);
 
+	//! While on, edit texts are not drawn where they stand but listed, and drawn after the
+	//! movie or where flush_buffered_text is called.
+	void set_text_buffering_enabled(bool enabled) { m_text_buffering = enabled; }
+	bool get_text_buffering_enabled() const { return m_text_buffering; }
+	bool is_flushing_text() const { return m_flushing_text; }
+	void buffer_text(character* text) { m_buffered_texts.push_back(text); }
+	size_t get_buffered_text_count() const { return m_buffered_texts.size(); }
+	//! Draws the listed texts in order and empties the list.
+	void flush_buffered_text();
+
 	void queue_actions(sprite_instance* target, const membuf* actions);
 	//! Runs queued actions until none is left (actions may queue more).
 	void do_actions();
@@ -66,6 +76,9 @@ private:
 	};
 	std::vector<queued_action> m_action_queue;
 	bool m_in_display = false;
+	bool m_text_buffering = false;
+	bool m_flushing_text = false;
+	std::vector<smart_ptr<character>> m_buffered_texts;
 	bool m_running_actions = false;
 };
 

@@ -118,6 +118,14 @@ public:
 	void collect_fill_segments(int style, float tolerance, std::vector<tesselate::segment>* out) const;
 
 	const std::vector<fill_style>& get_fill_styles() const { return m_fill_styles; }
+	//! Glyph shapes keep one solid fill, added before their records are read; the text
+	//! drawing sets its colour per run.
+	void add_fill_style(const fill_style& style) { m_fill_styles.push_back(style); }
+	void set_fill_color(size_t index, const rgba& color)
+	{
+		if (index < m_fill_styles.size())
+			m_fill_styles[index].m_color = color;
+	}
 	const std::vector<line_style>& get_line_styles() const { return m_line_styles; }
 	const std::vector<path>& get_paths() const { return m_paths; }
 	const rect& get_shape_bound() const { return m_bound; }

@@ -1,0 +1,137 @@
+// Text drawn through the device-font atlas on the real GL ES context, compared with the same
+// lines that ImageMagick draws with the same face and pixel size: inside the strokes of its
+// picture ours must be lit, in its wide gaps dark, and the ink of each line alike.
+#include "SwfGLSupport.h"
+#include "TestFiles.h"
+#include "gameswf_bitmap_font.h"
+#include "gameswf_edit_text.h"
+#include "gameswf_freetype.h"
+#include "gameswf_sprite.h"
+
+#include <cstdio>
+#include <fstream>
+
+using namespace swftest;
+
+namespace
+{
+const char* KomatunaP = "/usr/share/fonts/truetype/komatuna/komatuna-p.ttf";
+
+class TextReadbackTest : public HandlerTest
+{
+protected:
+	void SetUp() override
+	{
+		HandlerTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		gameswf::register_fontfile_callback([](const char*, bool, bool, char* out, int size) {
+			std::snprintf(out, static_cast<size_t>(size), "%s", KomatunaP);
+			return true;
+		});
+		Context.m_glyph_provider = new gameswf::glyph_provider(1024, 1024, true);
+	}
+	void TearDown() override
+	{
+		// The atlas texture belongs to the driver: it goes before the driver does.
+		Players.clear();
+		delete Context.m_glyph_provider;
+		Context.m_glyph_provider = nullptr;
+		gameswf::register_fontfile_callback(nullptr);
+		HandlerTest::TearDown();
+	}
+};
+
+struct Comparison
+{
+	int Strokes = 0, StrokesLit = 0, Gaps = 0, GapsDark = 0;
+	double OurInk = 0, TheirInk = 0;
+};
+
+// Compares the screen's luminance with the reference inside the reference's ink box (grown
+// by 4 pixels).
+Comparison compare(const std::vector<unsigned char>& screen, const std::vector<unsigned char>& reference)
+{
+	int x0 = ScreenWidth, y0 = ScreenHeight, x1 = -1, y1 = -1;
+	for (int y = 0; y < ScreenHeight; ++y)
+		for (int x = 0; x < ScreenWidth; ++x)
+			if (reference[static_cast<size_t>(y) * ScreenWidth + x] > 0)
+			{
+				x0 = std::min(x0, x);
+				y0 = std::min(y0, y);
+				x1 = std::max(x1, x);
+				y1 = std::max(y1, y);
+			}
+	Comparison c;
+	if (x1 < 0)
+		return c;
+	auto ref = [&](int x, int y) {
+		return x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight ? 0
+																		: reference[static_cast<size_t>(y) * ScreenWidth + x];
+	};
+	for (int y = std::max(0, y0 - 4); y <= std::min(ScreenHeight - 1, y1 + 4); ++y)
+		for (int x = std::max(0, x0 - 4); x <= std::min(ScreenWidth - 1, x1 + 4); ++x)
+		{
+			const unsigned char* p = &screen[(static_cast<size_t>(y) * ScreenWidth + x) * 4];
+			const int ours = (p[0] + p[1] + p[2]) / 3;
+			const int theirs = ref(x, y);
+			c.OurInk += ours;
+			c.TheirInk += theirs;
+			if (theirs >= 230)
+			{
+				++c.Strokes;
+				c.StrokesLit += ours >= 100;
+			}
+			bool clear = true;
+			for (int dy = -2; dy <= 2 && clear; ++dy)
+				for (int dx = -2; dx <= 2 && clear; ++dx)
+					clear = ref(x + dx, y + dy) == 0;
+			if (clear)
+			{
+				++c.Gaps;
+				c.GapsDark += ours <= 40;
+			}
+		}
+	return c;
+}
+} // namespace
+
+TEST_F(TextReadbackTest, DeviceFontTextMatchesImageMagick)
+{
+	gameswf::root* r = load(fixturesDir() + "/text_readback.swf");
+	ASSERT_NE(r, nullptr);
+	std::ifstream lines(fixturesDir() + "/text_lines.txt");
+	std::string name;
+	int x, y, px, checked = 0;
+	while (lines >> name >> x >> y >> px)
+	{
+		// One line at a time, so each is compared with its own reference.
+		gameswf::display_list& list = r->get_root_movie()->get_display_list();
+		for (size_t i = 0; i < list.size(); ++i)
+			list.get(i)->set_visible(list.get(i)->get_name() == name);
+		drawFrame(r);
+		const std::vector<unsigned char> screen = readScreen();
+		const std::vector<unsigned char> reference = zadtest::readWholeFile(fixturesDir() + "/text_" + name + ".raw");
+		ASSERT_EQ(reference.size(), static_cast<size_t>(ScreenWidth * ScreenHeight)) << name;
+		const Comparison c = compare(screen, reference);
+		ASSERT_GT(c.Strokes, 20) << name;
+		EXPECT_GE(c.StrokesLit, c.Strokes * 95 / 100) << name << ": " << c.StrokesLit << " of " << c.Strokes;
+		EXPECT_GE(c.GapsDark, c.Gaps * 99 / 100) << name << ": " << c.GapsDark << " of " << c.Gaps;
+		EXPECT_NEAR(c.OurInk / c.TheirInk, 1.0, 0.15) << name;
+		++checked;
+	}
+	EXPECT_EQ(checked, 3);
+}
+
+TEST_F(TextReadbackTest, GlyphPicturesReachTheTextureBeforeTheBatchIsDrawn)
+{
+	gameswf::root* r = load(fixturesDir() + "/text_readback.swf");
+	ASSERT_NE(r, nullptr);
+	gameswf::glyph_texture_cache* atlas = Context.m_glyph_provider->get_texture_cache();
+	drawFrame(r);
+	// Every picture written was uploaded when its batch was drawn.
+	EXPECT_FALSE(atlas->is_locked());
+	EXPECT_GT(atlas->get_used_count(), 20u);
+	const zad::u32 again = primitivesDrawn([&] { r->display(); });
+	EXPECT_GT(again, 0u);
+}

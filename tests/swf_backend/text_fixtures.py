@@ -1,0 +1,51 @@
+"""The text drawing test's movie and its references, written with the project's SWF writer and
+drawn by ImageMagick with the same TrueType face:
+
+    /usr/bin/python3 text_fixtures.py OUTPUT_FOLDER
+
+text_readback.swf  edit texts in the device font "Komatuna P", white: "latin" (24 px, at 10,10),
+                   "japanese" (24 px, at 10,80), "small" (13 px, at 10,150), each 300 x 40 px
+text_LINE.raw      ImageMagick's picture of each line alone: 320 x 480 grey bytes, black ground,
+                   the text at the field's baseline (gutter 2 px, ascender 902/1024 of the size)
+text_lines.txt     per line: name, x, y, size
+"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+
+from swfgen.bits import twips  # noqa: E402
+from swfgen.fonts import KOMATUNA_P, device_font  # noqa: E402
+from swfgen.records import Matrix, Rect  # noqa: E402
+from swfgen.tags import Movie  # noqa: E402
+from swfgen.text import DefineEditText  # noqa: E402
+
+LINES = [("latin", 10, 10, 24, "Komatuna 24 Ag"),
+         ("japanese", 10, 80, 24, "ひらがなと漢字"),
+         ("small", 10, 150, 13, "The quick brown fox")]
+
+
+def main(out):
+    os.makedirs(out, exist_ok=True)
+    m = Movie()
+    font = m.define(device_font("Komatuna P"))
+    rows = []
+    for depth, (name, x, y, px, text) in enumerate(LINES, start=1):
+        t = m.define(DefineEditText(Rect(0, twips(300), 0, twips(40)), font=font, height=twips(px),
+                                    text=text, color=(255, 255, 255)))
+        m.place(t, depth, name=name, matrix=Matrix.move(twips(x), twips(y)))
+        baseline = y + 2 + 902.0 * px / 1024.0
+        subprocess.run(["convert", "-size", "320x480", "xc:black", "-font", KOMATUNA_P, "-pointsize",
+                        str(px), "-fill", "white", "-annotate", "+%d+%.4f" % (x + 2, baseline), text,
+                        "-depth", "8", "gray:" + os.path.join(out, "text_%s.raw" % name)], check=True)
+        rows.append("%s %d %d %d" % (name, x, y, px))
+    m.show_frame()
+    with open(os.path.join(out, "text_readback.swf"), "wb") as f:
+        f.write(m.bytes())
+    with open(os.path.join(out, "text_lines.txt"), "w") as f:
+        f.write("\n".join(rows) + "\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

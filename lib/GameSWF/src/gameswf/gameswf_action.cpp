@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <set>
 
 namespace gameswf
 {
@@ -48,12 +47,6 @@ bool read_cstring(const Uint8*& p, const Uint8* end, std::string* out)
 	return true;
 }
 
-void log_skipped_action(int code)
-{
-	static std::set<int> s_logged;
-	if (s_logged.insert(code).second)
-		log_msg("actions: action 0x%02X is not supported; skipped", code);
-}
 } // namespace
 
 void register_fscommand_callback(fscommand_callback callback)

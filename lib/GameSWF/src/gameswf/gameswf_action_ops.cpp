@@ -46,12 +46,6 @@ void log_skipped(int code)
 	}
 }
 
-// Objects meet + and < through their primitive form: their text.
-as_value to_primitive(const as_value& v)
-{
-	return v.is_object() ? as_value(v.to_string()) : v;
-}
-
 // Character counts of scripts of version 6 and later; bytes before.
 size_t text_length(const std::string& s, int version)
 {
@@ -168,10 +162,7 @@ bool action_context::op_simple(int code)
 	case 0x18: // ToInteger
 		if (!pop(&a))
 			return false;
-		{
-			const double n = a.to_number();
-			return push(as_value(std::isfinite(n) ? std::trunc(n) : (std::isnan(n) ? 0.0 : n)));
-		}
+		return push(as_value(static_cast<double>(a.to_int())));
 	case 0x1C:
 		if (!pop(&a))
 			return false;
@@ -263,7 +254,7 @@ bool action_context::op_simple(int code)
 			return false;
 		const std::string s = a.to_string();
 		if (s.empty())
-			return push(as_value(std::numeric_limits<double>::quiet_NaN()));
+			return push(as_value(0));
 		size_t pos = 0;
 		const Uint32 ch = (version >= 6 || code == 0x36) ? utf8_decode_next(s, &pos) : static_cast<Uint8>(s[0]);
 		return push(as_value(static_cast<double>(ch)));
@@ -345,7 +336,7 @@ bool action_context::op_simple(int code)
 	{
 		if (!pop(&b) || !pop(&a))
 			return false;
-		const compare_result r = as_less_than(to_primitive(b), to_primitive(a));
+		const compare_result r = as_less_than(b, a);
 		return push(r == COMPARE_UNDEFINED ? as_value() : as_value(r == COMPARE_TRUE));
 	}
 	default:
@@ -487,7 +478,9 @@ bool action_context::op_object(int code)
 	{
 		if (!pop(&b) || !pop(&a))
 			return false;
-		const as_value x = to_primitive(a), y = to_primitive(b);
+		// Objects stay objects (their valueOf): only a text on either side makes a text.
+		const as_value& x = a;
+		const as_value& y = b;
 		if (x.is_string() || y.is_string())
 		{
 			std::string s = x.to_string();
@@ -503,7 +496,7 @@ bool action_context::op_object(int code)
 	{
 		if (!pop(&b) || !pop(&a))
 			return false;
-		const compare_result r = as_less_than(to_primitive(a), to_primitive(b));
+		const compare_result r = as_less_than(a, b);
 		return push(r == COMPARE_UNDEFINED ? as_value() : as_value(r == COMPARE_TRUE));
 	}
 	case 0x49: // Equals2

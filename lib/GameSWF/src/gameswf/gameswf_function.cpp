@@ -29,6 +29,16 @@ as_object* as_function::get_prototype_object()
 	return proto.get_ptr();
 }
 
+bool as_function::get_member(const tu_stringi& name, as_value* val)
+{
+	if (name == "prototype")
+	{
+		*val = as_value(get_prototype_object());
+		return true;
+	}
+	return as_object::get_member(name, val);
+}
+
 void builtin_function::call(const fn_call& fn)
 {
 	m_func(fn);

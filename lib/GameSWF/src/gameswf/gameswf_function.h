@@ -35,6 +35,8 @@ public:
 	explicit as_function(as_object* proto) : as_object(proto) {}
 	as_function* cast_to_function() override { return this; }
 	std::string to_string() override { return "[type Function]"; }
+	//! "prototype" is made on first read.
+	bool get_member(const tu_stringi& name, as_value* val) override;
 	virtual void call(const fn_call& fn) = 0;
 	//! The "prototype" member that objects made with new get; made on first use.
 	as_object* get_prototype_object();

@@ -355,9 +355,7 @@ std::string as_array::join(const std::string& separator)
 	{
 		if (i)
 			out += separator;
-		const as_value v = m_elements[i];
-		if (!v.is_undefined() && !v.is_null())
-			out += v.to_string();
+		out += m_elements[i].to_string();
 		if (out.size() > (1u << 24))
 			break;
 	}

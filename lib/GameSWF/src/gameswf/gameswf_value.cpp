@@ -31,18 +31,51 @@ std::string number_to_string(double n)
 		return n > 0 ? "Infinity" : "-Infinity";
 	if (n == 0)
 		return "0"; // -0 prints as 0
+	// Fifteen significant digits, halves rounded up, from the 17 digits that hold the double.
 	char buffer[64];
-	std::snprintf(buffer, sizeof(buffer), "%.15g", n);
-	// The exponent is written without leading zeros ("1e-5", "1e+21").
-	std::string s = buffer;
-	const size_t e = s.find('e');
-	if (e != std::string::npos && e + 2 < s.size())
+	std::snprintf(buffer, sizeof(buffer), "%.16e", std::fabs(n));
+	std::string digits;
+	digits += buffer[0];
+	digits.append(buffer + 2, 16);
+	int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+	const bool up = digits[15] >= '5';
+	digits.resize(15);
+	if (up)
 	{
-		size_t digits = e + 2;
-		while (digits + 1 < s.size() && s[digits] == '0')
-			s.erase(digits, 1);
+		int i = 14;
+		for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
+			digits[static_cast<size_t>(i)] = '0';
+		if (i < 0)
+		{
+			digits.insert(digits.begin(), '1');
+			digits.resize(15);
+			++exponent;
+		}
+		else
+			++digits[static_cast<size_t>(i)];
 	}
-	return s;
+	while (digits.size() > 1 && digits.back() == '0')
+		digits.pop_back();
+	std::string out = n < 0 ? "-" : "";
+	if (exponent >= 15 || exponent < -5)
+	{
+		out += digits[0];
+		if (digits.size() > 1)
+			out += "." + digits.substr(1);
+		out += exponent > 0 ? "e+" : "e-";
+		out += std::to_string(exponent < 0 ? -exponent : exponent);
+	}
+	else if (exponent >= 0)
+	{
+		const size_t whole = static_cast<size_t>(exponent) + 1;
+		if (digits.size() <= whole)
+			out += digits + std::string(whole - digits.size(), '0');
+		else
+			out += digits.substr(0, whole) + "." + digits.substr(whole);
+	}
+	else
+		out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+	return out;
 }
 
 namespace
@@ -247,7 +280,8 @@ bool as_value::strictly_equals(const as_value& o) const
 	case BOOLEAN:
 		return m_bool == o.m_bool;
 	case NUMBER:
-		return m_number == o.m_number;
+		// NaN equals NaN in movies.
+		return m_number == o.m_number || (std::isnan(m_number) && std::isnan(o.m_number));
 	case STRING:
 		return m_string == o.m_string;
 	case OBJECT:
@@ -282,6 +316,11 @@ bool as_value::equals(const as_value& o) const
 
 compare_result as_less_than(const as_value& a, const as_value& b)
 {
+	// Plain objects and arrays have no primitive order: every comparison with one is false.
+	// Clips compare as NaN.
+	for (const as_value* v : {&a, &b})
+		if (v->is_object() && !v->to_character())
+			return COMPARE_FALSE;
 	if (a.is_string() && b.is_string())
 		return a.get_string() < b.get_string() ? COMPARE_TRUE : COMPARE_FALSE;
 	const double x = a.to_number(), y = b.to_number();

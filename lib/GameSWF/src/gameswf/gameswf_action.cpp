@@ -341,7 +341,10 @@ as_value call_method(as_environment* env, as_object* this_ptr, const char* metho
 	owner_scope owners(r ? r : as_object::get_current_owner());
 	const bool outermost = vm && vm->m_call_depth == 0;
 	if (outermost)
+	{
 		vm->m_aborted = false;
+		vm->begin_block();
+	}
 	if (ch && !env)
 	{
 		character* holder = ch->is(character::SPRITE) ? ch : ch->get_parent();
@@ -372,7 +375,10 @@ void execute_action_block(sprite_instance* target, const Uint8* data, size_t siz
 	smart_ptr<as_vm> keep_vm(vm);
 	owner_scope owners(r);
 	if (vm->m_call_depth == 0)
+	{
 		vm->m_aborted = false;
+		vm->begin_block();
+	}
 	movie_definition_def* movie = target->get_movie_definition();
 	action_context ctx(vm, target, code_owner, movie ? movie->get_version() : 8);
 	++vm->m_call_depth;
@@ -485,7 +491,12 @@ void action_context::run(const Uint8* data, size_t start, size_t end)
 	{
 		if (!vm->take_instruction())
 		{
-			fault("the frame's instruction budget is spent (a loop without end?)");
+			if (!vm->frame_budget_spent())
+				fault("the script's instruction budget is spent (a loop without end?)");
+			else if (vm->first_frame_budget_fault())
+				fault("the frame's instruction budget is spent; its other scripts are skipped");
+			else
+				vm->m_aborted = true;
 			return;
 		}
 		const Uint8 code = data[pc];

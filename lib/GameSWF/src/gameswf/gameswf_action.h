@@ -61,9 +61,25 @@ public:
 	builtin_function* new_function(as_c_function_ptr func);
 
 	//! Gives the frame its instruction budget again.
-	void new_frame() { m_instructions_left = s_instructions_per_frame; }
-	//! Takes one instruction from the budget; false when the budget is spent.
-	bool take_instruction() { return m_instructions_left > 0 && (--m_instructions_left, true); }
+	void new_frame()
+	{
+		m_frame_left = s_instructions_per_block * FrameBudgetBlocks;
+		m_frame_budget_logged = false;
+	}
+	//! Gives a script the game or the timeline starts its own budget.
+	void begin_block() { m_block_left = s_instructions_per_block; }
+	//! Takes one instruction from the budgets; false when one is spent.
+	bool take_instruction()
+	{
+		if (m_block_left == 0 || m_frame_left == 0)
+			return false;
+		--m_block_left;
+		--m_frame_left;
+		return true;
+	}
+	bool frame_budget_spent() const { return m_frame_left == 0; }
+	//! True the first time in a frame (the one log line of a spent frame budget).
+	bool first_frame_budget_fault() { return !m_frame_budget_logged && (m_frame_budget_logged = true); }
 	int m_call_depth = 0;
 	//! Set when a fault stopped the running script; every nested call unwinds.
 	bool m_aborted = false;
@@ -73,8 +89,9 @@ public:
 	//! Milliseconds since the root started (getTimer).
 	double get_timer() const;
 
-	//! Instructions a root may run per frame, and the deepest nesting of calls.
-	static void set_limits(Uint64 instructions_per_frame, int max_call_depth);
+	//! Instructions one script may run (a frame runs at most four times that), and the
+	//! deepest nesting of calls.
+	static void set_limits(Uint64 instructions_per_block, int max_call_depth);
 	static int get_max_call_depth() { return s_max_call_depth; }
 
 	void release();
@@ -83,10 +100,12 @@ private:
 	root* m_root;
 	smart_ptr<as_object> m_global, m_object_proto, m_function_proto, m_array_proto, m_movieclip_proto,
 		m_string_proto;
-	Uint64 m_instructions_left;
+	static const int FrameBudgetBlocks = 4;
+	Uint64 m_block_left, m_frame_left;
+	bool m_frame_budget_logged = false;
 	std::set<const void*> m_init_actions_done;
 	double m_start_time;
-	static Uint64 s_instructions_per_frame;
+	static Uint64 s_instructions_per_block;
 	static int s_max_call_depth;
 };
 

@@ -15,7 +15,7 @@
 
 namespace gameswf
 {
-Uint64 as_vm::s_instructions_per_frame = 4000000;
+Uint64 as_vm::s_instructions_per_block = 2000000;
 int as_vm::s_max_call_depth = 100;
 
 namespace
@@ -377,7 +377,8 @@ as_function* constructor(as_vm* vm, as_c_function_ptr func, as_object* proto)
 }
 } // namespace
 
-as_vm::as_vm(root* owner) : m_root(owner), m_instructions_left(s_instructions_per_frame), m_start_time(now_ms())
+as_vm::as_vm(root* owner) : m_root(owner), m_block_left(s_instructions_per_block),
+	  m_frame_left(s_instructions_per_block * FrameBudgetBlocks), m_start_time(now_ms())
 {
 	owner_scope owners(owner);
 	m_object_proto = new as_object(nullptr);
@@ -450,9 +451,9 @@ double as_vm::get_timer() const
 	return now_ms() - m_start_time;
 }
 
-void as_vm::set_limits(Uint64 instructions_per_frame, int max_call_depth)
+void as_vm::set_limits(Uint64 instructions_per_block, int max_call_depth)
 {
-	s_instructions_per_frame = instructions_per_frame;
+	s_instructions_per_block = instructions_per_block;
 	s_max_call_depth = max_call_depth;
 }
 

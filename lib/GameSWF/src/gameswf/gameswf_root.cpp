@@ -50,7 +50,7 @@ void root::advance(float delta_seconds, bool catchup)
 		m_vm->new_frame();
 		do_actions();
 	}
-	if (!(delta_seconds > 0))
+	if (!(delta_seconds > 0) || m_detached)
 		return;
 	const float period = 1.0f / m_def->get_frame_rate();
 	m_time_remainder += delta_seconds;
@@ -66,7 +66,7 @@ void root::advance(float delta_seconds, bool catchup)
 	int frames = static_cast<int>(m_time_remainder / period);
 	m_time_remainder -= static_cast<float>(frames) * period;
 	frames = std::min(frames, static_cast<int>(std::ceil(m_def->get_frame_rate())));
-	for (int i = 0; i < frames; ++i)
+	for (int i = 0; i < frames && !m_detached; ++i)
 		advance_frame();
 }
 
@@ -76,6 +76,8 @@ void root::advance_frame()
 	owner_scope scope(this);
 	m_vm->new_frame();
 	do_actions();
+	if (m_detached)
+		return;
 	m_movie->advance(1.0f / m_def->get_frame_rate());
 	do_actions();
 }

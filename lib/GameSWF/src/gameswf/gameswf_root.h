@@ -21,6 +21,12 @@ public:
 	movie_definition_def* get_movie_definition() const { return m_def.get_ptr(); }
 	sprite_instance* get_root_movie() const { return m_movie.get_ptr(); }
 	player* get_player() const { return m_player; }
+	//! The player went away while the root lives on (a script held it): no back pointer.
+	void detach_player()
+	{
+		m_player = nullptr;
+		m_detached = true;
+	}
 	//! The script state (global object, prototypes, budgets) of this movie.
 	as_vm* get_vm() const { return m_vm.get_ptr(); }
 	float get_frame_rate() const { return m_def->get_frame_rate(); }
@@ -70,6 +76,7 @@ private:
 	};
 	std::vector<queued_action> m_action_queue;
 	bool m_in_display = false;
+	bool m_detached = false; // unloaded by its player: plays no further
 	bool m_running_actions = false;
 };
 

@@ -6,6 +6,7 @@
 #include "gameswf_action.h"
 #include "gameswf_button.h"
 #include "gameswf_environment.h"
+#include "gameswf_text_binding.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,7 @@ TEST(ScriptFaults, EachBadScriptStopsWithOneLogLineAndTheMovieKeepsPlaying)
 		for (int frame = 0; frame < 12; ++frame)
 			movie.Root->advance(1.0f / 25.0f);
 	}
-	as_vm::set_limits(2000000, 100);
+	as_vm::set_limits(10000000, 100);
 	std::vector<std::string> expected;
 	for (int i = 0; i <= 8; ++i)
 		expected.push_back("alive " + std::to_string(i));
@@ -351,4 +352,66 @@ TEST(ScriptObjects, MembersArePrototypedAndCaseInsensitive)
 	EXPECT_EQ(arr->size(), 0u);
 	arr->set_member("3", as_value(1));
 	EXPECT_EQ(arr->size(), 4u);
+}
+
+namespace
+{
+// Stands in for the edit-text character: keeps what scripts set.
+class FakeTextField : public character, public as_text_field
+{
+public:
+	explicit FakeTextField(character* parent) : character(parent, 99) {}
+	int is() const override { return EDIT_TEXT; }
+	std::string as_get_text(bool html) const override { return html ? "<p>" + Text + "</p>" : Text; }
+	void as_set_text(const std::string& text, bool html) override
+	{
+		Text = text;
+		Html = html;
+	}
+	std::string Text = "start";
+	bool Html = false;
+};
+} // namespace
+
+TEST(ScriptTextField, TextHtmlTextVisibleAndAlphaReachTheField)
+{
+	LoadedMovie movie = loadMovie(fixturesDir() + "/script_game.swf");
+	ASSERT_TRUE(movie);
+	sprite_instance* root_movie = movie.Root->get_root_movie();
+	smart_ptr<FakeTextField> field = new FakeTextField(root_movie);
+	field->set_depth(50);
+	field->set_name("label");
+	root_movie->get_display_list().add(field.get_ptr());
+	as_environment* env = root_movie->get_environment();
+
+	EXPECT_EQ(env->get_variable("label.text").to_string(), "start");
+	env->set_variable("label.TEXT", as_value(12));
+	EXPECT_EQ(field->Text, "12");
+	EXPECT_FALSE(field->Html);
+	env->set_variable("_root.label.htmlText", as_value("<b>bold</b>"));
+	EXPECT_EQ(field->Text, "<b>bold</b>");
+	EXPECT_TRUE(field->Html);
+	EXPECT_EQ(env->get_variable("label.htmlText").to_string(), "<p><b>bold</b></p>");
+	env->set_variable("label._visible", as_value(false));
+	EXPECT_FALSE(field->get_visible());
+	env->set_variable("label._alpha", as_value(50));
+	EXPECT_FLOAT_EQ(field->get_cxform().m_[3][0], 0.5f);
+	EXPECT_EQ(env->get_variable("label._alpha").to_number(), 50);
+	root_movie->get_display_list().remove(50);
+}
+
+TEST(ScriptActions, ActionsLeftOutAreSkippedByLengthAndLoggedOnce)
+{
+	ScriptCapture capture;
+	LogCapture log;
+	LoadedMovie movie = loadMovie(fixturesDir() + "/script_game.swf");
+	ASSERT_TRUE(movie);
+	// ToggleQuality, With (a payload of 4 bytes), then a trace; twice.
+	const Uint8 block[] = {0x08, 0x94, 4, 0, 1, 2, 3, 4, 0x96, 4, 0, 0, 'o', 'k', 0, 0x26, 0};
+	for (int i = 0; i < 2; ++i)
+		execute_action_block(movie.Root->get_root_movie(), block, sizeof(block), nullptr);
+	EXPECT_EQ(capture.Log.Lines, (std::vector<std::string>{"ok", "ok"}));
+	EXPECT_LE(log.countContaining("action 0x08 is not supported"), 1u);
+	EXPECT_LE(log.countContaining("action 0x94 is not supported"), 1u);
+	EXPECT_EQ(log.countContaining("the script is stopped"), 0u);
 }

@@ -15,7 +15,7 @@
 
 namespace gameswf
 {
-Uint64 as_vm::s_instructions_per_block = 2000000;
+Uint64 as_vm::s_instructions_per_block = 10000000;
 int as_vm::s_max_call_depth = 100;
 
 namespace

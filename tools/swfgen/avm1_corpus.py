@@ -678,6 +678,87 @@ def avm1_init_locals():
     return m
 
 
+# Animated movies: their pictures at the frame where everything has stopped are compared
+# with the independent player's (content within 320 x 320 pixels, the portrait screen's width).
+
+@movie("Animation by script: each of six frames moves, scales, rotates and fades clips through "
+       "their properties; everything stops on frame 5")
+def avm1_anim_script():
+    m, k = base_movie()
+    box = DefineSprite()
+    box.place(k.rect(60, 40, (220, 40, 40), x=-30, y=-20), 1)
+    box.show_frame()
+    box = m.define(box)
+    m.place(box, 2, name="a", matrix=Matrix.move(twips(60), twips(60)))
+    m.place(box, 3, name="b", matrix=Matrix.move(twips(200), twips(80)))
+    m.place(box, 4, name="c", matrix=Matrix.move(twips(100), twips(220)))
+    for f in range(6):
+        a = Asm(pool=True)
+        macros.set_member(a, Var("a"), "_x", Binary("+", Member(Var("a"), "_x"), 20))
+        macros.set_member(a, Var("b"), "_rotation", f * 15)
+        macros.set_member(a, Var("b"), "_xscale", 100 + f * 20)
+        macros.set_member(a, Var("c"), "_alpha", 100 - f * 15)
+        macros.set_member(a, Var("c"), "_yscale", 100 - f * 10)
+        if f == 3:
+            macros.set_member(a, Var("a"), "_visible", False)
+        if f == 4:
+            macros.set_member(a, Var("a"), "_visible", True)
+        if f == 5:
+            macros.trace(a, concat("a._x ", Member(Var("a"), "_x")))
+            end(a)
+            a.stop()
+        m.action(a)
+        m.show_frame()
+    return m
+
+
+@movie("Animation by timeline: a clip moved by its own frames is sent to a label with "
+       "gotoAndStop; a second clip plays to a stop() of its own; colour transforms")
+def avm1_anim_timeline():
+    m, k = base_movie()
+    mover = DefineSprite()
+    mover.place(k.rect(40, 40, (40, 200, 40)), 1, matrix=Matrix.move(0, 0))
+    mover.show_frame()
+    for f in range(1, 8):
+        if f == 5:
+            mover.label("here")
+        mover.move(1, matrix=Matrix.move(twips(f * 25), twips(f * 10)))
+        mover.show_frame()
+    mover = m.define(mover)
+    grower = DefineSprite()
+    grower.place(k.rect(50, 50, (40, 40, 220)), 1)
+    grower.show_frame()
+    for f in range(1, 6):
+        grower.move(1, matrix=Matrix.scaled(1 + f * 0.2, 1.0))
+        if f == 3:
+            stop = Asm()
+            stop.stop()
+            grower.action(stop)
+        grower.show_frame()
+    grower = m.define(grower)
+    m.place(mover, 2, name="mover", matrix=Matrix.move(twips(20), twips(20)))
+    m.place(grower, 3, name="grower", matrix=Matrix.move(twips(40), twips(200)))
+    a = Asm(pool=True)
+    macros.goto_and_stop(a, "mover", "here")
+    macros.trace(a, concat("mover ", Member(Var("mover"), "_currentframe")))
+    m.action(a)
+    m.show_frame()
+    b = Asm(pool=True)
+    macros.trace(b, concat("grower ", Member(Var("grower"), "_currentframe")))
+    m.action(b)
+    m.show_frame()
+    m.show_frame()
+    m.show_frame()
+    m.show_frame()
+    c = Asm(pool=True)
+    macros.trace(c, concat("grower ", Member(Var("grower"), "_currentframe")))
+    end(c)
+    c.stop()
+    m.action(c)
+    m.show_frame()
+    return m
+
+
 def build(name):
     for n, _, fn in MOVIES:
         if n == name:

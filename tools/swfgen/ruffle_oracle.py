@@ -1,12 +1,13 @@
 """Plays movies in the independent player Ruffle (npm "@ruffle-rs/ruffle", WebAssembly) inside
 Debian's headless Chromium and writes what each movie traced and which fscommands it sent.
 
-    /usr/bin/python3 -m swfgen.ruffle_oracle RUFFLE_DIR OUT_JSON MOVIE.swf...
+    /usr/bin/python3 -m swfgen.ruffle_oracle RUFFLE_DIR OUT_JSON [--pictures DIR] MOVIE.swf...
 
 RUFFLE_DIR holds the npm package (ruffle.js and its .wasm files); when it is missing and npm
 is there, the package is installed into it. All movies play in one browser run, one after
 the other, each for the same time. OUT_JSON maps each movie's file
-name to its lines: "trace TEXT" or "fscommand COMMAND|ARGUMENT".
+name to its lines: "trace TEXT" or "fscommand COMMAND|ARGUMENT". With --pictures, the last
+frame of each movie is written there as NAME.png (480 x 320).
 
 Exit status 77 when Chromium or the player cannot be had (callers skip), 1 on failure.
 """
@@ -28,6 +29,7 @@ MILLISECONDS_PER_MOVIE = 600
 PAGE = """<!doctype html><html><body><div id="stage"></div>
 <script>
 const lines = {};
+const pictures = {};
 let current = null;
 function record(args) {
   if (!current || !args.length || typeof args[0] !== "string") return;
@@ -51,7 +53,7 @@ function next() {
   stage.innerHTML = "";
   if (index >= movies.length) {
     current = null;
-    fetch("/result", {method: "POST", body: JSON.stringify(lines)});
+    fetch("/result", {method: "POST", body: JSON.stringify({lines: lines, pictures: pictures})});
     return;
   }
   current = movies[index++];
@@ -64,7 +66,12 @@ function next() {
   player.load({url: current});
   // Real time: the player's frames follow the page's animation frames.
   let started = false;
-  const start = () => { if (!started) { started = true; setTimeout(next, MILLISECONDS); } };
+  const grab = () => {
+    const canvas = player.shadowRoot && player.shadowRoot.querySelector("canvas");
+    if (canvas) pictures[current] = canvas.toDataURL("image/png");
+    next();
+  };
+  const start = () => { if (!started) { started = true; setTimeout(grab, MILLISECONDS); } };
   player.addEventListener("loadedmetadata", start);
   setTimeout(start, 3000);
 }
@@ -104,7 +111,8 @@ def chromium():
 
 
 def play(ruffle_dir, movies):
-    """Returns {file name: [lines]} for the movies, played by Ruffle in one browser run."""
+    """Returns {"lines": {file name: [lines]}, "pictures": {file name: PNG data URL}} for the
+    movies, played by Ruffle in one browser run; the picture is the last frame shown."""
     browser = chromium()
     if not browser:
         raise OSError("chromium is not installed")
@@ -151,6 +159,17 @@ def play(ruffle_dir, movies):
     return json.loads(result["body"])
 
 
+def write_pictures(pictures, folder):
+    """Stores the players' last frames as NAME.png (the movie's name without .swf)."""
+    import base64
+    os.makedirs(folder, exist_ok=True)
+    for name, url in pictures.items():
+        head = "data:image/png;base64,"
+        if url.startswith(head):
+            with open(os.path.join(folder, os.path.splitext(name)[0] + ".png"), "wb") as f:
+                f.write(base64.b64decode(url[len(head):]))
+
+
 class Site(http.server.SimpleHTTPRequestHandler):
     """Serves the page, the player and the movies; takes the page's result by POST."""
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
@@ -175,6 +194,11 @@ def main(argv):
     if len(argv) < 4:
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
+    pictures = None
+    if "--pictures" in argv:
+        i = argv.index("--pictures")
+        pictures = argv[i + 1]
+        argv = argv[:i] + argv[i + 2:]
     ruffle_dir, out = argv[1], argv[2]
     if not chromium():
         print("ruffle_oracle: chromium is not installed; skipped", file=sys.stderr)
@@ -187,8 +211,10 @@ def main(argv):
     except (OSError, RuntimeError, subprocess.TimeoutExpired) as e:
         print("ruffle_oracle: %s" % e, file=sys.stderr)
         return 1
+    if pictures:
+        write_pictures(result["pictures"], pictures)
     with open(out, "w", encoding="utf-8") as f:
-        json.dump(result, f, indent=1, ensure_ascii=False)
+        json.dump(result["lines"], f, indent=1, ensure_ascii=False)
         f.write("\n")
     return 0
 

@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AvmConformance,
 						 ::testing::Values("avm1_conversions.swf", "avm1_numbers.swf", "avm1_equality.swf",
 										   "avm1_strings.swf", "avm1_objects.swf", "avm1_arrays.swf",
 										   "avm1_functions.swf", "avm1_targets.swf", "avm1_frame_order.swf",
-										   "avm1_fscommand.swf", "avm1_init_locals.swf"),
+										   "avm1_fscommand.swf", "avm1_init_locals.swf", "avm1_anim_script.swf",
+										   "avm1_anim_timeline.swf"),
 						 [](const ::testing::TestParamInfo<std::string>& info)
 						 { return info.param.substr(5, info.param.size() - 9); });

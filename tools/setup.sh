@@ -18,7 +18,7 @@ test_packages=(
   clang libclang-rt-14-dev ccache
   xvfb zip unzip libxml2-utils sox libsox-fmt-all assimp-utils librsvg2-bin
   python3-numpy python3-networkx python3-fonttools python3-yaswfp
-  admesh python3-stl python3-collada opencollada-tools ogre-1.12-tools
+  admesh python3-stl python3-collada opencollada-tools ogre-1.12-tools chromium
 )
 
 packages=("${game_packages[@]}")

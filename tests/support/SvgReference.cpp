@@ -21,4 +21,18 @@ std::vector<unsigned char> renderSvgRgba(const std::string& svgPath, int width, 
 		return {};
 	return out;
 }
+
+std::vector<unsigned char> readPngRgba(const std::string& pngPath, int width, int height)
+{
+	if (!haveProgram("convert"))
+		return {};
+	TempDir dir;
+	const std::string raw = dir.file("picture.rgba");
+	if (runCommand("convert '" + pngPath + "' -depth 8 rgba:'" + raw + "'") != 0)
+		return {};
+	std::vector<unsigned char> out = readWholeFile(raw);
+	if (out.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+		return {};
+	return out;
+}
 } // namespace zadtest

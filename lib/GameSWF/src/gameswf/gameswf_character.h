@@ -1,6 +1,7 @@
 #pragma once
 // Character definitions (what a movie's dictionary holds) and character instances (what a
 // display list holds): placement, colour, visibility, blend mode, effects and callbacks.
+#include "gameswf_object.h"
 #include "gameswf_types.h"
 #include "smart_ptr.h"
 
@@ -36,7 +37,7 @@ struct render_state
 };
 typedef void (*display_callback)(const render_state& state, void* user_data);
 
-class character : public ref_counted
+class character : public as_object
 {
 public:
 	//! Class numbers of the class test is().
@@ -48,7 +49,11 @@ public:
 		EDIT_TEXT = 30
 	};
 
-	character(character* parent, int id) : m_parent(parent), m_id(id) {}
+	character(character* parent, int id) : m_parent(parent), m_id(id)
+	{
+		if (parent)
+			set_owner_root(parent->get_owner_root());
+	}
 	~character() override = default;
 
 	virtual int is() const { return CHARACTER; }
@@ -105,6 +110,20 @@ public:
 
 	//! How many screen pixels one movie unit of this character covers.
 	float get_pixel_scale() const;
+	// Scripts see a clip as an object: its properties (_x, _name, ...), its named children
+	// and its variables (gameswf_character_script.cpp).
+	bool get_member(const tu_stringi& name, as_value* val) override;
+	void set_member(const tu_stringi& name, const as_value& val) override;
+	std::string to_string() override { return get_target_path(); }
+	character* cast_to_character() override { return this; }
+	//! The dotted path of the clip from the root ("_level0.menu.btn").
+	std::string get_target_path() const;
+	//! The slash path of the clip ("/menu/btn"; "/" for the root).
+	std::string get_slash_path() const;
+	//! Told before the game or a script calls the named method (buttons run their condition
+	//! actions for the mouse events).
+	virtual void on_script_event(const char* /*method_name*/) {}
+
 	//! Puts an instance of def in this character's place in its parent (same depth, name,
 	//! placement and clip depth); this character leaves the display list. False without a
 	//! parent sprite.

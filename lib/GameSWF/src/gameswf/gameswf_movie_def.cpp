@@ -1,8 +1,9 @@
 #include "gameswf_movie_def.h"
 
 #include "gameswf_font.h"
-
+#include "gameswf_action.h"
 #include "gameswf_bitmap_loaders.h"
+#include "gameswf_button.h"
 #include "gameswf_render_handler.h"
 #include "gameswf_root.h"
 #include "gameswf_shape.h"
@@ -133,6 +134,7 @@ public:
 	explicit do_action_tag(membuf&& actions) : m_actions(std::move(actions)) {}
 	void execute(sprite_instance* m) override { m->queue_actions(&m_actions); }
 	bool is_action_tag() const override { return true; }
+	const membuf* get_actions() const override { return &m_actions; }
 
 private:
 	membuf m_actions;
@@ -323,6 +325,11 @@ void export_loader(stream* in, int /*tag_type*/, movie_definition_def* m)
 void skip_loader(stream* /*in*/, int /*tag_type*/, movie_definition_def* /*m*/) {}
 } // namespace
 
+bool read_button_filter_list(stream* in, std::vector<Uint8>* raw)
+{
+	return skip_filter_list(in, raw);
+}
+
 void register_standard_tag_loaders()
 {
 	register_tag_loader(1, show_frame_loader);
@@ -349,6 +356,7 @@ void register_standard_tag_loaders()
 	for (int type : {8, 24, 64, 65, 69, 74, 77, 86, 88})
 		register_tag_loader(type, skip_loader);
 	register_text_tag_loaders();
+	register_action_tag_loaders();
 }
 
 // Movie definition

@@ -29,6 +29,8 @@ public:
 	//! Applies only the display-list part to a replayed state (goto backwards).
 	virtual void execute_state(display_state* /*state*/) const {}
 	virtual bool is_action_tag() const { return false; }
+	//! The action bytes of an action tag (for the Call action), or null.
+	virtual const membuf* get_actions() const { return nullptr; }
 };
 
 //! Frames, labels and the frame count of a timeline (the movie's or a sprite's).

@@ -15,6 +15,8 @@ player::player(player_context* context) : m_context(context)
 
 player::~player()
 {
+	if (m_root)
+		m_root->detach_player();
 	m_root = nullptr;
 	if (m_context)
 	{
@@ -41,6 +43,8 @@ root* player::load_memory(const Uint8* data, size_t size)
 	smart_ptr<movie_definition_def> def = create_movie_from_memory(data, size);
 	if (!def)
 		return nullptr;
+	if (m_root)
+		m_root->detach_player();
 	m_root = new root(def.get_ptr(), this);
 	return m_root.get_ptr();
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace gameswf
 {
@@ -21,21 +20,37 @@ root::root(movie_definition_def* def, player* owner)
 	  m_viewport_height(static_cast<int>(def->get_height_pixels())), m_bounds_width(m_viewport_width),
 	  m_bounds_height(m_viewport_height)
 {
+	owner_scope scope(this);
+	m_vm = new as_vm(this);
 	m_movie = new sprite_instance(def, def, def, this, nullptr, -1);
+	m_movie->set_name("_level0");
+	// The first frame's actions wait for the first advance: the game holds the root by then
+	// and can answer the commands they send.
 	m_movie->construct();
-	do_actions();
 }
 
 root::~root()
 {
 	m_action_queue.clear();
+	// Scripts may have tied objects into cycles; clearing what this movie's scripts made
+	// frees them.
+	as_object::release_owned_objects(this);
+	if (m_vm)
+		m_vm->release();
 	if (m_movie)
 		m_movie->get_display_list().clear();
 }
 
 void root::advance(float delta_seconds, bool catchup)
 {
-	if (!(delta_seconds > 0))
+	smart_ptr<root> keep(this);
+	owner_scope scope(this);
+	if (!m_action_queue.empty())
+	{
+		m_vm->new_frame();
+		do_actions();
+	}
+	if (!(delta_seconds > 0) || m_detached)
 		return;
 	const float period = 1.0f / m_def->get_frame_rate();
 	m_time_remainder += delta_seconds;
@@ -51,14 +66,18 @@ void root::advance(float delta_seconds, bool catchup)
 	int frames = static_cast<int>(m_time_remainder / period);
 	m_time_remainder -= static_cast<float>(frames) * period;
 	frames = std::min(frames, static_cast<int>(std::ceil(m_def->get_frame_rate())));
-	for (int i = 0; i < frames; ++i)
+	for (int i = 0; i < frames && !m_detached; ++i)
 		advance_frame();
 }
 
 void root::advance_frame()
 {
 	smart_ptr<root> keep(this);
+	owner_scope scope(this);
+	m_vm->new_frame();
 	do_actions();
+	if (m_detached)
+		return;
 	m_movie->advance(1.0f / m_def->get_frame_rate());
 	do_actions();
 }
@@ -161,7 +180,8 @@ void root::queue_actions(sprite_instance* target, const membuf* actions)
 
 void root::do_actions()
 {
-	if (m_running_actions)
+	// Inside a script (a frame's or one the game called) gotos only queue their actions.
+	if (m_running_actions || (m_vm && m_vm->m_call_depth > 0))
 		return;
 	m_running_actions = true;
 	size_t done = 0;
@@ -175,56 +195,10 @@ void root::do_actions()
 		}
 		queued_action a = m_action_queue.front();
 		m_action_queue.erase(m_action_queue.begin());
-		execute_frame_actions(a.m_target.get_ptr(), *a.m_actions);
+		execute_action_block(a.m_target.get_ptr(), a.m_actions->data(), a.m_actions->size(),
+							 a.m_target->get_movie_definition());
 	}
 	m_running_actions = false;
-}
-
-void execute_frame_actions(sprite_instance* target, const membuf& actions)
-{
-	static std::set<int> s_skipped;
-	stream in(actions.data(), actions.size());
-	while (in.get_remaining() > 0)
-	{
-		const int code = in.read_u8();
-		if (code == 0)
-			break;
-		size_t length = 0;
-		if (code >= 0x80)
-			length = in.read_u16();
-		if (length > in.get_remaining())
-		{
-			log_error("actions: record 0x%02X runs past its block", code);
-			return;
-		}
-		const size_t next = in.get_position() + length;
-		switch (code)
-		{
-		case 0x04: // NextFrame
-			target->goto_frame(target->get_current_frame() + 1);
-			break;
-		case 0x05: // PreviousFrame
-			target->goto_frame(target->get_current_frame() - 1);
-			break;
-		case 0x06:
-			target->set_play_state(sprite_instance::PLAY);
-			break;
-		case 0x07:
-			target->set_play_state(sprite_instance::STOP);
-			break;
-		case 0x81: // GotoFrame
-			target->goto_frame(in.read_u16());
-			break;
-		case 0x8C: // GoToLabel
-			target->goto_labeled_frame(in.read_string());
-			break;
-		default:
-			if (s_skipped.insert(code).second)
-				log_msg("actions: action 0x%02X is not run", code);
-			break;
-		}
-		in.set_position(next);
-	}
 }
 
 } // namespace gameswf

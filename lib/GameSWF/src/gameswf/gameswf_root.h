@@ -1,6 +1,7 @@
 #pragma once
 // The root of a playing movie: the top-level sprite, time accumulation, the display pass with
 // its viewport and bounds, mouse state, hit testing and the action queue.
+#include "gameswf_action.h"
 #include "gameswf_movie_def.h"
 #include "gameswf_player.h"
 #include "gameswf_sprite.h"
@@ -20,6 +21,14 @@ public:
 	movie_definition_def* get_movie_definition() const { return m_def.get_ptr(); }
 	sprite_instance* get_root_movie() const { return m_movie.get_ptr(); }
 	player* get_player() const { return m_player; }
+	//! The player went away while the root lives on (a script held it): no back pointer.
+	void detach_player()
+	{
+		m_player = nullptr;
+		m_detached = true;
+	}
+	//! The script state (global object, prototypes, budgets) of this movie.
+	as_vm* get_vm() const { return m_vm.get_ptr(); }
 	float get_frame_rate() const { return m_def->get_frame_rate(); }
 	int get_movie_width() const { return static_cast<int>(m_def->get_width_pixels()); }
 	int get_movie_height() const { return static_cast<int>(m_def->get_height_pixels()); }
@@ -63,6 +72,7 @@ public:
 
 private:
 	smart_ptr<movie_definition_def> m_def;
+	smart_ptr<as_vm> m_vm;
 	smart_ptr<sprite_instance> m_movie;
 	player* m_player;
 	int m_viewport_x = 0, m_viewport_y = 0, m_viewport_width, m_viewport_height;
@@ -79,10 +89,8 @@ private:
 	bool m_text_buffering = false;
 	bool m_flushing_text = false;
 	std::vector<smart_ptr<character>> m_buffered_texts;
+	bool m_detached = false; // unloaded by its player: plays no further
 	bool m_running_actions = false;
 };
-
-//! Runs the frame-control actions of a block (play, stop, goto, next/previous frame).
-void execute_frame_actions(sprite_instance* target, const membuf& actions);
 
 } // namespace gameswf

@@ -2,6 +2,7 @@
 // Sprites: a display list ordered by depth, a timeline with play state and goto, and the
 // clip-depth masks of their children.
 #include "gameswf_character.h"
+#include "gameswf_environment.h"
 #include "gameswf_movie_def.h"
 
 #include <map>
@@ -110,6 +111,9 @@ public:
 	//! Whether a touch inside stops at this sprite.
 	bool can_handle_mouse_event();
 
+	//! The environment the sprite's scripts run in.
+	as_environment* get_environment() { return &m_as_environment; }
+
 	display_list& get_display_list() { return m_display_list; }
 	const display_list& get_display_list() const { return m_display_list; }
 	character* get_child_by_name(const std::string& name) const { return m_display_list.get_by_name(name); }
@@ -143,5 +147,6 @@ private:
 	bool m_enabled = true;
 	bool m_has_mouse_handler = false;
 	bool m_constructed = false;
+	as_environment m_as_environment{this};
 };
 } // namespace gameswf

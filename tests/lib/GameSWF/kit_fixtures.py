@@ -15,6 +15,10 @@ filter_kinds.swf   filter lists holding every kind of the format: "all" (gradien
                    bevel, inner knockout glow, colour matrix, bevel) with blend mode 3 after the
                    list; "unknown" (glow, a kind 9 record, blur) with blend mode 4; "cut" (blur
                    whose record ends with the tag) and "after" (a plain placement after them)
+filter_pass.swf    sprites for the filter pass, each a 30x20 rect: "shadowed" (drop shadow) at
+                   20,20; "outer" (glow) at 100,20 holding "inner" (blur) at 5,5; "hidden"
+                   (glow) at 20,100; "faded" (alpha multiplier 0) at 100,100 holding
+                   "faded_child" (glow); "plain" (no filter) at 200,100
 """
 import os
 import sys
@@ -25,7 +29,7 @@ from swfgen.avm1 import Asm  # noqa: E402
 from swfgen.bits import twips  # noqa: E402
 from swfgen.components import Kit  # noqa: E402
 from swfgen.bits import BitWriter  # noqa: E402
-from swfgen.records import Filter, GRADIENT_BEVEL, GRADIENT_GLOW, Matrix, write_filter_list  # noqa: E402
+from swfgen.records import CXForm, Filter, GRADIENT_BEVEL, GRADIENT_GLOW, Matrix, write_filter_list  # noqa: E402
 from swfgen.tags import DefineSprite, Movie, RawTag  # noqa: E402
 
 
@@ -152,10 +156,37 @@ def filter_kinds():
     return m
 
 
+def filter_pass():
+    m = Movie()
+    k = Kit(m)
+    rect = k.rect(30, 20, (255, 0, 0))
+
+    def holder(*children):
+        sp = DefineSprite()
+        sp.place(rect, 1)
+        for depth, (child, name, filters) in enumerate(children, 2):
+            sp.place(child, depth, name=name, filters=filters, matrix=Matrix.move(twips(5), twips(5)))
+        sp.show_frame()
+        return m.define(sp)
+
+    glow = [Filter.glow((255, 255, 0, 255), 2, 2, 1.0)]
+    plain = holder()
+    m.place(plain, 1, name="shadowed", matrix=Matrix.move(twips(20), twips(20)),
+            filters=[Filter.drop_shadow((0, 0, 0, 255), 2, 2, 0.785398, 4)])
+    m.place(holder((plain, "inner", [Filter.blur(2, 2)])), 2, name="outer", filters=glow,
+            matrix=Matrix.move(twips(100), twips(20)))
+    m.place(plain, 3, name="hidden", filters=glow, matrix=Matrix.move(twips(20), twips(100)))
+    m.place(holder((plain, "faded_child", glow)), 4, name="faded", cxform=CXForm(mult=(256, 256, 256, 0)),
+            matrix=Matrix.move(twips(100), twips(100)))
+    m.place(plain, 5, name="plain", matrix=Matrix.move(twips(200), twips(100)))
+    m.show_frame()
+    return m
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     for name, fn in (("unknown_tags", unknown_tags), ("timeline", timeline), ("hittest", hittest),
-                     ("filter_kinds", filter_kinds)):
+                     ("filter_kinds", filter_kinds), ("filter_pass", filter_pass)):
         with open(os.path.join(out, name + ".swf"), "wb") as f:
             f.write(fn().bytes())
 

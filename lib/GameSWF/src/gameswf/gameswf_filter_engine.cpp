@@ -241,7 +241,9 @@ void filter_texture_cache::draw_into_atlas(root* r, filter_cache_infos* e)
 	ch->set_parent(nullptr);
 	ch->set_cxform(cxform::identity);
 	m_drawing = ch;
-	handler->begin_display(rgba(255, 255, 255, 255), left + e->margin_left, top + e->margin_top, e->character_width,
+	// Upside down the margins swap too: the bottom one is what reads back as the top one.
+	const int viewport_top = top + e->height - e->character_height - e->margin_top;
+	handler->begin_display(rgba(255, 255, 255, 255), left + e->margin_left, viewport_top, e->character_width,
 						   e->character_height, e->bounds.m_x_min, e->bounds.m_x_max, e->bounds.m_y_max,
 						   e->bounds.m_y_min);
 	ch->display();

@@ -34,8 +34,7 @@ public:
 		Viewport[3] = vh;
 	}
 	// The frame buffer holds the last viewport filled with opaque red (RGBA), or Fixed when set;
-	// y counts from the bottom of a buffer as high as the root's viewport, the viewport's from
-	// the top.
+	// y counts from the bottom of the target, the viewport's from the top.
 	void read_frame_buffer(int x, int y, int w, int h, Uint8* out) override
 	{
 		Calls.push_back("read_frame_buffer " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
@@ -72,7 +71,7 @@ public:
 	std::vector<Drawn> Bitmaps;
 	std::vector<Uint8> Fixed;
 	int Viewport[4] = {};
-	int BufferHeight = 320;
+	int BufferHeight = 256; // the pass draws into a target as large as the atlas
 };
 
 // The engine on a test atlas for the scope; closed again afterwards.
@@ -158,8 +157,8 @@ TEST(SwfFilterCache, EachClipIsDrawnOnceAndStoredFiltered)
 	EXPECT_EQ(engine.Bitmap->Unlocks, 3);
 
 	// The 30 x 20 clip at 20,20 with a shadow of blur 2 moved by 3,3: a 37 x 27 picture with the
-	// clip 2 pixels in, drawn upside down over its bounds in the first region (so 5 pixels above
-	// the region's bottom).
+	// clip 2 pixels in, drawn upside down over its bounds moved to the origin in the first
+	// region (so 5 pixels above the region's bottom).
 	character* shadowed = root->get_child_by_name("shadowed");
 	const filter_cache_infos* e = engine.cache()->find(shadowed);
 	ASSERT_TRUE(e && e->region);
@@ -171,9 +170,9 @@ TEST(SwfFilterCache, EachClipIsDrawnOnceAndStoredFiltered)
 	const rect area = engine.Atlas->get_bounds(e->region);
 	const int left = static_cast<int>(area.m_x_min), top = static_cast<int>(area.m_y_min);
 	const std::string viewport = "begin_display " + std::to_string(left + 2) + " " + std::to_string(top + 5);
-	EXPECT_EQ(count(handler.Calls, viewport + " 30 20 400 1000 800 400"), 1u);
+	EXPECT_EQ(count(handler.Calls, viewport + " 30 20 0 600 400 0"), 1u);
 	EXPECT_EQ(count(handler.Calls, "read_frame_buffer " + std::to_string(left) + " " +
-										   std::to_string(320 - 27 - top) + " 37 27"),
+										   std::to_string(256 - 27 - top) + " 37 27"),
 			  1u);
 
 	// The region holds the shadow filter's picture of the opaque red clip (blue, green, red,

@@ -233,19 +233,27 @@ void filter_texture_cache::draw_into_atlas(root* r, filter_cache_infos* e)
 	const rect area = m_atlas->get_bounds(e->region);
 	const int left = static_cast<int>(area.m_x_min), top = static_cast<int>(area.m_y_min);
 
-	// The character alone, upside down so that the read-back rows come top row first.
+	// The character alone, upside down so that the read-back rows come top row first, into a
+	// picture of the atlas' size that has an alpha channel (screens often have none).
+	if (!m_target)
+		m_target = handler->create_bitmap_info_target(atlas->get_width(), atlas->get_height());
+	handler->set_target(m_target.get_ptr());
 	handler->clear_frame_buffer();
 	const matrix saved_matrix = ch->get_matrix();
 	const cxform saved_cxform = ch->get_cxform();
 	character* parent = ch->get_parent();
 	ch->set_parent(nullptr);
 	ch->set_cxform(cxform::identity);
+	// Moved so that its bounds start at the origin: handlers cull against a frame from there.
+	matrix shifted;
+	shifted.concatenate_translation(-e->bounds.m_x_min, -e->bounds.m_y_min);
+	shifted.concatenate(saved_matrix);
+	ch->set_matrix(shifted);
 	m_drawing = ch;
 	// Upside down the margins swap too: the bottom one is what reads back as the top one.
 	const int viewport_top = top + e->height - e->character_height - e->margin_top;
 	handler->begin_display(rgba(255, 255, 255, 255), left + e->margin_left, viewport_top, e->character_width,
-						   e->character_height, e->bounds.m_x_min, e->bounds.m_x_max, e->bounds.m_y_max,
-						   e->bounds.m_y_min);
+						   e->character_height, 0, e->bounds.width(), e->bounds.height(), 0);
 	ch->display();
 	handler->end_display();
 	ch->set_matrix(saved_matrix);
@@ -253,7 +261,10 @@ void filter_texture_cache::draw_into_atlas(root* r, filter_cache_infos* e)
 	ch->set_parent(parent);
 	m_drawing = nullptr;
 
-	read_frame_buffer(left, r->get_viewport_height() - e->height - top, e->width, e->height);
+	const int buffer_height =
+		m_target && m_target->get_height() > 0 ? m_target->get_height() : r->get_viewport_height();
+	read_frame_buffer(left, buffer_height - e->height - top, e->width, e->height);
+	handler->set_target(nullptr);
 	apply_filters(*e);
 
 	const int aw = atlas->get_width(), ah = atlas->get_height();

@@ -3,6 +3,7 @@
 // filters alone, reads it back, applies its filters and keeps the picture in a texture atlas;
 // the sprite display then draws that picture instead of the clip.
 #include "gameswf_filters.h"
+#include "gameswf_render_handler.h"
 #include "gameswf_types.h"
 #include "smart_ptr.h"
 
@@ -99,6 +100,8 @@ private:
 	std::vector<Uint8> m_read_back;
 	std::unordered_map<character*, filter_cache_infos> m_map;
 	character* m_drawing = nullptr;
+	//! What the pass draws into: a picture with alpha, as large as the atlas.
+	smart_ptr<bitmap_info> m_target;
 	//! Three planes of the picture's size that the filters run in.
 	std::vector<Uint8> m_planes;
 	Uint32 m_pass = 0;

@@ -273,6 +273,41 @@ TEST(SwfFilterCache, RemovedClipsLoseTheirEntriesAndRegions)
 	handler.Bitmaps.clear();
 	m.Root->display();
 	EXPECT_EQ(handler.Bitmaps.size(), 2u); // "shadowed" and "hidden"
+
+	// A filtered clip inside a plain sprite that goes away: the sprite is deleted at once, the
+	// clip's entry outlives it until the next pass drops it (ASan watches the dangling parent).
+	character* faded = root->get_child_by_name("faded");
+	cxform visible = faded->get_cxform();
+	visible.m_[3][0] = 1;
+	faded->set_cxform(visible);
+	filter_engine::run(m.Root);
+	ASSERT_EQ(engine.cache()->get_entry_count(), 3u);
+	root->remove_at_depth(4);
+	filter_engine::run(m.Root);
+	EXPECT_EQ(engine.cache()->get_entry_count(), 2u);
+	EXPECT_EQ(engine.Atlas->usedRegions(), regions - 2);
+}
+
+// Entries belong to the movie whose pass listed them: another movie's pass keeps them, and a
+// movie that is unloaded leaves nothing the engine would follow.
+TEST(SwfFilterCache, MoviesKeepTheirOwnEntries)
+{
+	PassHandler handler;
+	HandlerScope scope(&handler);
+	EngineScope engine;
+	LoadedMovie a = loadMovie(fixturesDir() + "/filter_pass.swf");
+	LoadedMovie b = loadMovie(fixturesDir() + "/filter_pass.swf");
+	ASSERT_TRUE(a && b);
+	filter_engine::run(a.Root);
+	filter_engine::run(b.Root);
+	EXPECT_EQ(engine.cache()->get_entry_count(), 8u);
+	filter_engine::run(a.Root);
+	EXPECT_EQ(engine.cache()->get_entry_count(), 8u);
+	b = LoadedMovie();
+	filter_engine::run(a.Root);
+	handler.Bitmaps.clear();
+	a.Root->display();
+	EXPECT_EQ(handler.Bitmaps.size(), 3u);
 }
 
 TEST(SwfFilterCache, FullAtlasStartsOverOnceAndLogsWhatStillDoesNotFit)

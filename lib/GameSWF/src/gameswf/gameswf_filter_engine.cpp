@@ -171,16 +171,13 @@ void filter_texture_cache::run(root* r)
 	m_list.clear();
 	collect_filtered_characters(r->get_root_movie());
 	// Entries of this movie's characters that the pass no longer finds (removed, hidden) are
-	// dropped, so a character that is gone is never drawn from the cache.
+	// dropped, so a character that is gone is never drawn from the cache. Their characters are
+	// not asked anything: their parents may be gone.
 	for (auto it = m_map.begin(); it != m_map.end();)
 	{
 		const auto next = std::next(it);
-		if (it->second.collected != m_pass)
-		{
-			const root* owner = it->second.character_->get_root();
-			if (!owner || owner == r)
-				drop(it);
-		}
+		if (it->second.collected != m_pass && it->second.owner == r)
+			drop(it);
 		it = next;
 	}
 	if (m_list.empty())
@@ -194,6 +191,9 @@ void filter_texture_cache::run(root* r)
 			continue;
 		if (!place(ch))
 			full = true;
+		const auto placed = m_map.find(ch);
+		if (placed != m_map.end())
+			placed->second.owner = r;
 	}
 	if (full)
 	{

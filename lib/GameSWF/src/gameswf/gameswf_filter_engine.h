@@ -62,6 +62,8 @@ struct filter_cache_infos
 	matrix captured_matrix;
 	//! The pass that last listed the character.
 	Uint32 collected = 0;
+	//! The root whose pass listed it; only compared, never followed (it may be gone).
+	const root* owner = nullptr;
 };
 
 class filter_texture_cache

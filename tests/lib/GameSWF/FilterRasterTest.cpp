@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace gameswf;
 using namespace kittest;
@@ -23,9 +24,10 @@ std::string scriptPath()
 	return std::string(ZAD_TEST_SOURCE_DIR) + "/filter_reference.py";
 }
 
+// Tests run in parallel processes: each gets files of its own.
 std::string tempPath(const std::string& name)
 {
-	return ::testing::TempDir() + "gameswf_filter_" + name;
+	return ::testing::TempDir() + "gameswf_filter_" + std::to_string(getpid()) + "_" + name;
 }
 
 void writeBytes(const std::string& path, const std::vector<Uint8>& bytes)
@@ -102,6 +104,8 @@ std::vector<Uint8> reference(const std::string& args, const std::vector<Uint8>& 
 	std::remove(outPath.c_str());
 	runCommand("/usr/bin/python3 '" + scriptPath() + "' " + args + " '" + inPath + "' '" + outPath + "'");
 	std::vector<Uint8> out = readFile(outPath);
+	std::remove(inPath.c_str());
+	std::remove(outPath.c_str());
 	EXPECT_EQ(out.size(), outSize) << "numpy reference missing? " << args;
 	return out;
 }
@@ -268,6 +272,7 @@ TEST(SwfFilterRaster, BlurMatchesImageMagickConvolutionInside)
 	};
 	const std::string out = runCommand("convert '" + in + "' -morphology Convolve '" + kernelText(rx, true) +
 									   "' -morphology Convolve '" + kernelText(ry, false) + "' -depth 8 gray:-");
+	std::remove(in.c_str());
 	if (out.size() != picture.size())
 		GTEST_SKIP() << "ImageMagick missing";
 	const std::vector<Uint8> got = kitBlur(picture, w, h, 1, rx, ry);

@@ -50,7 +50,9 @@ filter_bits split_bits(Uint8 byte, Sint32* passes)
 float join_strength(float first, const filter_bits& bits, Sint32 passes)
 {
 	const int high = (bits.inner << 7) | (bits.knockout << 6) | (bits.composite << 5) | (passes & filter::FLAG_PASSES);
-	const int low = static_cast<Uint8>(static_cast<Sint8>(static_cast<int>(first)));
+	// The slot holds a byte's value; anything else written there is taken as its nearest byte.
+	const float byte = std::isfinite(first) ? std::max(-128.0f, std::min(127.0f, first)) : 0.0f;
+	const int low = static_cast<Uint8>(static_cast<Sint8>(static_cast<int>(byte)));
 	return static_cast<float>(static_cast<Sint16>(static_cast<Uint16>((high << 8) | low))) / 256.0f;
 }
 

@@ -1,7 +1,10 @@
 // Fuzzes the SWF movie loader with the system's tag loaders, then plays, draws (through the
 // engine handler on no driver: tessellation and style set-up run, nothing reaches GL) and hit
-// tests what was loaded.
+// tests what was loaded. Each frame runs the filter pass first, so filter lists from the input
+// are measured, placed in an atlas and applied to pixels.
+#include "../support/FilterAtlasForTests.h"
 #include "bitmap_info_ogl.h"
+#include "gameswf_filter_engine.h"
 #include "gameswf_root.h"
 #include "render_handler_dozazevi.h"
 #include "utility.h"
@@ -23,11 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	gameswf::root* r = p->load_memory(data, size);
 	if (!r)
 		return 0;
+	gameswf::smart_ptr<zadtest::MemoryBitmapForTests> atlas = new zadtest::MemoryBitmapForTests(256, 256);
+	gameswf::create_filter_engine(
+		std::unique_ptr<gameswf::filter_atlas>(new zadtest::FilterAtlasForTests(atlas.get_ptr(), 256, 256)));
 	for (int i = 0; i < 3; ++i)
 	{
 		r->advance(0.05f);
+		gameswf::filter_engine::run(r);
 		r->display();
 	}
+	gameswf::close_filter_engine();
 	gameswf::sprite_instance* movie = r->get_root_movie();
 	movie->goto_frame(movie->get_frame_count() - 1);
 	movie->goto_frame(0);

@@ -8,6 +8,9 @@ nested_masks.swf   black backdrop; mask A = rect (20,20)-(220,220) at depth 2 ov
 blends.swf         backdrop (200,100,50); sprites with blend modes multiply, screen and overlay,
                    each holding a (128,128,255) rect: at x 10, 110, 210 (80x80 at y 10), and a
                    normal-mode sprite at y 110
+filtered.swf       white backdrop; "shadowed": a red 40x30 rect at (100,100) with a black drop shadow
+                   (blur 2, 45 degrees, distance 8.485 = 6 px right and down); "glowing": a blue
+                   30x30 rect at (200,100) with a yellow glow (blur 4, strength 2)
 tag200_*.swf       native-image tags, each followed by a red rect shape (character 2) placed at
                    (0,0) 10x10: raw (count 1000 of a 1000-byte PGM), a zlib stream
                    inflating to fewer bytes than claimed, a count of 0xFFFFFFFF, a raw count
@@ -24,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from swfgen.bitmaps import NativeImage, png_bytes, ramp  # noqa: E402
 from swfgen.bits import twips  # noqa: E402
 from swfgen.components import Kit  # noqa: E402
-from swfgen.records import Matrix  # noqa: E402
+from swfgen.records import Filter, Matrix  # noqa: E402
 from swfgen.tags import DefineSprite, Movie, RawTag  # noqa: E402
 
 
@@ -58,6 +61,22 @@ def blends():
     return m
 
 
+def filtered():
+    m = Movie()
+    k = Kit(m)
+    m.place(k.rect(480, 320, (255, 255, 255)), 1)
+    for depth, (name, w, h, color, x, f) in enumerate((
+            ("shadowed", 40, 30, (255, 0, 0), 100,
+             Filter.drop_shadow((0, 0, 0, 255), 2, 2, 0.785398, 8.485281)),
+            ("glowing", 30, 30, (0, 0, 255), 200, Filter.glow((255, 255, 0, 255), 4, 4, 2.0))), 2):
+        sp = DefineSprite()
+        sp.place(k.rect(w, h, color), 1)
+        sp.show_frame()
+        m.place(m.define(sp), depth, name=name, filters=[f], matrix=Matrix.move(twips(x), twips(100)))
+    m.show_frame()
+    return m
+
+
 def with_image_tag(body, export=None):
     m = Movie()
     k = Kit(m)
@@ -84,6 +103,7 @@ def main(out):
     movies = {
         "nested_masks": nested_masks(),
         "blends": blends(),
+        "filtered": filtered(),
         "tag200_raw1000": with_image_tag(header(1000, False, 987, 1) + pgm),
         "tag200_short_zlib": with_image_tag(header(len(png) + 500, True) + zlib.compress(png)),
         "tag200_huge_count": with_image_tag(header(0xFFFFFFFF, True) + zlib.compress(png)),

@@ -13,7 +13,8 @@ from . import oracle
 from .bitmaps import FORMAT_32BIT, DefineBitsLossless, NativeImage
 from .buttons import DefineButton2
 from .fonts import DefineFont, DefineFontAlignZones
-from .records import BLUR, BEVEL, COLOR_MATRIX, DROP_SHADOW, GLOW, SOLID, LINEAR, RADIAL
+from .records import (BLUR, BEVEL, COLOR_MATRIX, CONVOLUTION, DROP_SHADOW, GLOW, GRADIENT_BEVEL,
+                      GRADIENT_GLOW, SOLID, LINEAR, RADIAL)
 from .shapes import Curve, Line, StyleChange
 from .tags import (DefineShape, DefineSprite, DoAction, DoInitAction, ExportAssets,
                    FrameLabel, PlaceObject, RemoveObject, RemoveObject2,
@@ -137,6 +138,20 @@ def _filter(d, where, got, m):
     elif m.kind == COLOR_MATRIX:
         want = [struct.unpack("<f", struct.pack("<f", v))[0] for v in f["matrix"]]
         d.eq(where, got.ColorMatrixFilter.Matrix, want)
+    elif m.kind in (GRADIENT_GLOW, GRADIENT_BEVEL):
+        g = got.GradientGlowFilter if m.kind == GRADIENT_GLOW else got.GradientBevelFilter
+        d.eq(where, (g.GradientColors, g.GradientRatio, g.BlurX, g.BlurY, g.Angle, g.Distance,
+                     g.Strength, g.InnerShadow, g.Knockout, g.CompositeSource, g.OnTop, g.Passes),
+             ([list(c) for c in f["colors"]], f["ratios"], fx(f["blur_x"]), fx(f["blur_y"]),
+              fx(f["angle"]), fx(f["distance"]), f8(f["strength"]), f["inner"], f["knockout"],
+              f["composite"], f["on_top"], f["passes"]))
+    elif m.kind == CONVOLUTION:
+        g = got.ConvolutionFilter
+        f32 = lambda v: struct.unpack("<f", struct.pack("<f", v))[0]
+        d.eq(where, (g.MatrixX, g.MatrixY, g.Divisor, g.Bias, g.Matrix, g.DefaultColor, g.Clamp,
+                     g.PreserveAlpha),
+             (f["columns"], f["rows"], f32(f["divisor"]), f32(f["bias"]),
+              [f32(v) for v in f["matrix"]], list(f["default"]), f["clamp"], f["preserve_alpha"]))
 
 
 def _place(d, where, g, m):

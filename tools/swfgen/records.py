@@ -206,7 +206,7 @@ def write_style_count(w, n, extended):
 
 
 # Filters of PlaceObject3 and button records.
-DROP_SHADOW, BLUR, GLOW, BEVEL, COLOR_MATRIX = 0, 1, 2, 3, 6
+DROP_SHADOW, BLUR, GLOW, BEVEL, GRADIENT_GLOW, CONVOLUTION, COLOR_MATRIX, GRADIENT_BEVEL = range(8)
 
 
 class Filter:
@@ -242,6 +242,31 @@ class Filter:
                       passes=passes)
 
     @staticmethod
+    def gradient(kind, colors, ratios, blur_x, blur_y, angle, distance, strength=1.0, inner=0,
+                 knockout=0, on_top=0, passes=1):
+        """A gradient glow or gradient bevel."""
+        if kind not in (GRADIENT_GLOW, GRADIENT_BEVEL) or len(colors) != len(ratios):
+            raise ValueError("a gradient filter has one ratio per colour")
+        return Filter(kind, colors=[tuple(c) for c in colors], ratios=list(ratios), blur_x=blur_x,
+                      blur_y=blur_y, angle=angle, distance=distance, strength=strength,
+                      inner=inner, knockout=knockout, composite=1, on_top=on_top, passes=passes)
+
+    @staticmethod
+    def convolution(columns, rows, values, divisor=1.0, bias=0.0, default=(0, 0, 0, 0),
+                    clamp=1, preserve_alpha=1):
+        if len(values) != columns * rows:
+            raise ValueError("a convolution matrix has columns * rows values")
+        return Filter(CONVOLUTION, columns=columns, rows=rows, matrix=tuple(float(v) for v in values),
+                      divisor=divisor, bias=bias, default=tuple(default), clamp=clamp,
+                      preserve_alpha=preserve_alpha)
+
+    @staticmethod
+    def raw(kind, body):
+        """A record of any kind byte followed by the given bytes as they stand (kinds a
+        reader does not know, cut records)."""
+        return Filter(kind, raw=bytes(body))
+
+    @staticmethod
     def color_matrix(values):
         if len(values) != 20:
             raise ValueError("a colour matrix has 20 values")
@@ -250,7 +275,9 @@ class Filter:
     def write(self, w):
         f = self.fields
         w.u8(self.kind)
-        if self.kind == DROP_SHADOW:
+        if "raw" in f:
+            w.raw(f["raw"])
+        elif self.kind == DROP_SHADOW:
             write_color(w, f["color"], True)
             w.fixed16(f["blur_x"]).fixed16(f["blur_y"]).fixed16(f["angle"])
             w.fixed16(f["distance"]).fixed8(f["strength"])
@@ -272,6 +299,22 @@ class Filter:
         elif self.kind == COLOR_MATRIX:
             for v in f["matrix"]:
                 w.f32(v)
+        elif self.kind in (GRADIENT_GLOW, GRADIENT_BEVEL):
+            w.u8(len(f["colors"]))
+            for c in f["colors"]:
+                write_color(w, c, True)
+            for r in f["ratios"]:
+                w.u8(r)
+            w.fixed16(f["blur_x"]).fixed16(f["blur_y"]).fixed16(f["angle"])
+            w.fixed16(f["distance"]).fixed8(f["strength"])
+            w.ub(1, f["inner"]).ub(1, f["knockout"]).ub(1, f["composite"])
+            w.ub(1, f["on_top"]).ub(4, f["passes"])
+        elif self.kind == CONVOLUTION:
+            w.u8(f["columns"]).u8(f["rows"]).f32(f["divisor"]).f32(f["bias"])
+            for v in f["matrix"]:
+                w.f32(v)
+            write_color(w, f["default"], True)
+            w.ub(6, 0).ub(1, f["clamp"]).ub(1, f["preserve_alpha"])
         else:
             raise ValueError("unsupported filter kind %d" % self.kind)
         w.align()

@@ -325,33 +325,29 @@ TEST(SwfLoader, LosslessBitmapsDecodeToTheWritersPixels)
 		}
 }
 
-// Filter lists are kept as read (count byte, then each filter's type and fields) for the filter
-// code; the blend byte after them is still read.
-TEST(SwfLoader, PlaceObject3FilterListsAreKept)
+// Filter lists become each clip's effect: drop shadows, blurs and glows in stream order;
+// bevels and colour matrices are skipped by their sizes, and the blend byte after the list is
+// still read.
+TEST(SwfLoader, PlaceObject3FilterListsBecomeEffects)
 {
 	LoadedMovie m = loadMovie(corpusDir() + "/filters.swf");
 	ASSERT_TRUE(m);
 	struct Case
 	{
 		const char* Name;
-		size_t Bytes; // count byte plus each filter's type byte and fields
-		std::vector<int> Types;
+		std::vector<int> Kinds;
 	};
 	const Case cases[] = {
-		{"filtered0", 1, {}},	   {"filtered1", 1 + 24, {0}}, {"filtered2", 1 + 10, {1}},
-		{"filtered3", 1 + 16, {2}}, {"filtered4", 1 + 28, {3}}, {"filtered5", 1 + 81, {6}},
-		{"filtered6", 1 + 24 + 28 + 16, {0, 3, 2}},
+		{"filtered0", {}}, {"filtered1", {0}}, {"filtered2", {1}},	  {"filtered3", {2}},
+		{"filtered4", {}}, {"filtered5", {}},  {"filtered6", {0, 2}},
 	};
 	for (const Case& c : cases)
 	{
 		character* ch = m.Root->get_root_movie()->get_child_by_name(c.Name);
 		ASSERT_TRUE(ch) << c.Name;
-		const std::vector<Uint8>& effect = ch->get_effect();
-		ASSERT_EQ(effect.size(), c.Bytes) << c.Name;
-		EXPECT_EQ(effect[0], c.Types.size());
-		if (!c.Types.empty())
-		{
-			EXPECT_EQ(effect[1], c.Types[0]) << c.Name;
-		}
+		std::vector<int> kinds;
+		for (const filter& f : ch->get_effect().m_filters)
+			kinds.push_back(f.id);
+		EXPECT_EQ(kinds, c.Kinds) << c.Name;
 	}
 }

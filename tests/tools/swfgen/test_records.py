@@ -7,7 +7,8 @@ import support  # noqa: F401
 from support import bits_reader, one_tag_movie, parse
 from swfgen import check, oracle
 from swfgen.bits import BitWriter, signed_bits, unsigned_bits
-from swfgen.records import CXForm, FillStyle, LineStyle, Matrix, Rect
+from swfgen.records import (CXForm, FillStyle, Filter, GRADIENT_BEVEL, GRADIENT_GLOW, LineStyle,
+                            Matrix, Rect, write_filter_list)
 from swfgen.shapes import Shape
 from swfgen.avm1 import Asm
 from swfgen.buttons import ButtonRecord, CondAction, DefineButton2
@@ -19,6 +20,35 @@ def struct_parser(data):
     p._src = io.BytesIO(data)
     p._version = 8
     return p
+
+
+class FilterLists(unittest.TestCase):
+    def test_every_kind_reads_back_by_yaswfp(self):
+        filters = [
+            Filter.drop_shadow((1, 2, 3, 4), 2.5, 3, 0.785398, 6, 1.75, inner=1, knockout=1, passes=3),
+            Filter.blur(7.5, 0.25, passes=31),
+            Filter.glow((9, 8, 7, 6), 1, 2, 0.5, inner=1, knockout=0, passes=2),
+            Filter.bevel((0, 0, 0, 255), (255, 255, 255, 128), 3, 3, 0.785398, 2, on_top=1),
+            Filter.gradient(GRADIENT_GLOW, [(255, 0, 0, 255), (0, 0, 255, 0)], [0, 255], 4, 4, 1, 2, 2),
+            Filter.convolution(2, 3, [1, -1, 0.5, 2, 0, 3], divisor=3, bias=-1, default=(1, 2, 3, 4),
+                               clamp=0, preserve_alpha=1),
+            Filter.color_matrix(range(20)),
+            Filter.gradient(GRADIENT_BEVEL, [(0, 0, 0, 255)] * 3, [0, 100, 255], 1, 2, 3, 4, 0.5,
+                            inner=1, knockout=1, on_top=1, passes=15),
+        ]
+        w = BitWriter()
+        write_filter_list(w, filters)
+        got = struct_parser(w.bytes())._get_struct_filterlist()
+        self.assertEqual(got.NumberOfFilters, len(filters))
+        d = check.Diff()
+        for i, (g, m) in enumerate(zip(got.Filter, filters)):
+            check._filter(d, "filter[%d]" % i, g, m)
+        self.assertEqual(d.items, [])
+
+    def test_raw_records_are_written_as_given(self):
+        w = BitWriter()
+        write_filter_list(w, [Filter.raw(9, b"abc")])
+        self.assertEqual(w.bytes(), b"\x01\x09abc")
 
 
 class BitFields(unittest.TestCase):

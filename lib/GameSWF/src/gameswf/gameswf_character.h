@@ -2,6 +2,7 @@
 // Character definitions (what a movie's dictionary holds) and character instances (what a
 // display list holds): placement, colour, visibility, blend mode, effects and callbacks.
 #include "gameswf_object.h"
+#include "gameswf_filters.h"
 #include "gameswf_types.h"
 #include "smart_ptr.h"
 
@@ -85,9 +86,10 @@ public:
 	void set_visible(bool visible) { m_visible = visible; }
 	Uint8 get_blend_mode() const { return m_blend_mode; }
 	void set_blend_mode(Uint8 mode) { m_blend_mode = mode; }
-	//! The raw filter list of the placement (read by the filter code).
-	const std::vector<Uint8>& get_effect() const { return m_effect; }
-	void set_effect(const std::vector<Uint8>& effect) { m_effect = effect; }
+	//! The placement's filters; menus recolour glows and shadows in place.
+	const effect& get_effect() const { return m_effect; }
+	effect& get_effect() { return m_effect; }
+	void set_effect(const effect& e) { m_effect = e; }
 
 	void set_display_callback(display_callback callback, void* user_data)
 	{
@@ -142,7 +144,7 @@ protected:
 	bool m_cxform_changed = false;
 	bool m_visible = true;
 	Uint8 m_blend_mode = 0;
-	std::vector<Uint8> m_effect;
+	effect m_effect;
 	display_callback m_display_callback = nullptr;
 	void* m_display_callback_user_data = nullptr;
 };

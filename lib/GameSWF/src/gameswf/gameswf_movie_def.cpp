@@ -4,6 +4,7 @@
 #include "gameswf_action.h"
 #include "gameswf_bitmap_loaders.h"
 #include "gameswf_button.h"
+#include "gameswf_filters.h"
 #include "gameswf_render_handler.h"
 #include "gameswf_root.h"
 #include "gameswf_shape.h"
@@ -150,50 +151,6 @@ private:
 	rgba m_color;
 };
 
-// Skips a FILTERLIST by its records' sizes, keeping the bytes for the filter code.
-bool skip_filter_list(stream* in, std::vector<Uint8>* raw)
-{
-	const size_t start = in->get_position();
-	const int count = in->read_u8();
-	for (int i = 0; i < count && !in->failed(); ++i)
-	{
-		const int type = in->read_u8();
-		size_t size = 0;
-		switch (type)
-		{
-		case 0: size = 23; break; // drop shadow
-		case 1: size = 9; break;  // blur
-		case 2: size = 15; break; // glow
-		case 3: size = 27; break; // bevel
-		case 4:
-		case 7:
-		{
-			const size_t n = in->read_u8();
-			size = n * 5 + 19; // colours, ratios, then the glow/bevel fields
-			break;
-		}
-		case 5:
-		{
-			const size_t x = in->read_u8(), y = in->read_u8();
-			size = 8 + x * y * 4 + 4 + 1;
-			break;
-		}
-		case 6: size = 80; break; // colour matrix
-		default:
-			log_error("PlaceObject3: unknown filter type %d", type);
-			return false;
-		}
-		if (size > in->get_remaining())
-			return false;
-		in->set_position(in->get_position() + size);
-	}
-	if (in->failed())
-		return false;
-	const size_t end = in->get_position();
-	raw->assign(in->get_data() + start, in->get_data() + end);
-	return true;
-}
-
 void place_object_loader(stream* in, int tag_type, movie_definition_def* m)
 {
 	place_info info;
@@ -231,9 +188,15 @@ void place_object_loader(stream* in, int tag_type, movie_definition_def* m)
 			info.m_name = in->read_string();
 		if ((info.m_has_clip_depth = (flags & 0x40) != 0))
 			info.m_clip_depth = in->read_u16();
+		bool in_step = true;
 		if (flags2 & 0x01)
-			info.m_has_filters = skip_filter_list(in, &info.m_filters);
-		if (flags2 & 0x02)
+		{
+			info.m_has_filters = true;
+			// A list that cannot be read to its end leaves the fields after it unknown; the
+			// placement keeps the filters read so far.
+			in_step = read_filter_list(in, &info.m_effect);
+		}
+		if ((flags2 & 0x02) && in_step)
 		{
 			info.m_has_blend_mode = true;
 			info.m_blend_mode = in->read_u8();

@@ -43,6 +43,7 @@ public:
 	void display();
 	void end_display();
 	void set_display_viewport(int x, int y, int width, int height);
+	int get_viewport_height() const { return m_viewport_height; }
 	//! The visible part of the movie in pixels: content shows moved by (x, y).
 	void set_display_bounds(int x, int y, int width, int height);
 	//! Visible frame in movie units (x0, x1, y0, y1).

@@ -67,7 +67,7 @@ void copy_fields(place_info* to, const place_info& from)
 	if (from.m_has_filters)
 	{
 		to->m_has_filters = true;
-		to->m_filters = from.m_filters;
+		to->m_effect = from.m_effect;
 	}
 }
 } // namespace
@@ -295,7 +295,7 @@ void sprite_instance::apply(character* ch, const place_info& info)
 	if (info.m_has_blend_mode)
 		ch->set_blend_mode(info.m_blend_mode);
 	if (info.m_has_filters)
-		ch->set_effect(info.m_filters);
+		ch->set_effect(info.m_effect);
 }
 
 void sprite_instance::place(const place_info& info)
@@ -419,7 +419,9 @@ void sprite_instance::display()
 	render_handler* handler = get_render_handler();
 	if (handler)
 		handler->set_blend_mode(effective_blend_mode(this));
-	m_display_list.display();
+	// A filtered sprite draws the picture the filter pass made of it, when there is one.
+	if (m_effect.m_filters.empty() || !filter_engine::s_instance || !filter_engine::display_cached(this))
+		m_display_list.display();
 	if (handler)
 		handler->set_blend_mode(effective_blend_mode(m_parent));
 }

@@ -33,7 +33,7 @@ struct place_info
 	std::string m_name;
 	int m_clip_depth = 0;
 	Uint8 m_blend_mode = 0;
-	std::vector<Uint8> m_filters;
+	effect m_effect;
 };
 
 //! The display list a timeline describes at one frame: per depth what is placed there.

@@ -10,7 +10,10 @@ namespace scene
 //! Kind of an animated mesh, given by its creator and passed through unchanged.
 enum E_ANIMATED_MESH_TYPE
 {
-	EAMT_UNKNOWN = 0
+	EAMT_UNKNOWN = 0,
+	EAMT_MD2 = 1,
+	EAMT_MD3 = 2,
+	EAMT_SKINNED = 10
 };
 
 class IAnimatedMesh : public IMesh

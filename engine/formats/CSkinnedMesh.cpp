@@ -4,6 +4,7 @@
 #include "os.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace zad
 {
@@ -273,22 +274,17 @@ void CSkinnedMesh::finalize()
 	{
 		// Roots are every joint that is nobody's child; the joint list itself stays whole.
 		rootJoints.clear();
+		std::unordered_map<const SJoint*, bool> isChild;
+		for (u32 j = 0; j < joints.size(); ++j)
+			for (u32 c = 0; c < joints[j]->childJoints.size(); ++c)
+				isChild[joints[j]->childJoints[c]] = true;
 		for (u32 i = 0; i < joints.size(); ++i)
-		{
-			bool isChild = false;
-			for (u32 j = 0; j < joints.size() && !isChild; ++j)
-				for (u32 c = 0; c < joints[j]->childJoints.size(); ++c)
-					if (joints[j]->childJoints[c] == joints[i])
-					{
-						isChild = true;
-						break;
-					}
-			if (!isChild)
+			if (isChild.find(joints[i]) == isChild.end())
 				rootJoints.push_back(joints[i]);
-		}
 		for (u32 i = 0; i < joints.size(); ++i)
 			joints[i]->animationSource = joints[i];
 	}
+	buildTreeOrder();
 
 	// A second run rebuilds the moved flags and binds the weights to the new table, so no
 	// weight keeps a pointer into freed storage.
@@ -490,27 +486,65 @@ void CSkinnedMesh::normalizeWeights()
 	}
 }
 
+void CSkinnedMesh::buildTreeOrder()
+{
+	// Breadth first from the roots. A joint listed as the child of several joints (or of a
+	// joint below itself) is taken once, at its first parent.
+	treeOrder.clear();
+	treeParent.clear();
+	core::array<bool> seen;
+	seen.set_used(joints.size());
+	for (u32 i = 0; i < joints.size(); ++i)
+		seen[i] = false;
+	std::unordered_map<const SJoint*, u32> indices;
+	for (u32 i = 0; i < joints.size(); ++i)
+		indices.emplace(joints[i], i);
+	auto indexOf = [&indices](const SJoint* joint) {
+		const auto it = indices.find(joint);
+		return it == indices.end() ? -1 : static_cast<s32>(it->second);
+	};
+	for (u32 i = 0; i < rootJoints.size(); ++i)
+	{
+		const s32 index = indexOf(rootJoints[i]);
+		if (index < 0 || seen[index])
+			continue;
+		seen[index] = true;
+		treeOrder.push_back(rootJoints[i]);
+		treeParent.push_back(nullptr);
+	}
+	for (u32 k = 0; k < treeOrder.size(); ++k)
+	{
+		SJoint* parent = treeOrder[k];
+		for (u32 c = 0; c < parent->childJoints.size(); ++c)
+		{
+			const s32 index = indexOf(parent->childJoints[c]);
+			if (index < 0 || seen[index])
+				continue;
+			seen[index] = true;
+			treeOrder.push_back(parent->childJoints[c]);
+			treeParent.push_back(parent);
+		}
+	}
+}
+
 void CSkinnedMesh::CalculateGlobalMatrices(SJoint* joint, SJoint* parent)
 {
-	if (!joint)
-	{
-		if (parent)
-			return;
-		for (u32 i = 0; i < rootJoints.size(); ++i)
-			CalculateGlobalMatrices(rootJoints[i], nullptr);
+	if (joint || parent)
 		return;
-	}
-	joint->globalTransform = parent ? parent->globalTransform * joint->localTransform : joint->localTransform;
-	joint->animatedLocalTransform = joint->localTransform;
-	joint->animatedGlobalTransform = joint->globalTransform;
-	if (isNearIdentity(joint->inverseGlobalTransform))
+	for (u32 k = 0; k < treeOrder.size(); ++k)
 	{
-		joint->inverseGlobalTransform = joint->globalTransform;
-		if (!joint->inverseGlobalTransform.getDefinitelyIdentityMatrix())
-			invertBind(joint->inverseGlobalTransform);
+		SJoint* j = treeOrder[k];
+		const SJoint* p = treeParent[k];
+		j->globalTransform = p ? p->globalTransform * j->localTransform : j->localTransform;
+		j->animatedLocalTransform = j->localTransform;
+		j->animatedGlobalTransform = j->globalTransform;
+		if (isNearIdentity(j->inverseGlobalTransform))
+		{
+			j->inverseGlobalTransform = j->globalTransform;
+			if (!j->inverseGlobalTransform.getDefinitelyIdentityMatrix())
+				invertBind(j->inverseGlobalTransform);
+		}
 	}
-	for (u32 i = 0; i < joint->childJoints.size(); ++i)
-		CalculateGlobalMatrices(joint->childJoints[i], joint);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,6 +83,7 @@ private:
 	void cleanTracks(SJoint* joint);
 	void SkinJoint(SJoint* joint);
 	void attachBuffersToJoints();
+	void buildTreeOrder();
 	bool isWeightInRange(const SSkinWeight& weight) const;
 
 	core::array<SSkinMeshBuffer*>* skinBuffers;
@@ -98,6 +99,10 @@ private:
 	E_INTERPOLATION_MODE interpolationMode;
 	core::aabbox3df box;
 	core::array<core::array<bool> > vertexMoved;
+	//! Every joint reachable from a root with its parent, parents first: the joint tree is
+	//! walked with loops, so a deep chain of joints cannot exhaust the stack.
+	core::array<SJoint*> treeOrder;
+	core::array<SJoint*> treeParent;
 };
 
 } // namespace scene

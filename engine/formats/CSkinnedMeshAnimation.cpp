@@ -170,8 +170,15 @@ void CSkinnedMesh::buildAll_GlobalAnimatedMatrices(SJoint* joint, SJoint* parent
 {
 	if (!joint)
 	{
-		for (u32 i = 0; i < rootJoints.size(); ++i)
-			buildAll_GlobalAnimatedMatrices(rootJoints[i], nullptr);
+		for (u32 k = 0; k < treeOrder.size(); ++k)
+		{
+			SJoint* j = treeOrder[k];
+			const SJoint* p = treeParent[k];
+			if (!p || j->globalSkinning)
+				j->animatedGlobalTransform = j->animatedLocalTransform;
+			else
+				j->animatedGlobalTransform = p->animatedGlobalTransform * j->animatedLocalTransform;
+		}
 		return;
 	}
 	if (!parent || joint->globalSkinning)
@@ -196,8 +203,8 @@ void CSkinnedMesh::skinMesh()
 		for (u32 v = 0; v < vertexMoved[i].size(); ++v)
 			flags[v] = false;
 	}
-	for (u32 i = 0; i < rootJoints.size(); ++i)
-		SkinJoint(rootJoints[i]);
+	for (u32 k = 0; k < treeOrder.size(); ++k)
+		SkinJoint(treeOrder[k]);
 	for (u32 i = 0; i < skinBuffers->size(); ++i)
 		(*skinBuffers)[i]->setDirty(EBT_VERTEX);
 }
@@ -242,8 +249,6 @@ void CSkinnedMesh::SkinJoint(SJoint* joint)
 			}
 		}
 	}
-	for (u32 i = 0; i < joint->childJoints.size(); ++i)
-		SkinJoint(joint->childJoints[i]);
 }
 
 bool CSkinnedMesh::setHardwareSkinning(bool on)

@@ -310,6 +310,15 @@ def _md3_ten_frames():
                            "texcoords": [(0, 0), (1, 0), (0, 1)], "vertices": frames}])
 
 
+def _ms3d_many_vertices(triangle_count=23334):
+    """Three file vertices, but every triangle's corners carry texture coordinates of their
+    own: more distinct corners than 16-bit indices reach in one buffer."""
+    verts = [(0, 0, 0, -1), (1, 0, 0, -1), (0, 1, 0, -1)]
+    n = [(0, 0, 1)] * 3
+    tris = [(0, 1, 2, n, (t, t, t), (0, 1, 2), 0) for t in range(triangle_count)]
+    return ms3d(3, verts, tris, [("all", list(range(triangle_count)), 0)], [{"name": "m"}], [])
+
+
 def fixture_set():
     v4_weights = [((1, -1, -1), (100, 0, 0)), ((1, -1, -1), (100, 0, 0)),
                   ((0, -1, 1), (60, 30, 0)), ((0, -1, 1), (60, 30, 0)),
@@ -321,6 +330,7 @@ def fixture_set():
         "stand_run.md2": _md2_stand_run(),
         "two_frames.md3": _md3_two_frames(),
         "ten_frames.md3": _md3_ten_frames(),
+        "many_vertices.ms3d": _ms3d_many_vertices(),
     }
 
 

@@ -178,6 +178,11 @@ void CSkinnedMesh::setMaterialFlag(video::E_MATERIAL_FLAG flag, bool newvalue)
 
 u32 CSkinnedMesh::getFrameCount() const
 {
+	// Key frames from a file may be huge or no number at all.
+	if (!(endFrame >= 0.0f))
+		return 0;
+	if (endFrame >= 2147483647.0f)
+		return 0x7FFFFFFF;
 	return static_cast<u32>(static_cast<s32>(std::floor(endFrame)));
 }
 

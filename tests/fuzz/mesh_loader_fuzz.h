@@ -14,9 +14,11 @@ inline int fuzzMeshLoader(zad::scene::IMeshLoader* loader, const uint8_t* data, 
 		file->drop();
 		if (mesh)
 		{
-			const zad::s32 frames[] = {0, 1, 7, static_cast<zad::s32>(mesh->getFrameCount()), -2};
+			const zad::u32 count = mesh->getFrameCount();
+			const zad::s32 last = count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<zad::s32>(count);
+			const zad::s32 frames[] = {0, 1, 7, last, -2};
 			for (zad::s32 frame : frames)
-				mesh->getMesh(frame, 255, 0, static_cast<zad::s32>(mesh->getFrameCount()) - 1);
+				mesh->getMesh(frame, 255, 0, last > 0 ? last - 1 : 0);
 			mesh->drop();
 		}
 	}

@@ -10,7 +10,9 @@ namespace scene
 //! Kind of an animated mesh, given by its creator and passed through unchanged.
 enum E_ANIMATED_MESH_TYPE
 {
-	EAMT_UNKNOWN = 0
+	EAMT_UNKNOWN = 0,
+	//! Loaders give their own small numbers; this bound makes each of them a value of the type.
+	EAMT_FORCE_32BIT = 0x7FFFFFFF
 };
 
 class IAnimatedMesh : public IMesh

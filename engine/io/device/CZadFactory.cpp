@@ -3,6 +3,7 @@
 #include "CFileSystem.h"
 #include "CSceneManager.h"
 #include "CTextureManager.h"
+#include "StaticMeshLoaderKinds.h"
 
 namespace zad
 {
@@ -28,6 +29,7 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
                                                       gui::ICursorControl* cursorControl,
                                                       gui::IGUIEnvironment* guiEnvironment)
 {
+	scene::registerStaticMeshLoaderKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }
 

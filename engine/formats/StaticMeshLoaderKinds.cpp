@@ -1,5 +1,6 @@
 #include "StaticMeshLoaderKinds.h"
 
+#include "C3DSMeshFileLoader.h"
 #include "CSTLMeshFileLoader.h"
 #include "SceneKindRegistry.h"
 
@@ -10,6 +11,11 @@ namespace scene
 
 namespace
 {
+IMeshLoader* make3ds(ISceneManager* manager, io::IFileSystem* fs, video::IVideoDriver*, io::IAttributes*)
+{
+	return new C3DSMeshFileLoader(manager, fs);
+}
+
 IMeshLoader* makeStl(ISceneManager*, io::IFileSystem*, video::IVideoDriver*, io::IAttributes*)
 {
 	return new CSTLMeshFileLoader();
@@ -24,6 +30,7 @@ void registerOnce(E_STOCK_MESH_LOADER kind, MeshLoaderMaker maker)
 
 void registerStaticMeshLoaderKinds()
 {
+	registerOnce(ESML_3DS, make3ds);
 	registerOnce(ESML_STL, makeStl);
 }
 

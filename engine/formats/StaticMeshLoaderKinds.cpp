@@ -2,6 +2,7 @@
 
 #include "C3DSMeshFileLoader.h"
 #include "CSTLMeshFileLoader.h"
+#include "CZadMeshFileLoader.h"
 #include "SceneKindRegistry.h"
 
 namespace zad
@@ -14,6 +15,11 @@ namespace
 IMeshLoader* make3ds(ISceneManager* manager, io::IFileSystem* fs, video::IVideoDriver*, io::IAttributes*)
 {
 	return new C3DSMeshFileLoader(manager, fs);
+}
+
+IMeshLoader* makeZadMesh(ISceneManager* manager, io::IFileSystem* fs, video::IVideoDriver*, io::IAttributes*)
+{
+	return new CZadMeshFileLoader(manager, fs);
 }
 
 IMeshLoader* makeStl(ISceneManager*, io::IFileSystem*, video::IVideoDriver*, io::IAttributes*)
@@ -30,6 +36,7 @@ void registerOnce(E_STOCK_MESH_LOADER kind, MeshLoaderMaker maker)
 
 void registerStaticMeshLoaderKinds()
 {
+	registerOnce(ESML_ZAD_MESH, makeZadMesh);
 	registerOnce(ESML_3DS, make3ds);
 	registerOnce(ESML_STL, makeStl);
 }

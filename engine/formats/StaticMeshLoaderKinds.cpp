@@ -1,6 +1,7 @@
 #include "StaticMeshLoaderKinds.h"
 
 #include "C3DSMeshFileLoader.h"
+#include "CDMFLoader.h"
 #include "CSTLMeshFileLoader.h"
 #include "CZadMeshFileLoader.h"
 #include "SceneKindRegistry.h"
@@ -22,6 +23,11 @@ IMeshLoader* makeZadMesh(ISceneManager* manager, io::IFileSystem* fs, video::IVi
 	return new CZadMeshFileLoader(manager, fs);
 }
 
+IMeshLoader* makeDmf(ISceneManager* manager, io::IFileSystem* fs, video::IVideoDriver*, io::IAttributes*)
+{
+	return new CDMFLoader(manager, fs);
+}
+
 IMeshLoader* makeStl(ISceneManager*, io::IFileSystem*, video::IVideoDriver*, io::IAttributes*)
 {
 	return new CSTLMeshFileLoader();
@@ -38,6 +44,7 @@ void registerStaticMeshLoaderKinds()
 {
 	registerOnce(ESML_ZAD_MESH, makeZadMesh);
 	registerOnce(ESML_3DS, make3ds);
+	registerOnce(ESML_DMF, makeDmf);
 	registerOnce(ESML_STL, makeStl);
 }
 

@@ -2,6 +2,7 @@
 
 #include "C3DSMeshFileLoader.h"
 #include "CDMFLoader.h"
+#include "CLMTSMeshFileLoader.h"
 #include "CSTLMeshFileLoader.h"
 #include "CZadMeshFileLoader.h"
 #include "SceneKindRegistry.h"
@@ -28,6 +29,11 @@ IMeshLoader* makeDmf(ISceneManager* manager, io::IFileSystem* fs, video::IVideoD
 	return new CDMFLoader(manager, fs);
 }
 
+IMeshLoader* makeLmts(ISceneManager*, io::IFileSystem* fs, video::IVideoDriver* driver, io::IAttributes* parameters)
+{
+	return new CLMTSMeshFileLoader(fs, driver, parameters);
+}
+
 IMeshLoader* makeStl(ISceneManager*, io::IFileSystem*, video::IVideoDriver*, io::IAttributes*)
 {
 	return new CSTLMeshFileLoader();
@@ -44,6 +50,7 @@ void registerStaticMeshLoaderKinds()
 {
 	registerOnce(ESML_ZAD_MESH, makeZadMesh);
 	registerOnce(ESML_3DS, make3ds);
+	registerOnce(ESML_LMTS, makeLmts);
 	registerOnce(ESML_DMF, makeDmf);
 	registerOnce(ESML_STL, makeStl);
 }

@@ -1,6 +1,7 @@
 #include "StaticMeshLoaderKinds.h"
 
 #include "C3DSMeshFileLoader.h"
+#include "CCSMLoader.h"
 #include "CDMFLoader.h"
 #include "CLMTSMeshFileLoader.h"
 #include "CSTLMeshFileLoader.h"
@@ -34,6 +35,11 @@ IMeshLoader* makeLmts(ISceneManager*, io::IFileSystem* fs, video::IVideoDriver* 
 	return new CLMTSMeshFileLoader(fs, driver, parameters);
 }
 
+IMeshLoader* makeCsm(ISceneManager* manager, io::IFileSystem* fs, video::IVideoDriver*, io::IAttributes*)
+{
+	return new CCSMLoader(manager, fs);
+}
+
 IMeshLoader* makeStl(ISceneManager*, io::IFileSystem*, video::IVideoDriver*, io::IAttributes*)
 {
 	return new CSTLMeshFileLoader();
@@ -50,6 +56,7 @@ void registerStaticMeshLoaderKinds()
 {
 	registerOnce(ESML_ZAD_MESH, makeZadMesh);
 	registerOnce(ESML_3DS, make3ds);
+	registerOnce(ESML_CSM, makeCsm);
 	registerOnce(ESML_LMTS, makeLmts);
 	registerOnce(ESML_DMF, makeDmf);
 	registerOnce(ESML_STL, makeStl);

@@ -4,6 +4,7 @@
 #include "CCSMLoader.h"
 #include "CDMFLoader.h"
 #include "CLMTSMeshFileLoader.h"
+#include "CMY3DMeshFileLoader.h"
 #include "CSTLMeshFileLoader.h"
 #include "CZadMeshFileLoader.h"
 #include "SceneKindRegistry.h"
@@ -40,6 +41,11 @@ IMeshLoader* makeCsm(ISceneManager* manager, io::IFileSystem* fs, video::IVideoD
 	return new CCSMLoader(manager, fs);
 }
 
+IMeshLoader* makeMy3d(ISceneManager* manager, io::IFileSystem* fs, video::IVideoDriver*, io::IAttributes*)
+{
+	return new CMY3DMeshFileLoader(manager, fs);
+}
+
 IMeshLoader* makeStl(ISceneManager*, io::IFileSystem*, video::IVideoDriver*, io::IAttributes*)
 {
 	return new CSTLMeshFileLoader();
@@ -58,6 +64,7 @@ void registerStaticMeshLoaderKinds()
 	registerOnce(ESML_3DS, make3ds);
 	registerOnce(ESML_CSM, makeCsm);
 	registerOnce(ESML_LMTS, makeLmts);
+	registerOnce(ESML_MY3D, makeMy3d);
 	registerOnce(ESML_DMF, makeDmf);
 	registerOnce(ESML_STL, makeStl);
 }

@@ -15,7 +15,9 @@ enum E_ANIMATED_MESH_TYPE
 	EAMT_MD3 = 2,
 	EAMT_3DS = 5,
 	EAMT_OCT = 9,
-	EAMT_SKINNED = 10
+	EAMT_SKINNED = 10,
+	//! Loaders give their own small numbers; this bound makes each of them a value of the type.
+	EAMT_FORCE_32BIT = 0x7FFFFFFF
 };
 
 class IAnimatedMesh : public IMesh

@@ -5,6 +5,7 @@
 #include "CTextureManager.h"
 #include "FormatStockKinds.h"
 #include "SkinnedFormatKinds.h"
+#include "StaticMeshLoaderKinds.h"
 
 namespace zad
 {
@@ -32,6 +33,7 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
 {
 	scene::registerFormatStockKinds();
 	scene::registerSkinnedFormatKinds();
+	scene::registerStaticMeshLoaderKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }
 

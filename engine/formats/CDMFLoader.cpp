@@ -1,0 +1,676 @@
+#include "CDMFLoader.h"
+
+#include "CByteCursor.h"
+#include "CMeshBuffer.h"
+#include "IAttributes.h"
+#include "IFileSystem.h"
+#include "IImage.h"
+#include "ISceneManager.h"
+#include "ITexture.h"
+#include "IVideoDriver.h"
+#include "SAnimatedMesh.h"
+#include "SMesh.h"
+#include "os.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace zad
+{
+namespace scene
+{
+
+namespace
+{
+const u64 LARGEST_FILE = 64u << 20;
+const f32 OLDEST_VERSION = 0.91f;
+//! Files before this version store their textures upside down.
+const f32 FIRST_UPRIGHT_VERSION = 1.1f;
+
+bool isTrimmed(c8 c)
+{
+	return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+core::stringc trimmed(const c8* start, u32 length)
+{
+	while (length && isTrimmed(*start))
+	{
+		++start;
+		--length;
+	}
+	while (length && isTrimmed(start[length - 1]))
+		--length;
+	return core::stringc(start, length);
+}
+
+s32 toInt(const core::stringc& field)
+{
+	errno = 0;
+	const long value = std::strtol(field.c_str(), nullptr, 10);
+	if (value > INT_MAX)
+		return INT_MAX;
+	if (value < INT_MIN)
+		return INT_MIN;
+	return static_cast<s32>(value);
+}
+
+f32 toFloat(const core::stringc& field)
+{
+	return static_cast<f32>(std::strtod(field.c_str(), nullptr));
+}
+
+//! Field i of the line cut at the divider, empty past the last field.
+core::stringc field(const StringList& fields, u32 i)
+{
+	return i < fields.size() ? fields[i] : core::stringc();
+}
+
+StringList fieldsOf(const StringList& lines, s64 line, const c8* divider = ";")
+{
+	if (line < 0 || line >= static_cast<s64>(lines.size()))
+		return StringList();
+	return SubdivideString(lines[static_cast<u32>(line)], divider);
+}
+
+s64 intOnLine(const StringList& lines, s64 line)
+{
+	if (line < 0 || line >= static_cast<s64>(lines.size()))
+		return -1;
+	return toInt(lines[static_cast<u32>(line)]);
+}
+
+bool isWaterObject(const StringList& objectFields)
+{
+	const StringList nameParts = SubdivideString(field(objectFields, 0), "_");
+	return field(nameParts, 0) == "water" && field(objectFields, 2) == "0";
+}
+
+//! The marker and the version of lines 0 and 1.
+bool readMarkerAndVersion(const StringList& lines, f32& version)
+{
+	if (field(fieldsOf(lines, 0), 0) != "DeleD Map File")
+		return false;
+	const StringList versionFields = SubdivideString(field(fieldsOf(lines, 1, " "), 1), ";");
+	version = toFloat(field(versionFields, 0));
+	return version >= OLDEST_VERSION;
+}
+
+//! One object block as found by the walk.
+struct SObjectBlock
+{
+	StringList objectFields;
+	bool water;
+	s64 firstVertexLine;
+	s64 vertexCount;
+	s64 firstFaceLine;
+	s64 faceCount;
+};
+
+//! Walks the object blocks from line M + 5, checking that every block lies within the lines.
+//! Returns the line after the last block, or -1 when a count points past the lines.
+template <class Visit>
+s64 walkObjects(const StringList& lines, s64 materialCount, Visit visit)
+{
+	const s64 total = lines.size();
+	const s64 objects = intOnLine(lines, materialCount + 4);
+	if (materialCount < 0 || objects < 0)
+		return -1;
+	s64 cursor = materialCount + 5;
+	for (s64 o = 0; o < objects; ++o)
+	{
+		SObjectBlock block;
+		block.objectFields = fieldsOf(lines, cursor);
+		block.water = isWaterObject(block.objectFields);
+		block.vertexCount = intOnLine(lines, cursor + 1);
+		if (block.vertexCount < 0 || cursor + 2 + block.vertexCount >= total)
+			return -1;
+		block.firstVertexLine = cursor + 2;
+		block.faceCount = intOnLine(lines, block.firstVertexLine + block.vertexCount);
+		block.firstFaceLine = block.firstVertexLine + block.vertexCount + 1;
+		if (block.faceCount < 0 || block.firstFaceLine + block.faceCount > total)
+			return -1;
+		if (!visit(block))
+			return -1;
+		cursor = block.firstFaceLine + block.faceCount;
+	}
+	return cursor;
+}
+
+//! Whether a face line has all the fields its corner count needs and names only existing
+//! materials and vertex lines.
+bool isFaceSound(const StringList& face, s64 materialCount, s64 vertexCount)
+{
+	const s64 corners = toInt(field(face, 0));
+	if (corners < 0 || static_cast<s64>(face.size()) < 3 * corners + 2)
+		return false;
+	const s64 material = toInt(field(face, 1));
+	if (material < 0 || material >= materialCount)
+		return false;
+	for (s64 k = 0; k < corners; ++k)
+	{
+		const s64 v = toInt(face[static_cast<u32>(2 + k)]);
+		if (v < 0 || v >= vertexCount)
+			return false;
+	}
+	return true;
+}
+
+//! The face's corners as vertex records: positions from the object's vertex lines, z negated.
+void appendFace(const StringList& lines, const SObjectBlock& block, const StringList& face,
+				core::array<dmfVert>& vertices, core::array<dmfFace>& faces)
+{
+	const u32 corners = static_cast<u32>(toInt(face[0]));
+	dmfFace record;
+	record.firstVert = static_cast<s32>(vertices.size());
+	record.numVerts = static_cast<s32>(corners);
+	record.materialID = toInt(face[1]);
+	faces.push_back(record);
+	const u32 fieldCount = face.size();
+	for (u32 k = 0; k < corners; ++k)
+	{
+		dmfVert v;
+		const StringList position =
+			fieldsOf(lines, block.firstVertexLine + toInt(face[2 + k]));
+		v.pos[0] = toFloat(field(position, 0));
+		v.pos[1] = toFloat(field(position, 1));
+		v.pos[2] = -toFloat(field(position, 2));
+		v.tc[0] = toFloat(face[corners + 2 + k * 2]);
+		v.tc[1] = toFloat(face[corners + 3 + k * 2]);
+		v.lc[0] = toFloat(face[fieldCount - 2 * corners + k * 2]);
+		v.lc[1] = toFloat(face[fieldCount - 2 * corners + k * 2 + 1]);
+		vertices.push_back(v);
+	}
+}
+
+bool isDynamicLight(const StringList& light)
+{
+	return toInt(field(light, 0)) == 1 && field(SubdivideString(field(light, 18), "_"), 0) == "dynamic";
+}
+
+//! The file cut at line feeds, each line without the character before its feed.
+void cutLines(const c8* text, u32 size, StringList& lines)
+{
+	u32 start = 0;
+	for (u32 i = 0; i < size; ++i)
+	{
+		if (text[i] != '\n')
+			continue;
+		const u32 length = i - start;
+		lines.Add(trimmed(text + start, length ? length - 1 : 0));
+		start = i + 1;
+	}
+	if (size - start >= 2)
+		lines.Add(trimmed(text + start, size - start - 1));
+}
+
+//! Each channel moves towards its target by the shadow's share: alpha to opaque, colours to black.
+video::SColor darkened(const video::SColor& ambient, f32 shadow)
+{
+	f32 d = (100.0f - shadow) / 100.0f;
+	if (!(d > 0.0f))
+		d = 0.0f;
+	if (d > 1.0f)
+		d = 1.0f;
+	const auto mix = [d](u32 c, f32 target) {
+		const f32 v = c + (1.0f - d) * (target - c);
+		return static_cast<u32>(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+	};
+	return video::SColor(mix(ambient.getAlpha(), 255.0f), mix(ambient.getRed(), 0.0f), mix(ambient.getGreen(), 0.0f),
+						 mix(ambient.getBlue(), 0.0f));
+}
+
+//! Rows swapped top for bottom in place, for the 16- and 32-bit formats.
+void flipUpsideDown(video::ITexture* texture)
+{
+	if (!texture)
+		return;
+	const video::ECOLOR_FORMAT format = texture->getColorFormat();
+	u8* pixels = static_cast<u8*>(texture->lock(false));
+	if (pixels && (format == video::ECF_A1R5G5B5 || format == video::ECF_A8R8G8B8))
+	{
+		const u32 pitch = texture->getPitch();
+		const s32 height = texture->getSize().Height;
+		core::array<u8> row;
+		row.set_used(pitch);
+		for (s32 y = 0; y < height / 2; ++y)
+		{
+			u8* top = pixels + static_cast<u64>(y) * pitch;
+			u8* bottom = pixels + static_cast<u64>(height - 1 - y) * pitch;
+			std::memcpy(row.pointer(), top, pitch);
+			std::memcpy(top, bottom, pitch);
+			std::memcpy(bottom, row.pointer(), pitch);
+		}
+	}
+	texture->unlock();
+	texture->regenerateMipMapLevels();
+}
+} // namespace
+
+StringList SubdivideString(const core::stringc& text, const core::stringc& divider)
+{
+	StringList pieces;
+	const c8 cut = divider.c_str()[0];
+	const c8* s = text.c_str();
+	const u32 size = text.size();
+	u32 start = 0;
+	for (u32 i = 0; i < size; ++i)
+	{
+		if (s[i] != cut)
+			continue;
+		pieces.Add(trimmed(s + start, i - start));
+		start = i + 1;
+	}
+	if (start < size)
+		pieces.Add(trimmed(s + start, size - start));
+	return pieces;
+}
+
+u32 axtoi(const c8* text)
+{
+	while (*text == ' ' || *text == '\t')
+		++text;
+	if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+		text += 2;
+	u32 value = 0;
+	for (;; ++text)
+	{
+		u32 digit;
+		if (*text >= '0' && *text <= '9')
+			digit = static_cast<u32>(*text - '0');
+		else if (*text >= 'a' && *text <= 'f')
+			digit = static_cast<u32>(*text - 'a' + 10);
+		else if (*text >= 'A' && *text <= 'F')
+			digit = static_cast<u32>(*text - 'A' + 10);
+		else
+			break;
+		value = (value << 4) | digit;
+	}
+	return value;
+}
+
+bool GetDMFHeader(const StringList& lines, dmfHeader& header)
+{
+	if (!readMarkerAndVersion(lines, header.dmfVersion))
+		return false;
+	const StringList scene = fieldsOf(lines, 2);
+	header.name = field(scene, 0);
+	header.dmfAmbient = video::SColor::fromARGB(axtoi(field(scene, 1).c_str()));
+	header.dmfShadow = toFloat(field(scene, 2));
+	const s64 materials = intOnLine(lines, 3);
+	if (materials < 0 || materials + 4 >= static_cast<s64>(lines.size()))
+		return false;
+	header.numMaterials = static_cast<s32>(materials);
+	header.numObjects = static_cast<s32>(intOnLine(lines, materials + 4));
+
+	s64 vertices = 0, faces = 0, waterVertices = 0, waterFaces = 0;
+	const s64 after = walkObjects(lines, materials, [&](const SObjectBlock& block) {
+		for (s64 f = 0; f < block.faceCount; ++f)
+		{
+			const StringList face = fieldsOf(lines, block.firstFaceLine + f);
+			if (!isFaceSound(face, materials, block.vertexCount))
+				return false;
+			(block.water ? waterVertices : vertices) += toInt(face[0]);
+		}
+		(block.water ? waterFaces : faces) += block.faceCount;
+		return true;
+	});
+	if (after < 0 || vertices > INT_MAX || waterVertices > INT_MAX)
+		return false;
+	header.numVertices = static_cast<s32>(vertices);
+	header.numFaces = static_cast<s32>(faces);
+	header.numWatVertices = static_cast<s32>(waterVertices);
+	header.numWatFaces = static_cast<s32>(waterFaces);
+
+	// Lights follow the objects; a file that ends before them simply has none.
+	header.numLights = 0;
+	const s64 lights = intOnLine(lines, after);
+	for (s64 l = 0; l < lights && after + 1 + l < static_cast<s64>(lines.size()); ++l)
+		header.numLights += isDynamicLight(fieldsOf(lines, after + 1 + l)) ? 1 : 0;
+	return true;
+}
+
+bool GetDMFMaterials(const StringList& lines, core::array<dmfMaterial>& materials, s32 materialCount,
+					 bool keepLightmapDirectories)
+{
+	if (materialCount < 0 || static_cast<s64>(materialCount) + 4 > static_cast<s64>(lines.size()))
+		return false;
+	materials.reallocate(materials.size() + static_cast<u32>(materialCount));
+	for (s32 i = 0; i < materialCount; ++i)
+	{
+		const StringList fields = fieldsOf(lines, 4 + i);
+		dmfMaterial m;
+		m.materialID = i;
+		m.textureLayers = toInt(field(fields, 3));
+		const StringList texture = SubdivideString(field(fields, 5), ",");
+		m.textureFlag = toInt(field(texture, 0));
+		m.textureName = field(texture, 1);
+		for (u32 c = 0; c < m.textureName.size(); ++c)
+			if (m.textureName[c] == '\\')
+				m.textureName[c] = '/';
+		m.textureBlend = toInt(field(texture, 2));
+		m.lightmapFlag = 1;
+		if (fields.size() >= 9)
+		{
+			const StringList lightmap = SubdivideString(fields[fields.size() - 1], ",");
+			m.lightmapFlag = toInt(field(lightmap, 0));
+			m.lightmapName = field(lightmap, 1);
+			if (!keepLightmapDirectories)
+			{
+				const StringList parts = SubdivideString(m.lightmapName, "\\");
+				m.lightmapName = parts.empty() ? core::stringc() : parts[parts.size() - 1];
+			}
+		}
+		materials.push_back(m);
+	}
+	return true;
+}
+
+bool GetDMFVerticesFaces(const StringList& lines, core::array<dmfVert>& vertices, core::array<dmfFace>& faces)
+{
+	const s64 materials = intOnLine(lines, 3);
+	return walkObjects(lines, materials, [&](const SObjectBlock& block) {
+		if (block.water)
+			return true;
+		for (s64 f = 0; f < block.faceCount; ++f)
+		{
+			const StringList face = fieldsOf(lines, block.firstFaceLine + f);
+			if (!isFaceSound(face, materials, block.vertexCount))
+				return false;
+			appendFace(lines, block, face, vertices, faces);
+		}
+		return true;
+	}) >= 0;
+}
+
+bool GetDMFLights(const StringList& lines, core::array<dmfLight>& lights)
+{
+	f32 version;
+	if (!readMarkerAndVersion(lines, version))
+		return false;
+	const s64 after = walkObjects(lines, intOnLine(lines, 3), [](const SObjectBlock&) { return true; });
+	if (after < 0)
+		return false;
+	const s64 count = intOnLine(lines, after);
+	for (s64 l = 0; l < count && after + 1 + l < static_cast<s64>(lines.size()); ++l)
+	{
+		const StringList f = fieldsOf(lines, after + 1 + l);
+		if (!isDynamicLight(f))
+			continue;
+		dmfLight light;
+		light.radius = toFloat(field(f, 4));
+		light.pos[0] = toFloat(field(f, 5));
+		light.pos[1] = toFloat(field(f, 6));
+		light.pos[2] = -toFloat(field(f, 7));
+		const auto channel = [&f](u32 i) { return static_cast<f32>(toInt(field(f, i)) & 0xFF) / 255.0f; };
+		light.diffuseColor = video::SColorf(channel(10), channel(11), channel(12), 1.0f);
+		light.specularColor = video::SColorf(channel(13), channel(14), channel(15), 1.0f);
+		lights.push_back(light);
+	}
+	return true;
+}
+
+bool GetDMFWaterPlanes(const StringList& lines, dmfWaterPlane& plane, core::array<dmfVert>& vertices,
+					   core::array<dmfFace>& faces)
+{
+	f32 version;
+	if (!readMarkerAndVersion(lines, version))
+		return false;
+	const s64 materials = intOnLine(lines, 3);
+	// Each water parameter carries over until a later water object gives a non-zero one.
+	s32 tiles[2] = {40, 40};
+	f32 wave[3] = {3.0f, 300.0f, 80.0f};
+	return walkObjects(lines, materials, [&](const SObjectBlock& block) {
+		if (!block.water)
+			return true;
+		const StringList parameters = SubdivideString(field(block.objectFields, 7), ",");
+		for (u32 i = 0; i < 2; ++i)
+			if (const s32 t = toInt(field(parameters, i)))
+				tiles[i] = t;
+		for (u32 i = 0; i < 3; ++i)
+			if (const f32 w = toFloat(field(parameters, 2 + i)))
+				wave[i] = w;
+		plane.waterID = 0;
+		plane.numFaces = static_cast<s32>(block.faceCount);
+		plane.firstFace = static_cast<s32>(faces.size());
+		plane.tileNum[0] = tiles[0];
+		plane.tileNum[1] = tiles[1];
+		plane.waveHeight = wave[0];
+		plane.waveSpeed = wave[1];
+		plane.waveLength = wave[2];
+		for (s64 f = 0; f < block.faceCount; ++f)
+		{
+			const StringList face = fieldsOf(lines, block.firstFaceLine + f);
+			if (!isFaceSound(face, materials, block.vertexCount))
+				return false;
+			appendFace(lines, block, face, vertices, faces);
+		}
+		return true;
+	}) >= 0;
+}
+
+bool GetDMFWaterMaterials(const StringList& lines, core::array<dmfMaterial>& materials, s32 materialCount)
+{
+	f32 version;
+	if (!readMarkerAndVersion(lines, version))
+		return false;
+	const auto lastPart = [](const core::stringc& path) {
+		const StringList parts = SubdivideString(path, "\\");
+		return parts.empty() ? core::stringc() : parts[parts.size() - 1];
+	};
+	for (s32 i = 0; i < materialCount && static_cast<u32>(i) < materials.size(); ++i)
+	{
+		const StringList fields = fieldsOf(lines, 4 + i);
+		dmfMaterial& m = materials[static_cast<u32>(i)];
+		m.materialID = i;
+		const StringList texture = SubdivideString(field(fields, 5), ",");
+		m.textureFlag = toInt(field(texture, 0));
+		m.textureName = lastPart(field(texture, 1));
+		if (fields.size() == 7)
+		{
+			const StringList lightmap = SubdivideString(fields[6], ",");
+			m.lightmapFlag = toInt(field(lightmap, 0));
+			m.lightmapName = lastPart(field(lightmap, 1));
+		}
+		else
+		{
+			m.lightmapFlag = 1;
+			m.lightmapName = "FFFFFFFF";
+		}
+	}
+	return true;
+}
+
+CDMFLoader::CDMFLoader(ISceneManager* manager, io::IFileSystem* fs) : SceneMgr(manager), FileSystem(fs) {}
+
+bool CDMFLoader::isALoadableFileExtension(const c8* fileName) const
+{
+	return fileName && std::strstr(fileName, ".dmf") != nullptr;
+}
+
+IAnimatedMesh* CDMFLoader::createMesh(io::IReadFile* file)
+{
+	if (!file)
+		return nullptr;
+	core::array<u8> bytes;
+	if (!readWholeMeshFile(file, bytes, LARGEST_FILE))
+		return nullptr;
+	StringList lines;
+	cutLines(reinterpret_cast<const c8*>(bytes.const_pointer()), bytes.size(), lines);
+	bytes.clear();
+	if (lines.empty())
+		return nullptr;
+
+	SMesh* mesh = new SMesh();
+	dmfHeader header;
+	f32 version = 0.0f;
+	const bool marked = readMarkerAndVersion(lines, version);
+	if (marked && !GetDMFHeader(lines, header))
+	{
+		os::Printer::log("DMF file refused: a count or index points past its lines, materials or vertices",
+						 file->getFileName(), ELL_ERROR);
+		mesh->drop();
+		return nullptr;
+	}
+	if (marked)
+	{
+		video::IVideoDriver* driver = SceneMgr->getVideoDriver();
+		io::IAttributes* parameters = SceneMgr->getParameters();
+		const video::SColor& a = header.dmfAmbient;
+		SceneMgr->setAmbientLight(video::SColorf(a.getRed() / 255.0f, a.getGreen() / 255.0f, a.getBlue() / 255.0f,
+												 a.getAlpha() / 255.0f));
+
+		core::array<dmfMaterial> materials;
+		core::array<dmfVert> vertices;
+		core::array<dmfFace> faces;
+		vertices.reallocate(static_cast<u32>(header.numVertices));
+		faces.reallocate(static_cast<u32>(header.numFaces));
+		GetDMFMaterials(lines, materials, header.numMaterials, parameters->getAttributeAsBool("DMF_MaterialsDir"));
+		GetDMFVerticesFaces(lines, vertices, faces);
+
+		for (u32 i = 0; i < materials.size(); ++i)
+		{
+			SMeshBufferLightMap* buffer = new SMeshBufferLightMap();
+			buffer->Material.MaterialType = video::EMT_LIGHTMAP_LIGHTING;
+			mesh->addMeshBuffer(buffer);
+			buffer->drop();
+		}
+
+		const bool flipAlpha = parameters->getAttributeAsBool("DMF_FlipAlpha");
+		bool reportedFull = false;
+		for (u32 f = 0; f < faces.size(); ++f)
+		{
+			const dmfFace& face = faces[f];
+			if (face.numVerts < 3)
+				continue;
+			SMeshBufferLightMap* buffer = static_cast<SMeshBufferLightMap*>(mesh->MeshBuffers[face.materialID]);
+			const u32 base = buffer->Vertices.size();
+			// A material's buffer is its only one: corners past the 16-bit range cannot be indexed.
+			if (base + static_cast<u32>(face.numVerts) > MAX_MESH_BUFFER_VERTICES)
+			{
+				if (!reportedFull)
+					os::Printer::log("DMF faces dropped: a material has more than 65536 corners", ELL_WARNING);
+				reportedFull = true;
+				continue;
+			}
+			const dmfVert* corner = &vertices[static_cast<u32>(face.firstVert)];
+			const core::vector3df p0(corner[0].pos[0], corner[0].pos[1], corner[0].pos[2]);
+			const core::vector3df p1(corner[1].pos[0], corner[1].pos[1], corner[1].pos[2]);
+			const core::vector3df p2(corner[2].pos[0], corner[2].pos[1], corner[2].pos[2]);
+			core::vector3df normal = (p2 - p0).crossProduct(p1 - p0);
+			if (normal.getLength() != 0.0f)
+				normal.normalize();
+			const bool flip = flipAlpha && materials[static_cast<u32>(face.materialID)].textureBlend == 4;
+			for (s32 k = 0; k < face.numVerts; ++k)
+			{
+				video::S3DVertex2TCoords v;
+				v.Pos = core::vector3df(corner[k].pos[0], corner[k].pos[1], corner[k].pos[2]);
+				v.Normal = normal;
+				v.Color = video::SColor(255, 255, 255, 255);
+				v.TCoords = core::vector2df(corner[k].tc[0], flip ? -corner[k].tc[1] : corner[k].tc[1]);
+				v.TCoords2 = core::vector2df(corner[k].lc[0], corner[k].lc[1]);
+				buffer->Vertices.push_back(v);
+			}
+			// Triangulate by zigzagging in from both ends of the corner list.
+			s32 high = face.numVerts - 1;
+			s32 low = 0;
+			for (s32 step = 0; step <= face.numVerts - 3; ++step)
+			{
+				const s32 third = (step & 1) ? high - 1 : low + 1;
+				buffer->Indices.push_back(static_cast<u16>(base + high));
+				buffer->Indices.push_back(static_cast<u16>(base + low));
+				buffer->Indices.push_back(static_cast<u16>(base + third));
+				if (step & 1)
+					--high;
+				else
+					++low;
+			}
+		}
+
+		core::stringc path = parameters->existsAttribute("DMF_TexturePath")
+								 ? parameters->getAttributeAsString("DMF_TexturePath")
+								 : FileSystem->getFileDir(file->getFileName());
+		path += "/";
+		for (u32 i = 0; i < materials.size(); ++i)
+		{
+			const dmfMaterial& m = materials[i];
+			video::SMaterial& material = mesh->MeshBuffers[i]->getMaterial();
+			video::ITexture* texture = nullptr;
+			video::ITexture* lightmap = nullptr;
+			if (m.textureFlag == 0)
+			{
+				if (m.textureBlend == 4)
+					driver->setOption(video::EDO_TEXTURE_DEPTH_2, true);
+				const core::stringc base = FileSystem->getFileBasename(m.textureName);
+				const core::stringc candidates[4] = {path + m.textureName, path + base, m.textureName, base};
+				for (u32 c = 0; c < 4 && !texture; ++c)
+					if (FileSystem->existFile(candidates[c]))
+						texture = driver->getTexture(candidates[c]);
+			}
+			else if (m.textureFlag == 1)
+			{
+				const video::SColor color = video::SColor::fromARGB(axtoi(m.textureName.c_str()));
+				if (color.getAlpha() != 255 && m.textureBlend == 4)
+					driver->setOption(video::EDO_TEXTURE_DEPTH_2, true);
+				if (video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<s32>(8, 8)))
+				{
+					for (u32 y = 0; y < 8; ++y)
+						for (u32 x = 0; x < 8; ++x)
+							image->setPixel(x, y, color);
+					texture = driver->addTexture("", image);
+					image->drop();
+				}
+			}
+			if (m.lightmapFlag == 0)
+				lightmap = driver->getTexture(path + m.lightmapName);
+			else
+			{
+				material.MaterialType = video::EMT_SOLID;
+				material.AmbientColor = darkened(header.dmfAmbient, header.dmfShadow);
+			}
+			if (m.textureBlend == 4)
+			{
+				material.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+				material.MaterialTypeParam = parameters->getAttributeAsFloat("DMF_AlphaRef");
+			}
+			if (header.dmfVersion < FIRST_UPRIGHT_VERSION)
+			{
+				flipUpsideDown(texture);
+				flipUpsideDown(lightmap);
+			}
+			material.setTexture(0, texture);
+			material.setTexture(1, lightmap);
+		}
+	}
+
+	for (u32 i = 0; i < mesh->MeshBuffers.size();)
+	{
+		IMeshBuffer* buffer = mesh->MeshBuffers[i];
+		if (buffer->getVertexCount() == 0 || buffer->getIndexCount() == 0)
+		{
+			mesh->MeshBuffers.erase(i);
+			buffer->drop();
+			continue;
+		}
+		buffer->recalculateBoundingBox();
+		++i;
+	}
+	if (mesh->MeshBuffers.empty())
+		mesh->BoundingBox.reset(0.0f, 0.0f, 0.0f);
+	else
+	{
+		mesh->BoundingBox = mesh->MeshBuffers[0]->getBoundingBox();
+		for (u32 i = 1; i < mesh->MeshBuffers.size(); ++i)
+			mesh->BoundingBox.addInternalBox(mesh->MeshBuffers[i]->getBoundingBox());
+	}
+	SAnimatedMesh* animated = new SAnimatedMesh(EAMT_UNKNOWN);
+	animated->addMesh(mesh);
+	animated->recalculateBoundingBox();
+	mesh->drop();
+	return animated;
+}
+
+} // namespace scene
+} // namespace zad

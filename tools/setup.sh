@@ -17,6 +17,7 @@ test_packages=(
   clang libclang-rt-14-dev ccache
   xvfb zip unzip libxml2-utils sox libsox-fmt-all assimp-utils librsvg2-bin
   python3-numpy python3-networkx python3-fonttools python3-yaswfp fonts-komatuna
+  openarena-085-data glmark2-data python3-tinyobjloader
 )
 
 packages=("${game_packages[@]}")

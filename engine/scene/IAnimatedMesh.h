@@ -10,7 +10,9 @@ namespace scene
 //! Kind of an animated mesh, given by its creator and passed through unchanged.
 enum E_ANIMATED_MESH_TYPE
 {
-	EAMT_UNKNOWN = 0
+	EAMT_UNKNOWN = 0,
+	EAMT_OBJ = 3,
+	EAMT_BSP = 4
 };
 
 class IAnimatedMesh : public IMesh

@@ -1,5 +1,6 @@
 #include "CZadFactory.h"
 
+#include "CBSPMeshFileLoader.h"
 #include "CFileSystem.h"
 #include "CSceneManager.h"
 #include "CTextureManager.h"
@@ -28,6 +29,7 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
                                                       gui::ICursorControl* cursorControl,
                                                       gui::IGUIEnvironment* guiEnvironment)
 {
+	scene::registerQuake3StockKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }
 

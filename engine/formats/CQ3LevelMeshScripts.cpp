@@ -47,16 +47,20 @@ const f64 kPi = 3.141592653589793;
 
 bool isDigit(c8 c) { return c >= '0' && c <= '9'; }
 
-//! Reads decimal digits from i (below n) into a wrapping 32-bit value; count receives how many.
-u32 readDigits(const c8* s, u32 n, u32& i, u32& count)
+//! Reads decimal digits from i (below n) into a wrapping 32-bit value; count receives how many
+//! were taken. With a limit, digits past it are stepped over (a fraction keeps its first nine).
+u32 readDigits(const c8* s, u32 n, u32& i, u32& count, u32 limit = 0xFFFFFFFFu)
 {
 	u32 value = 0;
 	count = 0;
 	while (i < n && isDigit(s[i]))
 	{
-		value = value * 10u + static_cast<u32>(s[i] - '0');
+		if (count < limit)
+		{
+			value = value * 10u + static_cast<u32>(s[i] - '0');
+			++count;
+		}
 		++i;
-		++count;
 	}
 	return value;
 }
@@ -159,10 +163,8 @@ f32 getAsFloat(const core::stringc& text, u32& pos)
 	if (i < n && s[i] == '.')
 	{
 		++i;
-		const u32 fraction = readDigits(s, n, i, digits);
-		const f32 scale = digits == 0 ? 0.0f
-						  : digits < 16 ? core::fast_atof_table[digits]
-										: static_cast<f32>(std::pow(10.0, -static_cast<f64>(digits)));
+		const u32 fraction = readDigits(s, n, i, digits, 9);
+		const f32 scale = digits == 0 ? 0.0f : core::fast_atof_table[digits];
 		value += static_cast<f32>(fraction) * scale;
 		if (i < n && s[i] == 'e')
 		{

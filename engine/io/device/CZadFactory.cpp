@@ -2,6 +2,7 @@
 
 #include "CBSPMeshFileLoader.h"
 #include "CFileSystem.h"
+#include "COBJMeshFileLoader.h"
 #include "CSceneManager.h"
 #include "CTextureManager.h"
 
@@ -30,6 +31,7 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
                                                       gui::IGUIEnvironment* guiEnvironment)
 {
 	scene::registerQuake3StockKinds();
+	scene::registerOBJStockKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }
 

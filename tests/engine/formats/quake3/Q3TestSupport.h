@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "AppPath.h"
 #include "CQ3LevelMesh.h"
-#include "CZadDeviceSDL.h"
+#include "FormatTestDevice.h"
 #include "IFileSystem.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
@@ -29,50 +28,8 @@ inline bool fileExists(const std::string& path)
 	return in.good();
 }
 
-//! Relative file names resolve in the folder while the object lives.
-class AppFolder
-{
-public:
-	explicit AppFolder(const std::string& folder)
-	{
-		std::memcpy(m_saved, g_appPath, sizeof(m_saved));
-		const std::string root = folder + "/";
-		std::strncpy(g_appPath, root.c_str(), sizeof(g_appPath) - 1);
-		g_appPath[sizeof(g_appPath) - 1] = 0;
-	}
-	~AppFolder() { std::memcpy(g_appPath, m_saved, sizeof(m_saved)); }
-	AppFolder(const AppFolder&) = delete;
-	AppFolder& operator=(const AppFolder&) = delete;
-
-private:
-	char m_saved[sizeof(g_appPath)];
-};
-
-//! A device with file system, texture cache and scene manager: the GL ES driver, whose
-//! textures exist, or the null driver (no textures) where there is no GL ES context.
-class NullDevice
-{
-public:
-	NullDevice() : device(createDevice(video::EDT_OGLES1, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr))
-	{
-		if (!device)
-			device = createDevice(video::EDT_NULL, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr);
-	}
-	bool makesTextures() const { return device->getVideoDriver()->getDriverType() != video::EDT_NULL; }
-	~NullDevice()
-	{
-		if (device)
-			device->drop();
-	}
-	NullDevice(const NullDevice&) = delete;
-	NullDevice& operator=(const NullDevice&) = delete;
-
-	scene::ISceneManager* smgr() const { return device->getSceneManager(); }
-	io::IFileSystem* fs() const { return device->getFileSystem(); }
-	video::IVideoDriver* driver() const { return device->getVideoDriver(); }
-
-	DozazeviDevice* device;
-};
+using AppFolder = zadtest::AppFolder;
+using NullDevice = zadtest::FormatTestDevice;
 
 //! The script's shaders, parsed by a level mesh without file system (its list then starts
 //! with the placeholder only).

@@ -5,6 +5,7 @@
 #include "EngineLogCapture.h"
 #include "IReadFile.h"
 #include "ITexture.h"
+#include "TestFiles.h"
 
 #include <cmath>
 
@@ -445,3 +446,82 @@ TEST_F(SmallLevels, ShaderScriptsLoadAsMeshesWithoutGeometry)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shader files found by name
+
+class ShaderFiles : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const std::string scripts = dir.path() + "/scripts";
+		ASSERT_EQ(0, zadtest::runCommand("mkdir -p " + scripts));
+		write("scripts/common.shader", "common/one\n{\n}\n");
+		write("scripts/models.shader", "models/one\n{\n}\n");
+		write("scripts/liquid.shader", "liquid/one\n{\n}\n");
+		write("scripts/test.shader", "textures/test/a\n{\n{\nmap textures/test/a.tga\n}\n}\n");
+		write("scripts.shader", "flat\n{\n}\n");
+		write("scripts/c.shader", "a/b/c/d\n{\n}\n");
+	}
+	void write(const std::string& name, const std::string& text)
+	{
+		std::ofstream out((dir.path() + "/" + name).c_str(), std::ios::binary);
+		out << text;
+	}
+	std::vector<std::string> names(const scene::CQ3LevelMesh* mesh) const
+	{
+		std::vector<std::string> out;
+		for (u32 i = 0; i < mesh->getShaderList().size(); ++i)
+			out.push_back(mesh->getShaderList()[i].Name.c_str());
+		return out;
+	}
+
+	zadtest::TempDir dir;
+	AppFolder root{dir.path()};
+	NullDevice dev;
+	zadtest::EngineLogCapture log;
+};
+
+TEST_F(ShaderFiles, TheListStartsWithTheCommonScriptsThenTheLevels)
+{
+	std::vector<unsigned char> bytes;
+	{
+		std::ifstream in(fixture("small.bsp").c_str(), std::ios::binary);
+		bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+	write("small.bsp", std::string(bytes.begin(), bytes.end()));
+	scene::CQ3LevelMesh* level = static_cast<scene::CQ3LevelMesh*>(dev.smgr()->getMesh("small.bsp"));
+	ASSERT_NE(nullptr, level);
+	EXPECT_EQ(std::vector<std::string>({"noshader", "common/one", "models/one", "liquid/one", "textures/test/a"}),
+			  names(level));
+	EXPECT_EQ(4, level->getTexShaders()[0].ShaderID);
+	EXPECT_EQ(-1, level->getTexShaders()[1].ShaderID);
+	// The face of the shader's texture goes to mesh 1 with the shader index in its material.
+	ASSERT_EQ(1u, level->getMesh(1)->getMeshBufferCount());
+	const f32 param2 = level->getMesh(1)->getMeshBuffer(0)->getMaterial().MaterialTypeParam2;
+	const scene::CQ3LevelMesh& byIndex = *level;
+	EXPECT_STREQ("textures/test/a", byIndex.getShader(static_cast<u32>(param2))->Name.c_str());
+}
+
+TEST_F(ShaderFiles, ScriptsAreDerivedFromShaderNamesAndTriedOnce)
+{
+	scene::CQ3LevelMesh* mesh = new scene::CQ3LevelMesh(dev.fs(), dev.smgr());
+	EXPECT_EQ(&mesh->getShaderList()[0], mesh->getShader("noshader", false));
+	EXPECT_NE(nullptr, mesh->getShader("textures\\test\\a", false));
+	EXPECT_EQ(1u, log.count("Loaded shader: scripts/test.shader for textures\\test\\a"));
+	// Four parts: the script of the third.
+	EXPECT_NE(nullptr, mesh->getShader("a/b/c/d", false));
+	// One slash or none: "scripts.shader" with nothing between.
+	EXPECT_NE(nullptr, mesh->getShader("flat", false));
+	// A name the derived script does not define: read and logged once, then null at once.
+	const size_t before = log.count("Loaded shader");
+	EXPECT_EQ(nullptr, mesh->getShader("textures/test/missing", false));
+	EXPECT_EQ(nullptr, mesh->getShader("textures/test/missing", false));
+	EXPECT_EQ(before, log.count("Loaded shader"));
+	EXPECT_EQ(nullptr, mesh->getShader("textures/none/x", false));
+	EXPECT_EQ(before, log.count("Loaded shader"));
+	// Upper case never matches the lower-cased names.
+	EXPECT_EQ(nullptr, mesh->getShader("Textures/test/a", false));
+	mesh->drop();
+}

@@ -1,13 +1,15 @@
 // Loading openarena's ps37ctf2 with its shaders and textures (Engine) against assimp importing the
 // same level (Reference; assimp leaves patches out); loading glmark2's bunny.obj against assimp
 // importing it; and the level's shader nodes animated and drawn per frame against the same
-// buffers drawn plainly with their materials. assimp's own reported import time is the reference
+// buffers drawn plainly with their materials, as many times as the nodes draw them (once per
+// textured stage), so that the ratio is the cost of the animation and the stage materials. assimp's own reported import time is the reference
 // time, without its process start.
 #include "AppPath.h"
 #include "BenchSupport.h"
 #include "CBSPMeshFileLoader.h"
 #include "COBJMeshFileLoader.h"
 #include "CQ3LevelMesh.h"
+#include "CQuake3ShaderSceneNode.h"
 #include "CZadDeviceSDL.h"
 #include "IAnimatedMesh.h"
 #include "IFileSystem.h"
@@ -179,15 +181,19 @@ struct SShaderScene
 				continue;
 			if (scene::ISceneNode* node = smgr->addQuake3SceneNode(buffer, shader))
 			{
+				const auto& stages = static_cast<scene::CQuake3ShaderSceneNode*>(node)->getStageTextures();
+				for (u32 k = 0; k < stages.size(); ++k)
+					if (!stages[k].Frames.empty())
+						buffers.push_back(buffer);
 				node->setAutomaticCulling(scene::EAC_OFF);
 				nodes.push_back(node);
-				buffers.push_back(buffer);
 			}
 		}
 	}
 	scene::ISceneManager* smgr = nullptr;
 	scene::CQ3LevelMesh* level = nullptr;
 	std::vector<scene::ISceneNode*> nodes;
+	//! Each buffer once per textured stage of its shader: the draws the nodes make.
 	std::vector<scene::IMeshBuffer*> buffers;
 };
 
@@ -216,6 +222,7 @@ void ShaderFrame_Engine(benchmark::State& state)
 		driver->endScene();
 	}
 	state.counters["nodes"] = static_cast<double>(s.nodes.size());
+	state.counters["draws"] = static_cast<double>(s.buffers.size());
 }
 BENCHMARK(ShaderFrame_Engine)->Unit(benchmark::kMicrosecond);
 

@@ -42,41 +42,36 @@ u32 channel(f32 value)
 	return static_cast<u32>(static_cast<s32>(clamped * 255.0f));
 }
 
-// Exact order over every component, so that equal vertices always meet in the lookup.
-template <class T>
-s32 compareFloats(const T* a, const T* b, u32 n)
+// Numbers compare as numbers (0 equals -0); colours by their word.
+bool sameVertex(const video::S3DVertex& a, const video::S3DVertex& b)
 {
-	for (u32 i = 0; i < n; ++i)
-	{
-		if (a[i] < b[i])
-			return -1;
-		if (b[i] < a[i])
-			return 1;
-	}
-	return 0;
+	return a.Pos.X == b.Pos.X && a.Pos.Y == b.Pos.Y && a.Pos.Z == b.Pos.Z && a.Normal.X == b.Normal.X &&
+		   a.Normal.Y == b.Normal.Y && a.Normal.Z == b.Normal.Z && a.TCoords.X == b.TCoords.X &&
+		   a.TCoords.Y == b.TCoords.Y && a.Color.getWord() == b.Color.getWord();
 }
 
-s32 compareVertices(const video::S3DVertex& a, const video::S3DVertex& b)
+size_t mixFloat(size_t hash, f32 value)
 {
-	const f32 va[8] = {a.Pos.X, a.Pos.Y, a.Pos.Z, a.Normal.X, a.Normal.Y, a.Normal.Z, a.TCoords.X, a.TCoords.Y};
-	const f32 vb[8] = {b.Pos.X, b.Pos.Y, b.Pos.Z, b.Normal.X, b.Normal.Y, b.Normal.Z, b.TCoords.X, b.TCoords.Y};
-	const s32 byNumbers = compareFloats(va, vb, 8);
-	if (byNumbers != 0)
-		return byNumbers;
-	const u32 ca = a.Color.getWord();
-	const u32 cb = b.Color.getWord();
-	return ca < cb ? -1 : (cb < ca ? 1 : 0);
+	value += 0.0f; // -0 hashes as 0
+	u32 bits;
+	std::memcpy(&bits, &value, sizeof(bits));
+	return (hash ^ bits) * 0x100000001B3ull;
 }
 } // namespace
 
-bool COBJMeshFileLoader::SVertexKey::operator<(const SVertexKey& other) const
-{
-	return compareVertices(Vertex, other.Vertex) < 0;
-}
+bool COBJMeshFileLoader::SVertexKey::operator==(const SVertexKey& other) const { return sameVertex(Vertex, other.Vertex); }
 
-bool COBJMeshFileLoader::SVertexKey::operator==(const SVertexKey& other) const
+size_t COBJMeshFileLoader::SVertexKeyHash::operator()(const SVertexKey& key) const
 {
-	return compareVertices(Vertex, other.Vertex) == 0;
+	const video::S3DVertex& v = key.Vertex;
+	size_t h = 0xCBF29CE484222325ull;
+	for (f32 x : {v.Pos.X, v.Pos.Y, v.Pos.Z, v.Normal.X, v.Normal.Y, v.Normal.Z, v.TCoords.X, v.TCoords.Y})
+		h = mixFloat(h, x);
+	h = (h ^ v.Color.getWord()) * 0x100000001B3ull;
+	// Spread the high bits into the low ones the bucket index is taken from.
+	h ^= h >> 33;
+	h *= 0xFF51AFD7ED558CCDull;
+	return h ^ (h >> 33);
 }
 
 COBJMeshFileLoader::SObjMtl::SObjMtl()
@@ -324,6 +319,7 @@ IAnimatedMesh* COBJMeshFileLoader::createMesh(io::IReadFile* file)
 	core::array<core::vector3df> normalsBuffer;
 	core::array<core::vector2df> textureCoordBuffer;
 	core::array<s32> faceCorners;
+	faceCorners.reallocate(32);
 	c8 word[kWordLength];
 
 	const c8* bufPtr = buf;
@@ -376,19 +372,19 @@ IAnimatedMesh* COBJMeshFileLoader::createMesh(io::IReadFile* file)
 		case 'f':
 		{
 			const video::SColor colour = currMtl->MeshBuffer->Material.DiffuseColor;
-			const core::stringc line = copyLine(bufPtr, bufEnd);
-			const c8* linePtr = line.c_str();
-			const c8* const endPtr = linePtr + line.size();
+			// The face is read in place up to its line end.
+			const c8* endPtr = bufPtr;
+			while (endPtr != bufEnd && *endPtr != '\n' && *endPtr != '\r')
+				++endPtr;
 
 			// Count the corners first, so that the whole face lands in one buffer.
 			u32 corners = 0;
-			for (const c8* p = goNextWord(linePtr, endPtr); p != endPtr && *p; p = goNextWord(p, endPtr))
+			for (const c8* p = goNextWord(bufPtr, endPtr); p != endPtr && *p; p = goNextWord(p, endPtr))
 				++corners;
 			SObjMtl* target = withRoomFor(currMtl, corners);
 
 			faceCorners.set_used(0);
-			faceCorners.reallocate(32);
-			linePtr = goNextWord(linePtr, endPtr);
+			const c8* linePtr = goNextWord(bufPtr, endPtr);
 			while (linePtr != endPtr && *linePtr != 0)
 			{
 				s32 idx[3] = {-1, -1, -1};
@@ -414,16 +410,11 @@ IAnimatedMesh* COBJMeshFileLoader::createMesh(io::IReadFile* file)
 				}
 				key.Vertex.Color = colour;
 
-				const core::map<SVertexKey, s32>::Node* n = target->VertexLookup.find(key);
-				if (n)
-					faceCorners.push_back(n->getValue());
-				else
-				{
+				const s32 next = static_cast<s32>(target->MeshBuffer->Vertices.size());
+				const auto inserted = target->VertexLookup.emplace(key, next);
+				if (inserted.second)
 					target->MeshBuffer->Vertices.push_back(key.Vertex);
-					const s32 index = static_cast<s32>(target->MeshBuffer->Vertices.size()) - 1;
-					faceCorners.push_back(index);
-					target->VertexLookup.insert(key, index);
-				}
+				faceCorners.push_back(inserted.first->second);
 			}
 
 			// A fan around the first corner, wound the other way for the mirrored x.

@@ -3,8 +3,9 @@
 // mesh buffer per material and group, positions and normals mirrored in x, v flipped.
 #include "CMeshBuffer.h"
 #include "IMeshLoader.h"
-#include "zadMap.h"
 #include "zadString.h"
+
+#include <unordered_map>
 
 namespace zad
 {
@@ -46,9 +47,12 @@ public:
 	//! Vertices are shared within a material when they are equal in every component.
 	struct SVertexKey
 	{
-		bool operator<(const SVertexKey& other) const;
 		bool operator==(const SVertexKey& other) const;
 		video::S3DVertex Vertex;
+	};
+	struct SVertexKeyHash
+	{
+		size_t operator()(const SVertexKey& key) const;
 	};
 
 	struct SObjMtl
@@ -58,7 +62,7 @@ public:
 		explicit SObjMtl(const SObjMtl& other);
 		~SObjMtl();
 
-		core::map<SVertexKey, s32> VertexLookup;
+		std::unordered_map<SVertexKey, s32, SVertexKeyHash> VertexLookup;
 		CMeshBuffer<video::S3DVertex>* MeshBuffer;
 		core::stringc Name;
 		core::stringc GroupName;

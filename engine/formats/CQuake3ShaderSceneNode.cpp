@@ -78,12 +78,47 @@ CQuake3ShaderSceneNode::CQuake3ShaderSceneNode(ISceneNode* parent, ISceneManager
 											   const SShader* shader)
 	: ISceneNode(parent, mgr, id, core::vector3df(0, 0, 0), core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1)),
 	  DrawBuffer(new CMeshBuffer<video::S3DVertex>()), SourceBuffer(new CMeshBuffer<video::S3DVertex2TCoords>()),
-	  ShaderRef(shader), TimeSeconds(0.0f)
+	  ShaderRef(shader), TimeSeconds(0.0f), TransparentSurface(false), CurrentTcGen(ETG_TEXTURE)
 {
 	setName(shader->Name);
 	cloneBuffer(static_cast<const CMeshBuffer<video::S3DVertex2TCoords>*>(buffer));
 	loadTextures(fileSystem);
+	readStageStates();
 	setAutomaticCulling(EAC_BOX);
+}
+
+void CQuake3ShaderSceneNode::readStageStates()
+{
+	const core::array<SVarGroup>& groups = ShaderRef->GroupList->Groups;
+	TransparentSurface = groups[1].hasVariable("surfaceparm", "trans");
+	StageStates.clear();
+	StageStates.reallocate(groups.size());
+	LineCodes.clear();
+	for (u32 k = 0; k < groups.size(); ++k)
+	{
+		SStageState state;
+		// An "alphafunc" line overrides what the "blendfunc" line set.
+		getBlendFunc(groups[k].getContent("blendfunc"), state.Blend);
+		getBlendFunc(groups[k].getContent("alphafunc"), state.Blend);
+		state.DepthFunction = getDepthFunction(groups[k].getContent("depthfunc"));
+		state.DepthWrite = groups[k].getIndex("depthwrite") >= 0;
+		state.FirstLine = LineCodes.size();
+		for (u32 g = 0; g < groups[k].Variables.size(); ++g)
+		{
+			const SVariable& line = groups[k].Variables[g];
+			SLineCode code;
+			u32 pos = 0;
+			code.Modifier = isEqual(line.Name, pos, kModifierList, 5);
+			pos = 0;
+			code.SubModifier = isEqual(line.Content, pos, kFuncList, kSearchedFuncs);
+			code.Numbers = pos;
+			LineCodes.push_back(code);
+		}
+		StageStates.push_back(state);
+	}
+	DrawMaterial.setFlag(video::EMF_LIGHTING, false);
+	DrawMaterial.setFlag(video::EMF_NORMALIZE_NORMALS, false);
+	DrawMaterial.setFlag(video::EMF_BACK_FACE_CULLING, isDisabled(groups[1].getContent("cull")));
 }
 
 CQuake3ShaderSceneNode::~CQuake3ShaderSceneNode()
@@ -225,11 +260,12 @@ void CQuake3ShaderSceneNode::animate(u32 stage, core::matrix4& texture)
 	bool isIdentity = true;
 	SModifierFunction function;
 
+	// The keywords of each line were looked up once, at construction.
+	const SLineCode* codes = LineCodes.const_pointer() + StageStates[stage].FirstLine;
 	for (u32 g = 0; g < group.Variables.size(); ++g)
 	{
 		const SVariable& line = group.Variables[g];
-		u32 pos = 0;
-		function.Modifier = isEqual(line.Name, pos, kModifierList, 5);
+		function.Modifier = codes[g].Modifier;
 		if (function.Modifier == -2)
 			continue;
 		if (function.Modifier == EM_TCMOD)
@@ -238,8 +274,8 @@ void CQuake3ShaderSceneNode::animate(u32 stage, core::matrix4& texture)
 			isIdentity = true;
 		}
 
-		pos = 0;
-		function.SubModifier = isEqual(line.Content, pos, kFuncList, kSearchedFuncs);
+		u32 pos = codes[g].Numbers;
+		function.SubModifier = codes[g].SubModifier;
 		switch (function.SubModifier)
 		{
 		case EF_SCROLL:
@@ -444,15 +480,19 @@ void CQuake3ShaderSceneNode::vertextransform_rgbgen(f32 dt, SModifierFunction& f
 void CQuake3ShaderSceneNode::vertextransform_tcgen(f32, SModifierFunction& function)
 {
 	const u32 n = DrawBuffer->Vertices.size();
+	if (function.TcGen == CurrentTcGen && function.TcGen != ETG_ENVIRONMENT)
+		return;
 	switch (function.TcGen)
 	{
 	case ETG_TEXTURE:
 		for (u32 i = 0; i < n; ++i)
 			DrawBuffer->Vertices[i].TCoords = SourceBuffer->Vertices[i].TCoords;
+		CurrentTcGen = ETG_TEXTURE;
 		break;
 	case ETG_LIGHTMAP:
 		for (u32 i = 0; i < n; ++i)
 			DrawBuffer->Vertices[i].TCoords = SourceBuffer->Vertices[i].TCoords2;
+		CurrentTcGen = ETG_LIGHTMAP;
 		break;
 	case ETG_ENVIRONMENT:
 	{
@@ -460,6 +500,7 @@ void CQuake3ShaderSceneNode::vertextransform_tcgen(f32, SModifierFunction& funct
 		const core::matrix4* inverse = viewMatrix(4);
 		if (!view || !inverse)
 			break;
+		CurrentTcGen = ETG_ENVIRONMENT;
 		core::vector3df a;
 		core::vector3df b;
 		inverse->transformVect(a, core::vector3df(1, 0, 0));
@@ -507,18 +548,12 @@ void CQuake3ShaderSceneNode::transformtex(const core::matrix4& m, u32 addressMod
 
 bool CQuake3ShaderSceneNode::isTransparent() const
 {
-	const core::array<SVarGroup>& groups = ShaderRef->GroupList->Groups;
-	if (groups[1].hasVariable("surfaceparm", "trans"))
+	if (TransparentSurface)
 		return true;
+	// Only the first textured stage decides.
 	for (u32 k = 0; k < StageTextures.size(); ++k)
-	{
-		if (StageTextures[k].Frames.empty())
-			continue;
-		SBlendFunc blend;
-		getBlendFunc(groups[k].getContent("blendfunc"), blend);
-		getBlendFunc(groups[k].getContent("alphafunc"), blend);
-		return blend.IsTransparent;
-	}
+		if (!StageTextures[k].Frames.empty())
+			return StageStates[k].Blend.IsTransparent;
 	return false;
 }
 
@@ -537,11 +572,7 @@ void CQuake3ShaderSceneNode::render(void*)
 	const E_SCENE_NODE_RENDER_PASS pass = SceneManager->getSceneNodeRenderPass();
 	const core::array<SVarGroup>& groups = ShaderRef->GroupList->Groups;
 
-	video::SMaterial material;
-	material.setFlag(video::EMF_LIGHTING, false);
-	material.setFlag(video::EMF_NORMALIZE_NORMALS, false);
-	material.setFlag(video::EMF_BACK_FACE_CULLING, isDisabled(groups[1].getContent("cull")));
-
+	video::SMaterial& material = DrawMaterial;
 	driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 
 	u32 drawn = 0;
@@ -553,18 +584,22 @@ void CQuake3ShaderSceneNode::render(void*)
 		SQ3Texture& stage = StageTextures[k];
 		if (stage.Frames.empty())
 			continue;
+		const SStageState& state = StageStates[k];
 		video::ITexture* frame = stage.Frames[stage.FrameIndex < stage.Frames.size() ? stage.FrameIndex : 0];
 		material.setTexture(0, frame);
-		material.setZBufferFunc(getDepthFunction(groups[k].getContent("depthfunc")));
-		const bool depthWrite = groups[k].getIndex("depthwrite") >= 0 || (drawn == 0 && pass != ESNRP_TRANSPARENT);
-		material.setFlag(video::EMF_ZWRITE_ENABLE, depthWrite);
-
-		SBlendFunc blend;
-		getBlendFunc(groups[k].getContent("blendfunc"), blend);
-		getBlendFunc(groups[k].getContent("alphafunc"), blend);
-		material.setMaterialType(blend.Type);
-		material.setMaterialTypeParam(blend.Param);
-		material.TextureLayer[0].setTextureMatrix(texture);
+		material.setZBufferFunc(state.DepthFunction);
+		material.setFlag(video::EMF_ZWRITE_ENABLE, state.DepthWrite || (drawn == 0 && pass != ESNRP_TRANSPARENT));
+		material.setMaterialType(state.Blend.Type);
+		material.setMaterialTypeParam(state.Blend.Param);
+		// Null stands for the identity, which spares the driver's copy of the material an
+		// allocation.
+		if (texture.getDefinitelyIdentityMatrix())
+		{
+			delete material.TextureLayer[0].TextureMatrix;
+			material.TextureLayer[0].TextureMatrix = nullptr;
+		}
+		else
+			material.TextureLayer[0].setTextureMatrix(texture);
 
 		if (frame)
 		{
@@ -575,6 +610,8 @@ void CQuake3ShaderSceneNode::render(void*)
 		driver->drawMeshBuffer(DrawBuffer);
 		++drawn;
 	}
+	// The texture is the cache's: no reference is kept between frames.
+	material.setTexture(0, nullptr);
 
 	if (DebugDataVisible & 1)
 	{

@@ -69,12 +69,39 @@ private:
 	void vertextransform_tcgen(f32 dt, quake3::SModifierFunction& function);
 	const core::matrix4* viewMatrix(u32 index) const;
 
+	//! What a group's lines say about drawing it; the shader never changes, so it is read once.
+	struct SStageState
+	{
+		quake3::SBlendFunc Blend;
+		u32 DepthFunction;
+		bool DepthWrite;
+		//! Its first entry of LineCodes.
+		u32 FirstLine;
+	};
+	//! A line's modifier and function keywords, and where its numbers start.
+	struct SLineCode
+	{
+		s32 Modifier;
+		s32 SubModifier;
+		u32 Numbers;
+	};
+	void readStageStates();
+
 	CMeshBuffer<video::S3DVertex>* DrawBuffer;
 	CMeshBuffer<video::S3DVertex2TCoords>* SourceBuffer;
 	const quake3::SShader* ShaderRef;
 	core::array<SQ3Texture> StageTextures;
 	f32 TimeSeconds;
 	video::SMaterial ReportedMaterial;
+	core::array<SStageState> StageStates;
+	core::array<SLineCode> LineCodes;
+	bool TransparentSurface;
+	//! The material the stages are drawn with, kept so that its texture matrix is not
+	//! allocated every frame.
+	video::SMaterial DrawMaterial;
+	//! The generator whose coordinates the working buffer holds: the first pair or the second
+	//! are copied again only when another generator wrote them in between.
+	s32 CurrentTcGen;
 };
 
 } // namespace scene

@@ -1,6 +1,8 @@
 #include "CZadFactory.h"
 
+#include "CBSPMeshFileLoader.h"
 #include "CFileSystem.h"
+#include "COBJMeshFileLoader.h"
 #include "CSceneManager.h"
 #include "CTextureManager.h"
 #include "FormatStockKinds.h"
@@ -34,6 +36,8 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
 	scene::registerFormatStockKinds();
 	scene::registerSkinnedFormatKinds();
 	scene::registerStaticMeshLoaderKinds();
+	scene::registerQuake3StockKinds();
+	scene::registerOBJStockKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }
 

@@ -1,11 +1,13 @@
 // Arbitrary bytes as an engine scene file: loaded into a scene manager on the null driver with
-// the stock node and animator factories, written out again, then cleared.
+// the stock node and animator factories (mesh and particle system nodes included), written out
+// again, then cleared.
 #include "CNullDriver.h"
 #include "CSceneManager.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "IVideoDriver.h"
 #include "IWriteFile.h"
+#include "NodeStockKinds.h"
 #include "os.h"
 
 #include <cstddef>
@@ -37,6 +39,7 @@ struct Scene
 	Scene()
 	{
 		os::Printer::Logger = nullptr;
+		scene::registerNodeStockKinds();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));
 		smgr = new scene::CSceneManager(driver, fs, nullptr);

@@ -1,6 +1,7 @@
 #include "CZadFactory.h"
 
 #include "CFileSystem.h"
+#include "NodeStockKinds.h"
 #include "CSceneManager.h"
 #include "CTextureManager.h"
 
@@ -28,6 +29,7 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
                                                       gui::ICursorControl* cursorControl,
                                                       gui::IGUIEnvironment* guiEnvironment)
 {
+	scene::registerNodeStockKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }
 

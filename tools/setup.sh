@@ -16,7 +16,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   clang libclang-rt-14-dev ccache
   xvfb zip unzip libxml2-utils sox libsox-fmt-all assimp-utils librsvg2-bin
-  python3-numpy python3-networkx python3-fonttools python3-yaswfp fonts-komatuna
+  python3-numpy python3-networkx python3-fonttools python3-yaswfp fonts-komatuna admesh
 )
 
 packages=("${game_packages[@]}")

@@ -6,6 +6,7 @@
 
 #include "CMeshBuffer.h"
 #include "CSceneManager.h"
+#include "IFileSystem.h"
 #include "NodeStockKinds.h"
 #include "SMesh.h"
 #include "SceneTestHelpers.h"
@@ -92,7 +93,8 @@ struct NodeScene
 	{
 		scene::registerNodeStockKinds();
 		driver = new NodeRecordingDriver();
-		smgr = new scene::CSceneManager(driver, nullptr, nullptr);
+		fileSystem = io::createFileSystem();
+		smgr = new scene::CSceneManager(driver, fileSystem, nullptr);
 		camera = new scenetest::FakeCamera(core::vector3df(0, 0, -50));
 		smgr->getRootSceneNode()->addChild(camera);
 		smgr->setActiveCamera(camera);
@@ -102,11 +104,13 @@ struct NodeScene
 	{
 		smgr->drop();
 		driver->drop();
+		fileSystem->drop();
 	}
 	NodeScene(const NodeScene&) = delete;
 	NodeScene& operator=(const NodeScene&) = delete;
 
 	NodeRecordingDriver* driver;
+	io::IFileSystem* fileSystem;
 	scene::ISceneManager* smgr;
 	scenetest::FakeCamera* camera;
 };

@@ -231,3 +231,40 @@ TEST(ShadowVolume, StorageIsReusedFromFrameToFrame)
 	mesh->drop();
 }
 } // namespace
+
+namespace
+{
+TEST(ShadowVolume, MeshesPastSixteenBitIndicesKeepTheirFaces)
+{
+	// Two buffers of 40,000 vertices: renumbered into one list, the second buffer's indices
+	// pass 65,535 and must still name its own vertices.
+	scene::SMesh* mesh = new scene::SMesh();
+	for (u32 b = 0; b < 2; ++b)
+	{
+		scene::SMeshBuffer* mb = new scene::SMeshBuffer();
+		mb->Vertices.set_used(40000);
+		for (u32 v = 0; v < 40000; ++v)
+			mb->Vertices[v] = video::S3DVertex(core::vector3df(1000.0f * b + static_cast<f32>(v % 7), 0,
+															  static_cast<f32>(v % 5)),
+											   core::vector3df(0, 1, 0), video::SColor(255, 255, 255, 255),
+											   core::vector2df());
+		const u16 face[3] = {39990, 39991, 39992};
+		for (u16 i : face)
+			mb->Indices.push_back(i);
+		mesh->addMeshBuffer(mb);
+		mb->drop();
+	}
+	ShadowScene s(true, mesh);
+	addLight(s.driver, core::vector3df(0, 5, 0), 10.0f);
+	s.shadow->updateShadowVolumes();
+	ASSERT_EQ(1u, s.shadow->getVolumeCount());
+	const scene::CShadowVolumeSceneNode::SShadowVolume& v = s.shadow->getVolume(0);
+	const std::vector<core::vector3df> triangles(v.Positions, v.Positions + v.Count);
+	bool second = false;
+	for (const core::vector3df& p : triangles)
+		second = second || p.X >= 1000.0f;
+	EXPECT_TRUE(second) << "the second buffer's face was read from the first buffer's vertices";
+	EXPECT_TRUE(isClosed(triangles));
+	mesh->drop();
+}
+} // namespace

@@ -217,6 +217,8 @@ void MeshNodes_Reference(benchmark::State& state)
 	scene::ICameraSceneNode* camera =
 		smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, -200), core::vector3df(0, 0, 0));
 	camera->OnAnimate(0);
+	// The view matrix, computed once: the camera stands still.
+	camera->OnRegisterSceneNode();
 	scene::SMesh* mesh = makeCrate();
 	std::vector<core::matrix4> worlds(kMeshNodes);
 	for (u32 i = 0; i < kMeshNodes; ++i)
@@ -226,6 +228,10 @@ void MeshNodes_Reference(benchmark::State& state)
 	{
 		driver->beginScene();
 		camera->render(nullptr);
+		// The driver state the scene manager sets up for its solid pass.
+		driver->deleteAllDynamicLights();
+		driver->setAmbientLight(video::SColorf(0, 0, 0, 0));
+		driver->setOption(video::EDO_KEEP_BATCH_ON_UNBATCHABLE, true);
 		for (u32 i = 0; i < kMeshNodes; ++i)
 		{
 			driver->setTransform(video::ETS_WORLD, worlds[i]);
@@ -235,6 +241,7 @@ void MeshNodes_Reference(benchmark::State& state)
 				driver->drawMeshBuffer(mesh->getMeshBuffer(b));
 			}
 		}
+		driver->setOption(video::EDO_KEEP_BATCH_ON_UNBATCHABLE, false);
 		driver->endScene();
 	}
 	mesh->drop();

@@ -1,11 +1,13 @@
 // Arbitrary bytes as an engine scene file: loaded into a scene manager on the null driver with
-// the stock node and animator factories, written out again, then cleared.
+// the stock node and animator factories (mesh and particle system nodes included), animated
+// for two steps and drawn, written out again, then cleared.
 #include "CNullDriver.h"
 #include "CSceneManager.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "IVideoDriver.h"
 #include "IWriteFile.h"
+#include "NodeStockKinds.h"
 #include "os.h"
 
 #include <cstddef>
@@ -37,6 +39,7 @@ struct Scene
 	Scene()
 	{
 		os::Printer::Logger = nullptr;
+		scene::registerNodeStockKinds();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));
 		smgr = new scene::CSceneManager(driver, fs, nullptr);
@@ -57,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 	scene->smgr->loadScene(file);
 	file->drop();
+	// Two steps on the engine clock, so that loaded particle systems emit and move.
+	for (u32 time : {1000u, 1200u})
+	{
+		os::Timer::setTime(time);
+		scene->smgr->getRootSceneNode()->OnAnimate(time);
+	}
+	scene->smgr->drawAll();
 	CountingWriteFile out;
 	scene->smgr->saveScene(&out);
 	scene->smgr->clear();

@@ -6,9 +6,9 @@
 #include "CSceneManager.h"
 #include "CTextureManager.h"
 #include "FormatStockKinds.h"
+#include "NodeStockKinds.h"
 #include "SkinnedFormatKinds.h"
 #include "StaticMeshLoaderKinds.h"
-
 namespace zad
 {
 CZadFactory* CZadFactory::s_instance = nullptr;
@@ -38,6 +38,7 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
 	scene::registerStaticMeshLoaderKinds();
 	scene::registerQuake3StockKinds();
 	scene::registerOBJStockKinds();
+	scene::registerNodeStockKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }
 

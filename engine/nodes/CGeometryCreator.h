@@ -1,0 +1,33 @@
+#pragma once
+// Stateless builder of procedural meshes. Every operation returns a new mesh with one
+// reference, owned by the caller, whose triangle-list buffers of standard vertices belong to
+// the mesh alone.
+#include "IMesh.h"
+#include "SColor.h"
+
+namespace zad
+{
+namespace scene
+{
+
+class CGeometryCreator
+{
+public:
+	CGeometryCreator() = delete;
+
+	//! Poles on the Y axis; the segment counts are raised to 2 and their product kept within
+	//! 16-bit indices.
+	static IMesh* createSphereMesh(f32 radius, u32 polyCountX, u32 polyCountY);
+	//! Standing on the XZ plane, apex at (oblique, length, 0).
+	static IMesh* createConeMesh(f32 radius, f32 length, u32 tesselation, const video::SColor& colorTop,
+								 const video::SColor& colorBottom, f32 oblique = 0.0f);
+	//! A tube from height 0 to length, closed at the bottom and, when asked, at the top.
+	static IMesh* createCylinderMesh(f32 radius, f32 length, u32 tesselation, const video::SColor& color,
+									 bool closeTop = true, f32 oblique = 0.0f);
+	//! Buffer 0 the shaft, buffer 1 the head, pointing up the Y axis.
+	static IMesh* createArrowMesh(u32 tesselationCylinder, u32 tesselationCone, f32 height, f32 cylinderHeight,
+								  f32 width0, f32 width1, video::SColor color0, video::SColor color1);
+};
+
+} // namespace scene
+} // namespace zad

@@ -1,0 +1,50 @@
+#include "NodeStockKinds.h"
+
+#include "CGeometryCreator.h"
+#include "CMeshSceneNode.h"
+#include "CParticleSystemSceneNode.h"
+#include "SceneKindRegistry.h"
+
+namespace zad
+{
+namespace scene
+{
+
+namespace
+{
+ISceneNode* makeMeshNode(const SSceneNodeArgs& a)
+{
+	return new CMeshSceneNode(a.Mesh, a.Id, a.Position, a.Rotation, a.Scale);
+}
+
+ISceneNode* makeParticleSystem(const SSceneNodeArgs& a)
+{
+	return new CParticleSystemSceneNode(a.WithDefaultEmitter, a.Id, a.Position, a.RotationEuler, a.Scale);
+}
+
+IMesh* makeArrow(const SGeometryArgs& a)
+{
+	return CGeometryCreator::createArrowMesh(a.TesselationCylinder, a.TesselationCone, a.Height, a.CylinderHeight,
+											 a.Width0, a.Width1, a.Color0, a.Color1);
+}
+
+IMesh* makeSphere(const SGeometryArgs& a)
+{
+	return CGeometryCreator::createSphereMesh(a.Radius, a.PolyCountX, a.PolyCountY);
+}
+} // namespace
+
+void registerNodeStockKinds()
+{
+	if (!getSceneNodeMaker(ESSN_MESH))
+		registerSceneNodeKind(ESSN_MESH, makeMeshNode);
+	if (!getSceneNodeMaker(ESSN_PARTICLE_SYSTEM))
+		registerSceneNodeKind(ESSN_PARTICLE_SYSTEM, makeParticleSystem);
+	if (!getGeometryMaker(ESG_ARROW))
+		registerGeometryKind(ESG_ARROW, makeArrow);
+	if (!getGeometryMaker(ESG_SPHERE))
+		registerGeometryKind(ESG_SPHERE, makeSphere);
+}
+
+} // namespace scene
+} // namespace zad

@@ -9,6 +9,7 @@
 #include "NodeStockKinds.h"
 #include "SkinnedFormatKinds.h"
 #include "StaticMeshLoaderKinds.h"
+
 namespace zad
 {
 CZadFactory* CZadFactory::s_instance = nullptr;

@@ -62,7 +62,7 @@ bool button_character_definition::read(stream* in)
 		r.m_depth = in->read_u16();
 		r.m_matrix.read(in);
 		r.m_cxform.read_rgba(in);
-		if ((flags & 0x10) && !read_button_filter_list(in, &r.m_filters))
+		if ((flags & 0x10) && !read_filter_list(in, &r.m_filters))
 		{
 			log_error("DefineButton2: a record's filter list is damaged");
 			return false;

@@ -19,7 +19,7 @@ struct button_record
 	int m_depth = 0;
 	matrix m_matrix;
 	cxform m_cxform;
-	std::vector<Uint8> m_filters; // raw filter list
+	effect m_filters;
 	Uint8 m_blend_mode = 0;
 };
 
@@ -86,6 +86,4 @@ private:
 };
 
 void define_button2_loader(stream* in, int tag_type, movie_definition_def* m);
-//! Reads a FILTERLIST into its raw bytes (the same reader as PlaceObject3's).
-bool read_button_filter_list(stream* in, std::vector<Uint8>* raw);
 } // namespace gameswf

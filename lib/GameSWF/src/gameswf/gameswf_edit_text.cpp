@@ -175,65 +175,30 @@ bool parse_color(const std::string& value, rgba* color)
 }
 } // namespace
 
-bool read_text_filter_passes(const std::vector<Uint8>& raw, std::vector<text_filter_pass>* out)
+std::vector<text_filter_pass> text_filter_passes(const effect& e)
 {
-	if (raw.empty())
-		return true;
-	const size_t count = raw[0];
-	size_t pos = 1;
-	for (size_t i = 0; i < count; ++i)
+	std::vector<text_filter_pass> passes;
+	for (const filter& f : e.m_filters)
 	{
-		if (pos >= raw.size())
-			return false;
-		const int type = raw[pos++];
-		size_t size;
-		switch (type)
-		{
-		case 0: size = 23; break;
-		case 1: size = 9; break;
-		case 2: size = 15; break;
-		case 3: size = 27; break;
-		case 4:
-		case 7:
-			if (pos >= raw.size())
-				return false;
-			size = raw[pos] * 5u + 19u + 1u;
-			break;
-		case 5:
-			if (pos + 2 > raw.size())
-				return false;
-			size = 2 + 8 + static_cast<size_t>(raw[pos]) * raw[pos + 1] * 4 + 4 + 1;
-			break;
-		case 6: size = 80; break;
-		default: return false;
-		}
-		if (size > raw.size() - pos)
-			return false;
-		const Uint8* p = raw.data() + pos;
 		text_filter_pass pass;
-		if (type == 0 || type == 2)
+		pass.m_blur_x = f.blur_x;
+		pass.m_blur_y = f.blur_y;
+		pass.m_color = rgba(static_cast<Uint8>(f.color >> 16), static_cast<Uint8>(f.color >> 8),
+							static_cast<Uint8>(f.color), static_cast<Uint8>(f.color >> 24));
+		switch (f.id)
 		{
-			pass.m_kind = type == 0 ? text_filter_pass::DROP_SHADOW : text_filter_pass::GLOW;
-			pass.m_color = rgba(p[0], p[1], p[2], p[3]);
-			pass.m_blur_x = read_fixed_le(p + 4);
-			pass.m_blur_y = read_fixed_le(p + 8);
-			if (type == 0)
-			{
-				pass.m_angle = read_fixed_le(p + 12);
-				pass.m_distance = read_fixed_le(p + 16);
-			}
-			out->push_back(pass);
+		case filter::DROP_SHADOW:
+			pass.m_kind = text_filter_pass::DROP_SHADOW;
+			pass.m_angle = f.angle;
+			pass.m_distance = f.distance;
+			break;
+		case filter::BLUR: pass.m_kind = text_filter_pass::BLUR; break;
+		case filter::GLOW: pass.m_kind = text_filter_pass::GLOW; break;
+		default: continue;
 		}
-		else if (type == 1)
-		{
-			pass.m_kind = text_filter_pass::BLUR;
-			pass.m_blur_x = read_fixed_le(p);
-			pass.m_blur_y = read_fixed_le(p + 4);
-			out->push_back(pass);
-		}
-		pos += size;
+		passes.push_back(pass);
 	}
-	return true;
+	return passes;
 }
 
 // Definition
@@ -909,9 +874,7 @@ void edit_text_character::display()
 	if (m_records.empty())
 		return;
 	movie_definition_def* def = m_def->m_movie_def;
-	std::vector<text_filter_pass> passes;
-	if (!get_effect().empty() && !read_text_filter_passes(get_effect(), &passes))
-		log_error("edit text '%s': damaged filter list; the passes read so far are drawn", get_name().c_str());
+	const std::vector<text_filter_pass> passes = text_filter_passes(get_effect());
 	bool blurred = false;
 	for (const text_filter_pass& pass : passes)
 	{

@@ -72,9 +72,9 @@ struct text_filter_pass
 	float m_angle = 0;				  //!< radians
 	float m_distance = 0;			  //!< pixels
 };
-//! The glow, drop-shadow and blur filters of a raw filter list, in list order; the others are
-//! skipped. False when the list is damaged (the passes read so far are kept).
-bool read_text_filter_passes(const std::vector<Uint8>& raw, std::vector<text_filter_pass>* out);
+//! The glow, drop-shadow and blur filters of a placement's filter list, in list order; the
+//! others are skipped.
+std::vector<text_filter_pass> text_filter_passes(const effect& e);
 
 class edit_text_character : public character
 {

@@ -288,11 +288,6 @@ void export_loader(stream* in, int /*tag_type*/, movie_definition_def* m)
 void skip_loader(stream* /*in*/, int /*tag_type*/, movie_definition_def* /*m*/) {}
 } // namespace
 
-bool read_button_filter_list(stream* in, std::vector<Uint8>* raw)
-{
-	return skip_filter_list(in, raw);
-}
-
 void register_standard_tag_loaders()
 {
 	register_tag_loader(1, show_frame_loader);

@@ -2,7 +2,6 @@
 // machine has. Set before main, so before SDL or EGL read them; a value already in the
 // environment is kept.
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace
 {
@@ -19,10 +18,6 @@ struct SOffscreenEnvironment
 		// loaded machine.
 		setenv("LP_NUM_THREADS", "0", 0);
 		setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-		// A failed context set-up makes EGL unload Mesa's software driver; what the driver keeps
-		// for the process then reaches LeakSanitizer's report with no module name, past its
-		// suppression. Kept loaded, it stays named (absent elsewhere, nothing happens).
-		dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 	}
 };
 

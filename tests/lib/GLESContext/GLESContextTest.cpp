@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 #include <chrono>
+#include <dlfcn.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -11,6 +12,11 @@ using namespace zad::platform;
 
 namespace
 {
+// A failed context set-up makes EGL unload Mesa's software driver; what the driver keeps for
+// the process would then reach LeakSanitizer's report with no module name, past its
+// suppression. Kept loaded for this program, it stays named (absent elsewhere, nothing happens).
+const void* const s_pinnedDriver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+
 struct ContextFixture : ::testing::Test
 {
 	void TearDown() override { destroyGLESContext(); }

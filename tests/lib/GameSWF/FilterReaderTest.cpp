@@ -54,7 +54,7 @@ std::map<std::string, FactPlace> yaswfpFacts(const std::string& movie)
 	return facts;
 }
 
-// The slots the Part's reader fills from the 8.8 strength: its first byte as a signed number,
+// The slots the reader fills from the 8.8 strength: its first byte as a signed number,
 // then the bits and 5-bit field of its second byte.
 void expectStrengthSlots(float strength, float first, const filter_bits& bits, Sint32 passes, const std::string& where)
 {

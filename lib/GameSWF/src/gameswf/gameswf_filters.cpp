@@ -136,9 +136,10 @@ void blur_lines(const Uint8* src, int src_step, int src_line_step, Uint8* dst, i
 				else if (Premultiply)
 				{
 					const float wa = w[k] * p[3];
-					sum[0] += wa / 255.0f * p[0];
-					sum[1] += wa / 255.0f * p[1];
-					sum[2] += wa / 255.0f * p[2];
+					const float wc = wa * (1.0f / 255.0f);
+					sum[0] += wc * p[0];
+					sum[1] += wc * p[1];
+					sum[2] += wc * p[2];
 					sum[3] += wa;
 				}
 				else

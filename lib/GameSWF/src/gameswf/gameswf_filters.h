@@ -129,10 +129,14 @@ public:
 
 	//! Copies the source rectangle into the destination's corner (same bytes per pixel).
 	static void copy(const raster& src, const raster& dst);
-	//! Applies the filter; afterwards params.dst designates the raster holding the result. A
-	//! blur exchanges source and destination per pass (see apply_blur). Drop shadows and glows
-	//! take a 4-byte source whose colours are not multiplied by alpha and write a destination
-	//! of the size prepare gives, colours multiplied by alpha.
+	//! Applies the filter; afterwards params.dst designates the raster holding the result.
+	//! A blur runs the horizontal pass from src into dst and the vertical one back, exchanging
+	//! the two after each pass: after two passes the result is in the raster first given as
+	//! source, after one in the one first given as destination, after none it is the source.
+	//! A 4-byte blur comes out with colours multiplied by alpha (its second pass sums them as
+	//! they stand). Drop shadows and glows take a 4-byte source whose colours are not
+	//! multiplied by alpha and write a destination of the size prepare gives, colours
+	//! multiplied by alpha; 1-byte pictures are copied unchanged.
 	static void apply(params* p);
 	//! One horizontal Gaussian pass of radius blur_x from src into dst. 4-byte colours come out
 	//! multiplied by alpha. Blur amounts below 0.5 write nothing.
@@ -155,8 +159,8 @@ public:
 	//! Turns 4-byte pixels whose colours are multiplied by alpha back into plain colours.
 	static void demultiply(const raster& r);
 
-	//! The horizontal and vertical radius a blur amount stands for (clamped to MAX_RADIUS),
-	//! -1 when the amount is below 0.5 (no pass).
+	//! The radius a blur amount stands for (whole pixels, at most MAX_RADIUS), -1 when the
+	//! amount is below 0.5 or not a number (no pass).
 	static int get_radius(float blur);
 	//! The pixel offset of a drop shadow (zero for other kinds).
 	static void get_shadow_offset(const filter& f, int* dx, int* dy);

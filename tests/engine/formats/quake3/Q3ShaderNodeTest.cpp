@@ -207,6 +207,23 @@ TEST_F(Q3ShaderNode, TcmodLinesBuildTheTextureMatrix)
 	EXPECT_NEAR(1.0f / std::sin(0.25f * 3.14159265f), m[0], 1e-4);
 }
 
+TEST_F(Q3ShaderNode, TransformtexClampsInModeZeroAndTheNextFrameRestoresTheCoordinates)
+{
+	CQuake3ShaderSceneNode* n = node(stage("map a"));
+	animated(n, 2, 0);
+	core::matrix4 twice;
+	twice[0] = 2;
+	twice[5] = 2;
+	twice[8] = -0.25f;
+	n->transformtex(twice, 0);
+	EXPECT_EQ(core::vector2df(0, 1), n->getDrawBuffer()->Vertices[0].TCoords);
+	EXPECT_EQ(core::vector2df(1, 1), n->getDrawBuffer()->Vertices[1].TCoords);
+	n->transformtex(twice, 1);
+	EXPECT_EQ(core::vector2df(1.75f, 2), n->getDrawBuffer()->Vertices[1].TCoords);
+	animated(n, 2, 0);
+	EXPECT_EQ(core::vector2df(1, 1), n->getDrawBuffer()->Vertices[1].TCoords);
+}
+
 TEST_F(Q3ShaderNode, AnimatedMapsStepThroughTheirFrames)
 {
 	CQuake3ShaderSceneNode* n = node(stage("animmap 2 a b c"));

@@ -371,6 +371,18 @@ TEST_F(SmallLevels, FullBuffersContinueInANewOne)
 	EXPECT_EQ(30000 + 29999, indices[11]);
 }
 
+TEST_F(SmallLevels, PartialRecordsAreIgnoredAndBillboardsLeaveNoBuffer)
+{
+	scene::CQ3LevelMesh* level = load("lumps.bsp");
+	ASSERT_NE(nullptr, level);
+	// 100 bytes hold one whole texture record.
+	EXPECT_EQ(1, level->getTextureCount());
+	EXPECT_EQ(1u, log.count("Loaded texture"));
+	// The billboard's buffer in mesh 1 stays empty and is removed.
+	EXPECT_EQ(0u, level->getMesh(1)->getMeshBufferCount());
+	EXPECT_EQ(6u, totals(level->getMesh(0)).indices);
+}
+
 struct RefusedCase
 {
 	const char* file;

@@ -4,6 +4,7 @@
 
 #include "EngineLogCapture.h"
 #include "IReadFile.h"
+#include "ISceneNode.h"
 #include "ITexture.h"
 #include "TestFiles.h"
 
@@ -192,6 +193,28 @@ TEST_F(RealLevel, PatchesMatchANumpyBezier)
 		EXPECT_EQ(buffer->Vertices.size() / 81 * 384, buffer->Indices.size());
 		buffer->drop();
 	}
+}
+
+// Every shaded buffer names its shader, and a shader node of each draws.
+TEST_F(RealLevel, EveryShadedBufferMakesANodeThatDraws)
+{
+	scene::IMesh* shaded = level->getMesh(1);
+	ASSERT_NE(nullptr, shaded);
+	ASSERT_GT(shaded->getMeshBufferCount(), 0u);
+	const scene::CQ3LevelMesh& byIndex = *level;
+	for (u32 i = 0; i < shaded->getMeshBufferCount(); ++i)
+	{
+		scene::IMeshBuffer* buffer = shaded->getMeshBuffer(i);
+		const scene::quake3::SShader* shader = byIndex.getShader(static_cast<u32>(buffer->getMaterial().MaterialTypeParam2));
+		ASSERT_NE(nullptr, shader) << i;
+		scene::ISceneNode* node = dev.smgr()->addQuake3SceneNode(buffer, shader);
+		ASSERT_NE(nullptr, node) << shader->Name.c_str();
+		EXPECT_STREQ(shader->Name.c_str(), node->getName());
+	}
+	dev.smgr()->getRootSceneNode()->OnAnimate(1500);
+	dev.driver()->beginScene();
+	dev.smgr()->drawAll();
+	dev.driver()->endScene();
 }
 
 // The scripts of the archive give the same shaders, groups and lines with either line end.

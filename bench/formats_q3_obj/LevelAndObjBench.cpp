@@ -20,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -97,15 +99,18 @@ void LevelLoad_Engine(benchmark::State& state)
 	for (auto _ : state)
 	{
 		d.device->getVideoDriver()->removeAllTextures();
+		const auto start = std::chrono::steady_clock::now();
 		io::IReadFile* file = d.device->getFileSystem()->createAndOpenFile("maps/ps37ctf2.bsp");
 		scene::IAnimatedMesh* level = loader.createMesh(file);
 		benchmark::DoNotOptimize(level);
 		if (level)
 			level->drop();
 		file->drop();
+		state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 	}
 }
-BENCHMARK(LevelLoad_Engine)->Unit(benchmark::kMillisecond);
+// Timed by hand like its reference, so that the two pair up in the ratio table.
+BENCHMARK(LevelLoad_Engine)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void LevelLoad_Reference(benchmark::State& state)
 {
@@ -135,15 +140,17 @@ void BunnyLoad_Engine(benchmark::State& state)
 	scene::COBJMeshFileLoader loader(d.device->getSceneManager(), d.device->getFileSystem());
 	for (auto _ : state)
 	{
+		const auto start = std::chrono::steady_clock::now();
 		io::IReadFile* file = d.device->getFileSystem()->createAndOpenFile(kBunny + 1);
 		scene::IAnimatedMesh* mesh = loader.createMesh(file);
 		benchmark::DoNotOptimize(mesh);
 		if (mesh)
 			mesh->drop();
 		file->drop();
+		state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 	}
 }
-BENCHMARK(BunnyLoad_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BunnyLoad_Engine)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BunnyLoad_Reference(benchmark::State& state)
 {

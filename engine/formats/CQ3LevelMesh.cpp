@@ -731,5 +731,229 @@ void CQ3LevelMesh::createCurvedSurface2(SMeshBufferLightMap* buffer, s32 faceInd
 		buffer->Indices.push_back(static_cast<u16>(first + patch.Indices[i]));
 }
 
+// ---------------------------------------------------------------------------------------------
+// The older layout: one grid of buffers with textures set straight on it
+
+void CQ3LevelMesh::createCurvedSurface(SMeshBufferLightMap* buffer, s32 faceIndex)
+{
+	const tBSPFace& face = Faces[faceIndex];
+	const s32 w = face.size[0];
+	const s32 h = face.size[1];
+	if (w < 3 || h < 3 || !faceIsSound(face))
+		return;
+	const f64 third = 1.0 / 3.0;
+	auto basis = [](f64 t, f64 out[3]) {
+		out[0] = (1.0 - t) * (1.0 - t);
+		out[1] = 2.0 * t * (1.0 - t);
+		out[2] = t * t;
+	};
+	// The biquadratic surface evaluated straight from the file's control points.
+	auto evaluate = [&](s32 row0, s32 column0, f64 u, f64 v) {
+		f64 bu[3], bv[3];
+		basis(u, bu);
+		basis(v, bv);
+		f64 pos[3] = {0, 0, 0}, normal[3] = {0, 0, 0}, tc[2] = {0, 0}, lm[2] = {0, 0};
+		for (s32 r = 0; r < 3; ++r)
+		{
+			for (s32 c = 0; c < 3; ++c)
+			{
+				const tBSPVertex& cp = Vertices[face.vertexIndex + (row0 + r) * w + column0 + c];
+				const f64 k = bv[r] * bu[c];
+				for (u32 i = 0; i < 3; ++i)
+				{
+					pos[i] += k * cp.vPosition[i];
+					normal[i] += k * cp.vNormal[i];
+				}
+				for (u32 i = 0; i < 2; ++i)
+				{
+					tc[i] += k * cp.vTextureCoord[i];
+					lm[i] += k * cp.vLightmapCoord[i];
+				}
+			}
+		}
+		video::S3DVertex2TCoords out;
+		out.Pos = core::vector3df(roundHalfUp(static_cast<f32>(pos[0])), roundHalfUp(static_cast<f32>(pos[2])),
+								  roundHalfUp(static_cast<f32>(pos[1])));
+		out.Normal = core::vector3df(static_cast<f32>(normal[0]), static_cast<f32>(normal[2]), static_cast<f32>(normal[1]));
+		out.TCoords = core::vector2df(static_cast<f32>(tc[0]), static_cast<f32>(tc[1]));
+		out.TCoords2 = core::vector2df(static_cast<f32>(lm[0]), static_cast<f32>(lm[1]));
+		out.Color = video::SColor(255, 255, 255, 255);
+		return out;
+	};
+
+	for (s32 j = 0; j < (h - 1) / 2; ++j)
+	{
+		for (s32 k = 0; k < (w - 1) / 2; ++k)
+		{
+			for (u32 cv = 0; cv < 3; ++cv)
+			{
+				for (u32 cu = 0; cu < 3; ++cu)
+				{
+					if (buffer->Vertices.size() + 4 > MAX_MESH_BUFFER_VERTICES)
+						return;
+					const f64 u = cu * third;
+					const f64 v = cv * third;
+					const u16 b = static_cast<u16>(buffer->Vertices.size());
+					buffer->Vertices.push_back(evaluate(2 * j, 2 * k, u, v));
+					buffer->Vertices.push_back(evaluate(2 * j, 2 * k, u, v + third));
+					buffer->Vertices.push_back(evaluate(2 * j, 2 * k, u + third, v));
+					buffer->Vertices.push_back(evaluate(2 * j, 2 * k, u + third, v + third));
+					const u16 cell[6] = {b, static_cast<u16>(b + 1), static_cast<u16>(b + 2), static_cast<u16>(b + 2),
+										 static_cast<u16>(b + 1), static_cast<u16>(b + 3)};
+					for (u16 index : cell)
+						buffer->Indices.push_back(index);
+				}
+			}
+		}
+	}
+}
+
+void CQ3LevelMesh::createCurvedSurface3(SMeshBufferLightMap* buffer, s32 faceIndex, s32, s32 storevertexcolor)
+{
+	const tBSPFace& face = Faces[faceIndex];
+	const s32 w = face.size[0];
+	const s32 h = face.size[1];
+	if (face.type != BSP_MESH_TYPE_PATCH || !faceIsSound(face))
+		return;
+	const u32 base = buffer->Vertices.size();
+	if (static_cast<u64>(base) + static_cast<u64>(w) * static_cast<u64>(h) > MAX_MESH_BUFFER_VERTICES)
+		return;
+	buffer->Vertices.reallocate(base + static_cast<u32>(w * h));
+	for (s32 k = 0; k < w * h; ++k)
+	{
+		video::S3DVertex2TCoords v;
+		copy(v, Vertices[face.vertexIndex + k], storevertexcolor);
+		buffer->Vertices.push_back(v);
+	}
+	buffer->Indices.reallocate(buffer->Indices.size() + static_cast<u32>((w - 1) * (6 * h - 6)));
+	for (s32 r = 0; r < h - 1; ++r)
+	{
+		for (s32 c = 0; c < w - 1; ++c)
+		{
+			const u32 d = base + static_cast<u32>(r * w + c);
+			const u32 cell[6] = {d, d + w, d + w + 1, d, d + w + 1, d + 1};
+			for (u32 index : cell)
+				buffer->Indices.push_back(static_cast<u16>(index));
+		}
+	}
+}
+
+s32 CQ3LevelMesh::constructMesh()
+{
+	if (!Mesh[0])
+		return 0;
+	const u64 slots = (static_cast<u64>(NumLightMaps) + 1) * (static_cast<u64>(NumTextures) + 1);
+	// The grid is made whole here; a file whose grid would not fit in memory is left unbuilt.
+	if (slots > 0x100000)
+	{
+		os::Printer::log("Q3: level grid too large for the single-grid builder", LevelName.c_str(), ELL_WARNING);
+		return 0;
+	}
+	// The grid's slots are buffer indices: it replaces whatever mesh 0 held.
+	for (u32 i = 0; i < Mesh[0]->MeshBuffers.size(); ++i)
+		Mesh[0]->MeshBuffers[i]->drop();
+	Mesh[0]->MeshBuffers.clear();
+	for (u64 i = 0; i < slots; ++i)
+	{
+		SMeshBufferLightMap* buffer = new SMeshBufferLightMap();
+		buffer->Material.setMaterialType(video::EMT_LIGHTMAP_M4);
+		buffer->Material.setFlag(video::EMF_WIREFRAME, false);
+		buffer->Material.setFlag(video::EMF_LIGHTING, false);
+		Mesh[0]->addMeshBuffer(buffer);
+		buffer->drop();
+	}
+	for (s32 i = 0; i < NumFaces; ++i)
+	{
+		tBSPFace& face = Faces[i];
+		if (face.lightmapID < -1 || face.lightmapID >= NumLightMaps)
+			face.lightmapID = -1;
+		if ((face.type != BSP_MESH_TYPE_POLYGON && face.type != BSP_MESH_TYPE_PATCH) || !faceIsSound(face))
+			continue;
+		const u64 slot = static_cast<u64>(face.lightmapID + 1) * (static_cast<u64>(NumTextures) + 1) +
+						 static_cast<u64>(face.textureID + 1);
+		SMeshBufferLightMap* buffer = static_cast<SMeshBufferLightMap*>(Mesh[0]->getMeshBuffer(static_cast<u32>(slot)));
+		if (face.type == BSP_MESH_TYPE_PATCH)
+		{
+			createCurvedSurface(buffer, i);
+			continue;
+		}
+		for (s32 k = 0; k + 2 < face.numMeshVerts; k += 3)
+		{
+			if (buffer->Vertices.size() + 3 > MAX_MESH_BUFFER_VERTICES)
+				break;
+			const u16 base = static_cast<u16>(buffer->Vertices.size());
+			for (s32 j = 0; j < 3; ++j)
+			{
+				video::S3DVertex2TCoords v;
+				copy(v, Vertices[face.vertexIndex + MeshVerts[face.meshVertIndex + k + j]], 0);
+				buffer->Vertices.push_back(v);
+				buffer->Indices.push_back(static_cast<u16>(base + j));
+			}
+		}
+	}
+	return 0;
+}
+
+void CQ3LevelMesh::loadTextures()
+{
+	if (!Driver || !Mesh[0])
+		return;
+	const u32 textureSlots = static_cast<u32>(NumTextures) + 1;
+	const u32 lightmapSlots = static_cast<u32>(NumLightMaps) + 1;
+	if (Mesh[0]->getMeshBufferCount() != static_cast<u64>(textureSlots) * lightmapSlots)
+		return;
+
+	core::array<video::ITexture*> textures;
+	textures.push_back(nullptr);
+	for (s32 t = 0; t < NumTextures; ++t)
+	{
+		video::ITexture* texture = nullptr;
+		for (const c8* extension : {".jpg", ".tga"})
+		{
+			const core::stringc name = core::stringc(Textures[t].strName) + extension;
+			if (FileSystem && FileSystem->existFile(name))
+			{
+				texture = Driver->getTexture(name);
+				break;
+			}
+		}
+		if (!texture)
+			os::Printer::log("Q3: no texmap for texturename ", Textures[t].strName, ELL_WARNING);
+		textures.push_back(texture);
+	}
+
+	core::array<video::ITexture*> lightmaps;
+	lightmaps.push_back(nullptr);
+	for (s32 i = 1; i <= NumLightMaps; ++i)
+	{
+		c8 suffix[32];
+		std::snprintf(suffix, sizeof(suffix), ".lightmap.%d", i);
+		c8 name[256];
+		const s32 room = static_cast<s32>(sizeof(name) - 1 - std::strlen(suffix));
+		std::snprintf(name, sizeof(name), "%.*s%s", room, LevelName.c_str(), suffix);
+		video::IImage* image = Driver->createImageFromData(video::ECF_R8G8B8, core::dimension2d<s32>(128, 128),
+														   LightMaps[i - 1].imageBits, true, false);
+		video::ITexture* texture = nullptr;
+		if (image)
+		{
+			texture = Driver->addTexture(name, image);
+			image->drop();
+		}
+		lightmaps.push_back(texture);
+	}
+
+	for (u32 l = 0; l < lightmapSlots; ++l)
+	{
+		for (u32 t = 0; t < textureSlots; ++t)
+		{
+			video::SMaterial& material = Mesh[0]->getMeshBuffer(l * textureSlots + t)->getMaterial();
+			material.setTexture(1, lightmaps[l]);
+			material.setTexture(0, textures[t]);
+			if ((!lightmaps[l] || !textures[t]) && material.MaterialType != video::EMT_SOLID)
+				material.setMaterialType(video::EMT_SOLID);
+		}
+	}
+}
+
 } // namespace scene
 } // namespace zad

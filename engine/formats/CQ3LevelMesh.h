@@ -183,6 +183,15 @@ public:
 	s32 setShaderMaterial(video::SMaterial& material, const tBSPFace& face) const;
 	//! Appends the tesselated patch of a face.
 	void createCurvedSurface2(SMeshBufferLightMap* buffer, s32 faceIndex, s32 patchTesselation, s32 storevertexcolor);
+	//! The fixed-step builder of constructMesh: 3 x 3 cells of four vertices per sub-patch.
+	void createCurvedSurface(SMeshBufferLightMap* buffer, s32 faceIndex);
+	//! The control points as a flat grid.
+	void createCurvedSurface3(SMeshBufferLightMap* buffer, s32 faceIndex, s32 patchTesselation, s32 storevertexcolor);
+	//! The older single-grid builder: every face into its texture and lightmap buffer of mesh
+	//! 0, triangles with vertices of their own; textures from loadTextures(). Returns 0.
+	s32 constructMesh();
+	//! Textures and lightmaps of the older layout, set straight on the mesh-0 grid.
+	void loadTextures();
 	void copy(S3DVertex2TCoords_64& dest, const tBSPVertex& source, s32 vertexcolor) const;
 	void copy(video::S3DVertex2TCoords& dest, const tBSPVertex& source, s32 vertexcolor) const;
 

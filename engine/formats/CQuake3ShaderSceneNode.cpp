@@ -541,6 +541,8 @@ void CQuake3ShaderSceneNode::transformtex(const core::matrix4& m, u32 addressMod
 		tc.X = u;
 		tc.Y = v;
 	}
+	// The coordinates are no generator's any more: the next frame writes them afresh.
+	CurrentTcGen = -1;
 }
 
 // ---------------------------------------------------------------------------------------------

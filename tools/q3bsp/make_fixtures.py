@@ -65,6 +65,23 @@ def small_levels(out):
                                                 faces=[q3bsp.face(0, 1, 0, 4, 0, 6, lightmap=2)],
                                                 lightmaps=[lightmap] * 3)
 
+    # Texture names that lead to a shader's first stage, its second stage, their own file, or
+    # nothing.
+    levels["textures.bsp"] = q3bsp.write_level(
+        textures=["textures/test/a", "textures/test/lm", "textures/test/Upper", "textures/test/none"],
+        vertices=quad(), meshverts=[0, 1, 2, 0, 2, 3],
+        faces=[q3bsp.face(t, 1, 0, 4, 0, 6) for t in range(4)])
+
+    # A texture lump of 100 bytes (one whole record), a billboard face and no shader lump.
+    data = q3bsp.write_level(textures=["textures/test/a", "textures/test/b"], vertices=quad(),
+                             meshverts=[0, 1, 2, 0, 2, 3],
+                             faces=[q3bsp.face(0, 1, 0, 4, 0, 6), q3bsp.face(0, 4, 0, 4)])
+    offset = q3bsp.struct.unpack_from("<I", data, 8 + 8 * q3bsp.TEXTURES)[0]
+    levels["lumps.bsp"] = q3bsp.write_level(
+        textures=["textures/test/a", "textures/test/b"], vertices=quad(), meshverts=[0, 1, 2, 0, 2, 3],
+        faces=[q3bsp.face(0, 1, 0, 4, 0, 6), q3bsp.face(0, 4, 0, 4)],
+        lump_override={q3bsp.TEXTURES: (offset, 100)})
+
     # More vertices in one texture than 16-bit indices reach: three faces of 30000 vertices.
     big = [q3bsp.vertex((float(i % 1000), float(i // 1000), 0.0)) for i in range(30000)]
     levels["big.bsp"] = q3bsp.write_level(textures=["textures/test/a"], vertices=big, meshverts=[0, 1, 2, 29997, 29998, 29999],

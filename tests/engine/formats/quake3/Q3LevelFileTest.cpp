@@ -4,6 +4,7 @@
 
 #include "EngineLogCapture.h"
 #include "IReadFile.h"
+#include "ISceneNode.h"
 #include "ITexture.h"
 #include "TestFiles.h"
 
@@ -194,6 +195,28 @@ TEST_F(RealLevel, PatchesMatchANumpyBezier)
 	}
 }
 
+// Every shaded buffer names its shader, and a shader node of each draws.
+TEST_F(RealLevel, EveryShadedBufferMakesANodeThatDraws)
+{
+	scene::IMesh* shaded = level->getMesh(1);
+	ASSERT_NE(nullptr, shaded);
+	ASSERT_GT(shaded->getMeshBufferCount(), 0u);
+	const scene::CQ3LevelMesh& byIndex = *level;
+	for (u32 i = 0; i < shaded->getMeshBufferCount(); ++i)
+	{
+		scene::IMeshBuffer* buffer = shaded->getMeshBuffer(i);
+		const scene::quake3::SShader* shader = byIndex.getShader(static_cast<u32>(buffer->getMaterial().MaterialTypeParam2));
+		ASSERT_NE(nullptr, shader) << i;
+		scene::ISceneNode* node = dev.smgr()->addQuake3SceneNode(buffer, shader);
+		ASSERT_NE(nullptr, node) << shader->Name.c_str();
+		EXPECT_STREQ(shader->Name.c_str(), node->getName());
+	}
+	dev.smgr()->getRootSceneNode()->OnAnimate(1500);
+	dev.driver()->beginScene();
+	dev.smgr()->drawAll();
+	dev.driver()->endScene();
+}
+
 // The scripts of the archive give the same shaders, groups and lines with either line end.
 TEST_F(RealLevel, ScriptsParseAlikeAsLfAndCrlf)
 {
@@ -371,6 +394,18 @@ TEST_F(SmallLevels, FullBuffersContinueInANewOne)
 	EXPECT_EQ(30000 + 29999, indices[11]);
 }
 
+TEST_F(SmallLevels, PartialRecordsAreIgnoredAndBillboardsLeaveNoBuffer)
+{
+	scene::CQ3LevelMesh* level = load("lumps.bsp");
+	ASSERT_NE(nullptr, level);
+	// 100 bytes hold one whole texture record.
+	EXPECT_EQ(1, level->getTextureCount());
+	EXPECT_EQ(1u, log.count("Loaded texture"));
+	// The billboard's buffer in mesh 1 stays empty and is removed.
+	EXPECT_EQ(0u, level->getMesh(1)->getMeshBufferCount());
+	EXPECT_EQ(6u, totals(level->getMesh(0)).indices);
+}
+
 struct RefusedCase
 {
 	const char* file;
@@ -460,7 +495,9 @@ protected:
 		write("scripts/common.shader", "common/one\n{\n}\n");
 		write("scripts/models.shader", "models/one\n{\n}\n");
 		write("scripts/liquid.shader", "liquid/one\n{\n}\n");
-		write("scripts/test.shader", "textures/test/a\n{\n{\nmap textures/test/a.tga\n}\n}\n");
+		write("scripts/test.shader", "textures/test/a\n{\n{\nmap textures/test/a.tga\n}\n}\n"
+									 "textures/test/lm\n{\n{\nmap $lightmap\n}\n{\nmap textures/test/b.png\n}\n}\n"
+									 "textures/test/upper\n{\n{\nmap textures/test/upper.tga\n}\n}\n");
 		write("scripts.shader", "flat\n{\n}\n");
 		write("scripts/c.shader", "a/b/c/d\n{\n}\n");
 	}
@@ -468,6 +505,11 @@ protected:
 	{
 		std::ofstream out((dir.path() + "/" + name).c_str(), std::ios::binary);
 		out << text;
+	}
+	void copyFixture(const std::string& name)
+	{
+		std::ifstream in(fixture(name).c_str(), std::ios::binary);
+		write(name, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 	}
 	std::vector<std::string> names(const scene::CQ3LevelMesh* mesh) const
 	{
@@ -493,7 +535,8 @@ TEST_F(ShaderFiles, TheListStartsWithTheCommonScriptsThenTheLevels)
 	write("small.bsp", std::string(bytes.begin(), bytes.end()));
 	scene::CQ3LevelMesh* level = static_cast<scene::CQ3LevelMesh*>(dev.smgr()->getMesh("small.bsp"));
 	ASSERT_NE(nullptr, level);
-	EXPECT_EQ(std::vector<std::string>({"noshader", "common/one", "models/one", "liquid/one", "textures/test/a"}),
+	EXPECT_EQ(std::vector<std::string>({"noshader", "common/one", "models/one", "liquid/one", "textures/test/a",
+										"textures/test/lm", "textures/test/upper"}),
 			  names(level));
 	EXPECT_EQ(4, level->getTexShaders()[0].ShaderID);
 	EXPECT_EQ(-1, level->getTexShaders()[1].ShaderID);
@@ -524,4 +567,82 @@ TEST_F(ShaderFiles, ScriptsAreDerivedFromShaderNamesAndTriedOnce)
 	// Upper case never matches the lower-cased names.
 	EXPECT_EQ(nullptr, mesh->getShader("Textures/test/a", false));
 	mesh->drop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The older single-grid layout
+
+TEST_F(SmallLevels, TheSingleGridBuilderGivesEveryTriangleItsOwnVertices)
+{
+	scene::CQ3LevelMesh* level = load("patches.bsp");
+	ASSERT_NE(nullptr, level);
+	level->constructMesh();
+	scene::IMesh* mesh = level->getMesh(0);
+	// One texture, no lightmap: slots (none, none) and (texture 0, none).
+	ASSERT_EQ(2u, mesh->getMeshBufferCount());
+	const MeshTotals m = totals(mesh);
+	// 3 x 3: 1 sub-patch, 5 x 3: 2, 4 x 3: 1; nine cells of four vertices and six indices each.
+	EXPECT_EQ(4u * 9u * 4u, m.vertices);
+	EXPECT_EQ(4u * 9u * 6u, m.indices);
+	EXPECT_EQ(video::EMT_LIGHTMAP_M4, mesh->getMeshBuffer(1)->getMaterial().MaterialType);
+	const scene::SMeshBufferLightMap* b = static_cast<const scene::SMeshBufferLightMap*>(mesh->getMeshBuffer(1));
+	EXPECT_EQ(core::vector3df(0, 0, 0), b->Vertices[0].Pos);
+	EXPECT_EQ(video::SColor(255, 255, 255, 255), b->Vertices[0].Color);
+	level->loadTextures();
+	EXPECT_EQ(1u, log.count("Q3: no texmap for texturename "));
+	// Without texture and lightmap every slot is solid.
+	EXPECT_EQ(video::EMT_SOLID, mesh->getMeshBuffer(1)->getMaterial().MaterialType);
+
+	scene::SMeshBufferLightMap* flat = new scene::SMeshBufferLightMap();
+	level->createCurvedSurface3(flat, 1, 0, 1);
+	EXPECT_EQ(15u, flat->Vertices.size());
+	EXPECT_EQ(4u * (6u * 3u - 6u), flat->Indices.size());
+	const u16 first[6] = {0, 5, 6, 0, 6, 1};
+	for (u32 i = 0; i < 6; ++i)
+		EXPECT_EQ(first[i], flat->Indices[i]);
+	flat->drop();
+}
+
+TEST_F(ShaderFiles, TexturesComeFromTheFirstStageTheSecondOrTheirOwnName)
+{
+	if (!dev.makesTextures())
+		GTEST_SKIP() << "no GL ES context: the null driver makes no textures";
+	const std::string folder = dir.path() + "/textures/test";
+	ASSERT_EQ(0, zadtest::runCommand("mkdir -p " + folder + " && cd " + folder +
+									 " && convert -size 2x2 xc:red a.tga && convert -size 2x2 xc:blue b.tga"
+									 " && convert -size 2x2 xc:green Upper.tga"));
+	copyFixture("textures.bsp");
+	scene::CQ3LevelMesh* level = static_cast<scene::CQ3LevelMesh*>(dev.smgr()->getMesh("textures.bsp"));
+	ASSERT_NE(nullptr, level);
+	const core::array<scene::CQ3LevelMesh::STexShader>& tex = level->getTexShaders();
+	ASSERT_EQ(5u, tex.size());
+	// The first stage maps the record's own name, with whatever extension: its ".tga" loads.
+	ASSERT_NE(nullptr, tex[0].Texture);
+	EXPECT_STREQ("textures/test/a.tga", tex[0].Texture->getName().c_str());
+	// A first stage of "$lightmap" takes the second stage's map, cut before its extension.
+	ASSERT_NE(nullptr, tex[1].Texture);
+	EXPECT_STREQ("textures/test/b.tga", tex[1].Texture->getName().c_str());
+	// Upper case finds no shader: the record's own name loads, without a shader id.
+	ASSERT_NE(nullptr, tex[2].Texture);
+	EXPECT_EQ(-1, tex[2].ShaderID);
+	EXPECT_EQ(nullptr, tex[3].Texture);
+	EXPECT_EQ(1u, log.count("Q3: no texture for: textures/test/none"));
+}
+
+TEST_F(ShaderFiles, TextureListsTryJpgThenTgaPerName)
+{
+	if (!dev.makesTextures())
+		GTEST_SKIP() << "no GL ES context: the null driver makes no textures";
+	ASSERT_EQ(0, zadtest::runCommand("cd " + dir.path() + " && convert -size 2x2 xc:red one.tga"));
+	core::array<video::ITexture*> textures;
+	u32 pos = 0;
+	scene::quake3::getTextures(textures, "one.png two", pos, dev.fs(), dev.driver());
+	ASSERT_EQ(2u, textures.size());
+	ASSERT_NE(nullptr, textures[0]);
+	EXPECT_STREQ("one.tga", textures[0]->getName().c_str());
+	EXPECT_EQ(nullptr, textures[1]);
+	EXPECT_EQ(12u, pos);
+	pos = 0;
+	scene::quake3::getTextures(textures, "", pos, dev.fs(), dev.driver());
+	EXPECT_EQ(1u, textures.size());
 }

@@ -8,6 +8,7 @@
 #include "CSceneManager.h"
 #include "GLPixels.h"
 #include "ICameraSceneNode.h"
+#include "SViewVolume.h"
 #include "TestFiles.h"
 
 #include <cmath>
@@ -50,8 +51,15 @@ public:
 		video::CNullDriver::setMaterial(material);
 	}
 	void drawMeshBuffer(const IMeshBuffer*) override { draws.push_back(m_last); }
+	void draw3DBox(const core::aabbox3df& box, video::SColor color) override
+	{
+		boxes.push_back(box);
+		boxColours.push_back(color);
+	}
 
 	std::vector<video::SMaterial> draws;
+	std::vector<core::aabbox3df> boxes;
+	std::vector<video::SColor> boxColours;
 
 private:
 	video::SMaterial m_last;
@@ -199,6 +207,23 @@ TEST_F(Q3ShaderNode, TcmodLinesBuildTheTextureMatrix)
 	EXPECT_NEAR(1.0f / std::sin(0.25f * 3.14159265f), m[0], 1e-4);
 }
 
+TEST_F(Q3ShaderNode, TransformtexClampsInModeZeroAndTheNextFrameRestoresTheCoordinates)
+{
+	CQuake3ShaderSceneNode* n = node(stage("map a"));
+	animated(n, 2, 0);
+	core::matrix4 twice;
+	twice[0] = 2;
+	twice[5] = 2;
+	twice[8] = -0.25f;
+	n->transformtex(twice, 0);
+	EXPECT_EQ(core::vector2df(0, 1), n->getDrawBuffer()->Vertices[0].TCoords);
+	EXPECT_EQ(core::vector2df(1, 1), n->getDrawBuffer()->Vertices[1].TCoords);
+	n->transformtex(twice, 1);
+	EXPECT_EQ(core::vector2df(1.75f, 2), n->getDrawBuffer()->Vertices[1].TCoords);
+	animated(n, 2, 0);
+	EXPECT_EQ(core::vector2df(1, 1), n->getDrawBuffer()->Vertices[1].TCoords);
+}
+
 TEST_F(Q3ShaderNode, AnimatedMapsStepThroughTheirFrames)
 {
 	CQuake3ShaderSceneNode* n = node(stage("animmap 2 a b c"));
@@ -254,8 +279,52 @@ TEST_F(Q3ShaderNode, AutospritesFaceTheCameraSizedByTheirWiderSide)
 	EXPECT_NEAR(2.0f, box.MaxEdge.Y - box.MinEdge.Y, 1e-4);
 }
 
+// Environment coordinates come from where the vertices are in the world, not in the node.
+TEST_F(Q3ShaderNode, EnvironmentMappingUsesWorldPositions)
+{
+	ICameraSceneNode* camera = api()->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 1));
+	ASSERT_NE(nullptr, camera);
+	camera->OnAnimate(0);
+	camera->OnRegisterSceneNode();
+	CQuake3ShaderSceneNode* n = node(stage("tcgen environment"), makeQuad(-1, -1, 1, 1, 10));
+	n->OnAnimate(0);
+	core::matrix4 m;
+	n->animate(2, m);
+
+	const SViewVolume* frustum = camera->getViewFrustum();
+	const core::matrix4& view = frustum->Matrices[0];
+	const core::matrix4& inverse = frustum->Matrices[4];
+	core::vector3df a, b;
+	inverse.transformVect(a, core::vector3df(1, 0, 0));
+	inverse.transformVect(b, core::vector3df(0, 1, 0));
+	a.normalize();
+	b.normalize();
+	for (u32 i = 0; i < 4; ++i)
+	{
+		core::vector3df world = n->getDrawBuffer()->Vertices[i].Pos + n->getPosition();
+		core::vector3df d;
+		view.transformVect(d, world);
+		d.normalize();
+		const video::S3DVertex& v = n->getDrawBuffer()->Vertices[i];
+		EXPECT_NEAR(d.dotProduct(a) * 0.5f + 0.5f, v.TCoords.X, 1e-4) << i;
+		EXPECT_NEAR((d.dotProduct(b) * -0.5f - 0.5f) + 1.0f, v.TCoords.Y, 1e-4) << i;
+	}
+}
+
 // -------------------------------------------------------------------------------------------
 // Drawing, recorded
+
+TEST_F(Q3ShaderNode, TheDebugBoxIsWhiteWithZeroAlphaAroundTheUndeformedGeometry)
+{
+	CQuake3ShaderSceneNode* n = node("s\n{\ndeformvertexes wave 1 sin 5 1 0 1\n{\nmap a\n}\n}\n");
+	n->setDebugDataVisible(1);
+	n->OnAnimate(300);
+	smgr->drawAll();
+	ASSERT_EQ(1u, driver->boxes.size());
+	EXPECT_EQ(n->getBoundingBox(), driver->boxes[0]);
+	EXPECT_EQ(core::aabbox3df(-1, -1, 0, 1, 1, 0), driver->boxes[0]);
+	EXPECT_EQ(video::SColor(0, 255, 255, 255), driver->boxColours[0]);
+}
 
 struct DrawCase
 {

@@ -16,8 +16,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   clang libclang-rt-14-dev ccache
   xvfb zip unzip libxml2-utils sox libsox-fmt-all assimp-utils librsvg2-bin
-  python3-numpy python3-networkx python3-fonttools python3-yaswfp fonts-komatuna
-  admesh python3-stl python3-collada opencollada-tools ogre-1.12-tools
+  python3-numpy python3-networkx python3-fonttools python3-yaswfp
+  admesh python3-stl python3-collada opencollada-tools ogre-1.12-tools mm3d openarena-085-data
 )
 
 packages=("${game_packages[@]}")

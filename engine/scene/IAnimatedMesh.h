@@ -11,8 +11,11 @@ namespace scene
 enum E_ANIMATED_MESH_TYPE
 {
 	EAMT_UNKNOWN = 0,
+	EAMT_MD2 = 1,
+	EAMT_MD3 = 2,
 	EAMT_3DS = 5,
-	EAMT_OCT = 9
+	EAMT_OCT = 9,
+	EAMT_SKINNED = 10
 };
 
 class IAnimatedMesh : public IMesh

@@ -4,6 +4,7 @@
 #include "CSceneManager.h"
 #include "CTextureManager.h"
 #include "FormatStockKinds.h"
+#include "SkinnedFormatKinds.h"
 
 namespace zad
 {
@@ -30,6 +31,7 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
                                                       gui::IGUIEnvironment* guiEnvironment)
 {
 	scene::registerFormatStockKinds();
+	scene::registerSkinnedFormatKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }
 

@@ -1,0 +1,420 @@
+#include "CAnimatedMeshMD2.h"
+
+#include "IReadFile.h"
+#include "SMeshFileBytes.h"
+#include "os.h"
+
+#include <cstring>
+
+namespace zad
+{
+namespace scene
+{
+
+namespace
+{
+const u32 MD2_MAGIC = 0x32504449; // "IDP2"
+const s32 MD2_VERSION = 8;
+const u32 MD2_HEADER_SIZE = 68;
+//! A frame is read into a buffer of this size: the 40-byte frame header and 2070 vertices.
+const s32 MD2_MAX_FRAME_SIZE = 8320;
+const u32 MD2_FRAME_HEADER_SIZE = 40;
+//! Key frames times triangle corners the loader keeps (144 MiB of vertices): a header cannot
+//! make it exhaust the heap.
+const u64 MD2_MAX_FRAME_VERTICES = 4u << 20;
+
+struct SMD2AnimationType
+{
+	s32 begin;
+	s32 end;
+	s32 fps;
+};
+
+const SMD2AnimationType MD2AnimationTypeList[EMAT_COUNT] = {
+	{0, 39, 9},	   {40, 45, 10},   {46, 53, 10},   {54, 57, 7},	  {58, 61, 7},	  {62, 65, 7},	  {66, 71, 7},
+	{72, 83, 7},   {84, 94, 7},	   {95, 111, 10},  {112, 122, 7}, {123, 134, 6},  {135, 153, 10}, {154, 159, 7},
+	{160, 168, 10}, {169, 172, 7}, {173, 177, 5},  {178, 183, 7}, {184, 189, 7},  {190, 197, 7},  {198, 198, 5}};
+
+const u32 Q2_VERTEX_NORMAL_COUNT = 162;
+const f32 Q2_VERTEX_NORMAL_TABLE[Q2_VERTEX_NORMAL_COUNT][3] = {
+	{-0.525731f, 0.000000f, 0.850651f},	  {-0.442863f, 0.238856f, 0.864188f},	{-0.295242f, 0.000000f, 0.955423f},
+	{-0.309017f, 0.500000f, 0.809017f},	  {-0.162460f, 0.262866f, 0.951056f},	{0.000000f, 0.000000f, 1.000000f},
+	{0.000000f, 0.850651f, 0.525731f},	  {-0.147621f, 0.716567f, 0.681718f},	{0.147621f, 0.716567f, 0.681718f},
+	{0.000000f, 0.525731f, 0.850651f},	  {0.309017f, 0.500000f, 0.809017f},	{0.525731f, 0.000000f, 0.850651f},
+	{0.295242f, 0.000000f, 0.955423f},	  {0.442863f, 0.238856f, 0.864188f},	{0.162460f, 0.262866f, 0.951056f},
+	{-0.681718f, 0.147621f, 0.716567f},	  {-0.809017f, 0.309017f, 0.500000f},	{-0.587785f, 0.425325f, 0.688191f},
+	{-0.850651f, 0.525731f, 0.000000f},	  {-0.864188f, 0.442863f, 0.238856f},	{-0.716567f, 0.681718f, 0.147621f},
+	{-0.688191f, 0.587785f, 0.425325f},	  {-0.500000f, 0.809017f, 0.309017f},	{-0.238856f, 0.864188f, 0.442863f},
+	{-0.425325f, 0.688191f, 0.587785f},	  {-0.716567f, 0.681718f, -0.147621f},	{-0.500000f, 0.809017f, -0.309017f},
+	{-0.525731f, 0.850651f, 0.000000f},	  {0.000000f, 0.850651f, -0.525731f},	{-0.238856f, 0.864188f, -0.442863f},
+	{0.000000f, 0.955423f, -0.295242f},	  {-0.262866f, 0.951056f, -0.162460f},	{0.000000f, 1.000000f, 0.000000f},
+	{0.000000f, 0.955423f, 0.295242f},	  {-0.262866f, 0.951056f, 0.162460f},	{0.238856f, 0.864188f, 0.442863f},
+	{0.262866f, 0.951056f, 0.162460f},	  {0.500000f, 0.809017f, 0.309017f},	{0.238856f, 0.864188f, -0.442863f},
+	{0.262866f, 0.951056f, -0.162460f},	  {0.500000f, 0.809017f, -0.309017f},	{0.850651f, 0.525731f, 0.000000f},
+	{0.716567f, 0.681718f, 0.147621f},	  {0.716567f, 0.681718f, -0.147621f},	{0.525731f, 0.850651f, 0.000000f},
+	{0.425325f, 0.688191f, 0.587785f},	  {0.864188f, 0.442863f, 0.238856f},	{0.688191f, 0.587785f, 0.425325f},
+	{0.809017f, 0.309017f, 0.500000f},	  {0.681718f, 0.147621f, 0.716567f},	{0.587785f, 0.425325f, 0.688191f},
+	{0.955423f, 0.295242f, 0.000000f},	  {1.000000f, 0.000000f, 0.000000f},	{0.951056f, 0.162460f, 0.262866f},
+	{0.850651f, -0.525731f, 0.000000f},	  {0.955423f, -0.295242f, 0.000000f},	{0.864188f, -0.442863f, 0.238856f},
+	{0.951056f, -0.162460f, 0.262866f},	  {0.809017f, -0.309017f, 0.500000f},	{0.681718f, -0.147621f, 0.716567f},
+	{0.850651f, 0.000000f, 0.525731f},	  {0.864188f, 0.442863f, -0.238856f},	{0.809017f, 0.309017f, -0.500000f},
+	{0.951056f, 0.162460f, -0.262866f},	  {0.525731f, 0.000000f, -0.850651f},	{0.681718f, 0.147621f, -0.716567f},
+	{0.681718f, -0.147621f, -0.716567f},  {0.850651f, 0.000000f, -0.525731f},	{0.809017f, -0.309017f, -0.500000f},
+	{0.864188f, -0.442863f, -0.238856f},  {0.951056f, -0.162460f, -0.262866f},	{0.147621f, 0.716567f, -0.681718f},
+	{0.309017f, 0.500000f, -0.809017f},	  {0.425325f, 0.688191f, -0.587785f},	{0.442863f, 0.238856f, -0.864188f},
+	{0.587785f, 0.425325f, -0.688191f},	  {0.688191f, 0.587785f, -0.425325f},	{-0.147621f, 0.716567f, -0.681718f},
+	{-0.309017f, 0.500000f, -0.809017f},  {0.000000f, 0.525731f, -0.850651f},	{-0.525731f, 0.000000f, -0.850651f},
+	{-0.442863f, 0.238856f, -0.864188f},  {-0.295242f, 0.000000f, -0.955423f},	{-0.162460f, 0.262866f, -0.951056f},
+	{0.000000f, 0.000000f, -1.000000f},	  {0.295242f, 0.000000f, -0.955423f},	{0.162460f, 0.262866f, -0.951056f},
+	{-0.442863f, -0.238856f, -0.864188f}, {-0.309017f, -0.500000f, -0.809017f}, {-0.162460f, -0.262866f, -0.951056f},
+	{0.000000f, -0.850651f, -0.525731f},  {-0.147621f, -0.716567f, -0.681718f}, {0.147621f, -0.716567f, -0.681718f},
+	{0.000000f, -0.525731f, -0.850651f},  {0.309017f, -0.500000f, -0.809017f},	{0.442863f, -0.238856f, -0.864188f},
+	{0.162460f, -0.262866f, -0.951056f},  {0.238856f, -0.864188f, -0.442863f},	{0.500000f, -0.809017f, -0.309017f},
+	{0.425325f, -0.688191f, -0.587785f},  {0.716567f, -0.681718f, -0.147621f},	{0.688191f, -0.587785f, -0.425325f},
+	{0.587785f, -0.425325f, -0.688191f},  {0.000000f, -0.955423f, -0.295242f},	{0.000000f, -1.000000f, 0.000000f},
+	{0.262866f, -0.951056f, -0.162460f},  {0.000000f, -0.850651f, 0.525731f},	{0.000000f, -0.955423f, 0.295242f},
+	{0.238856f, -0.864188f, 0.442863f},	  {0.262866f, -0.951056f, 0.162460f},	{0.500000f, -0.809017f, 0.309017f},
+	{0.716567f, -0.681718f, 0.147621f},	  {0.525731f, -0.850651f, 0.000000f},	{-0.238856f, -0.864188f, -0.442863f},
+	{-0.500000f, -0.809017f, -0.309017f}, {-0.262866f, -0.951056f, -0.162460f}, {-0.850651f, -0.525731f, 0.000000f},
+	{-0.716567f, -0.681718f, -0.147621f}, {-0.716567f, -0.681718f, 0.147621f},	{-0.525731f, -0.850651f, 0.000000f},
+	{-0.500000f, -0.809017f, 0.309017f},  {-0.238856f, -0.864188f, 0.442863f},	{-0.262866f, -0.951056f, 0.162460f},
+	{-0.864188f, -0.442863f, 0.238856f},  {-0.809017f, -0.309017f, 0.500000f},	{-0.688191f, -0.587785f, 0.425325f},
+	{-0.681718f, -0.147621f, 0.716567f},  {-0.442863f, -0.238856f, 0.864188f},	{-0.587785f, -0.425325f, 0.688191f},
+	{-0.309017f, -0.500000f, 0.809017f},  {-0.147621f, -0.716567f, 0.681718f},	{-0.425325f, -0.688191f, 0.587785f},
+	{-0.162460f, -0.262866f, 0.951056f},  {0.442863f, -0.238856f, 0.864188f},	{0.162460f, -0.262866f, 0.951056f},
+	{0.309017f, -0.500000f, 0.809017f},	  {0.147621f, -0.716567f, 0.681718f},	{0.000000f, -0.525731f, 0.850651f},
+	{0.425325f, -0.688191f, 0.587785f},	  {0.587785f, -0.425325f, 0.688191f},	{0.688191f, -0.587785f, 0.425325f},
+	{-0.955423f, 0.295242f, 0.000000f},	  {-0.951056f, 0.162460f, 0.262866f},	{-1.000000f, 0.000000f, 0.000000f},
+	{-0.850651f, 0.000000f, 0.525731f},	  {-0.955423f, -0.295242f, 0.000000f},	{-0.951056f, -0.162460f, 0.262866f},
+	{-0.864188f, 0.442863f, -0.238856f},  {-0.951056f, 0.162460f, -0.262866f},	{-0.809017f, 0.309017f, -0.500000f},
+	{-0.864188f, -0.442863f, -0.238856f}, {-0.951056f, -0.162460f, -0.262866f}, {-0.809017f, -0.309017f, -0.500000f},
+	{-0.681718f, 0.147621f, -0.716567f},  {-0.681718f, -0.147621f, -0.716567f}, {-0.850651f, 0.000000f, -0.525731f},
+	{-0.688191f, 0.587785f, -0.425325f},  {-0.587785f, 0.425325f, -0.688191f},	{-0.425325f, 0.688191f, -0.587785f},
+	{-0.425325f, -0.688191f, -0.587785f}, {-0.587785f, -0.425325f, -0.688191f}, {-0.688191f, -0.587785f, -0.425325f}};
+
+struct SMD2Header
+{
+	u32 magic;
+	s32 version;
+	s32 skinWidth;
+	s32 skinHeight;
+	s32 frameSize;
+	s32 numSkins;
+	s32 numVertices;
+	s32 numTexcoords;
+	s32 numTriangles;
+	s32 numGlCommands;
+	s32 numFrames;
+	s32 offsetSkins;
+	s32 offsetTexcoords;
+	s32 offsetTriangles;
+	s32 offsetFrames;
+	s32 offsetGlCommands;
+	s32 offsetEnd;
+};
+
+bool readHeader(SMeshFileBytes& data, SMD2Header& h)
+{
+	s32* fields[] = {&h.version,	&h.skinWidth,	 &h.skinHeight,		&h.frameSize,	   &h.numSkins,
+					 &h.numVertices, &h.numTexcoords, &h.numTriangles,	&h.numGlCommands,  &h.numFrames,
+					 &h.offsetSkins, &h.offsetTexcoords, &h.offsetTriangles, &h.offsetFrames, &h.offsetGlCommands,
+					 &h.offsetEnd};
+	if (!data.readU32(h.magic))
+		return false;
+	for (s32* f : fields)
+		if (!data.readS32(*f))
+			return false;
+	return true;
+}
+
+void logCorrupt(const c8* text, io::IReadFile* file, ELOG_LEVEL level = ELL_ERROR)
+{
+	os::Printer::log(text, file->getFileName(), level);
+}
+
+//! The animation name of a frame name: its characters before the first decimal digit.
+core::stringc animationNameOf(const u8* name)
+{
+	u32 length = 0;
+	while (length < 16 && name[length] && !(name[length] >= '0' && name[length] <= '9'))
+		++length;
+	return core::stringc(reinterpret_cast<const c8*>(name), length);
+}
+} // namespace
+
+CAnimatedMeshMD2::CAnimatedMeshMD2() : InterpolationBuffer(new SMeshBuffer()), FrameCount(0), TriangleCount(0) {}
+
+CAnimatedMeshMD2::~CAnimatedMeshMD2()
+{
+	InterpolationBuffer->drop();
+}
+
+void CAnimatedMeshMD2::clear()
+{
+	FrameList.clear();
+	BoxList.clear();
+	FrameData.clear();
+	FrameCount = 0;
+	TriangleCount = 0;
+	InterpolationBuffer->Vertices.clear();
+	InterpolationBuffer->Indices.clear();
+}
+
+bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
+{
+	clear();
+	if (!file)
+		return false;
+	SMeshFileBytes data;
+	SMD2Header h;
+	if (!data.load(file) || !readHeader(data, h) || h.magic != MD2_MAGIC || h.version != MD2_VERSION)
+	{
+		logCorrupt("MD2 Loader: Wrong file header", file, ELL_WARNING);
+		return false;
+	}
+
+	if (h.numTexcoords <= 0 || !data.holds(h.offsetTexcoords, static_cast<u64>(h.numTexcoords) * 4))
+	{
+		logCorrupt("MD2 Loader: Error reading TextureCoords.", file);
+		return false;
+	}
+	if (h.numTriangles <= 0 || !data.holds(h.offsetTriangles, static_cast<u64>(h.numTriangles) * 12))
+	{
+		logCorrupt("MD2 Loader: Error reading triangles.", file);
+		return false;
+	}
+	// Refused rather than trusted: frames larger than the frame buffer, frames too small for
+	// their vertices, no frames or no vertices (nothing to blend), more corners than 16-bit
+	// indices reach, and frame lists past the size limit.
+	const u64 corners = static_cast<u64>(h.numTriangles) * 3;
+	if (h.numFrames <= 0 || h.numVertices <= 0 || h.frameSize > MD2_MAX_FRAME_SIZE ||
+		static_cast<s64>(h.frameSize) < MD2_FRAME_HEADER_SIZE + static_cast<s64>(h.numVertices) * 4 ||
+		!data.holds(h.offsetFrames, static_cast<u64>(h.numFrames) * static_cast<u64>(h.frameSize)) ||
+		corners > MAX_MESH_BUFFER_VERTICES || corners * static_cast<u64>(h.numFrames) > MD2_MAX_FRAME_VERTICES)
+	{
+		logCorrupt("MD2 Loader: Corrupted frames.", file);
+		return false;
+	}
+	const u8* triangles = data.at(static_cast<u64>(h.offsetTriangles));
+	for (s32 t = 0; t < h.numTriangles; ++t)
+		for (u32 c = 0; c < 3; ++c)
+		{
+			const u16 vertex = static_cast<u16>(triangles[t * 12 + c * 2] | (triangles[t * 12 + c * 2 + 1] << 8));
+			const u16 coord = static_cast<u16>(triangles[t * 12 + 6 + c * 2] | (triangles[t * 12 + 7 + c * 2] << 8));
+			if (vertex >= h.numVertices || coord >= h.numTexcoords)
+			{
+				logCorrupt("MD2 Loader: Triangle index out of range.", file);
+				return false;
+			}
+		}
+
+	TriangleCount = h.numTriangles;
+	FrameCount = static_cast<u32>(h.numFrames);
+
+	// Texture coordinates in texels; a skin without size is taken as one texel wide and high.
+	const f32 du = 1.0f / static_cast<f32>(h.skinWidth > 0 ? h.skinWidth : 1);
+	const f32 dv = 1.0f / static_cast<f32>(h.skinHeight > 0 ? h.skinHeight : 1);
+	core::array<core::vector2df> texcoords;
+	texcoords.reallocate(static_cast<u32>(h.numTexcoords));
+	data.seek(h.offsetTexcoords);
+	for (s32 i = 0; i < h.numTexcoords; ++i)
+	{
+		s16 s = 0, t = 0;
+		data.readS16(s);
+		data.readS16(t);
+		texcoords.push_back(core::vector2df((static_cast<f32>(s) + 0.5f) * du, (static_cast<f32>(t) + 0.5f) * dv));
+	}
+
+	FrameList.reallocate(FrameCount);
+	BoxList.reallocate(FrameCount);
+	core::array<core::vector3df> positions;
+	core::array<core::vector3df> normals;
+	positions.set_used(static_cast<u32>(h.numVertices));
+	normals.set_used(static_cast<u32>(h.numVertices));
+	for (u32 f = 0; f < FrameCount; ++f)
+	{
+		data.seek(h.offsetFrames + static_cast<s64>(f) * h.frameSize);
+		core::vector3df scale, translate;
+		data.readVector(scale);
+		data.readVector(translate);
+		const u8* name = data.at(data.position());
+		data.skip(16);
+
+		if (name[0])
+		{
+			const core::stringc animation = animationNameOf(name);
+			if (!FrameData.empty() && FrameData.getLast().name == animation)
+				++FrameData.getLast().end;
+			else
+			{
+				SFrameData d;
+				d.name = animation;
+				d.begin = d.end = static_cast<s32>(f);
+				d.fps = 7;
+				FrameData.push_back(d);
+			}
+		}
+
+		const u8* v = data.at(data.position());
+		for (s32 i = 0; i < h.numVertices; ++i, v += 4)
+		{
+			// The file's z axis is the engine's y axis.
+			positions[i].set(v[0] * scale.X + translate.X, v[2] * scale.Z + translate.Z, v[1] * scale.Y + translate.Y);
+			// A normal index past the table takes its last entry.
+			const f32* n = Q2_VERTEX_NORMAL_TABLE[v[3] < Q2_VERTEX_NORMAL_COUNT ? v[3] : Q2_VERTEX_NORMAL_COUNT - 1];
+			normals[i].set(n[0], n[2], n[1]);
+		}
+		core::aabbox3df box(positions[0]);
+		for (s32 i = 1; i < h.numVertices; ++i)
+			box.addInternalPoint(positions[i]);
+		BoxList.push_back(box);
+
+		FrameList.push_back(core::array<video::S3DVertex>());
+		core::array<video::S3DVertex>& list = FrameList.getLast();
+		list.reallocate(static_cast<u32>(corners));
+		for (s32 t = 0; t < h.numTriangles; ++t)
+			for (u32 c = 0; c < 3; ++c)
+			{
+				const u16 vertex = static_cast<u16>(triangles[t * 12 + c * 2] | (triangles[t * 12 + c * 2 + 1] << 8));
+				const u16 coord =
+					static_cast<u16>(triangles[t * 12 + 6 + c * 2] | (triangles[t * 12 + 7 + c * 2] << 8));
+				list.push_back(video::S3DVertex(positions[vertex], normals[vertex], video::SColor(0xFFFFFFFFu),
+												texcoords[coord]));
+			}
+	}
+
+	InterpolationBuffer->Indices.reallocate(static_cast<u32>(corners));
+	for (u32 i = 0; i < corners; ++i)
+		InterpolationBuffer->Indices.push_back(static_cast<u16>(i));
+	InterpolationBuffer->Vertices.reallocate(FrameList[0].size());
+	for (u32 i = 0; i < FrameList[0].size(); ++i)
+	{
+		video::S3DVertex vertex;
+		vertex.Color = video::SColor(0xFFFFFFFFu);
+		vertex.TCoords = FrameList[0][i].TCoords;
+		InterpolationBuffer->Vertices.push_back(vertex);
+	}
+	calculateBoundingBox();
+	return true;
+}
+
+IMeshBuffer* CAnimatedMeshMD2::getMeshBuffer(u32 index) const
+{
+	(void)index;
+	return InterpolationBuffer;
+}
+
+IMeshBuffer* CAnimatedMeshMD2::getMeshBuffer(const video::SMaterial& material) const
+{
+	return InterpolationBuffer->Material == material ? InterpolationBuffer : nullptr;
+}
+
+void CAnimatedMeshMD2::setMaterialFlag(video::E_MATERIAL_FLAG flag, bool newvalue)
+{
+	InterpolationBuffer->Material.setFlag(flag, newvalue);
+}
+
+u32 CAnimatedMeshMD2::getFrameCount() const
+{
+	return FrameCount << 2;
+}
+
+IMesh* CAnimatedMeshMD2::getMesh(s32 frame, s32 detailLevel, s32 startFrameLoop, s32 endFrameLoop)
+{
+	(void)detailLevel;
+	const u32 count = getFrameCount();
+	if (count && static_cast<u32>(frame) > count)
+		frame = static_cast<s32>(static_cast<u32>(frame) % count);
+	if (startFrameLoop == -1 && endFrameLoop == -1)
+	{
+		startFrameLoop = 0;
+		endFrameLoop = static_cast<s32>(count);
+	}
+	updateInterpolationBuffer(frame, startFrameLoop, endFrameLoop);
+	return this;
+}
+
+void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop)
+{
+	if (FrameList.empty())
+		return;
+	const s32 lastKey = static_cast<s32>(FrameCount) - 1;
+	s32 first;
+	s32 second;
+	f32 div;
+	if (startFrameLoop == endFrameLoop)
+	{
+		first = second = frame >> 2;
+		div = 1.0f;
+	}
+	else
+	{
+		first = frame >> 2;
+		second = first + 1;
+		// Past the loop's end the blend runs towards its start, so the loop wraps smoothly.
+		if (static_cast<u32>(second) > static_cast<u32>(endFrameLoop >> 2))
+			second = startFrameLoop >> 2;
+		div = static_cast<f32>(frame & 3) * 0.25f;
+	}
+	// Frames outside the file (a loop bound or a frame past the last key frame) show its ends.
+	first = core::clamp(first, 0, lastKey);
+	second = core::clamp(second, 0, lastKey);
+
+	const core::array<video::S3DVertex>& a = FrameList[first];
+	const core::array<video::S3DVertex>& b = FrameList[second];
+	core::array<video::S3DVertex>& out = InterpolationBuffer->Vertices;
+	for (u32 i = 0; i < a.size() && i < out.size(); ++i)
+	{
+		out[i].Pos = a[i].Pos + (b[i].Pos - a[i].Pos) * div;
+		out[i].Normal = a[i].Normal + (b[i].Normal - a[i].Normal) * div;
+	}
+	const core::aabbox3df& boxA = BoxList[first];
+	const core::aabbox3df& boxB = BoxList[second];
+	InterpolationBuffer->BoundingBox =
+		core::aabbox3df(boxB.MinEdge * div + boxA.MinEdge * (1.0f - div), boxB.MaxEdge * div + boxA.MaxEdge * (1.0f - div));
+	InterpolationBuffer->setDirty(EBT_VERTEX_AND_INDEX);
+}
+
+void CAnimatedMeshMD2::calculateBoundingBox()
+{
+	InterpolationBuffer->BoundingBox.reset(0.0f, 0.0f, 0.0f);
+	if (FrameList.empty())
+		return;
+	const core::array<video::S3DVertex>& list = FrameList[FrameList.size() > 1 ? 1 : 0];
+	for (u32 i = 0; i < list.size(); ++i)
+		InterpolationBuffer->BoundingBox.addInternalPoint(list[i].Pos);
+}
+
+void CAnimatedMeshMD2::getFrameLoop(EMD2_ANIMATION_TYPE type, s32& outBegin, s32& outEnd, s32& outFPS) const
+{
+	if (static_cast<u32>(type) >= EMAT_COUNT)
+		return;
+	outBegin = MD2AnimationTypeList[type].begin << 2;
+	outEnd = (MD2AnimationTypeList[type].end << 2) + 3;
+	outFPS = MD2AnimationTypeList[type].fps << 2;
+}
+
+bool CAnimatedMeshMD2::getFrameLoop(const c8* name, s32& outBegin, s32& outEnd, s32& outFPS) const
+{
+	if (!name)
+		return false;
+	for (u32 i = 0; i < FrameData.size(); ++i)
+		if (FrameData[i].name == name)
+		{
+			outBegin = FrameData[i].begin << 2;
+			outEnd = (FrameData[i].end << 2) + 3;
+			outFPS = FrameData[i].fps << 2;
+			return true;
+		}
+	return false;
+}
+
+const c8* CAnimatedMeshMD2::getAnimationName(s32 nr) const
+{
+	if (static_cast<u32>(nr) >= FrameData.size())
+		return nullptr;
+	return FrameData[nr].name.c_str();
+}
+
+} // namespace scene
+} // namespace zad

@@ -1,0 +1,33 @@
+#include "SMeshFileBytes.h"
+
+namespace zad
+{
+namespace scene
+{
+
+bool SMeshFileBytes::load(io::IReadFile* file)
+{
+	pos = 0;
+	bytes.clear();
+	const s32 size = file->getSize();
+	if (size < 0 || !file->seek(0))
+		return false;
+	bytes.resize(static_cast<size_t>(size));
+	u64 done = 0;
+	while (done < bytes.size())
+	{
+		const s32 got = file->read(bytes.data() + done, static_cast<u32>(bytes.size() - done));
+		if (got <= 0)
+			break;
+		done += static_cast<u64>(got);
+	}
+	if (done != bytes.size())
+	{
+		bytes.clear();
+		return false;
+	}
+	return true;
+}
+
+} // namespace scene
+} // namespace zad

@@ -4,5 +4,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	return fuzzMeshLoader(new zad::scene::CMD3MeshFileLoader(), data, size, "fuzz.md3");
+	return fuzz::fuzzOwnedMeshLoader(new zad::scene::CMD3MeshFileLoader(), data, size, "fuzz.md3");
 }

@@ -4,5 +4,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	return fuzzMeshLoader(new zad::scene::CMS3DMeshFileLoader(nullptr), data, size, "fuzz.ms3d");
+	return fuzz::fuzzOwnedMeshLoader(new zad::scene::CMS3DMeshFileLoader(nullptr), data, size, "fuzz.ms3d");
 }

@@ -3,6 +3,7 @@
 #include "CColladaMeshWriter.h"
 #include "COCTLoader.h"
 #include "COgreMeshFileLoader.h"
+#include "CXMeshFileLoader.h"
 #include "CSTLMeshWriter.h"
 #include "CZadMeshWriter.h"
 #include "SceneKindRegistry.h"
@@ -22,6 +23,11 @@ IMeshLoader* makeOCTLoader(ISceneManager* manager, io::IFileSystem* fileSystem, 
 IMeshLoader* makeOgreLoader(ISceneManager*, io::IFileSystem* fileSystem, video::IVideoDriver* driver, io::IAttributes*)
 {
 	return new COgreMeshFileLoader(fileSystem, driver);
+}
+
+IMeshLoader* makeXLoader(ISceneManager* manager, io::IFileSystem* fileSystem, video::IVideoDriver*, io::IAttributes*)
+{
+	return new CXMeshFileLoader(manager, fileSystem);
 }
 
 IMeshWriter* makeZadMeshWriter(ISceneManager*, io::IFileSystem* fileSystem, video::IVideoDriver* driver)
@@ -44,6 +50,7 @@ void registerFormatStockKinds()
 {
 	registerMeshLoaderKind(ESML_OCT, makeOCTLoader);
 	registerMeshLoaderKind(ESML_OGRE, makeOgreLoader);
+	registerMeshLoaderKind(ESML_X, makeXLoader);
 	registerMeshWriterKind(ESMW_ZAD_MESH, makeZadMeshWriter);
 	registerMeshWriterKind(ESMW_COLLADA, makeColladaMeshWriter);
 	registerMeshWriterKind(ESMW_STL, makeSTLMeshWriter);

@@ -572,3 +572,15 @@ TEST_F(FontTest, FontsAskBitmapFontsThenDeviceFontsThenEmbeddedShapes)
 	EXPECT_EQ(nothing->get_height(context.get()), 0);
 	EXPECT_EQ(komatuna->get_units_per_em(nullptr), 1);
 }
+
+TEST_F(FontTest, CopyArgbTakesRowsFromAPixelOfTheSource)
+{
+	// A 4 x 3 source of 4-byte pixels numbered 0..11, rows 16 bytes apart.
+	std::vector<unsigned char> source(48);
+	for (size_t i = 0; i < source.size(); ++i)
+		source[i] = static_cast<unsigned char>(i / 4);
+	std::vector<unsigned char> out(16, 0xEE);
+	bitmap_font_entity::copy_argb(source.data(), 1, 1, 16, out.data(), 8, 2);
+	const unsigned char expected[16] = {5, 5, 5, 5, 6, 6, 6, 6, 9, 9, 9, 9, 10, 10, 10, 10};
+	EXPECT_EQ(std::vector<unsigned char>(out.begin(), out.end()), std::vector<unsigned char>(expected, expected + 16));
+}

@@ -298,9 +298,16 @@ TEST_F(TextTest, JapaneseTextIsLaidOutAndDrawnFromTheDeviceFace)
 	for (const auto& q : Handler.Quads)
 		quads += q.Bitmap == Context->m_glyph_provider->get_texture_cache()->get_bitmap();
 	EXPECT_GE(quads, 8u + 10u);
-	// Wrapped Japanese text breaks between characters.
-	t->set_text_value(std::string("日本語のテキスト日本語のテキスト日本語のテキスト日本語のテキスト"), false);
-	EXPECT_EQ(t->get_line_count(), 1); // this field does not wrap
+	// This field does not wrap; a wrapping one breaks Japanese text between characters.
+	const std::string longer = "日本語のテキスト日本語のテキスト日本語のテキスト日本語のテキスト";
+	t->set_text_value(longer, false);
+	EXPECT_EQ(t->get_line_count(), 1);
+	root* layout = load("text_edit_layout.swf");
+	edit_text_character* wrapping = field(layout, "layout3"); // 200 px wide, indent 300 twips
+	wrapping->set_text_value(longer, false);
+	EXPECT_GE(wrapping->get_line_count(), 3);
+	for (const auto& run : wrapping->get_records())
+		EXPECT_LE(runEnd(run), 4000 - 40 + 0.5f);
 }
 
 TEST_F(TextTest, GlyphDrawingScalesBoxesUnderlinesAndOverrides)
@@ -544,4 +551,37 @@ TEST(HtmlText, CharactersStylesAndBreaks)
 	const auto& d = styles[static_cast<size_t>(chars[3].m_style)];
 	EXPECT_EQ(d.m_size, 240);
 	EXPECT_EQ(d.m_color, rgba());
+}
+
+TEST_F(TextTest, WithoutAnAtlasEachGlyphIsDrawnFromItsOwnPicture)
+{
+	player_context* own = texttest::makeContext(0, 0, 0, 0);
+	{
+		smart_ptr<player> p = new player(own);
+		root* r = p->load_file((kittest::corpusDir() + "/text_html.swf").c_str());
+		ASSERT_NE(r, nullptr);
+		character* ch = field(r, "html0");
+		smart_ptr<font> face = new font("Komatuna P", false, false);
+		std::vector<text_glyph_record> runs(1);
+		runs[0].m_font = face;
+		runs[0].m_text_height = 1024;
+		glyph g;
+		g.m_char_code = 'W';
+		g.m_pixel_size = 20;
+		ASSERT_TRUE(face->get_glyph(own, &g, 'W', 20));
+		ASSERT_TRUE(g.m_image);
+		// Power-of-two sides holding the coverage picture.
+		const int w = g.m_image->get_width(), h = g.m_image->get_height();
+		EXPECT_EQ(w & (w - 1), 0);
+		EXPECT_EQ(h & (h - 1), 0);
+		runs[0].m_glyphs.push_back(g);
+		display_glyph_records(matrix::identity, ch, runs, r->get_movie_definition(), nullptr, 0, 0, 0);
+		ASSERT_EQ(Handler.Quads.size(), 1u);
+		const texttest::Quad& q = Handler.Quads[0];
+		EXPECT_EQ(q.Bitmap, g.m_image.get_ptr());
+		EXPECT_FLOAT_EQ(q.Uv.m_x_max, g.m_bounds.m_x_max);
+		EXPECT_FLOAT_EQ(q.Uv.m_y_max, g.m_bounds.m_y_max);
+		EXPECT_FLOAT_EQ(q.Coords.width(), g.m_bounds.m_x_max * static_cast<float>(w) * 1024.0f / 20.0f);
+	}
+	delete own;
 }

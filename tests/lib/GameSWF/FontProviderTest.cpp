@@ -559,8 +559,10 @@ TEST_F(FontTest, BitmapFontAtlasPlacesGlyphsInRegionsOfTheirPictureSize)
 	EXPECT_EQ(r.m_x_min, 0);
 	EXPECT_EQ(r.m_y_min, 0);
 	EXPECT_EQ(atlas->get_used_count(), 1u);
-	// A code the font lacks has no region and costs only one more reset.
+	// A code the font lacks has no region and costs nothing of what the atlas holds.
 	EXPECT_FALSE(atlas->get_glyph_region(',', symbol, 16, &r));
+	EXPECT_EQ(Handler.Flushes, 1);
+	EXPECT_EQ(atlas->get_used_count(), 1u);
 }
 
 // Glyph sources

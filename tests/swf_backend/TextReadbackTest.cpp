@@ -8,7 +8,9 @@
 #include "gameswf_freetype.h"
 #include "gameswf_sprite.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 using namespace swftest;
@@ -134,4 +136,90 @@ TEST_F(TextReadbackTest, GlyphPicturesReachTheTextureBeforeTheBatchIsDrawn)
 	EXPECT_GT(atlas->get_used_count(), 20u);
 	const zad::u32 again = primitivesDrawn([&] { r->display(); });
 	EXPECT_GT(again, 0u);
+}
+
+namespace
+{
+std::string s_orangeFont;
+
+class BitmapTextReadbackTest : public HandlerTest
+{
+protected:
+	void SetUp() override
+	{
+		HandlerTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		s_orangeFont = fixturesDir() + "/orange.fnt";
+		gameswf::register_fontfile_callback([](const char* name, bool, bool, char* out, int size) {
+			std::snprintf(out, static_cast<size_t>(size), "%s",
+						  std::strcmp(name, "Symbol") == 0 ? s_orangeFont.c_str() : KomatunaP);
+			return true;
+		});
+		Context.m_glyph_provider = new gameswf::glyph_provider(256, 256, true);
+		Context.m_bitmap_glyph_provider = new gameswf::default_bitmap_glyph_provider(true, 256, 256);
+	}
+	void TearDown() override
+	{
+		Players.clear();
+		delete Context.m_glyph_provider;
+		Context.m_glyph_provider = nullptr;
+		delete Context.m_bitmap_glyph_provider;
+		Context.m_bitmap_glyph_provider = nullptr;
+		gameswf::register_fontfile_callback(nullptr);
+		HandlerTest::TearDown();
+	}
+};
+} // namespace
+
+TEST_F(BitmapTextReadbackTest, BitmapFontGlyphsKeepTheirColoursAndPlaces)
+{
+	gameswf::root* r = load(fixturesDir() + "/bitmap_text.swf");
+	ASSERT_NE(r, nullptr);
+	auto* field = static_cast<gameswf::edit_text_character*>(r->get_root_movie()->get_child_by_name("digits"));
+	ASSERT_NE(field, nullptr);
+	drawFrame(r);
+	const std::vector<unsigned char> screen = readScreen();
+	auto at = [&](int x, int y) { return &screen[(static_cast<size_t>(y) * ScreenWidth + x) * 4]; };
+
+	gameswf::default_bitmap_font_entity font(Context.m_bitmap_glyph_provider, s_orangeFont);
+	ASSERT_TRUE(font.is_valid());
+	const auto& runs = field->get_records();
+	ASSERT_EQ(runs.size(), 1u);
+	float pen = 10 + runs[0].m_x_offset / 20.0f;
+	const float baseline = 200 + runs[0].m_y_offset / 20.0f;
+	int opaque = 0, found = 0;
+	for (const gameswf::glyph& g : runs[0].m_glyphs)
+	{
+		ASSERT_EQ(g.m_image.get_ptr(), Context.m_bitmap_glyph_provider->get_texture_cache()->get_bitmap());
+		gameswf::bitmap_glyph_data data;
+		gameswf::bitmap_glyph_metrics metrics;
+		ASSERT_TRUE(font.get_char_image(&data, g.m_char_code, 16, &metrics));
+		for (int y = 0; y < data.height; ++y)
+			for (int x = 0; x < data.width; ++x)
+			{
+				if ((data.pixels[y * data.width + x] >> 24) < 240)
+					continue;
+				++opaque;
+				const int sx = static_cast<int>(std::lround(pen + static_cast<float>(x - metrics.left)));
+				const int sy = static_cast<int>(std::lround(baseline + static_cast<float>(y - metrics.baseline)));
+				bool orange = false;
+				for (int dy = -1; dy <= 1 && !orange; ++dy)
+					for (int dx = -1; dx <= 1 && !orange; ++dx)
+					{
+						const unsigned char* p = at(sx + dx, sy + dy);
+						orange = p[0] >= 200 && p[1] >= 90 && p[1] <= 170 && p[2] <= 60;
+					}
+				found += orange;
+			}
+		pen += g.m_advance / 20.0f;
+	}
+	ASSERT_GT(opaque, 80);
+	EXPECT_GE(found, opaque * 95 / 100) << found << " of " << opaque;
+	// Red and blue are where they belong: nothing on screen is blue-dominant.
+	int swapped = 0;
+	for (int y = 0; y < ScreenHeight; ++y)
+		for (int x = 0; x < ScreenWidth; ++x)
+			swapped += at(x, y)[2] > 100 && at(x, y)[2] > at(x, y)[0];
+	EXPECT_EQ(swapped, 0);
 }

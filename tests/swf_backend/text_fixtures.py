@@ -8,15 +8,22 @@ text_readback.swf  edit texts in the device font "Komatuna P", white: "latin" (2
 text_LINE.raw      ImageMagick's picture of each line alone: 320 x 480 grey bytes, black ground,
                    the text at the field's baseline (gutter 2 px, ascender 902/1024 of the size)
 text_lines.txt     per line: name, x, y, size
+orange.fnt         a ".fnt" bitmap font (the project's qfnt writer) of the digits, drawn by
+                   ImageMagick from Komatuna P at 16 px in orange (255, 128, 0), 16 x 20 pictures,
+                   baseline row 16; and bitmap_text.swf, a field "digits" of the device font
+                   "Symbol" at 16 px holding "0123456789", at (10, 200)
 """
 import os
 import subprocess
 import sys
 
+import numpy as np
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 from swfgen.bits import twips  # noqa: E402
 from swfgen.fonts import KOMATUNA_P, device_font  # noqa: E402
+from swfgen.qfnt import QfntGlyph, write_qfnt  # noqa: E402
 from swfgen.records import Matrix, Rect  # noqa: E402
 from swfgen.tags import Movie  # noqa: E402
 from swfgen.text import DefineEditText  # noqa: E402
@@ -45,6 +52,30 @@ def main(out):
         f.write(m.bytes())
     with open(os.path.join(out, "text_lines.txt"), "w") as f:
         f.write("\n".join(rows) + "\n")
+    bitmap_font(out)
+
+
+def bitmap_font(out):
+    glyphs = []
+    for code in range(ord("0"), ord("9") + 1):
+        raw = subprocess.run(["convert", "-size", "16x20", "xc:none", "-font", KOMATUNA_P,
+                              "-pointsize", "16", "-fill", "rgb(255,128,0)", "-annotate", "+1+16",
+                              chr(code), "-depth", "8", "rgba:-"], check=True,
+                             capture_output=True).stdout
+        rgba = np.frombuffer(raw, dtype=np.uint8).reshape(20, 16, 4).astype(np.uint32)
+        pixels = (rgba[:, :, 3] << 24) | (rgba[:, :, 0] << 16) | (rgba[:, :, 1] << 8) | rgba[:, :, 2]
+        ink = np.nonzero(rgba[:, :, 3].any(axis=0))[0]
+        glyphs.append(QfntGlyph(int(ink[0]), int(ink[-1]), pixels))
+    with open(os.path.join(out, "orange.fnt"), "wb") as f:
+        f.write(write_qfnt(16, 20, 16, 16, 1, ord("0"), glyphs))
+    m = Movie()
+    font = m.define(device_font("Symbol"))
+    t = m.define(DefineEditText(Rect(0, twips(300), 0, twips(30)), font=font, height=twips(16),
+                                text="0123456789", color=(255, 255, 255)))
+    m.place(t, 1, name="digits", matrix=Matrix.move(twips(10), twips(200)))
+    m.show_frame()
+    with open(os.path.join(out, "bitmap_text.swf"), "wb") as f:
+        f.write(m.bytes())
 
 
 if __name__ == "__main__":

@@ -50,6 +50,29 @@ protected:
 	kittest::LogCapture Log;
 };
 
+// The face opened by the test itself, apart from the provider's, as FreeType's own answer.
+struct OwnFace
+{
+	FT_Library Library = nullptr;
+	FT_Face Face = nullptr;
+	explicit OwnFace(int size)
+	{
+		FT_Init_FreeType(&Library);
+		FT_New_Face(Library, texttest::komatunaPath().c_str(), 0, &Face);
+		FT_Set_Pixel_Sizes(Face, 0, static_cast<FT_UInt>(size));
+	}
+	~OwnFace()
+	{
+		FT_Done_Face(Face);
+		FT_Done_FreeType(Library);
+	}
+	FT_GlyphSlot load(Uint16 code, FT_Int32 flags)
+	{
+		FT_Load_Char(Face, code, flags);
+		return Face->glyph;
+	}
+};
+
 std::string symbolPath()
 {
 	return texttest::textFixturesDir() + "/symbol.fnt";
@@ -165,9 +188,13 @@ TEST_F(FontTest, CoveragePicturesGetPowerOfTwoSides)
 		{
 			EXPECT_EQ(image->m_data[0], 0xAB);
 			if (c.Pitch < c.Width)
+			{
 				EXPECT_EQ(image->m_data[static_cast<size_t>(c.Pitch)], 0); // right of the copied row
+			}
 			if (c.Rows > 1)
+			{
 				EXPECT_EQ(image->m_data[static_cast<size_t>(c.Width)], 0xAB); // the second row
+			}
 		}
 	}
 }
@@ -183,9 +210,8 @@ TEST_F(FontTest, GlyphBoundsFollowTheOutlineMetricsAndAreCached)
 		float advance = 0;
 		bitmap_info* image = provider.get_char_image(code, "Komatuna P", false, false, 24, &bounds, &advance);
 		ASSERT_EQ(image, provider.get_texture_cache()->get_bitmap());
-		face->set_pixel_size(24);
-		FT_Load_Char(face->m_face, code, FT_LOAD_NO_BITMAP);
-		const FT_Glyph_Metrics m = face->m_face->glyph->metrics;
+		OwnFace own(24);
+		const FT_Glyph_Metrics m = own.load(code, FT_LOAD_NO_BITMAP)->metrics;
 		int w = static_cast<int>(m.width / 64) + 1, h = static_cast<int>(m.height / 64) + 1;
 		texture_cache::get_region_size_requirement(&w, &h);
 		EXPECT_FLOAT_EQ(bounds.m_x_max, static_cast<float>(m.width / 64) / w);
@@ -233,9 +259,8 @@ TEST_F(FontTest, PlainAndGlowPicturesTakeTwoRegionsAndAreFoundAgain)
 
 	// Texels are white with the coverage as alpha; the glow holds every covered pixel one
 	// column and one row in, at full weight, and its 4-neighbours at 213/255.
-	face->set_pixel_size(24);
-	FT_Load_Char(face->m_face, 'H', FT_LOAD_RENDER);
-	const FT_Bitmap& bm = face->m_face->glyph->bitmap;
+	OwnFace own(24);
+	const FT_Bitmap& bm = own.load('H', FT_LOAD_RENDER)->bitmap;
 	int checked = 0;
 	for (unsigned y = 0; y < bm.rows; ++y)
 		for (unsigned x = 0; x < bm.width; ++x)
@@ -311,10 +336,10 @@ TEST_F(FontTest, BlurredPicturesAreWidenedByTheBlurOnEachSide)
 	glyph_provider provider(512, 512, true);
 	face_entity* face = provider.get_face_entity("Komatuna P", false, false);
 	glyph_texture_cache* atlas = provider.get_texture_cache();
-	face->set_pixel_size(16);
-	FT_Load_Char(face->m_face, 'M', FT_LOAD_NO_BITMAP);
-	const int w0 = static_cast<int>(face->m_face->glyph->metrics.width / 64);
-	const int h0 = static_cast<int>(face->m_face->glyph->metrics.height / 64);
+	OwnFace own(16);
+	const FT_Glyph_Metrics metrics = own.load('M', FT_LOAD_NO_BITMAP)->metrics;
+	const int w0 = static_cast<int>(metrics.width / 64);
+	const int h0 = static_cast<int>(metrics.height / 64);
 	glyph_texture_cache::filter_info blur;
 	blur.blur_x = 2;
 	blur.blur_y = 5;
@@ -534,8 +559,10 @@ TEST_F(FontTest, BitmapFontAtlasPlacesGlyphsInRegionsOfTheirPictureSize)
 	EXPECT_EQ(r.m_x_min, 0);
 	EXPECT_EQ(r.m_y_min, 0);
 	EXPECT_EQ(atlas->get_used_count(), 1u);
-	// A code the font lacks has no region and costs only one more reset.
+	// A code the font lacks has no region and costs nothing of what the atlas holds.
 	EXPECT_FALSE(atlas->get_glyph_region(',', symbol, 16, &r));
+	EXPECT_EQ(Handler.Flushes, 1);
+	EXPECT_EQ(atlas->get_used_count(), 1u);
 }
 
 // Glyph sources
@@ -571,4 +598,48 @@ TEST_F(FontTest, FontsAskBitmapFontsThenDeviceFontsThenEmbeddedShapes)
 	EXPECT_EQ(nothing->get_units_per_em(context.get()), 1);
 	EXPECT_EQ(nothing->get_height(context.get()), 0);
 	EXPECT_EQ(komatuna->get_units_per_em(nullptr), 1);
+}
+
+TEST_F(FontTest, CopyArgbTakesRowsFromAPixelOfTheSource)
+{
+	// A 4 x 3 source of 4-byte pixels numbered 0..11, rows 16 bytes apart.
+	std::vector<unsigned char> source(48);
+	for (size_t i = 0; i < source.size(); ++i)
+		source[i] = static_cast<unsigned char>(i / 4);
+	std::vector<unsigned char> out(16, 0xEE);
+	bitmap_font_entity::copy_argb(source.data(), 1, 1, 16, out.data(), 8, 2);
+	const unsigned char expected[16] = {5, 5, 5, 5, 6, 6, 6, 6, 9, 9, 9, 9, 10, 10, 10, 10};
+	EXPECT_EQ(std::vector<unsigned char>(out.begin(), out.end()), std::vector<unsigned char>(expected, expected + 16));
+}
+
+TEST_F(FontTest, PicturesPlacedAfterMetricsAreTheCharactersAsked)
+{
+	// Metrics leave an outline in the face's slot; the picture placed next must still be the
+	// character asked for, at the size asked for.
+	glyph_provider provider(512, 512, true);
+	face_entity* face = provider.get_face_entity("Komatuna P", false, false);
+	glyph_texture_cache* atlas = provider.get_texture_cache();
+	MemoryBitmap* texture = static_cast<MemoryBitmap*>(atlas->get_bitmap());
+	struct Step
+	{
+		Uint16 Metrics;
+		int MetricsSize;
+		Uint16 Picture;
+		int PictureSize;
+	};
+	const Step steps[] = {{'A', 20, 'A', 20}, {'B', 20, 'C', 20}, {'D', 14, 'D', 20}, {'E', 20, 'E', 14}};
+	for (const Step& step : steps)
+	{
+		rect bounds, r;
+		float advance;
+		provider.get_char_image(step.Metrics, "Komatuna P", false, false, step.MetricsSize, &bounds, &advance);
+		ASSERT_TRUE(atlas->get_glyph_region(step.Picture, face, step.PictureSize, {}, &r));
+		OwnFace own(step.PictureSize);
+		const FT_Bitmap& bm = own.load(step.Picture, FT_LOAD_RENDER)->bitmap;
+		for (unsigned y = 0; y < bm.rows && y + 1 < r.height(); ++y)
+			for (unsigned x = 0; x < bm.width && x + 1 < r.width(); ++x)
+				ASSERT_EQ(texture->pixel(static_cast<int>(r.m_x_min) + x, static_cast<int>(r.m_y_min) + y) >> 24,
+						  bm.buffer[y * static_cast<unsigned>(bm.pitch) + x])
+					<< char(step.Picture) << " " << x << "," << y;
+	}
 }

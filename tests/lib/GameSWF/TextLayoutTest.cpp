@@ -2,6 +2,7 @@
 // them, edit-text layout (alignment, margins, indent, leading, wrap, autosize), the HTML
 // subset, static text, the glyph drawing with its filter passes, and deferred text.
 #include "TextTestSupport.h"
+#include "gameswf_bitmap_font.h"
 #include "gameswf_edit_text.h"
 #include "gameswf_freetype.h"
 #include "gameswf_root.h"
@@ -210,7 +211,8 @@ TEST_F(TextTest, HtmlSubset)
 	ASSERT_NE(r, nullptr);
 	edit_text_character* styles = field(r, "html0");
 	ASSERT_NE(styles, nullptr);
-	EXPECT_EQ(styles->get_text(), "Bold italic under\r");
+	EXPECT_EQ(styles->get_text(), "Bold italic under");
+	EXPECT_EQ(styles->get_line_count(), 1);
 	const auto& s = styles->get_records();
 	ASSERT_GE(s.size(), 5u);
 	EXPECT_TRUE(s[0].m_font->is_bold());
@@ -247,6 +249,7 @@ TEST_F(TextTest, HtmlSubset)
 	EXPECT_TRUE(found);
 
 	edit_text_character* paragraphs = field(r, "html5");
+	EXPECT_EQ(paragraphs->get_text(), "right\rleft");
 	const auto& p = paragraphs->get_records();
 	ASSERT_EQ(p.size(), 2u);
 	EXPECT_NEAR(runEnd(p[0]), 8000 - 40, 0.5);
@@ -295,9 +298,16 @@ TEST_F(TextTest, JapaneseTextIsLaidOutAndDrawnFromTheDeviceFace)
 	for (const auto& q : Handler.Quads)
 		quads += q.Bitmap == Context->m_glyph_provider->get_texture_cache()->get_bitmap();
 	EXPECT_GE(quads, 8u + 10u);
-	// Wrapped Japanese text breaks between characters.
-	t->set_text_value(std::string("日本語のテキスト日本語のテキスト日本語のテキスト日本語のテキスト"), false);
-	EXPECT_EQ(t->get_line_count(), 1); // this field does not wrap
+	// This field does not wrap; a wrapping one breaks Japanese text between characters.
+	const std::string longer = "日本語のテキスト日本語のテキスト日本語のテキスト日本語のテキスト";
+	t->set_text_value(longer, false);
+	EXPECT_EQ(t->get_line_count(), 1);
+	root* layout = load("text_edit_layout.swf");
+	edit_text_character* wrapping = field(layout, "layout3"); // 200 px wide, indent 300 twips
+	wrapping->set_text_value(longer, false);
+	EXPECT_GE(wrapping->get_line_count(), 3);
+	for (const auto& run : wrapping->get_records())
+		EXPECT_LE(runEnd(run), 4000 - 40 + 0.5f);
 }
 
 TEST_F(TextTest, GlyphDrawingScalesBoxesUnderlinesAndOverrides)
@@ -364,6 +374,32 @@ TEST_F(TextTest, GlyphDrawingScalesBoxesUnderlinesAndOverrides)
 	EXPECT_NEAR(Handler.Quads[1].Coords.width() - Handler.Quads[0].Coords.width(), 4 * 64, 1e-3);
 	EXPECT_NEAR(Handler.Quads[1].Coords.height() - Handler.Quads[0].Coords.height(), 4 * 64, 1e-3);
 	EXPECT_EQ(Handler.Quads[1].Coords.m_x_min, Handler.Quads[0].Coords.m_x_min);
+
+	// A bitmap-font glyph has no glow picture: the glow pass draws it plain, in the glow's
+	// colour.
+	Handler.Quads.clear();
+	smart_ptr<font> symbol = new font("Symbol", false, false);
+	std::vector<text_glyph_record> digits(1);
+	digits[0].m_font = symbol;
+	digits[0].m_text_height = 320;
+	glyph two;
+	two.m_char_code = '2';
+	two.m_pixel_size = 16;
+	ASSERT_TRUE(symbol->get_glyph(Context, &two, '2', 16));
+	digits[0].m_glyphs.push_back(two);
+	const rgba glowColor(0, 255, 0, 255);
+	display_glyph_records(matrix::identity, ch, digits, r->get_movie_definition(), nullptr, 0, 0, 0);
+	display_glyph_records(matrix::identity, ch, digits, r->get_movie_definition(), &glowColor, 3, 0, 0);
+	ASSERT_EQ(Handler.Quads.size(), 2u);
+	EXPECT_EQ(Handler.Quads[1].Bitmap, Context->m_bitmap_glyph_provider->get_texture_cache()->get_bitmap());
+	EXPECT_EQ(Handler.Quads[1].Coords.width(), Handler.Quads[0].Coords.width());
+	EXPECT_EQ(Handler.Quads[1].Uv.m_x_min, Handler.Quads[0].Uv.m_x_min);
+	EXPECT_EQ(Handler.Quads[1].Color, glowColor);
+	// One picture pixel is 1024 / 16 glyph units: the 16 x 20 picture at its region's corner.
+	EXPECT_FLOAT_EQ(Handler.Quads[0].Coords.width(), 16 * 64.0f);
+	EXPECT_FLOAT_EQ(Handler.Quads[0].Coords.height(), 20 * 64.0f);
+	EXPECT_FLOAT_EQ(Handler.Quads[0].Coords.m_x_min, -2 * 64.0f);  // ink column 2 on the pen
+	EXPECT_FLOAT_EQ(Handler.Quads[0].Coords.m_y_min, -16 * 64.0f); // row 16 on the baseline
 
 	// Fully transparent: nothing.
 	Handler.Quads.clear();
@@ -459,4 +495,93 @@ TEST_F(TextTest, BufferedTextsAreDrawnAfterTheMovieOrWhereFlushed)
 	firstAndLast("fill_style", &f0, &f1);
 	EXPECT_LT(q1, f0);
 	EXPECT_EQ(r->get_buffered_text_count(), 0u);
+}
+
+TEST(HtmlText, CharactersStylesAndBreaks)
+{
+	struct Case
+	{
+		std::string Html;
+		std::string Text; // characters, line breaks as '|', images as '#'
+	};
+	const Case cases[] = {
+		{"plain", "plain"},
+		{"a<br>b<BR/>c<br />d", "a|b|c|d"},
+		{"&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#X43;", "<>&\"'ABC"},
+		{"&unknown; &#; &#99999999; &", "&unknown; &#; &#99999999; &"},
+		{"<p>one</p><p>two</p>", "one|two"},
+		{"x<p>y</p>", "x|y"},
+		{"<textformat leading='2'><li>item</li></textformat>", "item"},
+		{"cut <font", "cut "},
+		{std::string("a\0b", 3), "ab"},
+		{"line\r\nnext\rlast", "line|next|last"},
+		{"<img src='none'>x", "x"},
+	};
+	for (const Case& c : cases)
+	{
+		std::vector<edit_text_character::styled_char> chars;
+		std::vector<edit_text_character::text_style> styles;
+		parse_html_text(c.Html, edit_text_character::text_style(), 0, nullptr, &chars, &styles);
+		std::string got;
+		for (const auto& ch : chars)
+			got.push_back(ch.m_image ? '#' : ch.m_code == '\n' ? '|' : static_cast<char>(ch.m_code));
+		EXPECT_EQ(got, c.Text) << c.Html;
+	}
+
+	edit_text_character::text_style base;
+	base.m_size = 240;
+	base.m_face = "Base";
+	std::vector<edit_text_character::styled_char> chars;
+	std::vector<edit_text_character::text_style> styles;
+	parse_html_text("<font size='+4' color='#102030'><b>a</b><font face=\"_typewriter\" size=\"-2\">b</font>c</font>d",
+					base, 0, nullptr, &chars, &styles);
+	ASSERT_EQ(chars.size(), 4u);
+	const auto& a = styles[static_cast<size_t>(chars[0].m_style)];
+	EXPECT_EQ(a.m_size, 320);
+	EXPECT_TRUE(a.m_bold);
+	EXPECT_EQ(a.m_color, rgba(16, 32, 48, 255));
+	EXPECT_EQ(a.m_face, "Base");
+	const auto& b = styles[static_cast<size_t>(chars[1].m_style)];
+	EXPECT_EQ(b.m_size, 280);
+	EXPECT_FALSE(b.m_bold);
+	EXPECT_EQ(b.m_face, "_typewriter");
+	const auto& c = styles[static_cast<size_t>(chars[2].m_style)];
+	EXPECT_EQ(c.m_size, 320);
+	EXPECT_EQ(c.m_face, "Base");
+	const auto& d = styles[static_cast<size_t>(chars[3].m_style)];
+	EXPECT_EQ(d.m_size, 240);
+	EXPECT_EQ(d.m_color, rgba());
+}
+
+TEST_F(TextTest, WithoutAnAtlasEachGlyphIsDrawnFromItsOwnPicture)
+{
+	player_context* own = texttest::makeContext(0, 0, 0, 0);
+	{
+		smart_ptr<player> p = new player(own);
+		root* r = p->load_file((kittest::corpusDir() + "/text_html.swf").c_str());
+		ASSERT_NE(r, nullptr);
+		character* ch = field(r, "html0");
+		smart_ptr<font> face = new font("Komatuna P", false, false);
+		std::vector<text_glyph_record> runs(1);
+		runs[0].m_font = face;
+		runs[0].m_text_height = 1024;
+		glyph g;
+		g.m_char_code = 'W';
+		g.m_pixel_size = 20;
+		ASSERT_TRUE(face->get_glyph(own, &g, 'W', 20));
+		ASSERT_TRUE(g.m_image);
+		// Power-of-two sides holding the coverage picture.
+		const int w = g.m_image->get_width(), h = g.m_image->get_height();
+		EXPECT_EQ(w & (w - 1), 0);
+		EXPECT_EQ(h & (h - 1), 0);
+		runs[0].m_glyphs.push_back(g);
+		display_glyph_records(matrix::identity, ch, runs, r->get_movie_definition(), nullptr, 0, 0, 0);
+		ASSERT_EQ(Handler.Quads.size(), 1u);
+		const texttest::Quad& q = Handler.Quads[0];
+		EXPECT_EQ(q.Bitmap, g.m_image.get_ptr());
+		EXPECT_FLOAT_EQ(q.Uv.m_x_max, g.m_bounds.m_x_max);
+		EXPECT_FLOAT_EQ(q.Uv.m_y_max, g.m_bounds.m_y_max);
+		EXPECT_FLOAT_EQ(q.Coords.width(), g.m_bounds.m_x_max * static_cast<float>(w) * 1024.0f / 20.0f);
+	}
+	delete own;
 }

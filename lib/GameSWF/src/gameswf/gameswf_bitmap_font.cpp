@@ -43,6 +43,11 @@ bool bitmap_glyph_texture_cache::get_glyph_region(Uint16 code, void* font, int s
 	}
 	if (!add_glyph_region(code, font, size))
 	{
+		// A glyph the font cannot give would not fit an empty atlas either: the atlas keeps
+		// what it holds.
+		bitmap_font_entity* entity = static_cast<bitmap_font_entity*>(font);
+		if (!entity || !entity->get_char_image(nullptr, code, size, nullptr))
+			return false;
 		if (render_handler* handler = get_render_handler())
 			handler->flush();
 		reset();

@@ -7,6 +7,7 @@
 #include "utility.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -271,6 +272,9 @@ void parse_html_text(const std::string& html, const edit_text_character::text_st
 	int style_index = static_cast<int>(styles->size()) - 1;
 	int align = base_align;
 	bool paragraph_start = true;
+	// Where the last paragraph close put its line break: a text ending there has no empty
+	// line after its last paragraph.
+	size_t closed_paragraph = 0;
 	auto set_style = [&](const text_style& s) {
 		stack.push_back(s);
 		styles->push_back(s);
@@ -327,6 +331,7 @@ void parse_html_text(const std::string& html, const edit_text_character::text_st
 				else
 				{
 					put('\n');
+					closed_paragraph = out->size();
 					align = base_align;
 				}
 			}
@@ -365,8 +370,9 @@ void parse_html_text(const std::string& html, const edit_text_character::text_st
 				}
 				set_style(s);
 			}
-			else if (name == "img" && !closing)
+			else if (name == "img" && !closing && def)
 			{
+				// Without a movie (reading the plain text back) an image is no character.
 				const auto src = attributes.find("src");
 				character_def* image = src != attributes.end() && def ? def->get_exported_resource(src->second) : nullptr;
 				bitmap_info* bitmap = image ? image->get_bitmap_info() : nullptr;
@@ -426,6 +432,8 @@ void parse_html_text(const std::string& html, const edit_text_character::text_st
 		else
 			put(code);
 	}
+	if (closed_paragraph > 0 && closed_paragraph == out->size())
+		out->pop_back();
 }
 
 // Placed field

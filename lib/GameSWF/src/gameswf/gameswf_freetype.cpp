@@ -107,9 +107,33 @@ bool face_entity::set_pixel_size(int size)
 	if (size == m_pixel_size)
 		return true;
 	m_pixel_size = 0;
+	m_slot_code = -1;
 	if (!m_face || FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(size)) != 0)
 		return false;
 	m_pixel_size = size;
+	return true;
+}
+
+bool face_entity::load_char(Uint16 code, int size, bool render)
+{
+	if (!set_pixel_size(size))
+		return false;
+	if (m_slot_code == code && (m_slot_rendered || !render))
+		return true;
+	// The metrics asked for first leave the outline in the slot; placing the picture right
+	// after (glyph preloading does) only rasterises it.
+	if (m_slot_code == code && render && m_face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+	{
+		m_slot_rendered = FT_Render_Glyph(m_face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+		if (!m_slot_rendered)
+			m_slot_code = -1;
+		return m_slot_rendered;
+	}
+	m_slot_code = -1;
+	if (FT_Get_Char_Index(m_face, code) == 0 || FT_Load_Char(m_face, code, render ? FT_LOAD_RENDER : FT_LOAD_NO_BITMAP) != 0)
+		return false;
+	m_slot_code = code;
+	m_slot_rendered = render;
 	return true;
 }
 
@@ -170,8 +194,7 @@ glyph_texture_cache::add_result glyph_texture_cache::add_glyph_region(Uint16 cod
 		return NO_PICTURE;
 	pixel_size = glyph_provider::clamp_pixel_size(pixel_size);
 	FT_Face face = entity->m_face;
-	if (!entity->set_pixel_size(pixel_size) || FT_Get_Char_Index(face, code) == 0 ||
-		FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
+	if (!entity->load_char(code, pixel_size, true))
 		return NO_PICTURE;
 	const FT_Bitmap& bitmap = face->glyph->bitmap;
 	if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < 0)
@@ -370,14 +393,12 @@ bitmap_info* glyph_provider::get_char_image(Uint16 code, const std::string& name
 	if (!entity)
 	{
 		FT_Face face = e->m_face;
-		if (!e->set_pixel_size(size) || FT_Get_Char_Index(face, code) == 0)
+		if (!e->load_char(code, size, m_texture_cache == nullptr))
 			return nullptr;
 		smart_ptr<bitmap_info> image;
 		float x_max, y_max;
 		if (m_texture_cache)
 		{
-			if (FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) != 0)
-				return nullptr;
 			const int width = static_cast<int>(face->glyph->metrics.width / 64);
 			const int height = static_cast<int>(face->glyph->metrics.height / 64);
 			int w = width + 1, h = height + 1;
@@ -387,8 +408,6 @@ bitmap_info* glyph_provider::get_char_image(Uint16 code, const std::string& name
 		}
 		else
 		{
-			if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
-				return nullptr;
 			image_alpha* picture = draw_bitmap(face->glyph->bitmap);
 			if (!picture)
 				return nullptr;

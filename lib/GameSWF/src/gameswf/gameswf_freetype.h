@@ -58,12 +58,20 @@ public:
 	//! Sets the face's pixel size; false when FreeType refuses it. Asking for the size the face
 	//! has does not reach FreeType, which would make the face's hinting program run again.
 	bool set_pixel_size(int size);
+	//! Loads a character of the face at a pixel size into its glyph slot, as an outline with
+	//! its metrics or rendered into a coverage bitmap; false when the face has no such
+	//! character or FreeType fails. An outline still in the slot is rendered, not loaded again.
+	bool load_char(Uint16 code, int size, bool render);
 
 	std::string m_filename;
 	membuf* m_fontdata;
 	FT_Face m_face;
 	std::unordered_map<Uint64, glyph_entity*> m_glyph_entities;
 	int m_pixel_size = 0;
+	//! What the glyph slot holds: the code loaded last (-1 for nothing known) and whether it is
+	//! rendered.
+	Sint32 m_slot_code = -1;
+	bool m_slot_rendered = false;
 };
 
 class glyph_texture_cache : public texture_cache

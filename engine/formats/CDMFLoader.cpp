@@ -494,19 +494,32 @@ IAnimatedMesh* CDMFLoader::createMesh(io::IReadFile* file)
 {
 	if (!file)
 		return nullptr;
-	core::array<u8> bytes;
-	if (!readWholeMeshFile(file, bytes, LARGEST_FILE))
-		return nullptr;
 	StringList lines;
-	cutLines(reinterpret_cast<const c8*>(bytes.const_pointer()), bytes.size(), lines);
-	bytes.clear();
+	// A file of another kind is refused on its first bytes, before it is read whole.
+	c8 start[64];
+	const s32 peeked = file->seek(0) ? file->read(start, sizeof(start)) : 0;
+	if (peeked <= 0)
+		return nullptr;
+	s32 first = 0;
+	while (first < peeked && (start[first] == ' ' || start[first] == '\t'))
+		++first;
+	const bool looksMarked = peeked - first >= 14 && std::memcmp(start + first, "DeleD Map File", 14) == 0;
+	if (looksMarked)
+	{
+		core::array<u8> bytes;
+		if (!readWholeMeshFile(file, bytes, LARGEST_FILE))
+			return nullptr;
+		cutLines(reinterpret_cast<const c8*>(bytes.const_pointer()), bytes.size(), lines);
+	}
+	else
+		cutLines(start, static_cast<u32>(peeked), lines);
 	if (lines.empty())
 		return nullptr;
 
 	SMesh* mesh = new SMesh();
 	dmfHeader header;
 	f32 version = 0.0f;
-	const bool marked = readMarkerAndVersion(lines, version);
+	const bool marked = looksMarked && readMarkerAndVersion(lines, version);
 	if (marked && !GetDMFHeader(lines, header))
 	{
 		os::Printer::log("DMF file refused: a count or index points past its lines, materials or vertices",

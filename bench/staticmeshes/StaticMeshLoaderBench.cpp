@@ -97,12 +97,15 @@ scene::IMeshLoader* makeLoader(const std::string& kind)
 	return new scene::CMY3DMeshFileLoader(s.manager, s.fs);
 }
 
-//! Reads the file as the reference does and loads it from memory.
-void engineLoad(benchmark::State& state, const std::string& path, const std::string& kind)
+//! Reads the file as the reference does and loads it from memory. With manualTime the
+//! iteration's wall-clock time is reported as manual time, to pair with a reference that
+//! reports its own.
+void engineLoad(benchmark::State& state, const std::string& path, const std::string& kind, bool manualTime = false)
 {
 	scene::IMeshLoader* loader = makeLoader(kind);
 	for (auto _ : state)
 	{
+		const auto start = std::chrono::steady_clock::now();
 		std::vector<unsigned char> bytes = readFile(path);
 		io::IReadFile* file = io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()),
 														 ("bench." + kind).c_str(), false);
@@ -114,6 +117,8 @@ void engineLoad(benchmark::State& state, const std::string& path, const std::str
 			break;
 		}
 		mesh->drop();
+		if (manualTime)
+			state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 	}
 	loader->drop();
 }
@@ -153,7 +158,7 @@ void freadOnly(benchmark::State& state, const std::string& path)
 
 void ThreeDs_Engine(benchmark::State& state, const char* model)
 {
-	engineLoad(state, kGlmarkModels + model, "3ds");
+	engineLoad(state, kGlmarkModels + model, "3ds", true);
 }
 void ThreeDs_Reference(benchmark::State& state, const char* model)
 {
@@ -161,7 +166,7 @@ void ThreeDs_Reference(benchmark::State& state, const char* model)
 }
 void Stl_Engine(benchmark::State& state)
 {
-	engineLoad(state, files() + "/big.stl", "stl");
+	engineLoad(state, files() + "/big.stl", "stl", true);
 }
 void Stl_Reference(benchmark::State& state)
 {
@@ -177,11 +182,11 @@ void Written_Reference(benchmark::State& state, const char* kind)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(ThreeDs_Engine, asteroid, "asteroid-high.3ds")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK_CAPTURE(ThreeDs_Engine, asteroid, "asteroid-high.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 BENCHMARK_CAPTURE(ThreeDs_Reference, asteroid, "asteroid-high.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK_CAPTURE(ThreeDs_Engine, horse, "horse.3ds")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK_CAPTURE(ThreeDs_Engine, horse, "horse.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 BENCHMARK_CAPTURE(ThreeDs_Reference, horse, "horse.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(Stl_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(Stl_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 BENCHMARK(Stl_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 BENCHMARK_CAPTURE(Written_Engine, dmf, "dmf")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK_CAPTURE(Written_Reference, dmf, "dmf")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);

@@ -473,3 +473,21 @@ TEST_F(Loader3DS, GlmarkAsteroidSplitsIntoThreeBuffers)
 	EXPECT_TRUE(theirs == ourTriangles(mesh.mesh, ourCount));
 	EXPECT_EQ(48000u, ourCount);
 }
+
+TEST_F(Loader3DS, GlmarkModelsMatchCtmconvTriangleForTriangle)
+{
+	if (!zadtest::haveProgram("ctmconv") || zadtest::readWholeFile("/usr/share/glmark2/models/cube.3ds").empty())
+		GTEST_SKIP() << "glmark2-data or openctm-tools missing (tools/setup.sh --tests)";
+	for (const char* name : {"cube.3ds", "horse.3ds", "cat.3ds", "asteroid-low.3ds"})
+	{
+		ASSERT_TRUE(writeFile(name, zadtest::readWholeFile(std::string("/usr/share/glmark2/models/") + name)));
+		scene::C3DSMeshFileLoader loader(manager, fileSystem);
+		MeshHolder mesh(loadPath(&loader, name));
+		ASSERT_TRUE(mesh) << name;
+		size_t ctmCount = 0, ourCount = 0;
+		const std::map<TriangleKey, int> theirs = ctmTriangles(dir.path(), name, ctmCount);
+		ASSERT_GT(ctmCount, 0u) << name;
+		EXPECT_TRUE(theirs == ourTriangles(mesh.mesh, ourCount)) << name;
+		EXPECT_EQ(ctmCount, ourCount) << name;
+	}
+}

@@ -368,7 +368,8 @@ bool CZadMeshFileLoader::readIndices(io::IXMLReader* reader, s32 indexCount, cor
 		return true;
 	// Each index takes a digit and a separator at least.
 	const u64 possible = text.size() / 2 + 1;
-	indices.reallocate(static_cast<u32>(static_cast<u64>(indexCount) < possible ? indexCount : possible));
+	indices.reallocate(indices.size() +
+					   static_cast<u32>(static_cast<u64>(indexCount) < possible ? indexCount : possible));
 	const c8* cursor = text.c_str();
 	bool ok = true;
 	for (s32 read = 0; read < indexCount; ++read)

@@ -241,6 +241,26 @@ TEST_F(Loader3DS, TextureAndReflectionMapsMakeTwoLayers)
 	EXPECT_FALSE(log.contains("Could not load a texture"));
 }
 
+TEST_F(Loader3DS, BumpMapGivesAParallaxBufferWithTangents)
+{
+	ASSERT_EQ(0, zadtest::runCommand("cd '" + dir.path() + "' && convert -size 4x4 gradient: -depth 8 PNG32:bump.png"));
+	const Bytes bump = chunk(0xA230, join({percentage(0.5f), chunk(0xA300, text("bump.png"))}));
+	const Bytes bytes = file(join({material("rough", bump),
+								   object("a", join({vertexChunk(kCubeCorners), uvChunk(std::vector<std::array<f32, 2> >(8)),
+													 faceChunk(kCubeFaces, groupChunk("rough", range(12)))}))}));
+	ASSERT_TRUE(writeFile("rough.3ds", bytes));
+	scene::C3DSMeshFileLoader loader(manager, fileSystem);
+	MeshHolder mesh(loadPath(&loader, "rough.3ds"));
+	ASSERT_TRUE(mesh);
+	ASSERT_EQ(1u, mesh->getMeshBufferCount());
+	scene::IMeshBuffer* b = mesh->getMeshBuffer(0);
+	EXPECT_EQ(video::EVT_TANGENTS, b->getVertexType());
+	EXPECT_EQ(video::EMT_PARALLAX_MAP_SOLID, b->getMaterial().MaterialType);
+	EXPECT_FLOAT_EQ(0.035f, b->getMaterial().MaterialTypeParam);
+	EXPECT_NE(nullptr, b->getMaterial().getTexture(1));
+	EXPECT_EQ(36u, b->getIndexCount());
+}
+
 TEST_F(Loader3DS, LargeGroupSplitsWithTheNewBufferAtTheMaterialsPlace)
 {
 	std::vector<std::array<f32, 3> > corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};

@@ -108,6 +108,11 @@ public:
 	//! Bytes up to a zero byte, which is consumed; an unterminated text ends with the bytes.
 	void zeroTerminated(core::stringc& out)
 	{
+		if (atEnd())
+		{
+			out = core::stringc();
+			return;
+		}
 		const u8* start = Data + Pos;
 		const void* zero = std::memchr(start, 0, static_cast<size_t>(left()));
 		const u64 length = zero ? static_cast<u64>(static_cast<const u8*>(zero) - start) : left();

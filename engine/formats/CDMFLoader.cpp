@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace zad
 {
@@ -34,7 +37,16 @@ bool isTrimmed(c8 c)
 	return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-core::stringc trimmed(const c8* start, u32 length)
+//! A piece of a line, trimmed, pointing into the line's own text: the geometry of a large file
+//! is read without a string per field.
+struct SField
+{
+	const c8* text;
+	u32 size;
+};
+typedef std::vector<SField> FieldList;
+
+SField trimmedView(const c8* start, u32 length)
 {
 	while (length && isTrimmed(*start))
 	{
@@ -43,13 +55,43 @@ core::stringc trimmed(const c8* start, u32 length)
 	}
 	while (length && isTrimmed(start[length - 1]))
 		--length;
-	return core::stringc(start, length);
+	return SField{start, length};
 }
 
-s32 toInt(const core::stringc& field)
+core::stringc trimmed(const c8* start, u32 length)
 {
-	errno = 0;
-	const long value = std::strtol(field.c_str(), nullptr, 10);
+	const SField view = trimmedView(start, length);
+	return core::stringc(view.text, view.size);
+}
+
+//! Pieces at each divider: empty ones between dividers stay, a divider at the very end adds
+//! none, an empty text gives none.
+void cutFields(const c8* text, u32 size, c8 divider, FieldList& out)
+{
+	out.clear();
+	u32 start = 0;
+	for (u32 i = 0; i < size; ++i)
+	{
+		if (text[i] != divider)
+			continue;
+		out.push_back(trimmedView(text + start, i - start));
+		start = i + 1;
+	}
+	if (start < size)
+		out.push_back(trimmedView(text + start, size - start));
+}
+
+//! The integer at the start of the field, as strtol reads it in base 10; out of range clamps.
+s32 toInt(const SField& field)
+{
+	const c8* begin = field.text;
+	const c8* end = field.text + field.size;
+	if (begin != end && *begin == '+')
+		++begin;
+	long long value = 0;
+	const std::from_chars_result result = std::from_chars(begin, end, value);
+	if (result.ec == std::errc::result_out_of_range)
+		return begin != end && *begin == '-' ? INT_MIN : INT_MAX;
 	if (value > INT_MAX)
 		return INT_MAX;
 	if (value < INT_MIN)
@@ -57,9 +99,48 @@ s32 toInt(const core::stringc& field)
 	return static_cast<s32>(value);
 }
 
+//! The decimal at the start of the field, as strtod reads it; 0 when there is none.
+f32 toFloat(const SField& field)
+{
+	const c8* begin = field.text;
+	const c8* end = field.text + field.size;
+	if (begin != end && *begin == '+')
+		++begin;
+	f32 value = 0.0f;
+	const std::from_chars_result result = std::from_chars(begin, end, value);
+	if (result.ec == std::errc::result_out_of_range)
+	{
+		// Beyond the float range: what strtod's double gives once narrowed.
+		const std::string copy(begin, end);
+		return static_cast<f32>(std::strtod(copy.c_str(), nullptr));
+	}
+	return value;
+}
+
+s32 toInt(const core::stringc& field)
+{
+	return toInt(SField{field.c_str(), field.size()});
+}
+
 f32 toFloat(const core::stringc& field)
 {
-	return static_cast<f32>(std::strtod(field.c_str(), nullptr));
+	return toFloat(SField{field.c_str(), field.size()});
+}
+
+SField fieldAt(const FieldList& fields, u32 i)
+{
+	return i < fields.size() ? fields[i] : SField{"", 0};
+}
+
+//! The fields of a line cut at ";"; none past the last line.
+void fieldsOf(const StringList& lines, s64 line, FieldList& out)
+{
+	out.clear();
+	if (line >= 0 && line < static_cast<s64>(lines.size()))
+	{
+		const core::stringc& text = lines[static_cast<u32>(line)];
+		cutFields(text.c_str(), text.size(), ';', out);
+	}
 }
 
 //! Field i of the line cut at the divider, empty past the last field.
@@ -141,17 +222,17 @@ s64 walkObjects(const StringList& lines, s64 materialCount, Visit visit)
 
 //! Whether a face line has all the fields its corner count needs and names only existing
 //! materials and vertex lines.
-bool isFaceSound(const StringList& face, s64 materialCount, s64 vertexCount)
+bool isFaceSound(const FieldList& face, s64 materialCount, s64 vertexCount)
 {
-	const s64 corners = toInt(field(face, 0));
+	const s64 corners = toInt(fieldAt(face, 0));
 	if (corners < 0 || static_cast<s64>(face.size()) < 3 * corners + 2)
 		return false;
-	const s64 material = toInt(field(face, 1));
+	const s64 material = toInt(fieldAt(face, 1));
 	if (material < 0 || material >= materialCount)
 		return false;
 	for (s64 k = 0; k < corners; ++k)
 	{
-		const s64 v = toInt(face[static_cast<u32>(2 + k)]);
+		const s64 v = toInt(face[static_cast<size_t>(2 + k)]);
 		if (v < 0 || v >= vertexCount)
 			return false;
 	}
@@ -159,8 +240,8 @@ bool isFaceSound(const StringList& face, s64 materialCount, s64 vertexCount)
 }
 
 //! The face's corners as vertex records: positions from the object's vertex lines, z negated.
-void appendFace(const StringList& lines, const SObjectBlock& block, const StringList& face,
-				core::array<dmfVert>& vertices, core::array<dmfFace>& faces)
+void appendFace(const StringList& lines, const SObjectBlock& block, const FieldList& face,
+				core::array<dmfVert>& vertices, core::array<dmfFace>& faces, FieldList& position)
 {
 	const u32 corners = static_cast<u32>(toInt(face[0]));
 	dmfFace record;
@@ -168,15 +249,14 @@ void appendFace(const StringList& lines, const SObjectBlock& block, const String
 	record.numVerts = static_cast<s32>(corners);
 	record.materialID = toInt(face[1]);
 	faces.push_back(record);
-	const u32 fieldCount = face.size();
+	const u32 fieldCount = static_cast<u32>(face.size());
 	for (u32 k = 0; k < corners; ++k)
 	{
 		dmfVert v;
-		const StringList position =
-			fieldsOf(lines, block.firstVertexLine + toInt(face[2 + k]));
-		v.pos[0] = toFloat(field(position, 0));
-		v.pos[1] = toFloat(field(position, 1));
-		v.pos[2] = -toFloat(field(position, 2));
+		fieldsOf(lines, block.firstVertexLine + toInt(face[2 + k]), position);
+		v.pos[0] = toFloat(fieldAt(position, 0));
+		v.pos[1] = toFloat(fieldAt(position, 1));
+		v.pos[2] = -toFloat(fieldAt(position, 2));
 		v.tc[0] = toFloat(face[corners + 2 + k * 2]);
 		v.tc[1] = toFloat(face[corners + 3 + k * 2]);
 		v.lc[0] = toFloat(face[fieldCount - 2 * corners + k * 2]);
@@ -193,6 +273,11 @@ bool isDynamicLight(const StringList& light)
 //! The file cut at line feeds, each line without the character before its feed.
 void cutLines(const c8* text, u32 size, StringList& lines)
 {
+	// Room for every line at once: growing would copy each line made so far.
+	u32 feeds = 0;
+	for (const c8* p = text; (p = static_cast<const c8*>(std::memchr(p, '\n', size - (p - text)))) != nullptr; ++p)
+		++feeds;
+	lines.reallocate(lines.size() + feeds + 1);
 	u32 start = 0;
 	for (u32 i = 0; i < size; ++i)
 	{
@@ -251,20 +336,12 @@ void flipUpsideDown(video::ITexture* texture)
 
 StringList SubdivideString(const core::stringc& text, const core::stringc& divider)
 {
+	FieldList views;
+	cutFields(text.c_str(), text.size(), divider.c_str()[0], views);
 	StringList pieces;
-	const c8 cut = divider.c_str()[0];
-	const c8* s = text.c_str();
-	const u32 size = text.size();
-	u32 start = 0;
-	for (u32 i = 0; i < size; ++i)
-	{
-		if (s[i] != cut)
-			continue;
-		pieces.Add(trimmed(s + start, i - start));
-		start = i + 1;
-	}
-	if (start < size)
-		pieces.Add(trimmed(s + start, size - start));
+	pieces.reallocate(static_cast<u32>(views.size()));
+	for (const SField& view : views)
+		pieces.Add(core::stringc(view.text, view.size));
 	return pieces;
 }
 
@@ -306,10 +383,11 @@ bool GetDMFHeader(const StringList& lines, dmfHeader& header)
 	header.numObjects = static_cast<s32>(intOnLine(lines, materials + 4));
 
 	s64 vertices = 0, faces = 0, waterVertices = 0, waterFaces = 0;
+	FieldList face;
 	const s64 after = walkObjects(lines, materials, [&](const SObjectBlock& block) {
 		for (s64 f = 0; f < block.faceCount; ++f)
 		{
-			const StringList face = fieldsOf(lines, block.firstFaceLine + f);
+			fieldsOf(lines, block.firstFaceLine + f, face);
 			if (!isFaceSound(face, materials, block.vertexCount))
 				return false;
 			(block.water ? waterVertices : vertices) += toInt(face[0]);
@@ -371,15 +449,16 @@ bool GetDMFMaterials(const StringList& lines, core::array<dmfMaterial>& material
 bool GetDMFVerticesFaces(const StringList& lines, core::array<dmfVert>& vertices, core::array<dmfFace>& faces)
 {
 	const s64 materials = intOnLine(lines, 3);
+	FieldList face, position;
 	return walkObjects(lines, materials, [&](const SObjectBlock& block) {
 		if (block.water)
 			return true;
 		for (s64 f = 0; f < block.faceCount; ++f)
 		{
-			const StringList face = fieldsOf(lines, block.firstFaceLine + f);
+			fieldsOf(lines, block.firstFaceLine + f, face);
 			if (!isFaceSound(face, materials, block.vertexCount))
 				return false;
-			appendFace(lines, block, face, vertices, faces);
+			appendFace(lines, block, face, vertices, faces, position);
 		}
 		return true;
 	}) >= 0;
@@ -440,12 +519,13 @@ bool GetDMFWaterPlanes(const StringList& lines, dmfWaterPlane& plane, core::arra
 		plane.waveHeight = wave[0];
 		plane.waveSpeed = wave[1];
 		plane.waveLength = wave[2];
+		FieldList face, position;
 		for (s64 f = 0; f < block.faceCount; ++f)
 		{
-			const StringList face = fieldsOf(lines, block.firstFaceLine + f);
+			fieldsOf(lines, block.firstFaceLine + f, face);
 			if (!isFaceSound(face, materials, block.vertexCount))
 				return false;
-			appendFace(lines, block, face, vertices, faces);
+			appendFace(lines, block, face, vertices, faces, position);
 		}
 		return true;
 	}) >= 0;
@@ -494,19 +574,32 @@ IAnimatedMesh* CDMFLoader::createMesh(io::IReadFile* file)
 {
 	if (!file)
 		return nullptr;
-	core::array<u8> bytes;
-	if (!readWholeMeshFile(file, bytes, LARGEST_FILE))
-		return nullptr;
 	StringList lines;
-	cutLines(reinterpret_cast<const c8*>(bytes.const_pointer()), bytes.size(), lines);
-	bytes.clear();
+	// A file of another kind is refused on its first bytes, before it is read whole.
+	c8 start[64];
+	const s32 peeked = file->seek(0) ? file->read(start, sizeof(start)) : 0;
+	if (peeked <= 0)
+		return nullptr;
+	s32 first = 0;
+	while (first < peeked && (start[first] == ' ' || start[first] == '\t'))
+		++first;
+	const bool looksMarked = peeked - first >= 14 && std::memcmp(start + first, "DeleD Map File", 14) == 0;
+	if (looksMarked)
+	{
+		core::array<u8> bytes;
+		if (!readWholeMeshFile(file, bytes, LARGEST_FILE))
+			return nullptr;
+		cutLines(reinterpret_cast<const c8*>(bytes.const_pointer()), bytes.size(), lines);
+	}
+	else
+		cutLines(start, static_cast<u32>(peeked), lines);
 	if (lines.empty())
 		return nullptr;
 
 	SMesh* mesh = new SMesh();
 	dmfHeader header;
 	f32 version = 0.0f;
-	const bool marked = readMarkerAndVersion(lines, version);
+	const bool marked = looksMarked && readMarkerAndVersion(lines, version);
 	if (marked && !GetDMFHeader(lines, header))
 	{
 		os::Printer::log("DMF file refused: a count or index points past its lines, materials or vertices",

@@ -476,8 +476,11 @@ IAnimatedMesh* CMY3DMeshFileLoader::createMesh(io::IReadFile* file)
 
 		const bool twoSided = buffer->Material.MaterialType == video::EMT_TRANSPARENT_ALPHA_CHANNEL;
 		const u32 perFace = twoSided ? 6 : 3;
-		buffer->Vertices.reallocate(buffer->Vertices.size() + faceCount * perFace);
-		buffer->Indices.reallocate(buffer->Indices.size() + faceCount * perFace);
+		// Room for the faces, as far as one buffer can hold them.
+		const u64 wanted = buffer->Vertices.size() + static_cast<u64>(faceCount) * perFace;
+		const u32 room = static_cast<u32>(wanted < MAX_MESH_BUFFER_VERTICES ? wanted : MAX_MESH_BUFFER_VERTICES);
+		buffer->Vertices.reallocate(room);
+		buffer->Indices.reallocate(room);
 		// Texture coordinates of a corner: the channel's texture face of the same number names
 		// its texture vertex; anything the lists lack reads as zero.
 		const auto coords = [&](u32 channel, u32 face, u32 corner) {

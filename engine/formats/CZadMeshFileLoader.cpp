@@ -152,6 +152,25 @@ void readVerticesInto(const std::string& text, s32 vertexCount, CMeshBuffer<T>* 
 }
 
 const E_ANIMATED_MESH_TYPE XML_MESH_TYPE = EAMT_UNKNOWN;
+
+//! Whether the file begins as a document does: after byte-order marks, white space and the
+//! zero bytes of wide encodings, a "<". Other files are refused before the reader widens them.
+bool beginsLikeXml(io::IReadFile* file)
+{
+	u8 start[64];
+	const s32 read = file->seek(0) ? file->read(start, sizeof(start)) : 0;
+	file->seek(0);
+	for (s32 i = 0; i < read; ++i)
+	{
+		const u8 c = start[i];
+		if (c == '<')
+			return true;
+		if (c != 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != 0xEF && c != 0xBB && c != 0xBF &&
+			c != 0xFE && c != 0xFF)
+			return false;
+	}
+	return false;
+}
 } // namespace
 
 CZadMeshFileLoader::CZadMeshFileLoader(ISceneManager* manager, io::IFileSystem* fs)
@@ -174,7 +193,7 @@ f32 CZadMeshFileLoader::readFloat(const c8** cursor)
 
 IAnimatedMesh* CZadMeshFileLoader::createMesh(io::IReadFile* file)
 {
-	if (!file || !FileSystem)
+	if (!file || !FileSystem || !beginsLikeXml(file))
 		return nullptr;
 	io::IXMLReader* reader = FileSystem->createXMLReader(file);
 	if (!reader)
@@ -349,7 +368,8 @@ bool CZadMeshFileLoader::readIndices(io::IXMLReader* reader, s32 indexCount, cor
 		return true;
 	// Each index takes a digit and a separator at least.
 	const u64 possible = text.size() / 2 + 1;
-	indices.reallocate(static_cast<u32>(static_cast<u64>(indexCount) < possible ? indexCount : possible));
+	indices.reallocate(indices.size() +
+					   static_cast<u32>(static_cast<u64>(indexCount) < possible ? indexCount : possible));
 	const c8* cursor = text.c_str();
 	bool ok = true;
 	for (s32 read = 0; read < indexCount; ++read)

@@ -108,3 +108,19 @@ def main(out):
 
 if __name__ == '__main__':
     main(sys.argv[1])
+
+
+def large(path, target_bytes):
+    """A version-4 level of about target_bytes: one small light map and one mesh of surfaces of
+    4000 vertices and 3998 triangles each."""
+    per_surface = 4000
+    verts = [((i % 97, i // 97, 0), (0, 0, 1), (i % 256, 20, 30), (0.5, 0.5), (0.25, 0.75)) for i in range(per_surface)]
+    tris = [(i, i + 1, i + 2) for i in range(per_surface - 2)]
+    surface = surface_bytes('wall.png', 1, verts, tris, [])
+    count = max(1, target_bytes // len(surface))
+    out = s32(4) + s32(0) + s32(1) + s32(2) + s32(2) + b'\x10\x20\x30\xff' * 4
+    out += s32(1) + s32(0) + s32(0) + text('') + colour(0, 0, 0) + f32(0, 0, 0) + s32(count)
+    out += surface * count
+    out += s32(0) + f32(0, 0, 0) + f32(0, 0)
+    with open(path, 'wb') as f:
+        f.write(out)

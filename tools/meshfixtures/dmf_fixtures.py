@@ -89,3 +89,24 @@ def main(out):
 
 if __name__ == '__main__':
     main(sys.argv[1])
+
+
+def large(path, target_bytes, version='1.1'):
+    """A CR LF scene of about target_bytes: two materials and one object of quads."""
+    lines = ['DeleD Map File', 'Version %s;' % version, 'scene;FF102030;25']
+    mats = material_lines()
+    lines += [str(len(mats))] + mats + ['1', 'block_1;x;1;x;x;x;x;']
+    quad_line = '4;%d;%d;%d;%d;%d;0;0;1;0;1;1;0;1;0.1;0.1;0.9;0.1;0.9;0.9;0.1;0.9'
+    quads = max(1, target_bytes // (len(quad_line) + 4 * 14))
+    # Light maps are indexed per material: keep each material within 16-bit reach.
+    quads = min(quads, 2 * 16000)
+    lines.append(str(quads * 4))
+    for q in range(quads):
+        for x, y in ((0, 0), (1, 0), (1, 1), (0, 1)):
+            lines.append('%d;%d;%d' % (q % 100 + x, q // 100 + y, q % 7))
+    lines.append(str(quads))
+    for q in range(quads):
+        lines.append(quad_line % (q % 2, q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 3))
+    lines.append('0')
+    with open(path, 'w', newline='') as f:
+        f.write('\r\n'.join(lines) + '\r\n')

@@ -66,3 +66,16 @@ def main(out):
 
 if __name__ == '__main__':
     main(sys.argv[1])
+
+
+def large(path, target_bytes):
+    """A file of about target_bytes: one texture, one light map, subsets of at most 21845
+    triangles (what 16-bit indices reach)."""
+    count = max(1, target_bytes // 84)
+    subsets, first = [], 0
+    while first < count:
+        n = min(21845, count - first)
+        subsets.append((first, n, 0, 1))
+        first += n
+    with open(path, 'wb') as f:
+        f.write(lmts([('wall.png', False), ('wall_lm.png', True)], subsets, [triangle(i % 50) for i in range(count)]))

@@ -164,3 +164,22 @@ def main(out):
 
 if __name__ == '__main__':
     main(sys.argv[1])
+
+
+def large(path, target_bytes):
+    """A file of about target_bytes: one material with a light map, meshes of 1000 quads each
+    with one texture channel."""
+    verts, faces, tverts = [], [], []
+    for q in range(1000):
+        base = len(verts)
+        for x, y in ((0, 0), (1, 0), (1, 1), (0, 1)):
+            verts.append(((q % 40 + x, q // 40 + y, 0.0), (0.0, 0.0, 1.0)))
+            tverts.append((float(x), float(y)))
+        faces += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
+    one = mesh('block', 0, verts, faces, [(tverts, faces)])
+    count = max(1, target_bytes // len(one))
+    body = u16(0x1000) + b'\0' * 32 + struct.pack('<ii', 1, count) + u16(0x2000)
+    body += material('wall', 0, [named_texture('wall.png'), named_texture('wall_lm.png')])
+    body += u16(0x3000) + one * count + u16(0xFFFF)
+    with open(path, 'wb') as f:
+        f.write(u32(0x4D593344) + u16(3) + body)

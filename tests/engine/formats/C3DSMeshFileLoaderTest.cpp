@@ -241,6 +241,26 @@ TEST_F(Loader3DS, TextureAndReflectionMapsMakeTwoLayers)
 	EXPECT_FALSE(log.contains("Could not load a texture"));
 }
 
+TEST_F(Loader3DS, BumpMapGivesAParallaxBufferWithTangents)
+{
+	ASSERT_EQ(0, zadtest::runCommand("cd '" + dir.path() + "' && convert -size 4x4 gradient: -depth 8 PNG32:bump.png"));
+	const Bytes bump = chunk(0xA230, join({percentage(0.5f), chunk(0xA300, text("bump.png"))}));
+	const Bytes bytes = file(join({material("rough", bump),
+								   object("a", join({vertexChunk(kCubeCorners), uvChunk(std::vector<std::array<f32, 2> >(8)),
+													 faceChunk(kCubeFaces, groupChunk("rough", range(12)))}))}));
+	ASSERT_TRUE(writeFile("rough.3ds", bytes));
+	scene::C3DSMeshFileLoader loader(manager, fileSystem);
+	MeshHolder mesh(loadPath(&loader, "rough.3ds"));
+	ASSERT_TRUE(mesh);
+	ASSERT_EQ(1u, mesh->getMeshBufferCount());
+	scene::IMeshBuffer* b = mesh->getMeshBuffer(0);
+	EXPECT_EQ(video::EVT_TANGENTS, b->getVertexType());
+	EXPECT_EQ(video::EMT_PARALLAX_MAP_SOLID, b->getMaterial().MaterialType);
+	EXPECT_FLOAT_EQ(0.035f, b->getMaterial().MaterialTypeParam);
+	EXPECT_NE(nullptr, b->getMaterial().getTexture(1));
+	EXPECT_EQ(36u, b->getIndexCount());
+}
+
 TEST_F(Loader3DS, LargeGroupSplitsWithTheNewBufferAtTheMaterialsPlace)
 {
 	std::vector<std::array<f32, 3> > corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -472,4 +492,22 @@ TEST_F(Loader3DS, GlmarkAsteroidSplitsIntoThreeBuffers)
 	EXPECT_EQ(48000u, ctmCount);
 	EXPECT_TRUE(theirs == ourTriangles(mesh.mesh, ourCount));
 	EXPECT_EQ(48000u, ourCount);
+}
+
+TEST_F(Loader3DS, GlmarkModelsMatchCtmconvTriangleForTriangle)
+{
+	if (!zadtest::haveProgram("ctmconv") || zadtest::readWholeFile("/usr/share/glmark2/models/cube.3ds").empty())
+		GTEST_SKIP() << "glmark2-data or openctm-tools missing (tools/setup.sh --tests)";
+	for (const char* name : {"cube.3ds", "horse.3ds", "cat.3ds", "asteroid-low.3ds"})
+	{
+		ASSERT_TRUE(writeFile(name, zadtest::readWholeFile(std::string("/usr/share/glmark2/models/") + name)));
+		scene::C3DSMeshFileLoader loader(manager, fileSystem);
+		MeshHolder mesh(loadPath(&loader, name));
+		ASSERT_TRUE(mesh) << name;
+		size_t ctmCount = 0, ourCount = 0;
+		const std::map<TriangleKey, int> theirs = ctmTriangles(dir.path(), name, ctmCount);
+		ASSERT_GT(ctmCount, 0u) << name;
+		EXPECT_TRUE(theirs == ourTriangles(mesh.mesh, ourCount)) << name;
+		EXPECT_EQ(ctmCount, ourCount) << name;
+	}
 }

@@ -180,12 +180,33 @@ TEST_F(MY3DLoader, EmbeddedLightMapsDecodeAsImageMagickReadsTheRuns)
 		EXPECT_EQ(stream[p * 3 + 1], c.getGreen()) << p;
 		EXPECT_EQ(stream[p * 3 + 2], c.getBlue()) << p;
 	}
-	// Runs of 16-bit pixels: three of pure red, none of black, one of pure green.
-	video::ITexture* runs = materialOf(mesh.mesh, 5).getTexture(1);
+	// The second texture of a material is its last: the uncompressed one, bytes as written.
+	video::ITexture* raw = materialOf(mesh.mesh, 5).getTexture(1);
+	ASSERT_NE(nullptr, raw);
+	EXPECT_EQ(lower("My3D.Lightmap." + std::to_string(before + 3)), raw->getName().c_str());
+	video::IImage* rawImage = static_cast<PixelTexture*>(raw)->Image;
+	ASSERT_EQ(core::dimension2d<s32>(3, 2), rawImage->getDimension());
+	const u8* rawBytes = static_cast<const u8*>(rawImage->lock());
+	for (u32 i = 0; i < 12; ++i)
+		EXPECT_EQ(i, rawBytes[i]);
+	rawImage->unlock();
+
+	// Runs of 16-bit pixels: three of 0x7C1F (red and blue at full, alpha bit clear), a run of
+	// none, one of 0x83E0 (opaque green).
+	video::ITexture* runs = driver->findTexture(lower("My3D.Lightmap." + std::to_string(before + 2)).c_str());
 	ASSERT_NE(nullptr, runs);
-	EXPECT_EQ(lower("My3D.Lightmap." + std::to_string(before + 3)), runs->getName().c_str());
 	video::IImage* runImage = static_cast<PixelTexture*>(runs)->Image;
 	EXPECT_EQ(video::ECF_A1R5G5B5, runImage->getColorFormat());
+	ASSERT_EQ(core::dimension2d<s32>(2, 2), runImage->getDimension());
+	for (u32 p = 0; p < 3; ++p)
+	{
+		const video::SColor c = runImage->getPixel(p % 2, p / 2);
+		EXPECT_EQ(255u, c.getRed()) << p;
+		EXPECT_EQ(0u, c.getGreen()) << p;
+		EXPECT_EQ(255u, c.getBlue()) << p;
+		EXPECT_EQ(0u, c.getAlpha()) << p;
+	}
+	EXPECT_EQ(video::SColor(255, 0, 255, 0), runImage->getPixel(1, 1));
 
 	// A second file goes on counting.
 	MeshHolder again(loadMy3d(written));

@@ -152,7 +152,10 @@ TEST_F(XmlMeshLoader, DocumentsWithoutAMeshGiveNull)
 {
 	EXPECT_FALSE(MeshHolder(loadXml("<?xml version=\"1.0\"?><level><mesh_ref/></level>", "scene.xml")));
 	EXPECT_FALSE(MeshHolder(loadXml("")));
-	EXPECT_FALSE(MeshHolder(loadXml("solid ascii\nfacet normal 0 0 1")));
+	EXPECT_FALSE(MeshHolder(loadXml("solid ascii\nfacet normal 0 0 1 <mesh/>")));
+	EXPECT_FALSE(MeshHolder(loadXml(std::string("\x89PNG\r\n\x1a\n<mesh/>", 14))));
+	MeshHolder spaced(loadXml(" \r\n\t<mesh/>"));
+	EXPECT_TRUE(spaced);
 	MeshHolder empty(loadXml("<other><mesh/></other><mesh/>"));
 	ASSERT_TRUE(empty);
 	EXPECT_EQ(0u, empty->getMeshBufferCount());

@@ -79,6 +79,28 @@ TEST(ParticleNode, FirstStepOnlyStartsTheClock)
 	EXPECT_GT(node->getNumberOfParticles(), 0u);
 }
 
+TEST(ParticleNode, AnimationFollowsTheEngineClockAndStopsWithIt)
+{
+	NodeScene s;
+	scene::CParticleSystemSceneNode* node = newNode(s);
+	BatchEmitter* e = attachBatch(node, 1);
+	e->Velocity = core::vector3df(0.01f, 0, 0);
+	// The time handed to OnAnimate is not the one used: the clock's is.
+	os::Timer::setTime(1000);
+	node->OnAnimate(5);
+	os::Timer::setTime(1200);
+	node->OnAnimate(5);
+	ASSERT_EQ(1u, node->getNumberOfParticles());
+	EXPECT_EQ(1200u, node->getParticles()[0].birthTime);
+	os::Timer::stopTimer();
+	os::Timer::setTime(1700);
+	node->OnAnimate(900);
+	node->OnAnimate(1900);
+	os::Timer::startTimer();
+	EXPECT_EQ(1u, node->getNumberOfParticles());
+	EXPECT_EQ(core::vector3df(2, 0, 0), node->getParticles()[0].position);
+}
+
 TEST(ParticleNode, CountStopsAtTheLimit)
 {
 	NodeScene s;

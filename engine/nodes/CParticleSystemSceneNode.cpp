@@ -306,7 +306,7 @@ void CParticleSystemSceneNode::render(void* value)
 		const video::SColor color = blend ? blendToward(p.color, target, t) : p.color;
 		core::vector3df h = horizontal;
 		core::vector3df v = vertical;
-		if (sized)
+		if (sized && ParticleSize.Width != 0.0f && ParticleSize.Height != 0.0f)
 		{
 			h *= p.size / ParticleSize.Width;
 			v *= p.size / ParticleSize.Height;

@@ -154,6 +154,7 @@ template class CParticleEmitterBase<IParticleSphereEmitter>;
 template class CParticleEmitterBase<IParticleCylinderEmitter>;
 template class CParticleEmitterBase<IParticleRingEmitter>;
 template class CParticleEmitterBase<IParticleMeshEmitter>;
+template class CParticleEmitterBase<IParticleAnimatedMeshSceneNodeEmitter>;
 
 } // namespace scene
 } // namespace zad

@@ -1,10 +1,12 @@
 // The animated mesh node over a key-frame mesh: frame numbers from the animation time, loop
 // ranges, one-shot play with its end callback, the current frame drawn, attributes, copies and
-// the shadow child.
+// the shadow child; and the particle emitter that follows such a node.
 #include <gtest/gtest.h>
 
 #include "CAnimatedMeshSceneNode.h"
 #include "CAttributes.h"
+#include "CParticleMeshEmitter.h"
+#include "CParticleSystemSceneNode.h"
 #include "CShadowVolumeSceneNode.h"
 #include "IMeshCache.h"
 #include "NodeTestSupport.h"
@@ -245,5 +247,74 @@ TEST(AnimatedMeshNode, ShadowOnlyWithAStencilBufferAndOnlyOnce)
 	smgr->drop();
 	stencil->drop();
 	mesh->drop();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The animated-mesh particle emitter
+namespace
+{
+scene::CParticleAnimatedMeshSceneNodeEmitter* everyVertexEmitter(scene::IAnimatedMeshSceneNode* node)
+{
+	const video::SColor white(255, 255, 255, 255);
+	return new scene::CParticleAnimatedMeshSceneNodeEmitter(node, false, core::vector3df(0, 1, 0), 1.0f, -1, true, 10,
+															 10, white, white, 100, 100, 0);
+}
+
+TEST(AnimatedMeshEmitter, SamplesTheFrameTheNodeShows)
+{
+	AnimatedNode a;
+	a.node->setCurrentFrame(7.7f);
+	scene::CParticleAnimatedMeshSceneNodeEmitter* e = everyVertexEmitter(a.node);
+	scene::SParticle* out = nullptr;
+	ASSERT_EQ(3, e->emitt(120, 120, out));
+	// Frame 7 (rounded down): the triangle lifted by 7.
+	EXPECT_EQ(core::vector3df(0, 7, 0), out[0].position);
+	EXPECT_EQ(core::vector3df(0, 8, 0), out[2].position);
+	e->drop();
+}
+
+TEST(AnimatedMeshEmitter, HoldsTheNodeAndTheMeshItShowedWhenSet)
+{
+	AnimatedNode a;
+	scene::CParticleAnimatedMeshSceneNodeEmitter* e = everyVertexEmitter(a.node);
+	EXPECT_EQ(2, a.node->getReferenceCount());
+	// The node moves on to a mesh of one frame; the emitter keeps sampling the first one.
+	scene::SAnimatedMesh* other = new scene::SAnimatedMesh();
+	scene::SMesh* single = new scene::SMesh();
+	other->addMesh(single);
+	single->drop();
+	a.node->setMesh(other);
+	other->drop();
+	a.node->setFrameLoop(0, 0);
+	scene::SParticle* out = nullptr;
+	EXPECT_EQ(3, e->emitt(120, 120, out));
+	e->drop();
+	EXPECT_EQ(1, a.node->getReferenceCount());
+}
+
+TEST(AnimatedMeshEmitter, CopiedParticleSystemFollowsACopyOfTheNode)
+{
+	NodeScene s;
+	AnimatedNode a;
+	scene::CParticleSystemSceneNode* system =
+		static_cast<scene::CParticleSystemSceneNode*>(s.smgr->addParticleSystemSceneNode(false));
+	scene::IParticleEmitter* e = system->createAnimatedMeshSceneNodeEmitter(
+		a.node, true, core::vector3df(0, 1, 0), 2.0f, 0, false, 3, 7, video::SColor(1, 2, 3, 4),
+		video::SColor(5, 6, 7, 8), 10, 20, 5);
+	system->setEmitter(e);
+	e->drop();
+	scene::ISceneNode* copy = system->clone();
+	scene::IParticleEmitter* copied = static_cast<scene::CParticleSystemSceneNode*>(copy)->getEmitter();
+	ASSERT_NE(nullptr, copied);
+	ASSERT_EQ(scene::EPET_ANIMATED_MESH, copied->getType());
+	scene::IParticleAnimatedMeshSceneNodeEmitter* c = static_cast<scene::IParticleAnimatedMeshSceneNodeEmitter*>(copied);
+	ASSERT_NE(nullptr, c->getAnimatedMeshSceneNode());
+	EXPECT_NE(a.node, c->getAnimatedMeshSceneNode());
+	EXPECT_EQ(1, c->getAnimatedMeshSceneNode()->getReferenceCount());
+	EXPECT_TRUE(c->isUsingNormalDirection());
+	EXPECT_EQ(2.0f, c->getNormalDirectionModifier());
+	EXPECT_EQ(7u, c->getMaxParticlesPerSecond());
+	copy->drop();
 }
 } // namespace

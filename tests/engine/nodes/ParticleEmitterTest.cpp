@@ -1,6 +1,6 @@
 // The stock emitters: their draws, and a node's emitter, size and spin draws, against an
-// independent Python model of the generator and the emission rules, their rate and burst rules, positions inside their shapes, and the mesh
-// emitter's vertex choices.
+// independent Python model of the generator and the emission rules; their rate and burst
+// rules, positions inside their shapes, and the mesh emitter's vertex choices.
 #include <gtest/gtest.h>
 
 #include <cmath>

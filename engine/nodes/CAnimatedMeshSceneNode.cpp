@@ -17,7 +17,6 @@ namespace
 {
 // The driver feature a stencil shadow needs (a stencil buffer).
 const video::E_VIDEO_DRIVER_FEATURE kStencilBufferFeature = static_cast<video::E_VIDEO_DRIVER_FEATURE>(6);
-const video::SColor kDebugBufferBoxColor(255, 128, 128, 190);
 } // namespace
 
 CAnimatedMeshSceneNode::CAnimatedMeshSceneNode(IAnimatedMesh* mesh, s32 id, const core::vector3df& position,
@@ -217,14 +216,7 @@ void CAnimatedMeshSceneNode::drawDebugData(video::IVideoDriver* driver, IMesh* m
 	if (DebugDataVisible & 1)
 		driver->draw3DBox(Box, video::SColor(255, 255, 255, 255));
 	if (DebugDataVisible & 32)
-	{
-		for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
-		{
-			const IMeshBuffer* mb = mesh->getMeshBuffer(i);
-			if (mb)
-				driver->draw3DBox(mb->getBoundingBox(), kDebugBufferBoxColor);
-		}
-	}
+		drawBufferBoxes(driver, mesh);
 	if (DebugDataVisible & 8)
 	{
 		debug.setFlag(video::EMF_WIREFRAME, true);

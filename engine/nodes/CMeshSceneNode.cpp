@@ -12,11 +12,6 @@ namespace zad
 namespace scene
 {
 
-namespace
-{
-const video::SColor kDebugBufferBoxColor(255, 128, 128, 190);
-} // namespace
-
 CMeshSceneNode::CMeshSceneNode(IMesh* mesh, s32 id, const core::vector3df& position, const core::quaternion& rotation,
 							   const core::vector3df& scale)
 	: IMeshSceneNode(id, position, rotation, scale), Box(-1, -1, -1, 1, 1, 1), Mesh(nullptr), PassCount(0),
@@ -176,14 +171,7 @@ void CMeshSceneNode::drawDebugData(video::IVideoDriver* driver)
 	if (DebugDataVisible & 1)
 		driver->draw3DBox(Box, video::SColor(255, 255, 255, 255));
 	if (DebugDataVisible & 32)
-	{
-		for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i)
-		{
-			const IMeshBuffer* mb = Mesh->getMeshBuffer(i);
-			if (mb)
-				driver->draw3DBox(mb->getBoundingBox(), kDebugBufferBoxColor);
-		}
-	}
+		drawBufferBoxes(driver, Mesh);
 	if (DebugDataVisible & 2)
 		drawNormalArrows(SceneManager, driver, Mesh, AbsoluteTransformation);
 	if (DebugDataVisible & 8)

@@ -15,6 +15,7 @@ namespace
 const c8* const kDebugNormalMesh = "__debugnormal";
 const video::SColor kDebugNormalColor0(255, 0, 236, 236);
 const video::SColor kDebugNormalColor1(255, 0, 153, 153);
+const video::SColor kDebugBufferBoxColor(255, 128, 128, 190);
 } // namespace
 
 bool isTransparentMaterial(video::IVideoDriver* driver, const video::SMaterial& material)
@@ -55,6 +56,16 @@ void drawHalfTransparent(video::IVideoDriver* driver, const IMesh* mesh, const c
 		const IMeshBuffer* mb = mesh->getMeshBuffer(i);
 		if (mb)
 			driver->drawMeshBuffer(mb);
+	}
+}
+
+void drawBufferBoxes(video::IVideoDriver* driver, const IMesh* mesh)
+{
+	for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+	{
+		const IMeshBuffer* mb = mesh->getMeshBuffer(i);
+		if (mb)
+			driver->draw3DBox(mb->getBoundingBox(), kDebugBufferBoxColor);
 	}
 }
 

@@ -28,6 +28,9 @@ void registerForMaterialPasses(ISceneNode* node, ISceneManager* manager, const c
 //! left out).
 void drawHalfTransparent(video::IVideoDriver* driver, const IMesh* mesh, const core::array<video::SMaterial>& materials);
 
+//! The box of every buffer of the mesh, in the debug colour of buffer boxes.
+void drawBufferBoxes(video::IVideoDriver* driver, const IMesh* mesh);
+
 //! An arrow along every vertex normal of the mesh, under the node's absolute transformation.
 //! Without the arrow mesh nothing is drawn. The world transformation is left at `absolute`.
 void drawNormalArrows(ISceneManager* manager, video::IVideoDriver* driver, const IMesh* mesh,

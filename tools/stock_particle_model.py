@@ -189,6 +189,75 @@ def scenarios():
         lambda e, now, dt: box_emit(e, now, dt, ((0.0, 0.0, 0.0), (1.0, 1.0, 1.0))), steps
 
 
+def draw_variation(gen, variation):
+    if not variation > 0.0:
+        return 0.0
+    modulus = int(f32(variation * 100.0))
+    if modulus <= 0:
+        return 0.0
+    return f32(f32(gen.rand() % modulus) / 100.0)
+
+
+def node_steps(seed):
+    """A particle system node with a box emitter, a size and a spin affector: the emitter's
+    draws, then the size draws and the spin draws of the particles born in the step."""
+    gen = Generator(seed)
+    e = Emitter(gen, direction=(0.0, 0.03, 0.0), min_pps=20, max_pps=50, min_color=COLORS[0],
+                max_color=COLORS[1], min_life=300, max_life=600, angle=30)
+    box = ((-10.0, 0.0, -10.0), (5.0, 30.0, 10.0))
+    size_target, size_variation, grow, fade = f32(4.0), f32(30.0), f32(100.0), f32(200.0)
+    spin_time, spin_variation = 700, f32(20.0)
+    particles = []
+    last = 0
+    lines = []
+    times = [1000 + 40 * i for i in range(31)] + [3000]
+    for now in times:
+        if last == 0:
+            last = now
+            continue
+        elapsed = (now - last) & 0xFFFFFFFF
+        last = now
+        made = box_emit(e, now, elapsed, box) or []
+        for p in made[:16250 - len(particles)]:
+            p['size'] = p['sv'] = p['angle'] = p['spv'] = 0.0
+            particles.append(p)
+        if not particles:
+            continue
+        for p in particles:
+            if p['birth'] == now:
+                p['sv'] = draw_variation(gen, size_variation)
+            full = f32(size_target + f32(f32(p['sv'] * size_target) / -100.0))
+            p['size'] = full
+            age = f32((now - p['birth']) & 0xFFFFFFFF)
+            remaining = f32((p['death'] - now) & 0xFFFFFFFF)
+            if grow > 0 and grow > age:
+                p['size'] = f32(full * f32(age / grow))
+            if fade > 0 and fade > remaining:
+                p['size'] = f32(full * f32(remaining / fade))
+        for p in particles:
+            if p['birth'] == now:
+                p['spv'] = draw_variation(gen, spin_variation)
+            p['angle'] = 0.0
+            t = f32(spin_time)
+            exact = f32(t + f32(f32(t * p['spv']) / -100.0))
+            period = int(exact)
+            if period > 0:
+                age = (now - p['birth']) & 0xFFFFFFFF
+                p['angle'] = f32(f32(f32(f32(age % period) / f32(period)) * f32(3.1415927)) * f32(2.0))
+        alive = []
+        for p in particles:
+            if now > p['death']:
+                continue
+            p['position'] = [f32(p['position'][i] + f32(p['velocity'][i] * f32(elapsed))) for i in range(3)]
+            alive.append(p)
+        particles = alive
+        for p in particles:
+            lines.append('node %d %s %.9g %.9g %.9g %.9g' % (
+                now, ' '.join('%.9g' % v for v in p['position']), p['size'], p['sv'], p['angle'], p['spv']))
+    lines.append('node end %d' % gen.seed)
+    return lines
+
+
 def main():
     lines = []
     for name, seed, make, emit, steps in scenarios():
@@ -204,6 +273,7 @@ def main():
                     ' '.join('%.9g' % v for v in p['velocity']), p['birth'], p['death'],
                     ' '.join(str(c) for c in p['color'])))
         lines.append('%s end %d' % (name, gen.seed))
+    lines += node_steps(21)
     with open(sys.argv[1], 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

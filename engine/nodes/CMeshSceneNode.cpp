@@ -2,23 +2,15 @@
 
 #include "IAnimatedMesh.h"
 #include "IAttributes.h"
-#include "IMaterialRenderer.h"
 #include "IMeshCache.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
+#include "MeshNodeDrawing.h"
 
 namespace zad
 {
 namespace scene
 {
-
-namespace
-{
-const c8* const kDebugNormalMesh = "__debugnormal";
-const video::SColor kDebugBufferBoxColor(255, 128, 128, 190);
-const video::SColor kDebugNormalColor0(255, 0, 236, 236);
-const video::SColor kDebugNormalColor1(255, 0, 153, 153);
-} // namespace
 
 CMeshSceneNode::CMeshSceneNode(IMesh* mesh, s32 id, const core::vector3df& position, const core::quaternion& rotation,
 							   const core::vector3df& scale)
@@ -77,12 +69,6 @@ const video::SMaterial* CMeshSceneNode::drawMaterial(u32 i) const
 	return i < Materials.size() ? &Materials[i] : nullptr;
 }
 
-bool CMeshSceneNode::isTransparent(video::IVideoDriver* driver, const video::SMaterial& material) const
-{
-	video::IMaterialRenderer* renderer = driver->getMaterialRenderer(static_cast<u32>(material.MaterialType));
-	return renderer && renderer->isTransparent();
-}
-
 u32 CMeshSceneNode::getMaterialCount() const
 {
 	if (Mesh && ReadOnlyMaterials)
@@ -115,37 +101,29 @@ void CMeshSceneNode::OnRegisterSceneNode()
 {
 	if (!isVisible())
 		return;
-	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
 	PassCount = 0;
-	if (driver && SceneManager)
+	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
+	if (driver && ReadOnlyMaterials && Mesh)
 	{
+		// The buffers' own materials; a missing buffer counts as solid.
 		s32 solid = 0;
 		s32 transparent = 0;
-		if (ReadOnlyMaterials && Mesh)
+		for (u32 i = 0; i < Mesh->getMeshBufferCount() && !(solid && transparent); ++i)
 		{
-			for (u32 i = 0; i < Mesh->getMeshBufferCount() && !(solid && transparent); ++i)
-			{
-				const IMeshBuffer* mb = Mesh->getMeshBuffer(i);
-				if (mb && isTransparent(driver, mb->getMaterial()))
-					++transparent;
-				else
-					++solid;
-			}
-		}
-		else
-		{
-			for (u32 i = 0; i < Materials.size() && !(solid && transparent); ++i)
-			{
-				if (isTransparent(driver, Materials[i]))
-					++transparent;
-				else
-					++solid;
-			}
+			const IMeshBuffer* mb = Mesh->getMeshBuffer(i);
+			if (mb && isTransparentMaterial(driver, mb->getMaterial()))
+				++transparent;
+			else
+				++solid;
 		}
 		if (solid)
 			SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SOLID);
 		if (transparent)
 			SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_TRANSPARENT);
+	}
+	else
+	{
+		registerForMaterialPasses(this, SceneManager, Materials);
 	}
 	ISceneNode::OnRegisterSceneNode();
 }
@@ -163,7 +141,7 @@ void CMeshSceneNode::render(void* value)
 
 	if ((DebugDataVisible & 16) && PassCount == 1)
 	{
-		drawHalfTransparent(driver);
+		drawHalfTransparent(driver, Mesh, Materials);
 	}
 	else
 	{
@@ -174,7 +152,7 @@ void CMeshSceneNode::render(void* value)
 		{
 			const IMeshBuffer* mb = Mesh->getMeshBuffer(i);
 			const video::SMaterial* material = mb ? drawMaterial(i) : nullptr;
-			if (!material || isTransparent(driver, *material) != transparentPass)
+			if (!material || isTransparentMaterial(driver, *material) != transparentPass)
 				continue;
 			driver->setMaterial(*material);
 			driver->drawMeshBuffer(mb);
@@ -185,21 +163,6 @@ void CMeshSceneNode::render(void* value)
 		drawDebugData(driver);
 }
 
-void CMeshSceneNode::drawHalfTransparent(video::IVideoDriver* driver)
-{
-	const u32 count = core::min_(Mesh->getMeshBufferCount(), Materials.size());
-	for (u32 i = 0; i < count; ++i)
-	{
-		video::SMaterial material = Materials[i];
-		if (material.MaterialType != video::EMT_TRANSPARENT_ADD_COLOR)
-			material.setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
-		driver->setMaterial(material);
-		const IMeshBuffer* mb = Mesh->getMeshBuffer(i);
-		if (mb)
-			driver->drawMeshBuffer(mb);
-	}
-}
-
 void CMeshSceneNode::drawDebugData(video::IVideoDriver* driver)
 {
 	video::SMaterial debug;
@@ -208,16 +171,9 @@ void CMeshSceneNode::drawDebugData(video::IVideoDriver* driver)
 	if (DebugDataVisible & 1)
 		driver->draw3DBox(Box, video::SColor(255, 255, 255, 255));
 	if (DebugDataVisible & 32)
-	{
-		for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i)
-		{
-			const IMeshBuffer* mb = Mesh->getMeshBuffer(i);
-			if (mb)
-				driver->draw3DBox(mb->getBoundingBox(), kDebugBufferBoxColor);
-		}
-	}
+		drawBufferBoxes(driver, Mesh);
 	if (DebugDataVisible & 2)
-		drawNormals(driver);
+		drawNormalArrows(SceneManager, driver, Mesh, AbsoluteTransformation);
 	if (DebugDataVisible & 8)
 	{
 		debug.setFlag(video::EMF_WIREFRAME, true);
@@ -229,39 +185,6 @@ void CMeshSceneNode::drawDebugData(video::IVideoDriver* driver)
 				driver->drawMeshBuffer(mb);
 		}
 	}
-}
-
-void CMeshSceneNode::drawNormals(video::IVideoDriver* driver)
-{
-	IAnimatedMesh* arrow = SceneManager->addArrowMesh(kDebugNormalMesh, kDebugNormalColor0, kDebugNormalColor1, 4, 8, 1.0f, 0.6f, 0.05f, 0.3f);
-	if (!arrow)
-		arrow = SceneManager->getMesh(kDebugNormalMesh);
-	IMesh* arrowMesh = (arrow && arrow->getFrameCount() > 0) ? arrow->getMesh(0, 255, -1, -1) : nullptr;
-	if (!arrowMesh)
-		return;
-	for (u32 i = 0; i < Mesh->getMeshBufferCount(); ++i)
-	{
-		const IMeshBuffer* mb = Mesh->getMeshBuffer(i);
-		if (!mb)
-			continue;
-		for (u32 v = 0; v < mb->getVertexCount(); ++v)
-		{
-			// The shortest turn of +Y onto the normal.
-			const core::vector3df& n = mb->getNormal(v);
-			core::quaternion q(n.Z, 0.0f, -n.X, 1.0f + n.Y);
-			if (q.dotProduct(q) != 1.0f)
-				q.normalize();
-			core::matrix4 m;
-			q.getMatrix(m);
-			m.setTranslation(mb->getPosition(v));
-			if (!AbsoluteTransformation.getDefinitelyIdentityMatrix())
-				m = m * AbsoluteTransformation;
-			driver->setTransform(video::ETS_WORLD, m);
-			for (u32 a = 0; a < arrowMesh->getMeshBufferCount(); ++a)
-				driver->drawMeshBuffer(arrowMesh->getMeshBuffer(a));
-		}
-	}
-	driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 }
 
 void CMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const

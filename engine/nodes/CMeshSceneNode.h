@@ -52,10 +52,7 @@ private:
 	//! The material buffer i draws with, or null when the node has none for it (a mesh that
 	//! gained buffers after the copies were made).
 	const video::SMaterial* drawMaterial(u32 i) const;
-	bool isTransparent(video::IVideoDriver* driver, const video::SMaterial& material) const;
-	void drawHalfTransparent(video::IVideoDriver* driver);
 	void drawDebugData(video::IVideoDriver* driver);
-	void drawNormals(video::IVideoDriver* driver);
 };
 
 } // namespace scene

@@ -13,20 +13,6 @@ namespace scene
 
 namespace
 {
-u32 clampChannel(f32 c)
-{
-	if (c < 0.0f)
-		return 0;
-	if (c >= 255.0f)
-		return 255;
-	return static_cast<u32>(c);
-}
-
-u32 fadeChannel(u32 birth, u32 target, f32 t)
-{
-	return clampChannel(static_cast<f32>(birth) + t * (static_cast<f32>(target) - static_cast<f32>(birth)));
-}
-
 //! Seconds since the previous call, and the clock stored for the next one. The first call
 //! only starts the clock.
 bool elapsedSeconds(u32& lastTime, u32 now, f32& seconds)
@@ -174,11 +160,7 @@ void CParticleFadeOutAffector::affect(u32 now, SParticle* particlearray, u32 cou
 			continue;
 		f32 t = remaining / FadeOutTime;
 		t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-		const f32 k = 1.0f - t;
-		p.color.set(fadeChannel(p.birthColor.getAlpha(), TargetColor.getAlpha(), k),
-					fadeChannel(p.birthColor.getRed(), TargetColor.getRed(), k),
-					fadeChannel(p.birthColor.getGreen(), TargetColor.getGreen(), k),
-					fadeChannel(p.birthColor.getBlue(), TargetColor.getBlue(), k));
+		p.color = blendToward(p.birthColor, TargetColor, 1.0f - t);
 	}
 }
 

@@ -15,21 +15,22 @@ const f64 kDegreesToRadians = 0.017453292519943295;
 
 u32 drawBelow(u32 n) { return static_cast<u32>(os::Randomizer::rand()) % n; }
 
-u32 clampChannel(f32 c)
+u32 blendChannel(u32 from, u32 to, f32 t)
 {
+	const f32 c = static_cast<f32>(from) + t * (static_cast<f32>(to) - static_cast<f32>(from));
 	if (c < 0.0f)
 		return 0;
 	if (c >= 255.0f)
 		return 255;
 	return static_cast<u32>(c);
 }
-
-//! One channel from min toward max by t, in single precision.
-u32 blendChannel(u32 from, u32 to, f32 t)
-{
-	return clampChannel(static_cast<f32>(from) + t * (static_cast<f32>(to) - static_cast<f32>(from)));
-}
 } // namespace
+
+video::SColor blendToward(const video::SColor& from, const video::SColor& to, f32 t)
+{
+	return video::SColor(blendChannel(from.getAlpha(), to.getAlpha(), t), blendChannel(from.getRed(), to.getRed(), t),
+						 blendChannel(from.getGreen(), to.getGreen(), t), blendChannel(from.getBlue(), to.getBlue(), t));
+}
 
 void turnInPlane(f32& a, f32& b, f64 degrees)
 {
@@ -101,10 +102,7 @@ SParticle CParticleEmitterBase<I>::makeParticle(u32 now, const core::vector3df& 
 	f32 v = static_cast<f32>(drawBelow(100)) / 100.0f;
 	v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 	const f32 t = 1.0f - v;
-	p.color.set(blendChannel(MinStartColor.getAlpha(), MaxStartColor.getAlpha(), t),
-				blendChannel(MinStartColor.getRed(), MaxStartColor.getRed(), t),
-				blendChannel(MinStartColor.getGreen(), MaxStartColor.getGreen(), t),
-				blendChannel(MinStartColor.getBlue(), MaxStartColor.getBlue(), t));
+	p.color = blendToward(MinStartColor, MaxStartColor, t);
 	p.birthColor = p.color;
 	p.size = 0.0f;
 	p.sizeVariation = 0.0f;
@@ -156,6 +154,7 @@ template class CParticleEmitterBase<IParticleSphereEmitter>;
 template class CParticleEmitterBase<IParticleCylinderEmitter>;
 template class CParticleEmitterBase<IParticleRingEmitter>;
 template class CParticleEmitterBase<IParticleMeshEmitter>;
+template class CParticleEmitterBase<IParticleAnimatedMeshSceneNodeEmitter>;
 
 } // namespace scene
 } // namespace zad

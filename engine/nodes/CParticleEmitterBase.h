@@ -22,6 +22,11 @@ f32 remainderIn(f32 value, f32 length);
 //! A draw scaled into [0, length) in steps of 0.001: fmodf(r, length * 1000) * 0.001.
 f32 scaledRemainder(f32 length);
 
+//! Each channel moved from `from` toward `to` by t: from + t × (to − from) in single precision,
+//! stored as 0 below 0, 255 from 255 on, else truncated. The emitters' start colours, the
+//! fade-out and the node's transparency all blend this way.
+video::SColor blendToward(const video::SColor& from, const video::SColor& to, f32 t);
+
 //! Most records one emission hands out; the node keeps no more than this anyway.
 const u32 MAX_PARTICLES_PER_EMISSION = 16250;
 

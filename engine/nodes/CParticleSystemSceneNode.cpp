@@ -1,12 +1,15 @@
 #include "CParticleSystemSceneNode.h"
 
 #include "CParticleAffectors.h"
+#include "CParticleEmitterBase.h"
 #include "CParticleMeshEmitter.h"
 #include "CParticleShapeEmitters.h"
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
 #include "os.h"
+
+#include <cmath>
 
 namespace zad
 {
@@ -20,28 +23,6 @@ const c8* const ParticleAffectorTypeNames[] = {"None", "Attract", "FadeOut", "Gr
 
 namespace
 {
-u32 clampChannel(f32 c)
-{
-	if (c < 0.0f)
-		return 0;
-	if (c >= 255.0f)
-		return 255;
-	return static_cast<u32>(c);
-}
-
-f32 toward(u32 from, u32 to, f32 t)
-{
-	return static_cast<f32>(from) + t * (static_cast<f32>(to) - static_cast<f32>(from));
-}
-
-void rotateByNode(const core::matrix4& m, core::vector3df& v)
-{
-	const core::vector3df in = v;
-	v.X = in.X * m[0] + in.Y * m[4] + in.Z * m[8];
-	v.Y = in.X * m[1] + in.Y * m[5] + in.Z * m[9];
-	v.Z = in.X * m[2] + in.Y * m[6] + in.Z * m[10];
-}
-
 core::quaternion unitRotation(const core::vector3df& euler)
 {
 	core::quaternion q(euler);
@@ -160,7 +141,7 @@ void CParticleSystemSceneNode::emit(u32 now, u32 elapsed)
 	{
 		SParticle& p = Particles[static_cast<u32>(j + i)];
 		p = fresh[i];
-		rotateByNode(m, p.birthVelocity);
+		m.rotateVect(p.birthVelocity);
 		if (ParticlesAreGlobal)
 			m.transformVect(p.position);
 	}
@@ -322,15 +303,10 @@ void CParticleSystemSceneNode::render(void* value)
 	for (u32 i = 0; i < Particles.size(); ++i)
 	{
 		const SParticle& p = Particles[i];
-		video::SColor color = p.color;
-		if (blend)
-			color.set(clampChannel(toward(color.getAlpha(), target.getAlpha(), t)),
-					  clampChannel(toward(color.getRed(), target.getRed(), t)),
-					  clampChannel(toward(color.getGreen(), target.getGreen(), t)),
-					  clampChannel(toward(color.getBlue(), target.getBlue(), t)));
+		const video::SColor color = blend ? blendToward(p.color, target, t) : p.color;
 		core::vector3df h = horizontal;
 		core::vector3df v = vertical;
-		if (sized)
+		if (sized && ParticleSize.Width != 0.0f && ParticleSize.Height != 0.0f)
 		{
 			h *= p.size / ParticleSize.Width;
 			v *= p.size / ParticleSize.Height;

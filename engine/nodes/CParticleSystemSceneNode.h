@@ -40,6 +40,11 @@ public:
 	void addAffector(IParticleAffector* affector) override;
 	void removeAllAffectors() override;
 
+	IParticleAnimatedMeshSceneNodeEmitter* createAnimatedMeshSceneNodeEmitter(
+		IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
+		f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex, u32 minParticlesPerSecond,
+		u32 maxParticlesPerSecond, const video::SColor& minStartColor, const video::SColor& maxStartColor,
+		u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees) override;
 	IParticleBoxEmitter* createBoxEmitter(const core::aabbox3df& box, const core::vector3df& direction,
 										  u32 minParticlesPerSecond, u32 maxParticlesPerSecond,
 										  const video::SColor& minStartColor, const video::SColor& maxStartColor,

@@ -6,6 +6,7 @@
 #include "CParticleMeshEmitter.h"
 #include "CParticleShapeEmitters.h"
 #include "IAnimatedMesh.h"
+#include "IAnimatedMeshSceneNode.h"
 #include "IAttributes.h"
 #include "IMeshCache.h"
 #include "ISceneManager.h"
@@ -30,6 +31,17 @@ const s32 kWriteAffectorTerminator = 2;
 
 // ---------------------------------------------------------------------------------------------
 // Factories
+
+IParticleAnimatedMeshSceneNodeEmitter* CParticleSystemSceneNode::createAnimatedMeshSceneNodeEmitter(
+	IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
+	f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex, u32 minPPS, u32 maxPPS,
+	const video::SColor& minStartColor, const video::SColor& maxStartColor, u32 lifeTimeMin, u32 lifeTimeMax,
+	s32 maxAngleDegrees)
+{
+	return new CParticleAnimatedMeshSceneNodeEmitter(node, useNormalDirection, direction, normalDirectionModifier,
+													 mbNumber, everyMeshVertex, minPPS, maxPPS, minStartColor,
+													 maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees);
+}
 
 IParticleBoxEmitter* CParticleSystemSceneNode::createBoxEmitter(const core::aabbox3df& box,
 																const core::vector3df& direction, u32 minPPS,
@@ -145,7 +157,9 @@ void CParticleSystemSceneNode::serializeAttributes(io::IAttributes* out, io::SAt
 							 : nullptr;
 		out->addString("Mesh", name ? name : "", false);
 	}
-	if (Emitter)
+	// An animated-mesh emitter cannot be made again from attributes (its node is not named
+	// there): its settings would only stand between the entry and the affectors.
+	if (Emitter && type != EPET_ANIMATED_MESH)
 		Emitter->serializeAttributes(out, options);
 
 	for (core::list<IParticleAffector*>::ConstIterator it = AffectorList.begin(); it != AffectorList.end(); ++it)
@@ -303,6 +317,20 @@ IParticleEmitter* CParticleSystemSceneNode::copyEmitter(IParticleEmitter* e)
 		return createMeshEmitter(const_cast<IMesh*>(m->getMesh()), m->isUsingNormalDirection(), d,
 								 m->getNormalDirectionModifier(), m->getMBNumber(), m->getEveryMeshVertex(), minPPS,
 								 maxPPS, minColor, maxColor, minLife, maxLife, angle);
+	}
+	case EPET_ANIMATED_MESH:
+	{
+		// The copy follows a copy of the node: the emitter holds the only reference to it.
+		IParticleAnimatedMeshSceneNodeEmitter* a = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(e);
+		IAnimatedMeshSceneNode* source = const_cast<IAnimatedMeshSceneNode*>(a->getAnimatedMeshSceneNode());
+		ISceneNode* node = source ? source->clone() : nullptr;
+		IParticleEmitter* copy = createAnimatedMeshSceneNodeEmitter(
+			static_cast<IAnimatedMeshSceneNode*>(node), a->isUsingNormalDirection(), d,
+			a->getNormalDirectionModifier(), a->getMBNumber(), a->getEveryMeshVertex(), minPPS, maxPPS, minColor,
+			maxColor, minLife, maxLife, angle);
+		if (node)
+			node->drop();
+		return copy;
 	}
 	default:
 		return nullptr;

@@ -17,8 +17,9 @@ namespace
 {
 // A face with caps gives 6 cap positions and 3 side quads of 6: 24 positions, 8 per index.
 const s64 kPositionsPerIndex = 8;
-// Shadow meshes beyond this are refused: their volumes would not fit 32-bit counts.
-const u64 kMostSourceIndices = 0x0FFFFFFF / kPositionsPerIndex;
+// Shadow meshes beyond this are refused: each volume takes 8 positions per index, so this
+// bounds one volume at 16 million positions (192 MB).
+const u64 kMostSourceIndices = 1u << 21;
 
 template <class T> T* zeroedBlock(s64 count)
 {

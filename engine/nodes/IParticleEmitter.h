@@ -167,5 +167,22 @@ public:
 	E_PARTICLE_EMITTER_TYPE getType() const override { return EPET_MESH; }
 };
 
+class IAnimatedMeshSceneNode;
+
+class IParticleAnimatedMeshSceneNodeEmitter : public IParticleEmitter
+{
+public:
+	virtual void setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node) = 0;
+	virtual void setUseNormalDirection(bool useNormalDirection) = 0;
+	virtual void setNormalDirectionModifier(f32 modifier) = 0;
+	virtual void setEveryMeshVertex(bool everyMeshVertex) = 0;
+	virtual const IAnimatedMeshSceneNode* getAnimatedMeshSceneNode() const = 0;
+	virtual bool isUsingNormalDirection() const = 0;
+	virtual f32 getNormalDirectionModifier() const = 0;
+	virtual bool getEveryMeshVertex() const = 0;
+	virtual s32 getMBNumber() const = 0;
+	E_PARTICLE_EMITTER_TYPE getType() const override { return EPET_ANIMATED_MESH; }
+};
+
 } // namespace scene
 } // namespace zad

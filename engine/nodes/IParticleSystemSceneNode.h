@@ -33,6 +33,11 @@ public:
 
 	// Factories: each returns a new emitter or affector with one reference for the caller,
 	// without attaching it.
+	virtual IParticleAnimatedMeshSceneNodeEmitter* createAnimatedMeshSceneNodeEmitter(
+		IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
+		f32 normalDirectionModifier, s32 mbNumber, bool everyMeshVertex, u32 minParticlesPerSecond,
+		u32 maxParticlesPerSecond, const video::SColor& minStartColor, const video::SColor& maxStartColor,
+		u32 lifeTimeMin, u32 lifeTimeMax, s32 maxAngleDegrees) = 0;
 	virtual IParticleBoxEmitter* createBoxEmitter(const core::aabbox3df& box, const core::vector3df& direction,
 												  u32 minParticlesPerSecond, u32 maxParticlesPerSecond,
 												  const video::SColor& minStartColor,

@@ -1,5 +1,6 @@
 #include "NodeStockKinds.h"
 
+#include "CAnimatedMeshSceneNode.h"
 #include "CGeometryCreator.h"
 #include "CMeshSceneNode.h"
 #include "CParticleSystemSceneNode.h"
@@ -15,6 +16,11 @@ namespace
 ISceneNode* makeMeshNode(const SSceneNodeArgs& a)
 {
 	return new CMeshSceneNode(a.Mesh, a.Id, a.Position, a.Rotation, a.Scale);
+}
+
+ISceneNode* makeAnimatedMeshNode(const SSceneNodeArgs& a)
+{
+	return new CAnimatedMeshSceneNode(a.AnimatedMesh, a.Id, a.Position, a.Rotation, a.Scale);
 }
 
 ISceneNode* makeParticleSystem(const SSceneNodeArgs& a)
@@ -38,6 +44,8 @@ void registerNodeStockKinds()
 {
 	if (!getSceneNodeMaker(ESSN_MESH))
 		registerSceneNodeKind(ESSN_MESH, makeMeshNode);
+	if (!getSceneNodeMaker(ESSN_ANIMATED_MESH))
+		registerSceneNodeKind(ESSN_ANIMATED_MESH, makeAnimatedMeshNode);
 	if (!getSceneNodeMaker(ESSN_PARTICLE_SYSTEM))
 		registerSceneNodeKind(ESSN_PARTICLE_SYSTEM, makeParticleSystem);
 	if (!getGeometryMaker(ESG_ARROW))

@@ -274,3 +274,22 @@ TEST(MeshNode, DefaultFactoryMakesAnEmptyMeshNode)
 	EXPECT_EQ(nullptr, static_cast<scene::IMeshSceneNode*>(node)->getMesh());
 }
 } // namespace
+
+namespace
+{
+TEST(GeneratedMeshes, SceneManagerBuildsSphereAndArrowOnceUnderTheirNames)
+{
+	NodeScene s;
+	scene::IAnimatedMesh* ball = s.smgr->addSphereMesh("ball", 2.0f, 8, 6);
+	ASSERT_NE(nullptr, ball);
+	ASSERT_EQ(1u, ball->getFrameCount());
+	EXPECT_EQ(9u * 6u + 2u, ball->getMesh(0)->getMeshBuffer(0)->getVertexCount());
+	EXPECT_EQ(core::vector3df(2, 2, 2), ball->getBoundingBox().MaxEdge);
+	EXPECT_EQ(ball, s.smgr->addSphereMesh("ball", 7.0f, 3, 3));
+	scene::IAnimatedMesh* arrow = s.smgr->addArrowMesh("arrow", video::SColor(255, 1, 2, 3),
+														 video::SColor(255, 4, 5, 6), 4, 8, 3.0f, 2.0f, 0.1f, 0.4f);
+	ASSERT_NE(nullptr, arrow);
+	EXPECT_EQ(2u, arrow->getMesh(0)->getMeshBufferCount());
+	EXPECT_NEAR(3.0f, arrow->getBoundingBox().MaxEdge.Y, 1e-6f);
+}
+} // namespace

@@ -2,11 +2,15 @@
 // Fixtures of the stock node tests: the scene tests' recording driver extended by what these
 // nodes draw besides mesh buffers (boxes, vertex lists, stencil shadow volumes), a scene
 // manager over it with the stock node kinds registered, and small meshes built by hand.
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "CAttributes.h"
 #include "CMeshBuffer.h"
 #include "CSceneManager.h"
 #include "IFileSystem.h"
+#include "IParticleSystemSceneNode.h"
 #include "NodeStockKinds.h"
 #include "SMesh.h"
 #include "SceneTestHelpers.h"
@@ -146,6 +150,36 @@ inline scene::SMesh* meshOfTypes(const std::vector<s32>& types)
 	}
 	mesh->BoundingBox = core::aabbox3df(0, 0, 0, 1, 1, 0);
 	return mesh;
+}
+
+//! The node's attributes, written with the option flags, as (name, text) pairs.
+inline std::vector<std::pair<std::string, std::string> > attributesOf(scene::ISceneNode* node, s32 flags = 0)
+{
+	io::CAttributes* attributes = new io::CAttributes();
+	io::SAttributeReadWriteOptions options = {flags, nullptr};
+	node->serializeAttributes(attributes, &options);
+	std::vector<std::pair<std::string, std::string> > out;
+	for (s32 i = 0; i < static_cast<s32>(attributes->getAttributeCount()); ++i)
+		out.push_back(std::make_pair(attributes->getAttributeName(i), attributes->getAttributeAsString(i).c_str()));
+	attributes->drop();
+	return out;
+}
+
+//! One affector of every kind, each with settings away from its defaults.
+inline void addEveryAffector(scene::IParticleSystemSceneNode* node)
+{
+	scene::IParticleAffector* affectors[] = {
+		node->createAttractionAffector(core::vector3df(1, 2, 3), 4.0f, false, true, false, true),
+		node->createFadeOutParticleAffector(video::SColor(10, 20, 30, 40), 700),
+		node->createGravityAffector(core::vector3df(0, -0.5f, 0), 300),
+		node->createRotationAffector(core::vector3df(10, 20, 30), core::vector3df(4, 5, 6)),
+		node->createSizeAffector(3.0f, 10.0f, 200, 400),
+		node->createSpinAffector(800, 25.0f)};
+	for (scene::IParticleAffector* a : affectors)
+	{
+		node->addAffector(a);
+		a->drop();
+	}
 }
 
 } // namespace nodetest

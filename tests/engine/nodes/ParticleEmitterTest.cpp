@@ -1,6 +1,6 @@
-// The stock emitters: their draws against an independent Python model of the generator and
-// the emission rules, their rate and burst rules, positions inside their shapes, and the mesh
-// emitter's vertex choices.
+// The stock emitters: their draws, and a node's emitter, size and spin draws, against an
+// independent Python model of the generator and the emission rules; their rate and burst
+// rules, positions inside their shapes, and the mesh emitter's vertex choices.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 
 #include "CParticleMeshEmitter.h"
 #include "CParticleShapeEmitters.h"
+#include "CParticleSystemSceneNode.h"
 #include "NodeTestSupport.h"
 #include "os.h"
 
@@ -119,6 +120,48 @@ INSTANTIATE_TEST_SUITE_P(Shapes, EmitterDraws, testing::Range(0u, 6u),
 								 c = c == '_' ? 'X' : c;
 							 return n;
 						 });
+
+TEST(NodeDraws, EmitterSizeAndSpinDrawsFollowTheIndependentModel)
+{
+	const std::map<std::string, std::vector<std::string> > model = readModel();
+	ASSERT_TRUE(model.count("node"));
+	os::Randomizer::seed = 21;
+	scene::CParticleSystemSceneNode* node =
+		new scene::CParticleSystemSceneNode(false, -1, core::vector3df(), core::vector3df(), core::vector3df(1, 1, 1));
+	scene::IParticleEmitter* emitter = node->createBoxEmitter(core::aabbox3df(-10, 0, -10, 5, 30, 10), kUp, 20, 50,
+															  kMinColor, kMaxColor, 300, 600, 30);
+	node->setEmitter(emitter);
+	emitter->drop();
+	scene::IParticleAffector* size = node->createSizeAffector(4.0f, 30.0f, 100, 200);
+	scene::IParticleAffector* spin = node->createSpinAffector(700, 20.0f);
+	node->addAffector(size);
+	node->addAffector(spin);
+	size->drop();
+	spin->drop();
+
+	std::vector<u32> times;
+	for (u32 i = 0; i <= 30; ++i)
+		times.push_back(1000 + 40 * i);
+	times.push_back(3000);
+	std::vector<std::string> actual;
+	for (u32 now : times)
+	{
+		node->doParticleSystem(now);
+		for (u32 i = 0; i < node->getNumberOfParticles(); ++i)
+		{
+			const scene::SParticle& p = node->getParticles()[i];
+			std::ostringstream out;
+			out.precision(9);
+			out << now << " " << p.position.X << " " << p.position.Y << " " << p.position.Z << " " << p.size << " "
+				<< p.sizeVariation << " " << p.angle << " " << p.spinVariation;
+			actual.push_back(out.str());
+		}
+	}
+	actual.push_back("end " + std::to_string(os::Randomizer::seed));
+	node->drop();
+	os::Randomizer::reset();
+	EXPECT_EQ(model.at("node"), actual);
+}
 
 TEST(Emitter, FixedRateInFortyMillisecondStepsEmitsEveryThirdStep)
 {

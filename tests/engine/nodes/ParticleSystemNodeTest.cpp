@@ -79,6 +79,28 @@ TEST(ParticleNode, FirstStepOnlyStartsTheClock)
 	EXPECT_GT(node->getNumberOfParticles(), 0u);
 }
 
+TEST(ParticleNode, AnimationFollowsTheEngineClockAndStopsWithIt)
+{
+	NodeScene s;
+	scene::CParticleSystemSceneNode* node = newNode(s);
+	BatchEmitter* e = attachBatch(node, 1);
+	e->Velocity = core::vector3df(0.01f, 0, 0);
+	// The time handed to OnAnimate is not the one used: the clock's is.
+	os::Timer::setTime(1000);
+	node->OnAnimate(5);
+	os::Timer::setTime(1200);
+	node->OnAnimate(5);
+	ASSERT_EQ(1u, node->getNumberOfParticles());
+	EXPECT_EQ(1200u, node->getParticles()[0].birthTime);
+	os::Timer::stopTimer();
+	os::Timer::setTime(1700);
+	node->OnAnimate(900);
+	node->OnAnimate(1900);
+	os::Timer::startTimer();
+	EXPECT_EQ(1u, node->getNumberOfParticles());
+	EXPECT_EQ(core::vector3df(2, 0, 0), node->getParticles()[0].position);
+}
+
 TEST(ParticleNode, CountStopsAtTheLimit)
 {
 	NodeScene s;
@@ -497,30 +519,12 @@ TEST(ParticleAttributes, EveryAffectorIsWrittenAndReadBack)
 {
 	NodeScene s;
 	scene::CParticleSystemSceneNode* node = newNode(s, true);
-	scene::IParticleAffector* affectors[] = {
-		node->createAttractionAffector(core::vector3df(1, 2, 3), 4.0f, false, true, false, true),
-		node->createFadeOutParticleAffector(video::SColor(10, 20, 30, 40), 700),
-		node->createGravityAffector(core::vector3df(0, -0.5f, 0), 300),
-		node->createRotationAffector(core::vector3df(10, 20, 30), core::vector3df(4, 5, 6)),
-		node->createSizeAffector(3.0f, 10.0f, 200, 400),
-		node->createSpinAffector(800, 25.0f)};
-	for (scene::IParticleAffector* a : affectors)
-	{
-		node->addAffector(a);
-		a->drop();
-	}
+	addEveryAffector(node);
 	io::CAttributes* attributes = written(node, 2);
 	scene::CParticleSystemSceneNode* read = newNode(s);
 	read->deserializeAttributes(attributes);
-	io::CAttributes* again = written(read, 2);
-	ASSERT_EQ(attributes->getAttributeCount(), again->getAttributeCount());
-	for (s32 i = 0; i < static_cast<s32>(attributes->getAttributeCount()); ++i)
-	{
-		EXPECT_STREQ(attributes->getAttributeName(i), again->getAttributeName(i));
-		EXPECT_STREQ(attributes->getAttributeAsString(i).c_str(), again->getAttributeAsString(i).c_str());
-	}
 	attributes->drop();
-	again->drop();
+	EXPECT_EQ(attributesOf(node, 2), attributesOf(read, 2));
 }
 
 TEST(ParticleAttributes, ReadingStopsAtTheFirstForeignAttribute)

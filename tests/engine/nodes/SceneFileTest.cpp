@@ -3,7 +3,6 @@
 // back with the same attributes.
 #include <gtest/gtest.h>
 
-#include "CAttributes.h"
 #include "CParticleSystemSceneNode.h"
 #include "NodeTestSupport.h"
 #include "TestFiles.h"
@@ -13,19 +12,6 @@ using namespace nodetest;
 
 namespace
 {
-//! The node's attributes as (name, text) pairs.
-std::vector<std::pair<std::string, std::string> > attributesOf(scene::ISceneNode* node)
-{
-	io::CAttributes* attributes = new io::CAttributes();
-	io::SAttributeReadWriteOptions options = {0, nullptr};
-	node->serializeAttributes(attributes, &options);
-	std::vector<std::pair<std::string, std::string> > out;
-	for (s32 i = 0; i < static_cast<s32>(attributes->getAttributeCount()); ++i)
-		out.push_back(std::make_pair(attributes->getAttributeName(i), attributes->getAttributeAsString(i).c_str()));
-	attributes->drop();
-	return out;
-}
-
 TEST(StockSceneFile, ParticleSystemAndMeshNodesComeBackFromTheFile)
 {
 	zadtest::TempDir dir;
@@ -43,18 +29,7 @@ TEST(StockSceneFile, ParticleSystemAndMeshNodesComeBackFromTheFile)
 																   300, 600, 15);
 		node->setEmitter(emitter);
 		emitter->drop();
-		scene::IParticleAffector* affectors[] = {
-			node->createAttractionAffector(core::vector3df(1, 2, 3), 4.0f, false, true, false, true),
-			node->createFadeOutParticleAffector(video::SColor(10, 20, 30, 40), 700),
-			node->createGravityAffector(core::vector3df(0, -0.5f, 0), 300),
-			node->createRotationAffector(core::vector3df(10, 20, 30), core::vector3df(4, 5, 6)),
-			node->createSizeAffector(3.0f, 10.0f, 200, 400),
-			node->createSpinAffector(800, 25.0f)};
-		for (scene::IParticleAffector* a : affectors)
-		{
-			node->addAffector(a);
-			a->drop();
-		}
+		addEveryAffector(node);
 		s.smgr->addMeshSceneNode(nullptr, nullptr, 5, core::vector3df(1, 2, 3), core::vector3df(0, 0, 0),
 								 core::vector3df(1, 1, 1), true)
 			->setName("plain");

@@ -115,7 +115,9 @@ TEST_P(ClosedVolumes, DepthFailVolumesAreClosedAndHoldEveryFacingFace)
 	EXPECT_EQ(6 * perFace, v.Count);
 	const std::vector<core::vector3df> triangles(v.Positions, v.Positions + v.Count);
 	if (GetParam())
+	{
 		EXPECT_TRUE(isClosed(triangles));
+	}
 	// Side quads only on edges of faces facing the light: every quad's first edge is an edge
 	// of a face of the cube whose normal points away from the extrusion.
 	const core::vector3df e = core::vector3df(2, 3, 4) * 100.0f;

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "CMeshBuffer.h"
+#include "IAnimatedMeshSceneNode.h"
+#include "SAnimatedMesh.h"
 #include "CParticleSystemSceneNode.h"
 #include "CZadDeviceSDL.h"
 #include "GLPixels.h"
@@ -105,6 +107,21 @@ TEST_F(NodePixels, RedMeshNodeShowsWhereTheCameraLooks)
 	// 4 units wide at 20 units: a clear band, not a sliver nor the whole row.
 	EXPECT_GT(last - first, 20);
 	EXPECT_LT(last - first, kWindowWidth / 2);
+}
+
+TEST_F(NodePixels, GlesDriverMakesNoShadowVolume)
+{
+	// GL ES 1.x here is set up without a stencil buffer.
+	scene::SMesh* mesh = new scene::SMesh();
+	scene::SAnimatedMesh* animated = new scene::SAnimatedMesh();
+	animated->addMesh(mesh);
+	mesh->drop();
+	scene::IAnimatedMeshSceneNode* node =
+		static_cast<scene::IAnimatedMeshSceneNode*>(smgr->addAnimatedMeshSceneNode(animated));
+	animated->drop();
+	ASSERT_NE(nullptr, node);
+	EXPECT_EQ(nullptr, node->addShadowVolumeSceneNode());
+	EXPECT_TRUE(node->getChildren().empty());
 }
 
 TEST_F(NodePixels, ParticleQuadsFaceTheCameraFromEverySide)

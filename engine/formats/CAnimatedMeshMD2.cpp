@@ -142,7 +142,10 @@ core::stringc animationNameOf(const u8* name)
 }
 } // namespace
 
-CAnimatedMeshMD2::CAnimatedMeshMD2() : InterpolationBuffer(new SMeshBuffer()), FrameCount(0), TriangleCount(0) {}
+CAnimatedMeshMD2::CAnimatedMeshMD2()
+	: InterpolationBuffer(new SMeshBuffer()), CornerCount(0), FrameCount(0), TriangleCount(0)
+{
+}
 
 CAnimatedMeshMD2::~CAnimatedMeshMD2()
 {
@@ -151,7 +154,8 @@ CAnimatedMeshMD2::~CAnimatedMeshMD2()
 
 void CAnimatedMeshMD2::clear()
 {
-	FrameList.clear();
+	FrameVertices.clear();
+	CornerCount = 0;
 	BoxList.clear();
 	FrameData.clear();
 	FrameCount = 0;
@@ -225,12 +229,26 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 		texcoords.push_back(core::vector2df((static_cast<f32>(s) + 0.5f) * du, (static_cast<f32>(t) + 0.5f) * dv));
 	}
 
-	FrameList.reallocate(FrameCount);
+	// Each triangle corner's vertex and texture coordinate, decoded once for every frame.
+	core::array<u16> cornerVertex;
+	core::array<u16> cornerCoord;
+	cornerVertex.set_used(static_cast<u32>(corners));
+	cornerCoord.set_used(static_cast<u32>(corners));
+	for (u32 i = 0; i < corners; ++i)
+	{
+		const u32 t = i / 3, c = i % 3;
+		cornerVertex[i] = static_cast<u16>(triangles[t * 12 + c * 2] | (triangles[t * 12 + c * 2 + 1] << 8));
+		cornerCoord[i] = static_cast<u16>(triangles[t * 12 + 6 + c * 2] | (triangles[t * 12 + 7 + c * 2] << 8));
+	}
+
+	CornerCount = static_cast<u32>(corners);
+	FrameVertices.set_used(static_cast<u32>(corners * FrameCount));
 	BoxList.reallocate(FrameCount);
 	core::array<core::vector3df> positions;
 	core::array<core::vector3df> normals;
 	positions.set_used(static_cast<u32>(h.numVertices));
 	normals.set_used(static_cast<u32>(h.numVertices));
+	const video::SColor white(0xFFFFFFFFu);
 	for (u32 f = 0; f < FrameCount; ++f)
 	{
 		data.seek(h.offsetFrames + static_cast<s64>(f) * h.frameSize);
@@ -269,29 +287,25 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 			box.addInternalPoint(positions[i]);
 		BoxList.push_back(box);
 
-		FrameList.push_back(core::array<video::S3DVertex>());
-		core::array<video::S3DVertex>& list = FrameList.getLast();
-		list.reallocate(static_cast<u32>(corners));
-		for (s32 t = 0; t < h.numTriangles; ++t)
-			for (u32 c = 0; c < 3; ++c)
-			{
-				const u16 vertex = static_cast<u16>(triangles[t * 12 + c * 2] | (triangles[t * 12 + c * 2 + 1] << 8));
-				const u16 coord =
-					static_cast<u16>(triangles[t * 12 + 6 + c * 2] | (triangles[t * 12 + 7 + c * 2] << 8));
-				list.push_back(video::S3DVertex(positions[vertex], normals[vertex], video::SColor(0xFFFFFFFFu),
-												texcoords[coord]));
-			}
+		video::S3DVertex* list = FrameVertices.pointer() + static_cast<size_t>(f) * CornerCount;
+		for (u32 i = 0; i < CornerCount; ++i)
+		{
+			list[i].Pos = positions[cornerVertex[i]];
+			list[i].Normal = normals[cornerVertex[i]];
+			list[i].Color = white;
+			list[i].TCoords = texcoords[cornerCoord[i]];
+		}
 	}
 
 	InterpolationBuffer->Indices.reallocate(static_cast<u32>(corners));
 	for (u32 i = 0; i < corners; ++i)
 		InterpolationBuffer->Indices.push_back(static_cast<u16>(i));
-	InterpolationBuffer->Vertices.reallocate(FrameList[0].size());
-	for (u32 i = 0; i < FrameList[0].size(); ++i)
+	InterpolationBuffer->Vertices.reallocate(CornerCount);
+	for (u32 i = 0; i < CornerCount; ++i)
 	{
 		video::S3DVertex vertex;
-		vertex.Color = video::SColor(0xFFFFFFFFu);
-		vertex.TCoords = FrameList[0][i].TCoords;
+		vertex.Color = white;
+		vertex.TCoords = FrameVertices[i].TCoords;
 		InterpolationBuffer->Vertices.push_back(vertex);
 	}
 	calculateBoundingBox();
@@ -336,7 +350,7 @@ IMesh* CAnimatedMeshMD2::getMesh(s32 frame, s32 detailLevel, s32 startFrameLoop,
 
 void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop)
 {
-	if (FrameList.empty())
+	if (!FrameCount)
 		return;
 	const s32 lastKey = static_cast<s32>(FrameCount) - 1;
 	s32 first;
@@ -360,10 +374,10 @@ void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, 
 	first = core::clamp(first, 0, lastKey);
 	second = core::clamp(second, 0, lastKey);
 
-	const core::array<video::S3DVertex>& a = FrameList[first];
-	const core::array<video::S3DVertex>& b = FrameList[second];
+	const video::S3DVertex* a = frameVertices(static_cast<u32>(first));
+	const video::S3DVertex* b = frameVertices(static_cast<u32>(second));
 	core::array<video::S3DVertex>& out = InterpolationBuffer->Vertices;
-	for (u32 i = 0; i < a.size() && i < out.size(); ++i)
+	for (u32 i = 0; i < CornerCount && i < out.size(); ++i)
 	{
 		out[i].Pos = a[i].Pos + (b[i].Pos - a[i].Pos) * div;
 		out[i].Normal = a[i].Normal + (b[i].Normal - a[i].Normal) * div;
@@ -378,10 +392,10 @@ void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, 
 void CAnimatedMeshMD2::calculateBoundingBox()
 {
 	InterpolationBuffer->BoundingBox.reset(0.0f, 0.0f, 0.0f);
-	if (FrameList.empty())
+	if (!FrameCount)
 		return;
-	const core::array<video::S3DVertex>& list = FrameList[FrameList.size() > 1 ? 1 : 0];
-	for (u32 i = 0; i < list.size(); ++i)
+	const video::S3DVertex* list = frameVertices(FrameCount > 1 ? 1 : 0);
+	for (u32 i = 0; i < CornerCount; ++i)
 		InterpolationBuffer->BoundingBox.addInternalPoint(list[i].Pos);
 }
 

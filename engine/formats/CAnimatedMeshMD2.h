@@ -57,8 +57,16 @@ private:
 	void updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop);
 	void clear();
 
+	//! Key frame f's vertices, three per triangle.
+	const video::S3DVertex* frameVertices(u32 f) const
+	{
+		return FrameVertices.const_pointer() + static_cast<size_t>(f) * CornerCount;
+	}
+
 	SMeshBuffer* InterpolationBuffer;
-	core::array<core::array<video::S3DVertex> > FrameList;
+	//! The frame list: every key frame's vertex list, one after the other in one block.
+	core::array<video::S3DVertex> FrameVertices;
+	u32 CornerCount;
 	core::array<core::aabbox3df> BoxList;
 	core::array<SFrameData> FrameData;
 	u32 FrameCount;

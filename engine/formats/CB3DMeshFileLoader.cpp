@@ -652,8 +652,15 @@ void CB3DMeshFileLoader::loadTextures(SB3dMaterial& material)
 	video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
 	if (!driver)
 		return;
-	const bool option2 = driver->getOption(2);
-	driver->setOption(2, true);
+	// Option 2 belongs to the texture-depth group, in which switching one on clears the
+	// others: the group as it was is put back afterwards.
+	const u32 depthBits[] = {video::EDO_TEXTURE_DEPTH_1, video::EDO_TEXTURE_DEPTH_2, video::EDO_TEXTURE_DEPTH_4,
+							 video::EDO_TEXTURE_DEPTH_8};
+	u32 depth = 0;
+	for (u32 bit : depthBits)
+		if (driver->getOption(bit))
+			depth = bit;
+	driver->setOption(video::EDO_TEXTURE_DEPTH_2, true);
 	const bool mipMaps = driver->getOption(video::EDO_CREATE_MIP_MAPS);
 	for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i)
 	{
@@ -669,7 +676,10 @@ void CB3DMeshFileLoader::loadTextures(SB3dMaterial& material)
 			fetched->setWrapV(1);
 	}
 	driver->setOption(video::EDO_CREATE_MIP_MAPS, mipMaps);
-	driver->setOption(2, option2);
+	if (depth)
+		driver->setOption(depth, true);
+	else
+		driver->setOption(video::EDO_TEXTURE_DEPTH_2, false);
 }
 
 } // namespace scene

@@ -360,7 +360,8 @@ void CSkinnedMesh::attachBuffersToJoints()
 
 void CSkinnedMesh::checkForAnimation()
 {
-	animated = false;
+	// Once animated, a mesh stays so: after useAnimationFrom leaves every joint unbound,
+	// skinning still puts the vertices in the bind pose.
 	for (u32 i = 0; i < joints.size() && !animated; ++i)
 	{
 		const SJoint* source = joints[i]->animationSource;

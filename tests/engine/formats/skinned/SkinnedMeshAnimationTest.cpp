@@ -357,3 +357,18 @@ TEST(SkinnedMeshBones, CreateJointsBuildsTheHierarchyAndTransfersRoundTrip)
 	c.mesh->drop();
 	scene::registerBoneSceneNodeMaker(nullptr);
 }
+
+TEST(SkinnedMeshSkinning, JointsLeftWithoutKeysSkinToTheBindPose)
+{
+	Chain c = makeChain(1.0f);
+	scene::IMeshBuffer* b = c.mesh->getMeshBuffer(0u);
+	c.mesh->getMesh(10);
+	ASSERT_NE(core::vector3df(0, 2, 0), b->getPosition(1));
+	CSkinnedMesh* other = new CSkinnedMesh();
+	other->finalize();
+	EXPECT_FALSE(c.mesh->useAnimationFrom(other));
+	c.mesh->getMesh(5);
+	expectNear(core::vector3df(0, 2, 0), b->getPosition(1), "bind pose");
+	other->drop();
+	c.mesh->drop();
+}

@@ -36,10 +36,27 @@ s32 findKey(const core::array<K>& keys, f32 frame, s32& hint)
 	return -1;
 }
 
-template <class K>
-f32 blendFactor(const K& a, const K& b, f32 frame)
+
+//! The track's value at the frame: the key found (A) alone at the track's start or in constant
+//! mode, else blended from A (t = 0) back to the key before it (t = 1). A track whose keys
+//! all lie before the frame, or an unknown mode, leaves the output.
+template <class K, class V, class Blend>
+void sampleTrackAt(const core::array<K>& keys, V K::*value, f32 frame, s32& hint, V& out, E_INTERPOLATION_MODE mode,
+				   Blend blend)
 {
-	return (frame - a.frame) / (b.frame - a.frame);
+	if (keys.empty())
+		return;
+	const s32 i = findKey(keys, frame, hint);
+	if (i < 0)
+		return;
+	if (i == 0 || mode == EIM_CONSTANT)
+		out = keys[i].*value;
+	else if (mode == EIM_LINEAR)
+	{
+		const K& a = keys[i];
+		const K& b = keys[i - 1];
+		out = blend(a.*value, b.*value, (frame - a.frame) / (b.frame - a.frame));
+	}
 }
 
 bool hasKeys(const ISkinnedMesh::SJoint* joint)
@@ -55,48 +72,15 @@ void CSkinnedMesh::getFrameData(f32 frame, SJoint* joint, core::vector3df& posit
 	const SJoint* source = joint ? joint->animationSource : nullptr;
 	if (!source)
 		return;
-
-	const core::array<SPositionKey>& positions = source->positionKeys;
-	if (!positions.empty())
-	{
-		const s32 i = findKey(positions, frame, positionHint);
-		if (i == 0 || (i > 0 && interpolationMode == EIM_CONSTANT))
-			position = positions[i].position;
-		else if (i > 0 && interpolationMode == EIM_LINEAR)
-		{
-			const SPositionKey& a = positions[i];
-			const SPositionKey& b = positions[i - 1];
-			position = a.position + (b.position - a.position) * blendFactor(a, b, frame);
-		}
-	}
-
-	const core::array<SScaleKey>& scales = source->scaleKeys;
-	if (!scales.empty())
-	{
-		const s32 i = findKey(scales, frame, scaleHint);
-		if (i == 0 || (i > 0 && interpolationMode == EIM_CONSTANT))
-			scale = scales[i].scale;
-		else if (i > 0 && interpolationMode == EIM_LINEAR)
-		{
-			const SScaleKey& a = scales[i];
-			const SScaleKey& b = scales[i - 1];
-			scale = a.scale + (b.scale - a.scale) * blendFactor(a, b, frame);
-		}
-	}
-
-	const core::array<SRotationKey>& rotations = source->rotationKeys;
-	if (!rotations.empty())
-	{
-		const s32 i = findKey(rotations, frame, rotationHint);
-		if (i == 0 || (i > 0 && interpolationMode == EIM_CONSTANT))
-			rotation = rotations[i].rotation;
-		else if (i > 0 && interpolationMode == EIM_LINEAR)
-		{
-			const SRotationKey& a = rotations[i];
-			const SRotationKey& b = rotations[i - 1];
-			rotation.slerp(a.rotation, b.rotation, blendFactor(a, b, frame));
-		}
-	}
+	auto lerp = [](const core::vector3df& a, const core::vector3df& b, f32 t) { return a + (b - a) * t; };
+	auto slerp = [](const core::quaternion& a, const core::quaternion& b, f32 t) {
+		core::quaternion q;
+		return q.slerp(a, b, t);
+	};
+	sampleTrackAt(source->positionKeys, &SPositionKey::position, frame, positionHint, position, interpolationMode, lerp);
+	sampleTrackAt(source->scaleKeys, &SScaleKey::scale, frame, scaleHint, scale, interpolationMode, lerp);
+	sampleTrackAt(source->rotationKeys, &SRotationKey::rotation, frame, rotationHint, rotation, interpolationMode,
+				  slerp);
 }
 
 void CSkinnedMesh::animateMesh(f32 frame, f32 blend)
@@ -148,18 +132,7 @@ void CSkinnedMesh::buildAll_LocalAnimatedMatrices()
 		m[14] = joint->posePosition.Z;
 		joint->globalSkinning = false;
 		if (!joint->scaleKeys.empty())
-		{
-			const core::vector3df& s = joint->poseScale;
-			m[0] *= s.X;
-			m[1] *= s.X;
-			m[2] *= s.X;
-			m[4] *= s.Y;
-			m[5] *= s.Y;
-			m[6] *= s.Y;
-			m[8] *= s.Z;
-			m[9] *= s.Z;
-			m[10] *= s.Z;
-		}
+			m.postScale(joint->poseScale);
 	}
 }
 

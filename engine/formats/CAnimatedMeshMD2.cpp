@@ -19,7 +19,7 @@ const u32 MD2_HEADER_SIZE = 68;
 //! A frame is read into a buffer of this size: the 40-byte frame header and 2070 vertices.
 const s32 MD2_MAX_FRAME_SIZE = 8320;
 const u32 MD2_FRAME_HEADER_SIZE = 40;
-//! Key frames times triangle corners the loader keeps (144 MiB of vertices): a header cannot
+//! Key frames times file vertices the loader keeps (96 MiB of decoded vertices): a header cannot
 //! make it exhaust the heap.
 const u64 MD2_MAX_FRAME_VERTICES = 4u << 20;
 
@@ -143,7 +143,7 @@ core::stringc animationNameOf(const u8* name)
 } // namespace
 
 CAnimatedMeshMD2::CAnimatedMeshMD2()
-	: InterpolationBuffer(new SMeshBuffer()), CornerCount(0), FrameCount(0), TriangleCount(0)
+	: InterpolationBuffer(new SMeshBuffer()), CornerCount(0), VertexCount(0), FrameCount(0), TriangleCount(0)
 {
 }
 
@@ -155,7 +155,9 @@ CAnimatedMeshMD2::~CAnimatedMeshMD2()
 void CAnimatedMeshMD2::clear()
 {
 	FrameVertices.clear();
+	CornerVertex.clear();
 	CornerCount = 0;
+	VertexCount = 0;
 	BoxList.clear();
 	FrameData.clear();
 	FrameCount = 0;
@@ -194,7 +196,7 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 	if (h.numFrames <= 0 || h.numVertices <= 0 || h.frameSize > MD2_MAX_FRAME_SIZE ||
 		static_cast<s64>(h.frameSize) < MD2_FRAME_HEADER_SIZE + static_cast<s64>(h.numVertices) * 4 ||
 		!data.holds(h.offsetFrames, static_cast<u64>(h.numFrames) * static_cast<u64>(h.frameSize)) ||
-		corners > MAX_MESH_BUFFER_VERTICES || corners * static_cast<u64>(h.numFrames) > MD2_MAX_FRAME_VERTICES)
+		corners > MAX_MESH_BUFFER_VERTICES || static_cast<u64>(h.numVertices) * static_cast<u64>(h.numFrames) > MD2_MAX_FRAME_VERTICES)
 	{
 		logCorrupt("MD2 Loader: Corrupted frames.", file);
 		return false;
@@ -229,25 +231,21 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 		texcoords.push_back(core::vector2df((static_cast<f32>(s) + 0.5f) * du, (static_cast<f32>(t) + 0.5f) * dv));
 	}
 
-	// Each triangle corner's vertex and texture coordinate, decoded once for every frame.
-	core::array<u16> cornerVertex;
+	// Each triangle corner's vertex and texture coordinate.
+	CornerVertex.set_used(static_cast<u32>(corners));
 	core::array<u16> cornerCoord;
-	cornerVertex.set_used(static_cast<u32>(corners));
 	cornerCoord.set_used(static_cast<u32>(corners));
 	for (u32 i = 0; i < corners; ++i)
 	{
 		const u32 t = i / 3, c = i % 3;
-		cornerVertex[i] = static_cast<u16>(triangles[t * 12 + c * 2] | (triangles[t * 12 + c * 2 + 1] << 8));
+		CornerVertex[i] = static_cast<u16>(triangles[t * 12 + c * 2] | (triangles[t * 12 + c * 2 + 1] << 8));
 		cornerCoord[i] = static_cast<u16>(triangles[t * 12 + 6 + c * 2] | (triangles[t * 12 + 7 + c * 2] << 8));
 	}
 
 	CornerCount = static_cast<u32>(corners);
-	FrameVertices.set_used(static_cast<u32>(corners * FrameCount));
+	VertexCount = static_cast<u32>(h.numVertices);
+	FrameVertices.set_used(VertexCount * FrameCount);
 	BoxList.reallocate(FrameCount);
-	core::array<core::vector3df> positions;
-	core::array<core::vector3df> normals;
-	positions.set_used(static_cast<u32>(h.numVertices));
-	normals.set_used(static_cast<u32>(h.numVertices));
 	const video::SColor white(0xFFFFFFFFu);
 	for (u32 f = 0; f < FrameCount; ++f)
 	{
@@ -274,27 +272,19 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 		}
 
 		const u8* v = data.at(data.position());
-		for (s32 i = 0; i < h.numVertices; ++i, v += 4)
+		SFrameVertex* out = FrameVertices.pointer() + static_cast<size_t>(f) * VertexCount;
+		for (u32 i = 0; i < VertexCount; ++i, v += 4)
 		{
 			// The file's z axis is the engine's y axis.
-			positions[i].set(v[0] * scale.X + translate.X, v[2] * scale.Z + translate.Z, v[1] * scale.Y + translate.Y);
+			out[i].Pos.set(v[0] * scale.X + translate.X, v[2] * scale.Z + translate.Z, v[1] * scale.Y + translate.Y);
 			// A normal index past the table takes its last entry.
 			const f32* n = Q2_VERTEX_NORMAL_TABLE[v[3] < Q2_VERTEX_NORMAL_COUNT ? v[3] : Q2_VERTEX_NORMAL_COUNT - 1];
-			normals[i].set(n[0], n[2], n[1]);
+			out[i].Normal.set(n[0], n[2], n[1]);
 		}
-		core::aabbox3df box(positions[0]);
-		for (s32 i = 1; i < h.numVertices; ++i)
-			box.addInternalPoint(positions[i]);
+		core::aabbox3df box(out[0].Pos);
+		for (u32 i = 1; i < VertexCount; ++i)
+			box.addInternalPoint(out[i].Pos);
 		BoxList.push_back(box);
-
-		video::S3DVertex* list = FrameVertices.pointer() + static_cast<size_t>(f) * CornerCount;
-		for (u32 i = 0; i < CornerCount; ++i)
-		{
-			list[i].Pos = positions[cornerVertex[i]];
-			list[i].Normal = normals[cornerVertex[i]];
-			list[i].Color = white;
-			list[i].TCoords = texcoords[cornerCoord[i]];
-		}
 	}
 
 	InterpolationBuffer->Indices.reallocate(static_cast<u32>(corners));
@@ -305,7 +295,7 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 	{
 		video::S3DVertex vertex;
 		vertex.Color = white;
-		vertex.TCoords = FrameVertices[i].TCoords;
+		vertex.TCoords = texcoords[cornerCoord[i]];
 		InterpolationBuffer->Vertices.push_back(vertex);
 	}
 	calculateBoundingBox();
@@ -374,13 +364,15 @@ void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, 
 	first = core::clamp(first, 0, lastKey);
 	second = core::clamp(second, 0, lastKey);
 
-	const video::S3DVertex* a = frameVertices(static_cast<u32>(first));
-	const video::S3DVertex* b = frameVertices(static_cast<u32>(second));
+	const SFrameVertex* a = frameVertices(static_cast<u32>(first));
+	const SFrameVertex* b = frameVertices(static_cast<u32>(second));
 	core::array<video::S3DVertex>& out = InterpolationBuffer->Vertices;
 	for (u32 i = 0; i < CornerCount && i < out.size(); ++i)
 	{
-		out[i].Pos = a[i].Pos + (b[i].Pos - a[i].Pos) * div;
-		out[i].Normal = a[i].Normal + (b[i].Normal - a[i].Normal) * div;
+		const SFrameVertex& va = a[CornerVertex[i]];
+		const SFrameVertex& vb = b[CornerVertex[i]];
+		out[i].Pos = va.Pos + (vb.Pos - va.Pos) * div;
+		out[i].Normal = va.Normal + (vb.Normal - va.Normal) * div;
 	}
 	const core::aabbox3df& boxA = BoxList[first];
 	const core::aabbox3df& boxB = BoxList[second];
@@ -394,9 +386,9 @@ void CAnimatedMeshMD2::calculateBoundingBox()
 	InterpolationBuffer->BoundingBox.reset(0.0f, 0.0f, 0.0f);
 	if (!FrameCount)
 		return;
-	const video::S3DVertex* list = frameVertices(FrameCount > 1 ? 1 : 0);
+	const SFrameVertex* list = frameVertices(FrameCount > 1 ? 1 : 0);
 	for (u32 i = 0; i < CornerCount; ++i)
-		InterpolationBuffer->BoundingBox.addInternalPoint(list[i].Pos);
+		InterpolationBuffer->BoundingBox.addInternalPoint(list[CornerVertex[i]].Pos);
 }
 
 void CAnimatedMeshMD2::getFrameLoop(EMD2_ANIMATION_TYPE type, s32& outBegin, s32& outEnd, s32& outFPS) const

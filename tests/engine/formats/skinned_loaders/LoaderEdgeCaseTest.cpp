@@ -140,3 +140,60 @@ TEST(B3DLoader, BrushesChooseMaterialTypesAndFlags)
 	smgr->drop();
 	driver->drop();
 }
+
+namespace
+{
+CSkinnedMesh* loadB3D(const char* name)
+{
+	scene::CB3DMeshFileLoader loader(nullptr);
+	io::IReadFile* file = memoryFile(fixture(name), name);
+	CSkinnedMesh* mesh = static_cast<CSkinnedMesh*>(loader.createMesh(file));
+	file->drop();
+	return mesh;
+}
+} // namespace
+
+TEST(B3DLoader, MovedNodePlacesItsVerticesAndFaceNormalsFillMissingNormals)
+{
+	CSkinnedMesh* mesh = loadB3D("moved_node.b3d");
+	ASSERT_NE(nullptr, mesh);
+	const ISkinnedMesh::SJoint* joint = mesh->getAllJoints()[0];
+	EXPECT_EQ(core::vector3df(1, 2, 3), joint->localTransform.getTranslation());
+	const scene::IMeshBuffer* b = mesh->getMeshBuffer(0u);
+	EXPECT_EQ(core::vector3df(1, 2, 3), b->getPosition(0));
+	// The triangle (0, 0, 0), (1, 0, 0), (0, 1, 0): (p2 - p0) x (p1 - p0) points along -z.
+	for (u32 i = 0; i < 3; ++i)
+		EXPECT_EQ(core::vector3df(0, 0, -1), b->getNormal(i)) << i;
+	mesh->drop();
+}
+
+TEST(B3DLoader, SecondTextureSetMakesTwoCoordinateBuffers)
+{
+	CSkinnedMesh* mesh = loadB3D("two_sets.b3d");
+	ASSERT_NE(nullptr, mesh);
+	const scene::SSkinMeshBuffer* b = mesh->getMeshBuffers()[0];
+	ASSERT_EQ(video::EVT_2TCOORDS, b->getVertexType());
+	ASSERT_EQ(3u, b->getVertexCount());
+	EXPECT_EQ(core::vector2df(0.1f, 0.2f), b->twoCoordVertices[0].TCoords);
+	EXPECT_EQ(core::vector2df(0.3f, 0.4f), b->twoCoordVertices[0].TCoords2);
+	EXPECT_EQ(core::vector2df(0.5f, 0.6f), b->twoCoordVertices[1].TCoords);
+	mesh->drop();
+
+	mesh = loadB3D("one_float_sets.b3d");
+	ASSERT_NE(nullptr, mesh);
+	b = mesh->getMeshBuffers()[0];
+	EXPECT_EQ(video::EVT_STANDARD, b->getVertexType());
+	for (u32 i = 0; i < b->getVertexCount(); ++i)
+		EXPECT_EQ(core::vector2df(0, 0), b->getTCoords(i)) << i;
+	mesh->drop();
+}
+
+TEST(B3DLoader, VersionOnlyFileGivesAnEmptyFinalizedMesh)
+{
+	CSkinnedMesh* mesh = loadB3D("empty.b3d");
+	ASSERT_NE(nullptr, mesh);
+	EXPECT_EQ(0u, mesh->getMeshBufferCount());
+	EXPECT_EQ(0u, mesh->getJointCount());
+	EXPECT_EQ(core::aabbox3df(0, 0, 0, 0, 0, 0), mesh->getBoundingBox());
+	mesh->drop();
+}

@@ -19,7 +19,7 @@ const u32 MD2_HEADER_SIZE = 68;
 //! A frame is read into a buffer of this size: the 40-byte frame header and 2070 vertices.
 const s32 MD2_MAX_FRAME_SIZE = 8320;
 const u32 MD2_FRAME_HEADER_SIZE = 40;
-//! Key frames times triangle corners the loader keeps (144 MiB of vertices): a header cannot
+//! Key frames times file vertices the loader keeps (96 MiB of decoded vertices): a header cannot
 //! make it exhaust the heap.
 const u64 MD2_MAX_FRAME_VERTICES = 4u << 20;
 
@@ -142,7 +142,10 @@ core::stringc animationNameOf(const u8* name)
 }
 } // namespace
 
-CAnimatedMeshMD2::CAnimatedMeshMD2() : InterpolationBuffer(new SMeshBuffer()), FrameCount(0), TriangleCount(0) {}
+CAnimatedMeshMD2::CAnimatedMeshMD2()
+	: InterpolationBuffer(new SMeshBuffer()), CornerCount(0), VertexCount(0), FrameCount(0), TriangleCount(0)
+{
+}
 
 CAnimatedMeshMD2::~CAnimatedMeshMD2()
 {
@@ -151,7 +154,10 @@ CAnimatedMeshMD2::~CAnimatedMeshMD2()
 
 void CAnimatedMeshMD2::clear()
 {
-	FrameList.clear();
+	FrameVertices.clear();
+	CornerVertex.clear();
+	CornerCount = 0;
+	VertexCount = 0;
 	BoxList.clear();
 	FrameData.clear();
 	FrameCount = 0;
@@ -190,7 +196,7 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 	if (h.numFrames <= 0 || h.numVertices <= 0 || h.frameSize > MD2_MAX_FRAME_SIZE ||
 		static_cast<s64>(h.frameSize) < MD2_FRAME_HEADER_SIZE + static_cast<s64>(h.numVertices) * 4 ||
 		!data.holds(h.offsetFrames, static_cast<u64>(h.numFrames) * static_cast<u64>(h.frameSize)) ||
-		corners > MAX_MESH_BUFFER_VERTICES || corners * static_cast<u64>(h.numFrames) > MD2_MAX_FRAME_VERTICES)
+		corners > MAX_MESH_BUFFER_VERTICES || static_cast<u64>(h.numVertices) * static_cast<u64>(h.numFrames) > MD2_MAX_FRAME_VERTICES)
 	{
 		logCorrupt("MD2 Loader: Corrupted frames.", file);
 		return false;
@@ -225,12 +231,22 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 		texcoords.push_back(core::vector2df((static_cast<f32>(s) + 0.5f) * du, (static_cast<f32>(t) + 0.5f) * dv));
 	}
 
-	FrameList.reallocate(FrameCount);
+	// Each triangle corner's vertex and texture coordinate.
+	CornerVertex.set_used(static_cast<u32>(corners));
+	core::array<u16> cornerCoord;
+	cornerCoord.set_used(static_cast<u32>(corners));
+	for (u32 i = 0; i < corners; ++i)
+	{
+		const u32 t = i / 3, c = i % 3;
+		CornerVertex[i] = static_cast<u16>(triangles[t * 12 + c * 2] | (triangles[t * 12 + c * 2 + 1] << 8));
+		cornerCoord[i] = static_cast<u16>(triangles[t * 12 + 6 + c * 2] | (triangles[t * 12 + 7 + c * 2] << 8));
+	}
+
+	CornerCount = static_cast<u32>(corners);
+	VertexCount = static_cast<u32>(h.numVertices);
+	FrameVertices.set_used(VertexCount * FrameCount);
 	BoxList.reallocate(FrameCount);
-	core::array<core::vector3df> positions;
-	core::array<core::vector3df> normals;
-	positions.set_used(static_cast<u32>(h.numVertices));
-	normals.set_used(static_cast<u32>(h.numVertices));
+	const video::SColor white(0xFFFFFFFFu);
 	for (u32 f = 0; f < FrameCount; ++f)
 	{
 		data.seek(h.offsetFrames + static_cast<s64>(f) * h.frameSize);
@@ -256,42 +272,30 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 		}
 
 		const u8* v = data.at(data.position());
-		for (s32 i = 0; i < h.numVertices; ++i, v += 4)
+		SFrameVertex* out = FrameVertices.pointer() + static_cast<size_t>(f) * VertexCount;
+		for (u32 i = 0; i < VertexCount; ++i, v += 4)
 		{
 			// The file's z axis is the engine's y axis.
-			positions[i].set(v[0] * scale.X + translate.X, v[2] * scale.Z + translate.Z, v[1] * scale.Y + translate.Y);
+			out[i].Pos.set(v[0] * scale.X + translate.X, v[2] * scale.Z + translate.Z, v[1] * scale.Y + translate.Y);
 			// A normal index past the table takes its last entry.
 			const f32* n = Q2_VERTEX_NORMAL_TABLE[v[3] < Q2_VERTEX_NORMAL_COUNT ? v[3] : Q2_VERTEX_NORMAL_COUNT - 1];
-			normals[i].set(n[0], n[2], n[1]);
+			out[i].Normal.set(n[0], n[2], n[1]);
 		}
-		core::aabbox3df box(positions[0]);
-		for (s32 i = 1; i < h.numVertices; ++i)
-			box.addInternalPoint(positions[i]);
+		core::aabbox3df box(out[0].Pos);
+		for (u32 i = 1; i < VertexCount; ++i)
+			box.addInternalPoint(out[i].Pos);
 		BoxList.push_back(box);
-
-		FrameList.push_back(core::array<video::S3DVertex>());
-		core::array<video::S3DVertex>& list = FrameList.getLast();
-		list.reallocate(static_cast<u32>(corners));
-		for (s32 t = 0; t < h.numTriangles; ++t)
-			for (u32 c = 0; c < 3; ++c)
-			{
-				const u16 vertex = static_cast<u16>(triangles[t * 12 + c * 2] | (triangles[t * 12 + c * 2 + 1] << 8));
-				const u16 coord =
-					static_cast<u16>(triangles[t * 12 + 6 + c * 2] | (triangles[t * 12 + 7 + c * 2] << 8));
-				list.push_back(video::S3DVertex(positions[vertex], normals[vertex], video::SColor(0xFFFFFFFFu),
-												texcoords[coord]));
-			}
 	}
 
 	InterpolationBuffer->Indices.reallocate(static_cast<u32>(corners));
 	for (u32 i = 0; i < corners; ++i)
 		InterpolationBuffer->Indices.push_back(static_cast<u16>(i));
-	InterpolationBuffer->Vertices.reallocate(FrameList[0].size());
-	for (u32 i = 0; i < FrameList[0].size(); ++i)
+	InterpolationBuffer->Vertices.reallocate(CornerCount);
+	for (u32 i = 0; i < CornerCount; ++i)
 	{
 		video::S3DVertex vertex;
-		vertex.Color = video::SColor(0xFFFFFFFFu);
-		vertex.TCoords = FrameList[0][i].TCoords;
+		vertex.Color = white;
+		vertex.TCoords = texcoords[cornerCoord[i]];
 		InterpolationBuffer->Vertices.push_back(vertex);
 	}
 	calculateBoundingBox();
@@ -336,7 +340,7 @@ IMesh* CAnimatedMeshMD2::getMesh(s32 frame, s32 detailLevel, s32 startFrameLoop,
 
 void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop)
 {
-	if (FrameList.empty())
+	if (!FrameCount)
 		return;
 	const s32 lastKey = static_cast<s32>(FrameCount) - 1;
 	s32 first;
@@ -360,13 +364,15 @@ void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, 
 	first = core::clamp(first, 0, lastKey);
 	second = core::clamp(second, 0, lastKey);
 
-	const core::array<video::S3DVertex>& a = FrameList[first];
-	const core::array<video::S3DVertex>& b = FrameList[second];
+	const SFrameVertex* a = frameVertices(static_cast<u32>(first));
+	const SFrameVertex* b = frameVertices(static_cast<u32>(second));
 	core::array<video::S3DVertex>& out = InterpolationBuffer->Vertices;
-	for (u32 i = 0; i < a.size() && i < out.size(); ++i)
+	for (u32 i = 0; i < CornerCount && i < out.size(); ++i)
 	{
-		out[i].Pos = a[i].Pos + (b[i].Pos - a[i].Pos) * div;
-		out[i].Normal = a[i].Normal + (b[i].Normal - a[i].Normal) * div;
+		const SFrameVertex& va = a[CornerVertex[i]];
+		const SFrameVertex& vb = b[CornerVertex[i]];
+		out[i].Pos = va.Pos + (vb.Pos - va.Pos) * div;
+		out[i].Normal = va.Normal + (vb.Normal - va.Normal) * div;
 	}
 	const core::aabbox3df& boxA = BoxList[first];
 	const core::aabbox3df& boxB = BoxList[second];
@@ -378,11 +384,11 @@ void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, 
 void CAnimatedMeshMD2::calculateBoundingBox()
 {
 	InterpolationBuffer->BoundingBox.reset(0.0f, 0.0f, 0.0f);
-	if (FrameList.empty())
+	if (!FrameCount)
 		return;
-	const core::array<video::S3DVertex>& list = FrameList[FrameList.size() > 1 ? 1 : 0];
-	for (u32 i = 0; i < list.size(); ++i)
-		InterpolationBuffer->BoundingBox.addInternalPoint(list[i].Pos);
+	const SFrameVertex* list = frameVertices(FrameCount > 1 ? 1 : 0);
+	for (u32 i = 0; i < CornerCount; ++i)
+		InterpolationBuffer->BoundingBox.addInternalPoint(list[CornerVertex[i]].Pos);
 }
 
 void CAnimatedMeshMD2::getFrameLoop(EMD2_ANIMATION_TYPE type, s32& outBegin, s32& outEnd, s32& outFPS) const

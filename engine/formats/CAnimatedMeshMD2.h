@@ -1,6 +1,7 @@
 #pragma once
-// An MD2 model: every key frame keeps its own copy of the triangle vertices, and one output
-// buffer is refilled on request with positions and normals blended between two key frames.
+// An MD2 model: every key frame keeps its own decoded vertices, and one output buffer of three
+// vertices per triangle is refilled on request with positions and normals blended between two
+// key frames.
 #include "CMeshBuffer.h"
 #include "IAnimatedMeshMD2.h"
 #include "zadArray.h"
@@ -57,8 +58,27 @@ private:
 	void updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop);
 	void clear();
 
+	//! A file vertex of one key frame, decoded.
+	struct SFrameVertex
+	{
+		core::vector3df Pos;
+		core::vector3df Normal;
+	};
+
+	//! Key frame f's file vertices.
+	const SFrameVertex* frameVertices(u32 f) const
+	{
+		return FrameVertices.const_pointer() + static_cast<size_t>(f) * VertexCount;
+	}
+
 	SMeshBuffer* InterpolationBuffer;
-	core::array<core::array<video::S3DVertex> > FrameList;
+	//! The key frames: each frame's file vertices, one frame after the other in one block. A
+	//! frame's triangle vertices are its file vertices in corner order (CornerVertex), so the
+	//! frames are kept once per file vertex rather than once per corner.
+	core::array<SFrameVertex> FrameVertices;
+	core::array<u16> CornerVertex;
+	u32 CornerCount;
+	u32 VertexCount;
 	core::array<core::aabbox3df> BoxList;
 	core::array<SFrameData> FrameData;
 	u32 FrameCount;

@@ -2,6 +2,7 @@
 
 #include "CMeshBuffer.h"
 #include "CSkinnedMesh.h"
+#include "MeshFileHelpers.h"
 #include "IReadFile.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
@@ -19,12 +20,6 @@ namespace
 {
 const u32 B3D_TEXTURE_SECOND_COORDS = 0x10000;
 const u32 B3D_MAX_CHUNK_DEPTH = 256;
-
-u32 colorByte(f32 c)
-{
-	const f32 v = c * 255.0f;
-	return (v >= 0.0f && v < 4294967296.0f) ? (static_cast<u32>(v) & 0xFF) : 0;
-}
 
 bool isTag(const SB3dChunkEntry& entry, const c8* tag)
 {
@@ -44,14 +39,7 @@ bool CB3DMeshFileLoader::isALoadableFileExtension(const c8* fileName) const
 
 core::stringc CB3DMeshFileLoader::stripPathFromString(const core::stringc& text, bool returnPath)
 {
-	const s32 slash = text.findLast('/');
-	const s32 backSlash = text.findLast('\\');
-	const s32 last = slash > backSlash ? slash : backSlash;
-	if (last < 0)
-		return returnPath ? core::stringc() : text;
-	if (returnPath)
-		return text.subString(0, last + 1);
-	return text.subString(static_cast<u32>(last + 1), static_cast<s32>(text.size()) - last - 1);
+	return stripMeshFilePath(text, returnPath);
 }
 
 IAnimatedMesh* CB3DMeshFileLoader::createMesh(io::IReadFile* f)
@@ -291,7 +279,7 @@ bool CB3DMeshFileLoader::readChunkBRUS()
 			m.setFlag(video::EMF_ZWRITE_ENABLE, false);
 		}
 
-		const video::SColor diffuse(colorByte(b.alpha), colorByte(b.red), colorByte(b.green), colorByte(b.blue));
+		const video::SColor diffuse(colorComponentByte(b.alpha), colorComponentByte(b.red), colorComponentByte(b.green), colorComponentByte(b.blue));
 		m.setDiffuseColor(diffuse);
 		if (b.fx & 1)
 		{
@@ -473,7 +461,7 @@ bool CB3DMeshFileLoader::readChunkVRTS(ISkinnedMesh::SJoint* joint)
 		video::S3DVertex2TCoords v;
 		m.transformVect(v.Pos, position);
 		m.rotateVect(v.Normal, normal);
-		v.Color = video::SColor(colorByte(color[3]), colorByte(color[0]), colorByte(color[1]), colorByte(color[2]));
+		v.Color = video::SColor(colorComponentByte(color[3]), colorComponentByte(color[0]), colorComponentByte(color[1]), colorComponentByte(color[2]));
 		if (sets >= 1 && setSize >= 2)
 			v.TCoords.set(coords[0][0], coords[0][1]);
 		else
@@ -550,7 +538,7 @@ bool CB3DMeshFileLoader::readChunkTRIS(SSkinMeshBuffer* buffer, u32 bufferIndex,
 			{
 				video::S3DVertex* v = buffer->getVertex(index);
 				if (v->Color.getAlpha() == 255)
-					v->Color.setAlpha(colorByte(brush->alpha));
+					v->Color.setAlpha(colorComponentByte(brush->alpha));
 				if (brushTexture)
 				{
 					v->TCoords.X *= brushTexture->xScale;
@@ -652,8 +640,15 @@ void CB3DMeshFileLoader::loadTextures(SB3dMaterial& material)
 	video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
 	if (!driver)
 		return;
-	const bool option2 = driver->getOption(2);
-	driver->setOption(2, true);
+	// Option 2 belongs to the texture-depth group, in which switching one on clears the
+	// others: the group as it was is put back afterwards.
+	const u32 depthBits[] = {video::EDO_TEXTURE_DEPTH_1, video::EDO_TEXTURE_DEPTH_2, video::EDO_TEXTURE_DEPTH_4,
+							 video::EDO_TEXTURE_DEPTH_8};
+	u32 depth = 0;
+	for (u32 bit : depthBits)
+		if (driver->getOption(bit))
+			depth = bit;
+	driver->setOption(video::EDO_TEXTURE_DEPTH_2, true);
 	const bool mipMaps = driver->getOption(video::EDO_CREATE_MIP_MAPS);
 	for (u32 i = 0; i < video::MATERIAL_MAX_TEXTURES; ++i)
 	{
@@ -669,7 +664,10 @@ void CB3DMeshFileLoader::loadTextures(SB3dMaterial& material)
 			fetched->setWrapV(1);
 	}
 	driver->setOption(video::EDO_CREATE_MIP_MAPS, mipMaps);
-	driver->setOption(2, option2);
+	if (depth)
+		driver->setOption(depth, true);
+	else
+		driver->setOption(video::EDO_TEXTURE_DEPTH_2, false);
 }
 
 } // namespace scene

@@ -2,6 +2,7 @@
 
 #include "CMeshBuffer.h"
 #include "CSkinnedMesh.h"
+#include "MeshFileHelpers.h"
 #include "IReadFile.h"
 #include "IVideoDriver.h"
 #include "SMeshFileBytes.h"
@@ -65,21 +66,13 @@ struct MS3DVertexWeights
 
 namespace
 {
-//! Float colour components to 8 bits each: truncated, low 8 bits kept; a value that is no
-//! number or out of range counts as 0.
-u32 colorComponent(f32 c)
-{
-	const f32 v = c * 255.0f;
-	return (v >= 0.0f && v < 4294967296.0f) ? (static_cast<u32>(v) & 0xFF) : 0;
-}
-
 bool readColor(SMeshFileBytes& data, video::SColor& out)
 {
 	f32 c[4];
 	for (f32& f : c)
 		if (!data.readF32(f))
 			return false;
-	out = video::SColor(colorComponent(c[3]), colorComponent(c[0]), colorComponent(c[1]), colorComponent(c[2]));
+	out = video::SColor(colorComponentByte(c[3]), colorComponentByte(c[0]), colorComponentByte(c[1]), colorComponentByte(c[2]));
 	return true;
 }
 
@@ -149,14 +142,7 @@ IAnimatedMesh* CMS3DMeshFileLoader::createMesh(io::IReadFile* file)
 
 core::stringc CMS3DMeshFileLoader::stripPathFromString(const core::stringc& text, bool returnPath)
 {
-	const s32 slash = text.findLast('/');
-	const s32 backSlash = text.findLast('\\');
-	const s32 last = slash > backSlash ? slash : backSlash;
-	if (last < 0)
-		return returnPath ? core::stringc() : text;
-	if (returnPath)
-		return text.subString(0, last + 1);
-	return text.subString(static_cast<u32>(last + 1), static_cast<s32>(text.size()) - last - 1);
+	return stripMeshFilePath(text, returnPath);
 }
 
 bool CMS3DMeshFileLoader::load(io::IReadFile* file)

@@ -14,6 +14,8 @@ namespace scene
 namespace
 {
 const f32 KEY_TOLERANCE = 0.000001f;
+//! Weights below this pull too little to be worth a vertex write.
+const f32 MIN_SKIN_INFLUENCE = 0.01f;
 
 bool nearlyEqual(const core::vector3df& a, const core::vector3df& b)
 {
@@ -329,6 +331,7 @@ void CSkinnedMesh::finalize()
 				box.addInternalBox(b);
 		}
 	}
+	packWeights();
 	const core::vector3df grow = (box.MaxEdge - box.MinEdge) * 0.05f;
 	box.MaxEdge += grow;
 	box.MinEdge -= grow;
@@ -357,7 +360,8 @@ void CSkinnedMesh::attachBuffersToJoints()
 
 void CSkinnedMesh::checkForAnimation()
 {
-	animated = false;
+	// Once animated, a mesh stays so: after useAnimationFrom leaves every joint unbound,
+	// skinning still puts the vertices in the bind pose.
 	for (u32 i = 0; i < joints.size() && !animated; ++i)
 	{
 		const SJoint* source = joints[i]->animationSource;
@@ -449,6 +453,32 @@ void CSkinnedMesh::bindWeights(bool takeRestPose)
 			weight.restNormal = v->Normal;
 		}
 	}
+}
+
+void CSkinnedMesh::packWeights()
+{
+	packedWeights.clear();
+	packedNormals.clear();
+	packedStart.clear();
+	for (u32 k = 0; k < treeOrder.size(); ++k)
+	{
+		packedStart.push_back(packedWeights.size());
+		const core::array<SSkinWeight>& weights = treeOrder[k]->weights;
+		for (u32 w = 0; w < weights.size(); ++w)
+		{
+			const SSkinWeight& weight = weights[w];
+			if (!weight.movedFlag || weight.influence < MIN_SKIN_INFLUENCE)
+				continue;
+			SPackedWeight packed;
+			packed.vertexIndex = weight.vertexIndex;
+			packed.bufferIndex = weight.bufferIndex;
+			packed.influence = weight.influence;
+			packed.restPosition = weight.restPosition;
+			packedWeights.push_back(packed);
+			packedNormals.push_back(weight.restNormal);
+		}
+	}
+	packedStart.push_back(packedWeights.size());
 }
 
 void CSkinnedMesh::normalizeWeights()

@@ -81,7 +81,8 @@ private:
 	void bindWeights(bool takeRestPose);
 	void normalizeWeights();
 	void cleanTracks(SJoint* joint);
-	void SkinJoint(SJoint* joint);
+	void SkinJoint(u32 treeIndex);
+	void packWeights();
 	void attachBuffersToJoints();
 	void buildTreeOrder();
 	bool isWeightInRange(const SSkinWeight& weight) const;
@@ -103,6 +104,29 @@ private:
 	//! walked with loops, so a deep chain of joints cannot exhaust the stack.
 	core::array<SJoint*> treeOrder;
 	core::array<SJoint*> treeParent;
+	//! Each buffer's active vertex array as skinning sees it during one pass.
+	struct SSkinBufferView
+	{
+		u8* base;
+		u32 stride;
+		u32 count;
+		bool* moved;
+	};
+	core::array<SSkinBufferView> skinViews;
+	//! The weights that move vertices (bound, 0.01 or more), packed joint by joint in tree
+	//! order when finalize binds them: skinning streams these 24-byte records instead of the
+	//! full weights. Weights are not to be changed after finalize.
+	struct SPackedWeight
+	{
+		u32 vertexIndex;
+		u16 bufferIndex;
+		f32 influence;
+		core::vector3df restPosition;
+	};
+	core::array<SPackedWeight> packedWeights;
+	core::array<core::vector3df> packedNormals;
+	//! Per tree-order joint, its first packed weight; one more entry ends the last joint.
+	core::array<u32> packedStart;
 };
 
 } // namespace scene

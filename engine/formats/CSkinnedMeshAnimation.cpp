@@ -14,9 +14,6 @@ namespace scene
 
 namespace
 {
-//! Weights below this pull too little to be worth a vertex write.
-const f32 MIN_SKIN_INFLUENCE = 0.01f;
-
 //! The key at or after the frame, trying the hint and its successor before a scan (playing
 //! forward costs one or two comparisons). -1 when every key lies before the frame.
 template <class K>
@@ -39,10 +36,27 @@ s32 findKey(const core::array<K>& keys, f32 frame, s32& hint)
 	return -1;
 }
 
-template <class K>
-f32 blendFactor(const K& a, const K& b, f32 frame)
+
+//! The track's value at the frame: the key found (A) alone at the track's start or in constant
+//! mode, else blended from A (t = 0) back to the key before it (t = 1). A track whose keys
+//! all lie before the frame, or an unknown mode, leaves the output.
+template <class K, class V, class Blend>
+void sampleTrackAt(const core::array<K>& keys, V K::*value, f32 frame, s32& hint, V& out, E_INTERPOLATION_MODE mode,
+				   Blend blend)
 {
-	return (frame - a.frame) / (b.frame - a.frame);
+	if (keys.empty())
+		return;
+	const s32 i = findKey(keys, frame, hint);
+	if (i < 0)
+		return;
+	if (i == 0 || mode == EIM_CONSTANT)
+		out = keys[i].*value;
+	else if (mode == EIM_LINEAR)
+	{
+		const K& a = keys[i];
+		const K& b = keys[i - 1];
+		out = blend(a.*value, b.*value, (frame - a.frame) / (b.frame - a.frame));
+	}
 }
 
 bool hasKeys(const ISkinnedMesh::SJoint* joint)
@@ -58,48 +72,15 @@ void CSkinnedMesh::getFrameData(f32 frame, SJoint* joint, core::vector3df& posit
 	const SJoint* source = joint ? joint->animationSource : nullptr;
 	if (!source)
 		return;
-
-	const core::array<SPositionKey>& positions = source->positionKeys;
-	if (!positions.empty())
-	{
-		const s32 i = findKey(positions, frame, positionHint);
-		if (i == 0 || (i > 0 && interpolationMode == EIM_CONSTANT))
-			position = positions[i].position;
-		else if (i > 0 && interpolationMode == EIM_LINEAR)
-		{
-			const SPositionKey& a = positions[i];
-			const SPositionKey& b = positions[i - 1];
-			position = a.position + (b.position - a.position) * blendFactor(a, b, frame);
-		}
-	}
-
-	const core::array<SScaleKey>& scales = source->scaleKeys;
-	if (!scales.empty())
-	{
-		const s32 i = findKey(scales, frame, scaleHint);
-		if (i == 0 || (i > 0 && interpolationMode == EIM_CONSTANT))
-			scale = scales[i].scale;
-		else if (i > 0 && interpolationMode == EIM_LINEAR)
-		{
-			const SScaleKey& a = scales[i];
-			const SScaleKey& b = scales[i - 1];
-			scale = a.scale + (b.scale - a.scale) * blendFactor(a, b, frame);
-		}
-	}
-
-	const core::array<SRotationKey>& rotations = source->rotationKeys;
-	if (!rotations.empty())
-	{
-		const s32 i = findKey(rotations, frame, rotationHint);
-		if (i == 0 || (i > 0 && interpolationMode == EIM_CONSTANT))
-			rotation = rotations[i].rotation;
-		else if (i > 0 && interpolationMode == EIM_LINEAR)
-		{
-			const SRotationKey& a = rotations[i];
-			const SRotationKey& b = rotations[i - 1];
-			rotation.slerp(a.rotation, b.rotation, blendFactor(a, b, frame));
-		}
-	}
+	auto lerp = [](const core::vector3df& a, const core::vector3df& b, f32 t) { return a + (b - a) * t; };
+	auto slerp = [](const core::quaternion& a, const core::quaternion& b, f32 t) {
+		core::quaternion q;
+		return q.slerp(a, b, t);
+	};
+	sampleTrackAt(source->positionKeys, &SPositionKey::position, frame, positionHint, position, interpolationMode, lerp);
+	sampleTrackAt(source->scaleKeys, &SScaleKey::scale, frame, scaleHint, scale, interpolationMode, lerp);
+	sampleTrackAt(source->rotationKeys, &SRotationKey::rotation, frame, rotationHint, rotation, interpolationMode,
+				  slerp);
 }
 
 void CSkinnedMesh::animateMesh(f32 frame, f32 blend)
@@ -151,18 +132,7 @@ void CSkinnedMesh::buildAll_LocalAnimatedMatrices()
 		m[14] = joint->posePosition.Z;
 		joint->globalSkinning = false;
 		if (!joint->scaleKeys.empty())
-		{
-			const core::vector3df& s = joint->poseScale;
-			m[0] *= s.X;
-			m[1] *= s.X;
-			m[2] *= s.X;
-			m[4] *= s.Y;
-			m[5] *= s.Y;
-			m[6] *= s.Y;
-			m[8] *= s.Z;
-			m[9] *= s.Z;
-			m[10] *= s.Z;
-		}
+			m.postScale(joint->poseScale);
 	}
 }
 
@@ -203,51 +173,75 @@ void CSkinnedMesh::skinMesh()
 		for (u32 v = 0; v < vertexMoved[i].size(); ++v)
 			flags[v] = false;
 	}
-	for (u32 k = 0; k < treeOrder.size(); ++k)
-		SkinJoint(treeOrder[k]);
+	skinViews.set_used(meshBuffers.size());
+	for (u32 i = 0; i < meshBuffers.size(); ++i)
+	{
+		SSkinMeshBuffer* b = meshBuffers[i];
+		skinViews[i].base = static_cast<u8*>(b->getVertices());
+		skinViews[i].stride = video::getVertexPitchFromType(b->getVertexType());
+		skinViews[i].count = skinViews[i].stride ? b->getVertexCount() : 0;
+		skinViews[i].moved = i < vertexMoved.size() ? vertexMoved[i].pointer() : nullptr;
+		if (!skinViews[i].moved || vertexMoved[i].size() < skinViews[i].count)
+			skinViews[i].count = 0;
+	}
+	for (u32 k = 0; k + 1 < packedStart.size(); ++k)
+		SkinJoint(k);
 	for (u32 i = 0; i < skinBuffers->size(); ++i)
 		(*skinBuffers)[i]->setDirty(EBT_VERTEX);
 }
 
-void CSkinnedMesh::SkinJoint(SJoint* joint)
+void CSkinnedMesh::SkinJoint(u32 treeIndex)
 {
-	if (!joint->weights.empty())
+	const u32 first = packedStart[treeIndex];
+	const u32 last = packedStart[treeIndex + 1];
+	if (first == last)
+		return;
+	SJoint* joint = treeOrder[treeIndex];
+	// Linear blend skinning: the first weight to reach a vertex in this pass overwrites it,
+	// later ones add, so no clearing pass over the vertices is needed. The pull matrix is held
+	// in locals: the vertex writes could otherwise alias it and force reloads.
+	core::matrix4 pull(core::matrix4::EM4CONST_NOTHING);
+	joint->animatedGlobalTransform.mult34(joint->inverseGlobalTransform, pull);
+	const f32* m = static_cast<const core::matrix4&>(pull).pointer();
+	const f32 m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6], m8 = m[8], m9 = m[9], m10 = m[10];
+	const f32 m12 = m[12], m13 = m[13], m14 = m[14];
+	const bool normals = updateNormals;
+	const u32 viewCount = skinViews.size();
+	const SSkinBufferView* const views = skinViews.const_pointer();
+	const SPackedWeight* const weights = packedWeights.const_pointer();
+	const core::vector3df* const restNormals = packedNormals.const_pointer();
+	for (u32 i = first; i < last; ++i)
 	{
-		// Linear blend skinning: the first weight to reach a vertex in this pass overwrites
-		// it, later ones add, so no clearing pass over the vertices is needed.
-		core::matrix4 pull(core::matrix4::EM4CONST_NOTHING);
-		joint->animatedGlobalTransform.mult34(joint->inverseGlobalTransform, pull);
-		const u32 bufferCount = meshBuffers.size();
-		for (u32 w = 0; w < joint->weights.size(); ++w)
-		{
-			const SSkinWeight& weight = joint->weights[w];
-			if (weight.influence < MIN_SKIN_INFLUENCE || !weight.movedFlag || weight.bufferIndex >= bufferCount)
-				continue;
-			video::S3DVertex* v = meshBuffers[weight.bufferIndex]->getVertex(weight.vertexIndex);
-			core::vector3df position;
-			pull.transformVect(position, weight.restPosition);
-			if (!*weight.movedFlag)
-			{
-				*weight.movedFlag = true;
-				v->Pos = position * weight.influence;
-				if (updateNormals)
-				{
-					core::vector3df normal;
-					pull.rotateVect(normal, weight.restNormal);
-					v->Normal = normal * weight.influence;
-				}
-			}
-			else
-			{
-				v->Pos += position * weight.influence;
-				if (updateNormals)
-				{
-					core::vector3df normal;
-					pull.rotateVect(normal, weight.restNormal);
-					v->Normal += normal * weight.influence;
-				}
-			}
-		}
+		const SPackedWeight& weight = weights[i];
+		if (weight.bufferIndex >= viewCount)
+			continue;
+		const SSkinBufferView& view = views[weight.bufferIndex];
+		// Buffers keep their vertex count while skinned; a vertex past it is passed over.
+		if (weight.vertexIndex >= view.count)
+			continue;
+		video::S3DVertex* v =
+			reinterpret_cast<video::S3DVertex*>(view.base + static_cast<size_t>(view.stride) * weight.vertexIndex);
+		bool& moved = view.moved[weight.vertexIndex];
+		const core::vector3df& r = weight.restPosition;
+		const f32 w = weight.influence;
+		const f32 x = (r.X * m0 + r.Y * m4 + r.Z * m8 + m12) * w;
+		const f32 y = (r.X * m1 + r.Y * m5 + r.Z * m9 + m13) * w;
+		const f32 z = (r.X * m2 + r.Y * m6 + r.Z * m10 + m14) * w;
+		const bool firstPull = !moved;
+		moved = true;
+		if (firstPull)
+			v->Pos.set(x, y, z);
+		else
+			v->Pos += core::vector3df(x, y, z);
+		if (!normals)
+			continue;
+		const core::vector3df& n = restNormals[i];
+		const core::vector3df normal((n.X * m0 + n.Y * m4 + n.Z * m8) * w, (n.X * m1 + n.Y * m5 + n.Z * m9) * w,
+									 (n.X * m2 + n.Y * m6 + n.Z * m10) * w);
+		if (firstPull)
+			v->Normal = normal;
+		else
+			v->Normal += normal;
 	}
 }
 

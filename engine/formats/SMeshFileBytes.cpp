@@ -5,12 +5,18 @@ namespace zad
 namespace scene
 {
 
+namespace
+{
+//! Larger files are refused rather than read whole: a model for this engine is far smaller.
+const s64 MAX_MESH_FILE_BYTES = 256 << 20;
+} // namespace
+
 bool SMeshFileBytes::load(io::IReadFile* file)
 {
 	pos = 0;
 	bytes.clear();
 	const s32 size = file->getSize();
-	if (size < 0 || !file->seek(0))
+	if (size < 0 || size > MAX_MESH_FILE_BYTES || !file->seek(0))
 		return false;
 	bytes.resize(static_cast<size_t>(size));
 	u64 done = 0;

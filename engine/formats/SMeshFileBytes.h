@@ -20,7 +20,8 @@ class SMeshFileBytes
 public:
 	SMeshFileBytes() : pos(0) {}
 
-	//! Reads the file from its start; false when fewer bytes than its size arrive.
+	//! Reads the file from its start; false when fewer bytes than its size arrive or the file
+	//! is larger than 256 MiB.
 	bool load(io::IReadFile* file);
 
 	u64 size() const { return bytes.size(); }

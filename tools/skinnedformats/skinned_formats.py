@@ -319,6 +319,38 @@ def _ms3d_many_vertices(triangle_count=23334):
     return ms3d(3, verts, tris, [("all", list(range(triangle_count)), 0)], [{"name": "m"}], [])
 
 
+def _b3d_brushes():
+    """Five brushes of up to six texture ids over one triangle each: the material rules."""
+    textures = [{"name": "a.png", "flags": 1, "blend": 2}, {"name": "lm.png", "flags": 1, "blend": 5},
+                {"name": "second.png", "flags": 0x10001, "blend": 2}]
+    brushes = [{"name": "lightmapped", "rgba": (1, 1, 1, 1), "textures": [0, 1]},
+               {"name": "see-through", "rgba": (1, 1, 1, 0.5), "textures": [0, 1]},
+               {"name": "gap", "rgba": (1, 1, 1, 1), "textures": [-1, 0]},
+               {"name": "swapped", "rgba": (1, 1, 1, 1), "textures": [2, 0]},
+               {"name": "crowded", "rgba": (1, 1, 1, 1), "textures": [0, -1, -1, -1, 1, 1]}]
+    verts = [{"pos": (0, 0, 0)}, {"pos": (1, 0, 0)}, {"pos": (0, 1, 0)}]
+    mesh = {"flags": 0, "vertices": verts, "tris": [(b, [(0, 1, 2)]) for b in range(5)]}
+    return b3d(textures, brushes, {"name": "root", "mesh": mesh}, brush_texture_count=6)
+
+
+def _b3d_vertex_cases():
+    """Vertex chunks: a moved node without normals, two texture-coordinate sets, one-float sets."""
+    tri = [(-1, [(0, 1, 2)])]
+    offset = {"name": "moved", "position": (1, 2, 3), "rotation": (1, 0, 0, 0),
+              "mesh": {"flags": 0, "vertices": [{"pos": (0, 0, 0)}, {"pos": (1, 0, 0)}, {"pos": (0, 1, 0)}],
+                       "tris": tri}}
+    two_sets = {"name": "two", "mesh": {"flags": 0, "sets": 2, "set_size": 2, "tris": tri,
+                                        "vertices": [{"pos": (0, 0, 0), "uv": (0.1, 0.2, 0.3, 0.4)},
+                                                     {"pos": (1, 0, 0), "uv": (0.5, 0.6, 0, 0)},
+                                                     {"pos": (0, 1, 0), "uv": (0.7, 0.8, 0, 0)}]}}
+    one_float = {"name": "one", "mesh": {"flags": 0, "sets": 2, "set_size": 1, "tris": tri,
+                                         "vertices": [{"pos": (0, 0, 0), "uv": (0.1, 0.2)},
+                                                      {"pos": (1, 0, 0), "uv": (0.5, 0.6)},
+                                                      {"pos": (0, 1, 0), "uv": (0.7, 0.8)}]}}
+    return {"moved_node.b3d": b3d([], [], offset), "two_sets.b3d": b3d([], [], two_sets),
+            "one_float_sets.b3d": b3d([], [], one_float), "empty.b3d": _chunk("BB3D", struct.pack("<i", 1))}
+
+
 def fixture_set():
     v4_weights = [((1, -1, -1), (100, 0, 0)), ((1, -1, -1), (100, 0, 0)),
                   ((0, -1, 1), (60, 30, 0)), ((0, -1, 1), (60, 30, 0)),
@@ -331,6 +363,8 @@ def fixture_set():
         "two_frames.md3": _md3_two_frames(),
         "ten_frames.md3": _md3_ten_frames(),
         "many_vertices.ms3d": _ms3d_many_vertices(),
+        "brushes.b3d": _b3d_brushes(),
+        **_b3d_vertex_cases(),
     }
 
 

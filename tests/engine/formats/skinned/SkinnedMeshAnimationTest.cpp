@@ -5,36 +5,15 @@
 #include <vector>
 
 #include "CSkinnedMesh.h"
+#include "SkinnedMeshTestSupport.h"
 
 using namespace zad;
 using scene::CSkinnedMesh;
 using scene::ISkinnedMesh;
+using namespace skinnedmesh;
 
 namespace
 {
-typedef ISkinnedMesh::SJoint SJoint;
-
-void addPositionKey(CSkinnedMesh& mesh, SJoint* joint, f32 frame, const core::vector3df& p)
-{
-	ISkinnedMesh::SPositionKey* k = mesh.createPositionKey(joint);
-	k->frame = frame;
-	k->position = p;
-}
-
-void addRotationKey(CSkinnedMesh& mesh, SJoint* joint, f32 frame, const core::quaternion& q)
-{
-	ISkinnedMesh::SRotationKey* k = mesh.createRotationKey(joint);
-	k->frame = frame;
-	k->rotation = q;
-}
-
-void addScaleKey(CSkinnedMesh& mesh, SJoint* joint, f32 frame, const core::vector3df& s)
-{
-	ISkinnedMesh::SScaleKey* k = mesh.createScaleKey(joint);
-	k->frame = frame;
-	k->scale = s;
-}
-
 //! One joint with position keys x = 0 at frame 0 and x = 10 at frame 10, plus a second joint
 //! whose track ends at frame 20.
 CSkinnedMesh* makeSlider()
@@ -356,4 +335,19 @@ TEST(SkinnedMeshBones, CreateJointsBuildsTheHierarchyAndTransfersRoundTrip)
 	holder->drop();
 	c.mesh->drop();
 	scene::registerBoneSceneNodeMaker(nullptr);
+}
+
+TEST(SkinnedMeshSkinning, JointsLeftWithoutKeysSkinToTheBindPose)
+{
+	Chain c = makeChain(1.0f);
+	scene::IMeshBuffer* b = c.mesh->getMeshBuffer(0u);
+	c.mesh->getMesh(10);
+	ASSERT_NE(core::vector3df(0, 2, 0), b->getPosition(1));
+	CSkinnedMesh* other = new CSkinnedMesh();
+	other->finalize();
+	EXPECT_FALSE(c.mesh->useAnimationFrom(other));
+	c.mesh->getMesh(5);
+	expectNear(core::vector3df(0, 2, 0), b->getPosition(1), "bind pose");
+	other->drop();
+	c.mesh->drop();
 }

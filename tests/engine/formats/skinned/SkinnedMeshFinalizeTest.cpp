@@ -7,46 +7,15 @@
 
 #include "CSkinnedMesh.h"
 #include "EngineLogCapture.h"
+#include "SkinnedMeshTestSupport.h"
 
 using namespace zad;
 using scene::CSkinnedMesh;
 using scene::ISkinnedMesh;
+using namespace skinnedmesh;
 
 namespace
 {
-typedef ISkinnedMesh::SJoint SJoint;
-
-scene::SSkinMeshBuffer* addBuffer(CSkinnedMesh& mesh, const std::vector<core::vector3df>& positions)
-{
-	scene::SSkinMeshBuffer* b = mesh.createBuffer();
-	for (const core::vector3df& p : positions)
-		b->standardVertices.push_back(
-			video::S3DVertex(p, core::vector3df(0, 0, 1), video::SColor(0xFFFFFFFFu), core::vector2df(0, 0)));
-	return b;
-}
-
-void addWeight(CSkinnedMesh& mesh, SJoint* joint, u16 buffer, u32 vertex, f32 influence)
-{
-	scene::SSkinWeight* w = mesh.createWeight(joint);
-	w->bufferIndex = buffer;
-	w->vertexIndex = vertex;
-	w->influence = influence;
-}
-
-void addPositionKey(CSkinnedMesh& mesh, SJoint* joint, f32 frame, const core::vector3df& p)
-{
-	ISkinnedMesh::SPositionKey* k = mesh.createPositionKey(joint);
-	k->frame = frame;
-	k->position = p;
-}
-
-void addRotationKey(CSkinnedMesh& mesh, SJoint* joint, f32 frame, const core::quaternion& q)
-{
-	ISkinnedMesh::SRotationKey* k = mesh.createRotationKey(joint);
-	k->frame = frame;
-	k->rotation = q;
-}
-
 struct TrackCase
 {
 	const char* name;

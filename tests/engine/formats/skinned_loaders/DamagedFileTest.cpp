@@ -89,7 +89,9 @@ TEST_P(DamagedFiles, GiveNullOrSoundMeshWithLogLine)
 	scene::IAnimatedMesh* mesh = load(bytes, c.asName);
 	EXPECT_EQ(c.loads, mesh != nullptr) << c.name;
 	if (*c.logText)
+	{
 		EXPECT_TRUE(log.contains(c.logText)) << c.name << ": no line with \"" << c.logText << "\"";
+	}
 	if (mesh)
 	{
 		mesh->getMesh(3);

@@ -1,12 +1,16 @@
 #include "FormatStockKinds.h"
 
+#include "CBSPMeshFileLoader.h"
 #include "CColladaMeshWriter.h"
+#include "COBJMeshFileLoader.h"
 #include "COCTLoader.h"
 #include "COgreMeshFileLoader.h"
 #include "CXMeshFileLoader.h"
 #include "CSTLMeshWriter.h"
 #include "CZadMeshWriter.h"
 #include "SceneKindRegistry.h"
+#include "SkinnedFormatKinds.h"
+#include "StaticMeshLoaderKinds.h"
 
 namespace zad
 {
@@ -48,6 +52,10 @@ IMeshWriter* makeSTLMeshWriter(ISceneManager* manager, io::IFileSystem*, video::
 
 void registerFormatStockKinds()
 {
+	registerSkinnedFormatKinds();
+	registerStaticMeshLoaderKinds();
+	registerQuake3StockKinds();
+	registerOBJStockKinds();
 	registerMeshLoaderKind(ESML_OCT, makeOCTLoader);
 	registerMeshLoaderKind(ESML_OGRE, makeOgreLoader);
 	registerMeshLoaderKind(ESML_X, makeXLoader);

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the stock mesh loaders and writers of this layer with the scene graph's kind
-// registry; safe to call more than once. The device factory calls it before it builds a
+// Registers every stock mesh loader, writer and node kind of this layer with the scene graph's
+// kind registry; safe to call more than once. The device factory calls it before it builds a
 // scene manager.
 namespace zad
 {

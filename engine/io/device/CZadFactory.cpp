@@ -1,14 +1,10 @@
 #include "CZadFactory.h"
 
-#include "CBSPMeshFileLoader.h"
 #include "CFileSystem.h"
-#include "COBJMeshFileLoader.h"
 #include "CSceneManager.h"
 #include "CTextureManager.h"
 #include "FormatStockKinds.h"
 #include "NodeStockKinds.h"
-#include "SkinnedFormatKinds.h"
-#include "StaticMeshLoaderKinds.h"
 
 namespace zad
 {
@@ -35,10 +31,6 @@ scene::ISceneManager* CZadFactory::createSceneManager(video::IVideoDriver* drive
                                                       gui::IGUIEnvironment* guiEnvironment)
 {
 	scene::registerFormatStockKinds();
-	scene::registerSkinnedFormatKinds();
-	scene::registerStaticMeshLoaderKinds();
-	scene::registerQuake3StockKinds();
-	scene::registerOBJStockKinds();
 	scene::registerNodeStockKinds();
 	return new scene::CSceneManager(driver, fs, cursorControl, nullptr, guiEnvironment);
 }

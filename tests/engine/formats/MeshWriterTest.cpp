@@ -459,3 +459,56 @@ TEST(ColladaMeshWriter, DocumentsAreSchemaValidAndLoadInPycollada)
 	box->drop();
 	mixed->drop();
 }
+
+TEST(MeshWriters, WrittenFilesLoadBackThroughTheEnginesLoaders)
+{
+	SceneFixture scene;
+	zadtest::TempDir dir;
+	AppPathScope root(dir.path());
+	// A buffer of each fixed layout: the XML format keeps them all; STL keeps the triangles.
+	video::S3DVertex2TCoords two;
+	two.Pos = core::vector3df(4, 5, 6);
+	two.TCoords2 = core::vector2df(0.25f, 0.75f);
+	std::vector<video::S3DVertex2TCoords> twos = {two, two, two};
+	twos[1].Pos = core::vector3df(5, 5, 6);
+	twos[2].Pos = core::vector3df(4, 6, 6);
+	scene::SMesh* mesh = makeMesh({makeBuffer<video::S3DVertex>({vertex(0, 0, 0), vertex(1, 0, 0), vertex(0, 1, 0), vertex(1, 1, 0)},
+																{0, 1, 2, 2, 1, 3}),
+								   makeBuffer(twos, {0, 1, 2})});
+	mesh->getMeshBuffer(1)->getMaterial().DiffuseColor = video::SColor(255, 10, 20, 30);
+
+	const struct
+	{
+		scene::EMESH_WRITER_TYPE type;
+		s32 flags;
+		const char* name;
+	} cases[] = {{scene::EMWT_ZAD_MESH, 0, "round.xml"}, {scene::EMWT_STL, 0, "round-text.stl"}, {scene::EMWT_STL, 2, "round-binary.stl"}};
+	for (const auto& c : cases)
+	{
+		scene::IMeshWriter* writer = writerOf(scene, c.type);
+		MemoryWriteFile file;
+		ASSERT_TRUE(writer->writeMesh(&file, mesh, c.flags)) << c.name;
+		writer->drop();
+		ASSERT_TRUE(zadtest::writeWholeFile(dir.file(c.name), file.Data));
+		scene::IAnimatedMesh* loaded = scene.manager->getMesh(c.name);
+		ASSERT_NE(nullptr, loaded) << c.name;
+		u32 triangles = 0;
+		for (u32 b = 0; b < loaded->getMeshBufferCount(); ++b)
+			triangles += loaded->getMeshBuffer(b)->getIndexCount() / 3;
+		EXPECT_EQ(3u, triangles) << c.name;
+		EXPECT_EQ(core::vector3df(0, 0, 0), loaded->getBoundingBox().MinEdge) << c.name;
+		EXPECT_EQ(core::vector3df(5, 6, 6), loaded->getBoundingBox().MaxEdge) << c.name;
+		if (c.type == scene::EMWT_ZAD_MESH)
+		{
+			// The XML format keeps the layouts, the colours and the second coordinates.
+			ASSERT_EQ(2u, loaded->getMeshBufferCount());
+			scene::IMeshBuffer* second = loaded->getMeshBuffer(1);
+			ASSERT_EQ(video::EVT_2TCOORDS, second->getVertexType());
+			EXPECT_EQ(core::vector2df(0.25f, 0.75f), static_cast<const video::S3DVertex2TCoords*>(second->getVertices())[0].TCoords2);
+			EXPECT_EQ(video::SColor(255, 10, 20, 30), second->getMaterial().DiffuseColor);
+			const u16* indices = static_cast<const u16*>(loaded->getMeshBuffer(0)->getIndices());
+			EXPECT_EQ((std::vector<u16>{0, 1, 2, 2, 1, 3}), std::vector<u16>(indices, indices + 6));
+		}
+	}
+	mesh->drop();
+}

@@ -678,6 +678,30 @@ def avm1_init_locals():
     return m
 
 
+@movie("Names in another case: members, variables and child clips (the kit finds them whatever "
+       "the case, in every movie version; the player keeps the case apart in version 7 and later)")
+def avm1_case():
+    m, k = base_movie()
+    clip = DefineSprite()
+    clip.show_frame()
+    m.place(m.define(clip), 2, name="Panel")
+    a = Asm(pool=True)
+    a.push("o", "Name", "first", 1)
+    a.init_object()
+    a.set_variable()
+    macros.trace(a, concat("same case ", Member(Var("o"), "Name")))
+    macros.trace(a, concat("other case ", Member(Var("o"), "name")))
+    macros.set_var(a, "Counter", 5)
+    macros.trace(a, concat("variable ", Var("counter")))
+    macros.trace(a, concat("child ", Var("panel")))
+    macros.trace(a, concat("child same case ", Var("Panel")))
+    end(a)
+    a.stop()
+    m.action(a)
+    m.show_frame()
+    return m
+
+
 # Animated movies: their pictures at the frame where everything has stopped are compared
 # with the independent player's (content within 320 x 320 pixels, the portrait screen's width).
 

@@ -159,6 +159,29 @@ TEST_F(ScriptGame, MethodsMembersAndTheMouseHandlerFlag)
 	EXPECT_TRUE(Capture.has("onPush frame 2"));
 }
 
+TEST_F(ScriptGame, AListenerRemovingTheRunningClipLetsItsHandlerFinish)
+{
+	load();
+	frame();
+	sprite_instance* movie = Movie.Root->get_root_movie();
+	smart_ptr<sprite_instance> btn = childSprite(childSprite(movie, "menu"), "btn");
+	ASSERT_TRUE(btn);
+	Capture.Log.OnCommand = [movie](character*, const std::string& command, const std::string&)
+	{
+		// The menu holding the button leaves the screen while the button's handler runs.
+		if (command == "Released")
+			movie->remove_at_depth(1);
+	};
+	call_method(btn->get_environment(), btn.get_ptr(), "onRelease", nullptr, 0);
+	EXPECT_EQ(movie->get_child_by_name("menu"), nullptr);
+	// The menu is gone; the button held here no longer reaches it.
+	EXPECT_EQ(btn->get_parent(), nullptr);
+	// The removed button answers calls harmlessly.
+	call_method(nullptr, btn.get_ptr(), "onRelease", nullptr, 0);
+	frame();
+	EXPECT_TRUE(Capture.has("frame 1")) << ::testing::PrintToString(Capture.Log.Lines);
+}
+
 TEST_F(ScriptGame, ParsedStringArgsIsAnArrayTheGameReads)
 {
 	load();

@@ -322,6 +322,16 @@ def avm1_objects():
     a.push("loc2")
     a.define_local2()
     macros.trace(a, concat("loc2 ", Var("loc2")))
+    # Dotted variable paths through plain objects.
+    a.push("nest", "inner", "deep", "value", 1)
+    a.init_object()
+    a.push(1)
+    a.init_object()
+    a.set_variable()
+    macros.trace(a, concat("dotted read ", Var("nest.inner.deep")))
+    macros.set_var(a, "nest.inner.deep", "changed")
+    macros.trace(a, concat("dotted write ", Member(Member(Var("nest"), "inner"), "deep")))
+    macros.trace(a, concat("dotted missing ", Var("nest.nothing.deep")))
     end(a)
     return one_frame(a)
 

@@ -131,7 +131,7 @@ character* child_named(sprite_instance* s, const tu_stringi& name)
 bool is_mouse_handler(const tu_stringi& name)
 {
 	for (const char* h : k_mouse_handlers)
-		if (name == h)
+		if (tu_stringi::equal(name.str(), h))
 			return true;
 	return false;
 }
@@ -148,7 +148,7 @@ int get_clip_property_index(const tu_stringi& name)
 	if (name.empty() || name.c_str()[0] != '_')
 		return -1;
 	for (int i = 0; i < PropertyCount; ++i)
-		if (name == k_property_names[i])
+		if (name.folded() == k_property_names[i])
 			return i;
 	return -1;
 }
@@ -346,28 +346,28 @@ bool character::get_member(const tu_stringi& name, as_value* val)
 	const int property = get_clip_property_index(name);
 	if (property >= 0)
 		return get_clip_property(this, property, val);
-	if (name == "_parent")
+	if (name.folded() == "_parent")
 	{
 		*val = m_parent ? as_value(m_parent) : as_value();
 		return m_parent != nullptr;
 	}
-	if (name == "_root")
+	if (name.folded() == "_root")
 	{
 		root* r = get_root();
 		*val = as_value(r ? static_cast<as_object*>(r->get_root_movie()) : nullptr);
 		return r != nullptr;
 	}
 	sprite_instance* s = as_sprite(this);
-	if (s && name == "enabled")
+	if (s && name.folded() == "enabled")
 	{
 		*val = as_value(s->get_enabled());
 		return true;
 	}
 	if (as_text_field* text = dynamic_cast<as_text_field*>(this))
 	{
-		if (name == "text" || name == "htmlText")
+		if (name.folded() == "text" || name.folded() == "htmltext")
 		{
-			*val = as_value(text->as_get_text(name == "htmlText"));
+			*val = as_value(text->as_get_text(name.folded() == "htmltext"));
 			return true;
 		}
 	}
@@ -396,16 +396,16 @@ void character::set_member(const tu_stringi& name, const as_value& val)
 		return;
 	}
 	sprite_instance* s = as_sprite(this);
-	if (s && name == "enabled")
+	if (s && name.folded() == "enabled")
 	{
 		s->set_enabled(val.to_bool());
 		return;
 	}
 	if (as_text_field* text = dynamic_cast<as_text_field*>(this))
 	{
-		if (name == "text" || name == "htmlText")
+		if (name.folded() == "text" || name.folded() == "htmltext")
 		{
-			text->as_set_text(val.to_string(), name == "htmlText");
+			text->as_set_text(val.to_string(), name.folded() == "htmltext");
 			return;
 		}
 	}

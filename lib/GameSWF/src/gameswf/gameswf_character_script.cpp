@@ -39,11 +39,16 @@ sprite_instance* this_sprite(const fn_call& fn)
 	return fn.this_ptr ? as_sprite(fn.this_ptr->cast_to_character()) : nullptr;
 }
 
-// A number a property can take: finite, else the property keeps its value.
+// A number a property can take: finite, else the property keeps its value. Values are kept
+// within what a float holds (positions and scales far beyond any screen).
 bool finite_number(const as_value& v, double* out)
 {
-	*out = v.to_number();
-	return std::isfinite(*out);
+	const double n = v.to_number();
+	if (!std::isfinite(n))
+		return false;
+	const double limit = 1e12;
+	*out = n < -limit ? -limit : (n > limit ? limit : n);
+	return true;
 }
 
 // Goto for gotoAndPlay/gotoAndStop: numbers count from 1, texts are labels (or numbers).
@@ -292,7 +297,10 @@ void set_clip_property(character* ch, int index, const as_value& val)
 		const double current = (index == 8 ? r.width() : r.height()) / 20.0;
 		if (current <= 0)
 			return;
-		const float factor = static_cast<float>(n / current);
+		const double ratio = n / current;
+		if (!(ratio < 1e12))
+			return;
+		const float factor = static_cast<float>(ratio);
 		float xs = m.get_x_scale(), ys = m.get_y_scale();
 		if (index == 8)
 			xs *= factor;

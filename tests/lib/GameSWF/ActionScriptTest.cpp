@@ -438,3 +438,20 @@ TEST(ScriptActions, ActionsLeftOutAreSkippedByLengthAndLoggedOnce)
 	EXPECT_LE(log.countContaining("action 0x94 is not supported"), 1u);
 	EXPECT_EQ(log.countContaining("the script is stopped"), 0u);
 }
+
+TEST(ScriptCorpus, TheWritersScriptMoviesRunWithoutFaults)
+{
+	for (const char* name : {"as_basic", "as_branches", "as_functions", "as_fscommand", "as_clip_handlers",
+							 "as_timeline", "as_big_pool", "menu_sample", "button_records"})
+	{
+		SCOPED_TRACE(name);
+		ScriptCapture capture;
+		LogCapture log;
+		LoadedMovie movie = loadMovie(corpusDir() + "/" + name + ".swf");
+		ASSERT_TRUE(movie);
+		for (int frame = 0; frame < 5; ++frame)
+			movie.Root->advance(1.0f / 25.0f);
+		EXPECT_EQ(log.countContaining("the script is stopped"), 0u)
+			<< (log.lines().empty() ? std::string() : log.lines().front());
+	}
+}

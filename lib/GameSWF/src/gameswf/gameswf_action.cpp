@@ -98,6 +98,14 @@ bool action_context::push(const as_value& v)
 	return true;
 }
 
+bool action_context::push(as_value&& v)
+{
+	if (stack.size() >= MaxStackSize)
+		return fault("more than %zu values on the stack", MaxStackSize);
+	stack.push_back(std::move(v));
+	return true;
+}
+
 sprite_instance* action_context::target_sprite() const
 {
 	character* ch = target.get_ptr();
@@ -697,7 +705,7 @@ bool action_context::op_push(const Uint8* p, const Uint8* end)
 		default:
 			return fault("push of unknown type %d", type);
 		}
-		if (!push(v))
+		if (!push(std::move(v)))
 			return false;
 	}
 	return true;

@@ -44,6 +44,7 @@ public:
 
 	bool pop(as_value* out);
 	bool push(const as_value& v);
+	bool push(as_value&& v);
 	sprite_instance* target_sprite() const;
 	as_environment* env() const;
 	character* root_movie() const;

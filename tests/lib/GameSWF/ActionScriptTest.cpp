@@ -455,3 +455,21 @@ TEST(ScriptCorpus, TheWritersScriptMoviesRunWithoutFaults)
 			<< (log.lines().empty() ? std::string() : log.lines().front());
 	}
 }
+
+TEST(ScriptTables, ReleasedTablesAreMadeAgainOnTheNextLoad)
+{
+	clear_standard_method_map();
+	clear_standard_property_map();
+	ScriptCapture capture;
+	LoadedMovie movie = loadMovie(fixturesDir() + "/script_game.swf");
+	ASSERT_TRUE(movie);
+	movie.Root->advance(1.0f / 25.0f);
+	sprite_instance* menu = childSprite(movie.Root->get_root_movie(), "menu");
+	ASSERT_TRUE(menu);
+	const as_value frame(3);
+	call_method(menu->get_environment(), menu, "gotoAndStop", &frame, 1);
+	EXPECT_EQ(menu->get_current_frame(), 2);
+	as_value v;
+	ASSERT_TRUE(menu->get_member("_CurrentFrame", &v));
+	EXPECT_EQ(v.to_int(), 3);
+}

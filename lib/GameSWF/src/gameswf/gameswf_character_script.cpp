@@ -9,6 +9,7 @@
 #include "gameswf_text_binding.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace gameswf
@@ -148,14 +149,27 @@ as_object* movieclip_proto(const character* ch)
 }
 } // namespace
 
+namespace
+{
+// Property numbers by folded name; made on first use, released at shut-down.
+std::unordered_map<std::string, int> s_property_map;
+} // namespace
+
 int get_clip_property_index(const tu_stringi& name)
 {
 	if (name.empty() || name.c_str()[0] != '_')
 		return -1;
-	for (int i = 0; i < PropertyCount; ++i)
-		if (name.folded() == k_property_names[i])
-			return i;
-	return -1;
+	if (s_property_map.empty())
+		for (int i = 0; i < PropertyCount; ++i)
+			s_property_map.emplace(k_property_names[i], i);
+	const auto it = s_property_map.find(name.folded());
+	return it == s_property_map.end() ? -1 : it->second;
+}
+
+void clear_standard_property_map()
+{
+	s_property_map.clear();
+	s_property_map.rehash(0);
 }
 
 bool get_clip_property(character* ch, int index, as_value* out)

@@ -75,11 +75,6 @@ struct Departure
 };
 
 const Departure k_departures[] = {
-	// DefineFunction2 preloads take registers in the file format's order this, arguments,
-	// super, _root, _parent, _global (the order the writer allocates); the player puts _global
-	// before _parent.
-	{"avm1_functions.swf", "trace _parent object", "trace _parent undefined", "preload order"},
-	{"avm1_functions.swf", "trace _global undefined", "trace _global object", "preload order"},
 	// Names are case-insensitive in every movie version (the game sets members by
 	// case-insensitive name); the player keeps the case apart in version 7 and later.
 	{"avm1_case.swf", "trace other case undefined", "trace other case first", "case-insensitive names"},

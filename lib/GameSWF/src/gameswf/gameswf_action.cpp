@@ -495,12 +495,13 @@ void script_function::call(const fn_call& fn)
 			as_object* proto = fn.this_ptr ? fn.this_ptr->get_proto() : nullptr;
 			preload(proto && proto->get_proto() ? as_value(proto->get_proto()) : as_value());
 		}
+		// _global before _parent: the order movies' registers are filled in by the players.
 		if (m_flags & PRELOAD_ROOT)
 			preload(as_value(ctx.root_movie()));
-		if (m_flags & PRELOAD_PARENT)
-			preload(base && base->get_parent() ? as_value(base->get_parent()) : as_value());
 		if (m_flags & PRELOAD_GLOBAL)
 			preload(as_value(vm->get_global()));
+		if (m_flags & PRELOAD_PARENT)
+			preload(base && base->get_parent() ? as_value(base->get_parent()) : as_value());
 		for (size_t i = 0; i < m_params.size(); ++i)
 		{
 			const parameter& p = m_params[i];

@@ -247,6 +247,26 @@ TEST(ScriptFaults, EachBadScriptStopsWithOneLogLineAndTheMovieKeepsPlaying)
 		EXPECT_EQ(log.countContaining(reason), 1u) << reason;
 }
 
+TEST(ScriptFaults, AFrameOfEndlessLoopsSpendsItsBudgetOnceAndTheNextFramePlays)
+{
+	as_vm::set_limits(1000, 40);
+	ScriptCapture capture;
+	LogCapture log;
+	{
+		LoadedMovie movie = loadMovie(fixturesDir() + "/script_budget.swf");
+		ASSERT_TRUE(movie);
+		for (int frame = 0; frame < 3; ++frame)
+			movie.Root->advance(1.0f / 25.0f);
+	}
+	as_vm::set_limits(10000000, 100);
+	// The frame's budget is four scripts' worth: three scripts spend their own, the fourth
+	// spends the frame's, and the rest of the frame is skipped under that one line; the next
+	// frame has a budget again.
+	EXPECT_EQ(log.countContaining("the script's instruction budget is spent"), 3u);
+	EXPECT_EQ(log.countContaining("the frame's instruction budget is spent"), 1u);
+	EXPECT_EQ(capture.Log.Lines, std::vector<std::string>{"frame 1"});
+}
+
 TEST(ScriptButton, UpStateDrawsHitStateHitsConditionActionsRun)
 {
 	ScriptCapture capture;

@@ -385,16 +385,23 @@ bool character::get_member(const tu_stringi& name, as_value* val)
 		*val = as_value(s->get_enabled());
 		return true;
 	}
-	if (as_text_field* text = dynamic_cast<as_text_field*>(this))
+	if (is(EDIT_TEXT) && (name.folded() == "text" || name.folded() == "htmltext"))
 	{
-		if (name.folded() == "text" || name.folded() == "htmltext")
+		if (as_text_field* text = dynamic_cast<as_text_field*>(this))
 		{
 			*val = as_value(text->as_get_text(name.folded() == "htmltext"));
 			return true;
 		}
 	}
-	if (find_slot(name))
+	if (const member* m = find_slot(name))
+	{
+		if (!m->m_getter && !m->m_setter)
+		{
+			*val = m->m_value;
+			return true;
+		}
 		return as_object::get_member(name, val);
+	}
 	if (s)
 	{
 		if (character* child = child_named(s, name))
@@ -423,9 +430,9 @@ void character::set_member(const tu_stringi& name, const as_value& val)
 		s->set_enabled(val.to_bool());
 		return;
 	}
-	if (as_text_field* text = dynamic_cast<as_text_field*>(this))
+	if (is(EDIT_TEXT) && (name.folded() == "text" || name.folded() == "htmltext"))
 	{
-		if (name.folded() == "text" || name.folded() == "htmltext")
+		if (as_text_field* text = dynamic_cast<as_text_field*>(this))
 		{
 			text->as_set_text(val.to_string(), name.folded() == "htmltext");
 			return;

@@ -391,13 +391,14 @@ def _add_simple_methods():
 
 _add_simple_methods()
 
-# DefineFunction2 preload order: each preloaded value takes the next register from 1.
-PRELOADS = ("this", "arguments", "super", "_root", "_parent", "_global")
+# DefineFunction2 preload order: each preloaded value takes the next register from 1. _global
+# comes before _parent, as the independent player fills them.
+PRELOADS = ("this", "arguments", "super", "_root", "_global", "_parent")
 
 
 class Function2(Asm):
     """A DefineFunction2 body. Preloaded values take registers 1, 2, ... in the fixed order
-    this, arguments, super, _root, _parent, _global; then each parameter gets the next
+    this, arguments, super, _root, _global, _parent; then each parameter gets the next
     register; `local(name)` allocates further registers."""
 
     def __init__(self, params=(), preload=(), suppress=()):

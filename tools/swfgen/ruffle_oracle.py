@@ -88,9 +88,12 @@ def ensure_player(ruffle_dir):
         return False
     prefix = os.path.join(ruffle_dir, "npm")
     os.makedirs(prefix, exist_ok=True)
-    done = subprocess.run([npm, "install", "--no-audit", "--no-fund", "--prefix", prefix,
-                           RUFFLE_PACKAGE], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                          timeout=300)
+    try:
+        done = subprocess.run([npm, "install", "--no-audit", "--no-fund", "--prefix", prefix,
+                               RUFFLE_PACKAGE], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              timeout=60)
+    except subprocess.TimeoutExpired:
+        return False
     package = os.path.join(prefix, "node_modules", "@ruffle-rs", "ruffle")
     if done.returncode != 0 or not os.path.exists(os.path.join(package, "ruffle.js")):
         sys.stderr.write(done.stderr.decode("utf-8", "replace"))

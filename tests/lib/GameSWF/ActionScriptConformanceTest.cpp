@@ -75,11 +75,11 @@ struct Departure
 };
 
 const Departure k_departures[] = {
-	// DefineFunction2 preloads take registers in the file format's order this, arguments,
-	// super, _root, _parent, _global (the order the writer allocates); the player puts _global
-	// before _parent.
-	{"avm1_functions.swf", "trace _parent object", "trace _parent undefined", "preload order"},
-	{"avm1_functions.swf", "trace _global undefined", "trace _global object", "preload order"},
+	// Names are case-insensitive in every movie version (the game sets members by
+	// case-insensitive name); the player keeps the case apart in version 7 and later.
+	{"avm1_case.swf", "trace other case undefined", "trace other case first", "case-insensitive names"},
+	{"avm1_case.swf", "trace variable undefined", "trace variable 5", "case-insensitive names"},
+	{"avm1_case.swf", "trace child undefined", "trace child _level0.Panel", "case-insensitive names"},
 };
 
 // Lines of the kit with the departures of the movie taken out (or put back as the player's).
@@ -135,6 +135,6 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AvmConformance,
 										   "avm1_strings.swf", "avm1_objects.swf", "avm1_arrays.swf",
 										   "avm1_functions.swf", "avm1_targets.swf", "avm1_frame_order.swf",
 										   "avm1_fscommand.swf", "avm1_init_locals.swf", "avm1_anim_script.swf",
-										   "avm1_anim_timeline.swf"),
+										   "avm1_anim_timeline.swf", "avm1_case.swf"),
 						 [](const ::testing::TestParamInfo<std::string>& info)
 						 { return info.param.substr(5, info.param.size() - 9); });

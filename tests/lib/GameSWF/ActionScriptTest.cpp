@@ -159,6 +159,29 @@ TEST_F(ScriptGame, MethodsMembersAndTheMouseHandlerFlag)
 	EXPECT_TRUE(Capture.has("onPush frame 2"));
 }
 
+TEST_F(ScriptGame, AListenerRemovingTheRunningClipLetsItsHandlerFinish)
+{
+	load();
+	frame();
+	sprite_instance* movie = Movie.Root->get_root_movie();
+	smart_ptr<sprite_instance> btn = childSprite(childSprite(movie, "menu"), "btn");
+	ASSERT_TRUE(btn);
+	Capture.Log.OnCommand = [movie](character*, const std::string& command, const std::string&)
+	{
+		// The menu holding the button leaves the screen while the button's handler runs.
+		if (command == "Released")
+			movie->remove_at_depth(1);
+	};
+	call_method(btn->get_environment(), btn.get_ptr(), "onRelease", nullptr, 0);
+	EXPECT_EQ(movie->get_child_by_name("menu"), nullptr);
+	// The menu is gone; the button held here no longer reaches it.
+	EXPECT_EQ(btn->get_parent(), nullptr);
+	// The removed button answers calls harmlessly.
+	call_method(nullptr, btn.get_ptr(), "onRelease", nullptr, 0);
+	frame();
+	EXPECT_TRUE(Capture.has("frame 1")) << ::testing::PrintToString(Capture.Log.Lines);
+}
+
 TEST_F(ScriptGame, ParsedStringArgsIsAnArrayTheGameReads)
 {
 	load();
@@ -222,6 +245,26 @@ TEST(ScriptFaults, EachBadScriptStopsWithOneLogLineAndTheMovieKeepsPlaying)
 							   "nested deeper", "a text of more than", "arguments asked", "instruction budget",
 							   "runs past the end"})
 		EXPECT_EQ(log.countContaining(reason), 1u) << reason;
+}
+
+TEST(ScriptFaults, AFrameOfEndlessLoopsSpendsItsBudgetOnceAndTheNextFramePlays)
+{
+	as_vm::set_limits(1000, 40);
+	ScriptCapture capture;
+	LogCapture log;
+	{
+		LoadedMovie movie = loadMovie(fixturesDir() + "/script_budget.swf");
+		ASSERT_TRUE(movie);
+		for (int frame = 0; frame < 3; ++frame)
+			movie.Root->advance(1.0f / 25.0f);
+	}
+	as_vm::set_limits(10000000, 100);
+	// The frame's budget is four scripts' worth: three scripts spend their own, the fourth
+	// spends the frame's, and the rest of the frame is skipped under that one line; the next
+	// frame has a budget again.
+	EXPECT_EQ(log.countContaining("the script's instruction budget is spent"), 3u);
+	EXPECT_EQ(log.countContaining("the frame's instruction budget is spent"), 1u);
+	EXPECT_EQ(capture.Log.Lines, std::vector<std::string>{"frame 1"});
 }
 
 TEST(ScriptButton, UpStateDrawsHitStateHitsConditionActionsRun)
@@ -414,4 +457,39 @@ TEST(ScriptActions, ActionsLeftOutAreSkippedByLengthAndLoggedOnce)
 	EXPECT_LE(log.countContaining("action 0x08 is not supported"), 1u);
 	EXPECT_LE(log.countContaining("action 0x94 is not supported"), 1u);
 	EXPECT_EQ(log.countContaining("the script is stopped"), 0u);
+}
+
+TEST(ScriptCorpus, TheWritersScriptMoviesRunWithoutFaults)
+{
+	for (const char* name : {"as_basic", "as_branches", "as_functions", "as_fscommand", "as_clip_handlers",
+							 "as_timeline", "as_big_pool", "menu_sample", "button_records"})
+	{
+		SCOPED_TRACE(name);
+		ScriptCapture capture;
+		LogCapture log;
+		LoadedMovie movie = loadMovie(corpusDir() + "/" + name + ".swf");
+		ASSERT_TRUE(movie);
+		for (int frame = 0; frame < 5; ++frame)
+			movie.Root->advance(1.0f / 25.0f);
+		EXPECT_EQ(log.countContaining("the script is stopped"), 0u)
+			<< (log.lines().empty() ? std::string() : log.lines().front());
+	}
+}
+
+TEST(ScriptTables, ReleasedTablesAreMadeAgainOnTheNextLoad)
+{
+	clear_standard_method_map();
+	clear_standard_property_map();
+	ScriptCapture capture;
+	LoadedMovie movie = loadMovie(fixturesDir() + "/script_game.swf");
+	ASSERT_TRUE(movie);
+	movie.Root->advance(1.0f / 25.0f);
+	sprite_instance* menu = childSprite(movie.Root->get_root_movie(), "menu");
+	ASSERT_TRUE(menu);
+	const as_value frame(3);
+	call_method(menu->get_environment(), menu, "gotoAndStop", &frame, 1);
+	EXPECT_EQ(menu->get_current_frame(), 2);
+	as_value v;
+	ASSERT_TRUE(menu->get_member("_CurrentFrame", &v));
+	EXPECT_EQ(v.to_int(), 3);
 }

@@ -11,6 +11,8 @@ script_faults.swf  one bad script per frame 0..8 (stack underflow, a jump out of
                    end, a doubling string, a huge extract, a loop without end, a truncated
                    record), each followed in the same frame by a good block tracing "alive N";
                    frame 9 traces "done" and stops
+script_budget.swf  frame 0: six scripts that loop without end, then one tracing "after";
+                   frame 1 traces "frame 1" and stops
 script_button.swf  a DefineButton2 "button" (up state: a 40x20 red rectangle at 10,10; hit: a
                    60x40 rectangle; over: a blue one) whose condition actions trace "pressed"
                    on press and send fscommand "Clicked" on release
@@ -167,6 +169,27 @@ def faults():
     return m
 
 
+def budget():
+    m = Movie()
+    for _ in range(6):
+        a = Asm()
+        a.label("spin")
+        a.jump("spin")
+        m.action(a)
+    after = Asm()
+    after.push("after")
+    after.trace()
+    m.action(after)
+    m.show_frame()
+    b = Asm()
+    b.push("frame 1")
+    b.trace()
+    b.stop()
+    m.action(b)
+    m.show_frame()
+    return m
+
+
 def button():
     m = Movie()
     k = Kit(m)
@@ -191,7 +214,8 @@ def button():
 def main(argv):
     out = argv[1]
     os.makedirs(out, exist_ok=True)
-    for name, fn in (("script_game", game), ("script_faults", faults), ("script_button", button)):
+    for name, fn in (("script_game", game), ("script_faults", faults), ("script_button", button),
+                     ("script_budget", budget)):
         with open(os.path.join(out, name + ".swf"), "wb") as f:
             f.write(fn().bytes())
     return 0

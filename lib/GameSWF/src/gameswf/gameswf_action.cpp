@@ -64,7 +64,6 @@ void register_trace_callback(trace_callback callback)
 action_context::action_context(as_vm* vm_, character* base_, movie_definition_def* code_owner_, int version_)
 	: vm(vm_), base(base_), target(base_), code_owner(code_owner_), version(version_)
 {
-	pool = std::make_shared<std::vector<std::string>>();
 }
 
 bool action_context::fault(const char* format, ...)
@@ -96,6 +95,14 @@ bool action_context::push(const as_value& v)
 	if (stack.size() >= MaxStackSize)
 		return fault("more than %zu values on the stack", MaxStackSize);
 	stack.push_back(v);
+	return true;
+}
+
+bool action_context::push(as_value&& v)
+{
+	if (stack.size() >= MaxStackSize)
+		return fault("more than %zu values on the stack", MaxStackSize);
+	stack.push_back(std::move(v));
 	return true;
 }
 
@@ -206,15 +213,16 @@ character* action_context::find_target(const std::string& path) const
 as_value action_context::get_variable(const std::string& name)
 {
 	as_value v;
+	// A dotted path walks members from its first name (a local, a clip, _root, ...): objects
+	// and clips alike.
+	if (name.find_first_of("/:") == std::string::npos && name.find('.') != std::string::npos)
+	{
+		resolve_dotted(name, name.size(), &v);
+		return v;
+	}
 	std::string path, var;
 	if (parse_variable_path(name, &path, &var))
 	{
-		as_value owner;
-		if (path.find_first_of("./:") == std::string::npos && get_plain_variable(path, &owner) && owner.to_object())
-		{
-			owner.to_object()->get_member(var, &v);
-			return v;
-		}
 		character* ch = find_target(path);
 		if (ch)
 			ch->get_member(tu_stringi(var), &v);
@@ -227,6 +235,35 @@ as_value action_context::get_variable(const std::string& name)
 	}
 	get_plain_variable(name, &v);
 	return v;
+}
+
+bool action_context::resolve_dotted(const std::string& path, size_t end, as_value* out)
+{
+	size_t dot = path.find('.');
+	if (dot == std::string::npos || dot > end)
+		dot = end;
+	as_value v;
+	if (!get_plain_variable(path.substr(0, dot), &v))
+		return false;
+	int parts = 0;
+	while (dot < end)
+	{
+		if (++parts > 256)
+			return false;
+		size_t next = path.find('.', dot + 1);
+		if (next == std::string::npos || next > end)
+			next = end;
+		const std::string part = path.substr(dot + 1, next - dot - 1);
+		as_value member;
+		if (part == "_parent" && v.to_character())
+			member = v.to_character()->get_parent() ? as_value(v.to_character()->get_parent()) : as_value();
+		else if (!get_value_member(v, part, &member))
+			return false;
+		v = member;
+		dot = next;
+	}
+	*out = v;
+	return true;
 }
 
 bool action_context::get_plain_variable(const std::string& name, as_value* v)
@@ -250,15 +287,20 @@ bool action_context::get_plain_variable(const std::string& name, as_value* v)
 
 void action_context::set_variable(const std::string& name, const as_value& val)
 {
+	if (name.find_first_of("/:") == std::string::npos && name.find('.') != std::string::npos)
+	{
+		const size_t last = name.rfind('.');
+		as_value owner;
+		if (last > 0 && last + 1 < name.size() && resolve_dotted(name, last, &owner) && owner.to_object())
+		{
+			smart_ptr<as_object> keep(owner.to_object());
+			owner.to_object()->set_member(tu_stringi(name.substr(last + 1)), val);
+		}
+		return;
+	}
 	std::string path, var;
 	if (parse_variable_path(name, &path, &var))
 	{
-		as_value owner;
-		if (path.find_first_of("./:") == std::string::npos && get_plain_variable(path, &owner) && owner.to_object())
-		{
-			owner.to_object()->set_member(var, val);
-			return;
-		}
 		character* ch = find_target(path);
 		if (ch)
 			ch->set_member(tu_stringi(var), val);
@@ -453,12 +495,13 @@ void script_function::call(const fn_call& fn)
 			as_object* proto = fn.this_ptr ? fn.this_ptr->get_proto() : nullptr;
 			preload(proto && proto->get_proto() ? as_value(proto->get_proto()) : as_value());
 		}
+		// _global before _parent: the order movies' registers are filled in by the players.
 		if (m_flags & PRELOAD_ROOT)
 			preload(as_value(ctx.root_movie()));
-		if (m_flags & PRELOAD_PARENT)
-			preload(base && base->get_parent() ? as_value(base->get_parent()) : as_value());
 		if (m_flags & PRELOAD_GLOBAL)
 			preload(as_value(vm->get_global()));
+		if (m_flags & PRELOAD_PARENT)
+			preload(base && base->get_parent() ? as_value(base->get_parent()) : as_value());
 		for (size_t i = 0; i < m_params.size(); ++i)
 		{
 			const parameter& p = m_params[i];
@@ -663,7 +706,7 @@ bool action_context::op_push(const Uint8* p, const Uint8* end)
 		default:
 			return fault("push of unknown type %d", type);
 		}
-		if (!push(v))
+		if (!push(std::move(v)))
 			return false;
 	}
 	return true;

@@ -116,6 +116,8 @@ as_vm* get_vm(const character* ch);
 //! any load (later loads make it when missing), released at shut-down.
 void standard_method_map_init();
 void clear_standard_method_map();
+//! Releases the table of clip property names (made again on the next use).
+void clear_standard_property_map();
 
 
 //! Registers the loaders of the script tags: DoInitAction and DefineButton2.

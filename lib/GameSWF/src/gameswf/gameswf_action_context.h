@@ -44,6 +44,7 @@ public:
 
 	bool pop(as_value* out);
 	bool push(const as_value& v);
+	bool push(as_value&& v);
 	sprite_instance* target_sprite() const;
 	as_environment* env() const;
 	character* root_movie() const;
@@ -59,6 +60,8 @@ public:
 private:
 	bool find_special(const std::string& name, as_value* out) const;
 	bool get_plain_variable(const std::string& name, as_value* v);
+	//! The value of the dotted path up to end ("a.b.c"); false when a part is missing.
+	bool resolve_dotted(const std::string& path, size_t end, as_value* out);
 	character* target_for_functions() const;
 
 	// Opcode groups, kept out of run() so a deep chain of calls stays light on the stack.

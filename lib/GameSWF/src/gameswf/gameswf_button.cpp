@@ -157,6 +157,14 @@ button_character_instance::button_character_instance(button_character_definition
 			static_cast<sprite_instance*>(ch.get_ptr())->construct();
 }
 
+button_character_instance::~button_character_instance()
+{
+	// State characters held elsewhere must not reach this button any more.
+	for (auto* list : {&m_up, &m_hit})
+		for (auto& ch : *list)
+			ch->set_parent(nullptr);
+}
+
 void button_character_instance::display()
 {
 	if (!m_visible)

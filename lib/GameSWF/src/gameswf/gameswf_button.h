@@ -67,6 +67,7 @@ class button_character_instance : public character
 {
 public:
 	button_character_instance(button_character_definition* def, character* parent, int id);
+	~button_character_instance() override;
 
 	void display() override;
 	void advance(float delta_time) override;

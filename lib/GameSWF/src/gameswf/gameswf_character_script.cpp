@@ -9,6 +9,7 @@
 #include "gameswf_text_binding.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace gameswf
@@ -39,11 +40,16 @@ sprite_instance* this_sprite(const fn_call& fn)
 	return fn.this_ptr ? as_sprite(fn.this_ptr->cast_to_character()) : nullptr;
 }
 
-// A number a property can take: finite, else the property keeps its value.
+// A number a property can take: finite, else the property keeps its value. Values are kept
+// within what a float holds (positions and scales far beyond any screen).
 bool finite_number(const as_value& v, double* out)
 {
-	*out = v.to_number();
-	return std::isfinite(*out);
+	const double n = v.to_number();
+	if (!std::isfinite(n))
+		return false;
+	const double limit = 1e12;
+	*out = n < -limit ? -limit : (n > limit ? limit : n);
+	return true;
 }
 
 // Goto for gotoAndPlay/gotoAndStop: numbers count from 1, texts are labels (or numbers).
@@ -131,7 +137,7 @@ character* child_named(sprite_instance* s, const tu_stringi& name)
 bool is_mouse_handler(const tu_stringi& name)
 {
 	for (const char* h : k_mouse_handlers)
-		if (name == h)
+		if (tu_stringi::equal(name.str(), h))
 			return true;
 	return false;
 }
@@ -143,14 +149,27 @@ as_object* movieclip_proto(const character* ch)
 }
 } // namespace
 
+namespace
+{
+// Property numbers by folded name; made on first use, released at shut-down.
+std::unordered_map<std::string, int> s_property_map;
+} // namespace
+
 int get_clip_property_index(const tu_stringi& name)
 {
 	if (name.empty() || name.c_str()[0] != '_')
 		return -1;
-	for (int i = 0; i < PropertyCount; ++i)
-		if (name == k_property_names[i])
-			return i;
-	return -1;
+	if (s_property_map.empty())
+		for (int i = 0; i < PropertyCount; ++i)
+			s_property_map.emplace(k_property_names[i], i);
+	const auto it = s_property_map.find(name.folded());
+	return it == s_property_map.end() ? -1 : it->second;
+}
+
+void clear_standard_property_map()
+{
+	s_property_map.clear();
+	s_property_map.rehash(0);
 }
 
 bool get_clip_property(character* ch, int index, as_value* out)
@@ -292,7 +311,10 @@ void set_clip_property(character* ch, int index, const as_value& val)
 		const double current = (index == 8 ? r.width() : r.height()) / 20.0;
 		if (current <= 0)
 			return;
-		const float factor = static_cast<float>(n / current);
+		const double ratio = n / current;
+		if (!(ratio < 1e12))
+			return;
+		const float factor = static_cast<float>(ratio);
 		float xs = m.get_x_scale(), ys = m.get_y_scale();
 		if (index == 8)
 			xs *= factor;
@@ -346,33 +368,40 @@ bool character::get_member(const tu_stringi& name, as_value* val)
 	const int property = get_clip_property_index(name);
 	if (property >= 0)
 		return get_clip_property(this, property, val);
-	if (name == "_parent")
+	if (name.folded() == "_parent")
 	{
 		*val = m_parent ? as_value(m_parent) : as_value();
 		return m_parent != nullptr;
 	}
-	if (name == "_root")
+	if (name.folded() == "_root")
 	{
 		root* r = get_root();
 		*val = as_value(r ? static_cast<as_object*>(r->get_root_movie()) : nullptr);
 		return r != nullptr;
 	}
 	sprite_instance* s = as_sprite(this);
-	if (s && name == "enabled")
+	if (s && name.folded() == "enabled")
 	{
 		*val = as_value(s->get_enabled());
 		return true;
 	}
-	if (as_text_field* text = dynamic_cast<as_text_field*>(this))
+	if (is(EDIT_TEXT) && (name.folded() == "text" || name.folded() == "htmltext"))
 	{
-		if (name == "text" || name == "htmlText")
+		if (as_text_field* text = dynamic_cast<as_text_field*>(this))
 		{
-			*val = as_value(text->as_get_text(name == "htmlText"));
+			*val = as_value(text->as_get_text(name.folded() == "htmltext"));
 			return true;
 		}
 	}
-	if (find_slot(name))
+	if (const member* m = find_slot(name))
+	{
+		if (!m->m_getter && !m->m_setter)
+		{
+			*val = m->m_value;
+			return true;
+		}
 		return as_object::get_member(name, val);
+	}
 	if (s)
 	{
 		if (character* child = child_named(s, name))
@@ -396,16 +425,16 @@ void character::set_member(const tu_stringi& name, const as_value& val)
 		return;
 	}
 	sprite_instance* s = as_sprite(this);
-	if (s && name == "enabled")
+	if (s && name.folded() == "enabled")
 	{
 		s->set_enabled(val.to_bool());
 		return;
 	}
-	if (as_text_field* text = dynamic_cast<as_text_field*>(this))
+	if (is(EDIT_TEXT) && (name.folded() == "text" || name.folded() == "htmltext"))
 	{
-		if (name == "text" || name == "htmlText")
+		if (as_text_field* text = dynamic_cast<as_text_field*>(this))
 		{
-			text->as_set_text(val.to_string(), name == "htmlText");
+			text->as_set_text(val.to_string(), name.folded() == "htmltext");
 			return;
 		}
 	}

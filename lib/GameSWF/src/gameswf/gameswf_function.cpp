@@ -31,7 +31,7 @@ as_object* as_function::get_prototype_object()
 
 bool as_function::get_member(const tu_stringi& name, as_value* val)
 {
-	if (name == "prototype")
+	if (name.folded() == "prototype")
 	{
 		*val = as_value(get_prototype_object());
 		return true;

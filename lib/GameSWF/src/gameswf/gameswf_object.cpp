@@ -278,7 +278,7 @@ bool as_array::get_member(const tu_stringi& name, as_value* val)
 		}
 		return as_object::get_member(name, val);
 	}
-	if (name == "length")
+	if (name.folded() == "length")
 	{
 		*val = as_value(static_cast<double>(m_elements.size()));
 		return true;
@@ -295,7 +295,7 @@ void as_array::set_member(const tu_stringi& name, const as_value& val)
 			log_error("actions: array index %zu is past the largest array; not set", index);
 		return;
 	}
-	if (name == "length")
+	if (name.folded() == "length")
 	{
 		const double n = val.to_number();
 		if (std::isnan(n) || n < 0)

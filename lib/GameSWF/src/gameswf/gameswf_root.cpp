@@ -23,7 +23,6 @@ root::root(movie_definition_def* def, player* owner)
 	owner_scope scope(this);
 	m_vm = new as_vm(this);
 	m_movie = new sprite_instance(def, def, def, this, nullptr, -1);
-	m_movie->set_name("_level0");
 	// The first frame's actions wait for the first advance: the game holds the root by then
 	// and can answer the commands they send.
 	m_movie->construct();

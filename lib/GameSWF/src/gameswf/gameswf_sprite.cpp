@@ -227,7 +227,11 @@ sprite_instance::sprite_instance(character_def* def, timeline_def* timeline, mov
 {
 }
 
-sprite_instance::~sprite_instance() = default;
+sprite_instance::~sprite_instance()
+{
+	// Children held elsewhere (a script, the game) must not reach this sprite any more.
+	m_display_list.clear();
+}
 
 root* sprite_instance::get_root() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // What scripts need of an edit-text character: its text and HTML text. The edit-text
-// character implements this next to its character base; scripts then read and write "text"
-// and "htmlText" (and, as for every clip, "_visible" and "_alpha").
+// character (class test EDIT_TEXT) implements this next to its character base; scripts then
+// read and write "text" and "htmlText" (and, as for every clip, "_visible" and "_alpha").
 #include <string>
 
 namespace gameswf

@@ -21,13 +21,6 @@ const float Gutter = 40.0f;
 // Filter amounts beyond this many pixels would make glyph pictures larger than any atlas.
 const float MaxFilterPixels = 64.0f;
 
-float read_fixed_le(const Uint8* p)
-{
-	const Sint32 v = static_cast<Sint32>(static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8) |
-										 (static_cast<Uint32>(p[2]) << 16) | (static_cast<Uint32>(p[3]) << 24));
-	return static_cast<float>(v) / 65536.0f;
-}
-
 Uint8 filter_pixels(float amount)
 {
 	if (!(amount > 0))

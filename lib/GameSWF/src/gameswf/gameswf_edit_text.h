@@ -4,6 +4,7 @@
 // its layout (word wrap, multiline, alignment, margins, indent, leading, autosize) into glyph
 // runs, and its drawing with the glow, drop-shadow and blur passes of its filters.
 #include "gameswf_text.h"
+#include "gameswf_text_binding.h"
 
 #include <map>
 #include <string>
@@ -76,7 +77,7 @@ struct text_filter_pass
 //! others are skipped.
 std::vector<text_filter_pass> text_filter_passes(const effect& e);
 
-class edit_text_character : public character
+class edit_text_character : public character, public as_text_field
 {
 public:
 	edit_text_character(edit_text_character_def* def, character* parent, int id);
@@ -96,6 +97,10 @@ public:
 	void set_text(const std::string& text) { set_text_value(text, false); }
 	void set_html_text(const std::string& html) { set_text_value(html, true); }
 	bool is_html() const { return m_value_is_html; }
+
+	// Scripts read and write "text" and "htmlText" through these.
+	std::string as_get_text(bool html) const override { return html ? get_html_text() : get_text(); }
+	void as_set_text(const std::string& text, bool html) override { set_text_value(text, html); }
 
 	//! Opacity in percent (the colour transform's alpha factor).
 	float get_alpha() const;

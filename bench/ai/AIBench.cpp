@@ -55,7 +55,7 @@ struct Level
 {
 	explicit Level(bool everyFrame)
 	{
-		AIBrain::s_updateQueue.Clear();
+		CharAI::s_updateQueue.Clear();
 		for (size_t i = 0; i < 55; ++i)
 		{
 			const bool monster = i < 50;
@@ -79,7 +79,7 @@ struct Level
 	{
 		for (auto& b : brains)
 			b->Update(40);
-		AIBrain::s_updateQueue.IncUpdateQueue(40);
+		CharAI::s_updateQueue.IncUpdateQueue(40);
 	}
 	std::vector<AIPerceived> others;
 	std::vector<std::unique_ptr<BenchOwner>> owners;
@@ -167,7 +167,7 @@ struct CharLevel
 			e.faction = 2;
 			e.relation = -1;
 		});
-		AIBrain::s_updateQueue.Clear();
+		CharAI::s_updateQueue.Clear();
 		objects.reset(new ObjectManager());
 		for (int i = 0; i < 55; ++i)
 		{
@@ -204,7 +204,7 @@ void BM_CharactersWithAI_Engine(benchmark::State& state)
 	{
 		for (AICharacter* c : level.chars)
 			c->Update();
-		AIBrain::s_updateQueue.IncUpdateQueue(40);
+		CharAI::s_updateQueue.IncUpdateQueue(40);
 	}
 }
 BENCHMARK(BM_CharactersWithAI_Engine)->Unit(benchmark::kMicrosecond);

@@ -114,7 +114,7 @@ void PreCacheLevelAI()
 
 void UpdateLevelAI(zad::s32 dtMs)
 {
-	AIBrain::s_updateQueue.IncUpdateQueue(dtMs);
+	CharAI::IncUpdateQueue(dtMs);
 }
 
 void EndLevelAI()
@@ -130,7 +130,7 @@ void EndLevelAI()
 
 void ClearLevelAITurns()
 {
-	AIBrain::s_updateQueue.Clear();
+	CharAI::s_updateQueue.Clear();
 }
 
 ProjectileManager* GetLevelProjectiles()

@@ -1,11 +1,12 @@
 #include "ApplicationInteractivesHost.h"
 
 #include "Application.h"
+#include "LevelInteractivesHost.h"
 #include "SoundManager.h"
 
 namespace
 {
-class ApplicationInteractivesHost : public InteractivesHost
+class ApplicationInteractivesHost : public LevelInteractivesHost
 {
 public:
 	void LoadLevel(const char* fileName, int entry) override

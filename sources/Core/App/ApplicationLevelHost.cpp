@@ -72,72 +72,48 @@ Door* asDoor(ObjectBase* object)
 	return object && object->GetCategory() == OBJCAT_DOOR ? dynamic_cast<Door*>(object) : nullptr;
 }
 
-//! The AI of the character whose hook script is the one running; null when none runs.
-AICharacter* runningHookCharacter()
-{
-	return dynamic_cast<AICharacter*>(AIBrain::s_externScriptCallQueue.GetRunningCharacter());
-}
-
-//! AISetHP: the HP := the percentage of the total; a rise regenerates the difference (capped
-//! at the maximum). The HP hooks are armed again either way.
-void setHPPercent(AICharacter& character, int percent)
-{
-	const zad::s64 target = static_cast<zad::s64>(AIPercentOfHP(percent, character.GetTotalHP())) * 256;
-	const zad::s64 current = character.PROPS_GetRaw(k_propHP);
-	if (target < current)
-		character.SetHP(static_cast<int>(target / 256));
-	else if (target > current)
-	{
-		const zad::s64 gain = target - current;
-		character.RegenHP(static_cast<zad::s32>(gain > 0x7FFFFFFF ? 0x7FFFFFFF : gain));
-	}
-	character.Brain().Hooks().RearmHP();
-}
-
 //! The hook commands act on the AI of the running hook's character and on nothing otherwise.
 void runHookCommand(const Structs::ScriptCmd& data)
 {
-	AICharacter* const running = runningHookCharacter();
+	Character* const running = CharAI::GetRunningExternalScriptCharacter();
 	if (!running)
 		return;
 	switch (data.commandId)
 	{
 	case k_cmdAIEnableTimer:
 		if (const auto* d = dynamic_cast<const Structs::AIEnableTimer*>(&data))
-			running->Brain().Hooks().CmdEnableTimer(d->on);
+			running->AICmd_EnableTimer(d->on);
 		break;
 	case k_cmdAIResetTimer:
-		running->Brain().Hooks().CmdResetTimer();
+		running->AICmd_ResetTimer();
 		break;
 	case k_cmdAISetHP:
 		if (const auto* d = dynamic_cast<const Structs::AISetHP*>(&data))
-			setHPPercent(*running, d->percentage);
+			running->AICmd_SetHP(d->percentage);
 		break;
 	case k_cmdAIChangeScript:
 		if (const auto* d = dynamic_cast<const Structs::AIChangeScript*>(&data))
 		{
-			AICharacter* who = running;
+			Character* who = running;
 			if (!d->character.empty())
 			{
 				ObjectHandle named = objectNamed(d->character);
-				who = dynamic_cast<AICharacter*>(asCharacter(named.GetObject()));
+				who = asCharacter(named.GetObject());
 			}
 			if (who)
-				who->Brain().SetExternalScript(d->hookSet.c_str(), false);
+				who->AICmd_ChangeScript(d->hookSet.c_str());
 		}
 		break;
 	case k_cmdAIDoSkill:
 		if (const auto* d = dynamic_cast<const Structs::AIDoSkill*>(&data))
 		{
-			if (d->skill == -1)
-				break;
+			GameObject* target = nullptr;
 			if (!d->target.empty())
 			{
 				ObjectHandle named = objectNamed(d->target);
-				if (GameObject* target = named)
-					running->AI_SetTarget(target);
+				target = named;
 			}
-			running->AI_UseSkill(d->skill);
+			running->AICmd_DoSkill(d->skill, target);
 		}
 		break;
 	default:

@@ -2,8 +2,6 @@
 
 #include "Character.h"
 
-AIUpdateQueue AIBrain::s_updateQueue;
-AIExternScriptCallQueue AIBrain::s_externScriptCallQueue;
 IAIScriptHost* AIBrain::s_scriptHost = nullptr;
 
 namespace
@@ -17,21 +15,21 @@ Character* CharacterOf(AIAggroNode* node)
 
 AIBrain::AIBrain(IAIOwner& owner) : m_owner(owner)
 {
-	s_updateQueue.Add(this);
+	CharAI::s_updateQueue.Add(this);
 }
 
 AIBrain::~AIBrain()
 {
-	s_updateQueue.Remove(this);
+	CharAI::s_updateQueue.Remove(this);
 	OnTerminate();
 	m_script.reset();
 	// No queued hook call and no damage over time may name a character that is gone. Every
 	// member of the turn queue is an AI.
 	Character* const self = m_owner.AIGetCharacter();
-	s_externScriptCallQueue.Purge(self);
+	CharAI::s_externScriptCallQueue.Purge(self);
 	if (self)
 	{
-		for (IAITurnMember* member : s_updateQueue.GetQueue())
+		for (IAITurnMember* member : CharAI::s_updateQueue.GetQueue())
 			static_cast<AIBrain*>(member)->m_dots.ForgetSource(self);
 	}
 }
@@ -330,7 +328,7 @@ void AIBrain::Update(zad::s32 dtMs)
 	for (const char* hook : fire)
 		CallHook(hook);
 	if (s_scriptHost)
-		s_externScriptCallQueue.Advance(*s_scriptHost);
+		CharAI::s_externScriptCallQueue.Advance(*s_scriptHost);
 	m_owner.AIPerceive(myTurn, dtMs);
 	if (m_script)
 		m_script->OnUpdate();
@@ -359,7 +357,7 @@ void AIBrain::CallHook(const char* hook)
 	const zad::s32 id = m_hooks.GetHook(hook);
 	if (id < 0 || !s_scriptHost)
 		return;
-	s_externScriptCallQueue.Call(*s_scriptHost, id, m_owner.AIGetCharacter());
+	CharAI::s_externScriptCallQueue.Call(*s_scriptHost, id, m_owner.AIGetCharacter());
 }
 
 Character* AIBrain::GetMinion(zad::s32 skillIndex) const

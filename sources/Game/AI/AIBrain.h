@@ -8,7 +8,7 @@
 #include "AIEventRoute.h"
 #include "AIHooks.h"
 #include "AITimedEffects.h"
-#include "AIUpdateQueue.h"
+#include "CharAI.h"
 #include "CharAIScript.h"
 
 #include "ObjectHandle.h"
@@ -96,7 +96,7 @@ public:
 
 	// IAITurnMember
 	bool IsTurnEligible() const override;
-	bool IsMyTurn() const { return s_updateQueue.IsMyTurn(this); }
+	bool IsMyTurn() const { return CharAI::IsMyTurn(this); }
 
 	// Level-script hooks.
 	void SetExternalScript(const char* setName, bool reset);
@@ -109,10 +109,8 @@ public:
 	const AIDotList& GetDots() const { return m_dots; }
 
 	//! The level goes: no hook call survives into the next level's scripts.
-	static void OnLevelTeardown() { s_externScriptCallQueue.Clear(); }
+	static void OnLevelTeardown() { CharAI::s_externScriptCallQueue.Clear(); }
 
-	static AIUpdateQueue s_updateQueue;
-	static AIExternScriptCallQueue s_externScriptCallQueue;
 	//! The level's script manager; without one hooks bind nothing.
 	static IAIScriptHost* s_scriptHost;
 

@@ -200,27 +200,13 @@ void AICharacter::AIDotHit(const AIDotList::Dot& dot)
 	F_ApplyResult(result, dot.source, this);
 }
 
-AIRadii AICharacter::GetRadii() const
-{
-	AIRadii r;
-	const Structs::AIProps* row = GetCharAI();
-	if (!row)
-		return r;
-	r.sightRadius = row->sightRadius;
-	r.bodyRadius = row->bodyRadius;
-	r.rangedMin = row->minAttackRange;
-	r.rangedMax = row->maxAttackRange;
-	r.interactionRange = row->interactionRange;
-	return r;
-}
-
 AIPerceiver AICharacter::GetPerceiver() const
 {
 	AIPerceiver me;
 	me.self = static_cast<const Character*>(this);
 	me.position = GetPosition();
 	me.sneakDetection = PROPS_GetRaw(k_sneakDetection);
-	me.radii = GetRadii();
+	me.radii = AI_GetRadii();
 	return me;
 }
 
@@ -277,12 +263,12 @@ void AICharacter::AI_SetTarget(GameObject* target)
 	}
 	m_lastTarget = target;
 	m_targetAliveSeen = !target->IsDead();
-	m_targetInSightSeen = AIIsInSightSq((target->GetPosition() - GetPosition()).lengthSQ(), GetRadii());
+	m_targetInSightSeen = AIIsInSightSq((target->GetPosition() - GetPosition()).lengthSQ(), AI_GetRadii());
 }
 
 void AICharacter::AITransitions(bool myTurn)
 {
-	const AIRadii r = GetRadii();
+	const AIRadii r = AI_GetRadii();
 	// Target, then master; a handler may drop either, so each is read again before its steps.
 	for (int which = 0; which < 2; ++which)
 	{
@@ -334,21 +320,12 @@ bool AICharacter::AI_CanAttack(GameObject* target) const
 	if (!AI_IsEnemy(target))
 		return false;
 	const Character* them = dynamic_cast<const Character*>(target);
-	const AIRadii r = GetRadii();
+	const AIRadii r = AI_GetRadii();
 	const float d2 = (target->GetPosition() - GetPosition()).lengthSQ();
 	const Structs::AIProps* theirRow = them ? them->GetCharAI() : nullptr;
 	const bool melee = them ? AIIsInMeleeRangeSq(d2, r.bodyRadius, theirRow ? theirRow->bodyRadius : 0.0f)
 							: AI_IsInInteractionRange(target);
 	return (CanMeleeAttack() && melee) || (CanRangeAttack() && AIIsInRangeSq(d2, r));
-}
-
-bool AICharacter::AI_IsInInteractionRange(GameObject* object) const
-{
-	if (!object)
-		return false;
-	const aabb<float>& box = object->GetLocalBox();
-	const float distance = (object->GetPosition() - GetPosition()).length();
-	return AIIsInInteractionRange(distance, box.maxEdge.x - box.minEdge.x, GetRadii());
 }
 
 bool AICharacter::AI_InteractWith(GameObject* object)
@@ -386,4 +363,28 @@ void AICharacter::AI_AddAggro(Character* from, zad::s32 amount)
 	AICharacter* attacker = dynamic_cast<AICharacter*>(from);
 	if (attacker && attacker != this)
 		m_brain.AI_AddAggro(&attacker->Brain(), amount);
+}
+
+void AICharacter::AICmd_SetHP(zad::s32 percent)
+{
+	// A fall sets the hit points; a rise regenerates the difference (capped at the maximum).
+	const zad::s64 target = static_cast<zad::s64>(AIPercentOfHP(percent, GetTotalHP())) * 256;
+	const zad::s64 current = PROPS_GetRaw(25);
+	if (target < current)
+		SetHP(static_cast<int>(target / 256));
+	else if (target > current)
+	{
+		const zad::s64 gain = target - current;
+		RegenHP(static_cast<zad::s32>(gain > 0x7FFFFFFF ? 0x7FFFFFFF : gain));
+	}
+	m_brain.Hooks().RearmHP();
+}
+
+void AICharacter::AICmd_DoSkill(zad::s32 skill, GameObject* target)
+{
+	if (skill == -1)
+		return;
+	if (target)
+		AI_SetTarget(target);
+	AI_UseSkill(skill);
 }

@@ -62,7 +62,6 @@ public:
 	//! The character is brought back to rest.
 	void AI_OnlineSync() { SM_SetIdleState(false, nullptr); }
 	//! The AITable radii of the character's row.
-	AIRadii GetRadii() const;
 	AIPerceiver GetPerceiver() const;
 	//! Every other character of the level as perception sees it, in the manager's list order.
 	void CollectPerceived(std::vector<AIPerceived>& out) const;
@@ -77,9 +76,6 @@ public:
 	bool AI_TargetNearest();
 	//! Targets the nearest perceivable enemy around a point; the target stays when none.
 	bool AI_TargetNearestAround(const Point3D<float>& origin);
-	//! The object (a character by body radii, another object by its width) is within the
-	//! interaction range of the character's row.
-	bool AI_IsInInteractionRange(GameObject* object) const;
 	//! The object (null: the target) is an enemy (a character of a hostile faction, or an object
 	//! that can be attacked) within melee reach of a character that can melee, or in the ranged
 	//! band of one that can shoot.
@@ -115,6 +111,13 @@ public:
 	void AI_EndSkill(int index);
 	//! Begin, then for instant and channelled skills the end step.
 	void AI_UseSkill(int index);
+
+	// The level-script commands of a running hook.
+	void AICmd_EnableTimer(bool on) override { m_brain.Hooks().AICmd_EnableTimer(on); }
+	void AICmd_ResetTimer() override { m_brain.Hooks().AICmd_ResetTimer(); }
+	void AICmd_ChangeScript(const char* hookSet) override { m_brain.SetExternalScript(hookSet, false); }
+	void AICmd_SetHP(zad::s32 percent) override;
+	void AICmd_DoSkill(zad::s32 skill, GameObject* target) override;
 	void AI_CancelSkill(int index) override;
 	//! A toggled skill whose sheet is registered (the skill is on).
 	bool AI_IsSkillTriggered(int index) const override;

@@ -54,7 +54,7 @@ bool AICharacter::_MeleeStep(AIHandler step, void* data)
 		else if (SM_IsMoving() && m_brain.m_targetSeeking && AI_GetTarget())
 		{
 			// The target moved away from where the walk was heading: head for it again.
-			const AIRadii r = GetRadii();
+			const AIRadii r = AI_GetRadii();
 			if ((AI_GetTarget()->GetPosition() - m_requestedDestination).lengthSQ() >= r.bodyRadius * r.bodyRadius &&
 				GetController())
 				GetController()->MoveTo(AI_GetTarget());

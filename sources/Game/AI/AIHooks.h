@@ -4,6 +4,7 @@
 // time through a shared call queue whose front names the character whose hook runs. A
 // character leaving the game takes its queued calls with it, and the queue empties when a
 // level ends, so no call outlives the character or the level's scripts it names.
+#include "AIExternScriptCallQueue.h"
 #include "zadTypes.h"
 
 #include <deque>
@@ -13,43 +14,6 @@
 #include <vector>
 
 class Character;
-
-class IAIScriptHost
-{
-public:
-	virtual ~IAIScriptHost() {}
-	//! The current level's own script of that name (letter case ignored); -1 when none.
-	virtual zad::s32 GetIDFromName(const char* name) = 0;
-	virtual bool IsScriptRunning(zad::s32 id) = 0;
-	virtual void StartScript(zad::s32 id) = 0;
-};
-
-class AIExternScriptCallQueue
-{
-public:
-	//! Starts at once when nothing waits, then queues (script id, character).
-	void Call(IAIScriptHost& host, zad::s32 scriptId, Character* character);
-	//! When the front script has finished: drops it and starts the next one.
-	void Advance(IAIScriptHost& host);
-	//! The character whose hook runs; null when none.
-	Character* GetRunningCharacter() const { return m_queue.empty() ? nullptr : m_queue.front().second; }
-	//! Removes every call of a character that goes away. When its call was running, the next
-	//! one starts on the following Advance, as if the script had finished.
-	void Purge(const Character* character);
-	//! Level teardown: no call survives into the next level.
-	void Clear()
-	{
-		m_queue.clear();
-		m_frontPending = false;
-	}
-	size_t GetSize() const { return m_queue.size(); }
-	const std::deque<std::pair<zad::s32, Character*>>& GetQueue() const { return m_queue; }
-
-private:
-	std::deque<std::pair<zad::s32, Character*>> m_queue;
-	//! The running front was purged: the new front has not been started yet.
-	bool m_frontPending = false;
-};
 
 class AIHookSet
 {
@@ -78,8 +42,8 @@ public:
 	void Update(float hpFraction, zad::s32 dtMs, std::vector<const char*>& fire);
 
 	// The level-script commands.
-	void CmdEnableTimer(bool on) { m_timerOn = on; }
-	void CmdResetTimer()
+	void AICmd_EnableTimer(bool on) { m_timerOn = on; }
+	void AICmd_ResetTimer()
 	{
 		m_timer = 0;
 		m_bits &= ~k_timerBits;

@@ -3,27 +3,13 @@
 // exactly at the sight radius is unseen), the sneak test, the faction relation, the timing and
 // kind filter of the perception scan, the scan itself, the nearest-enemy choice, and the
 // target and master transitions that raise the condition events.
+#include "CharAIRanges.h"
 #include "Point3D.h"
 #include "zadTypes.h"
 
 #include <functional>
 #include <vector>
 
-struct AIRadii
-{
-	float sightRadius = 0.0f;
-	float bodyRadius = 0.0f;
-	float rangedMin = 0.0f;
-	float rangedMax = 0.0f;
-	float interactionRange = 0.0f;
-};
-
-bool AIIsInSightSq(float distanceSq, const AIRadii& radii);
-bool AIIsInMeleeRangeSq(float distanceSq, float ownBody, float otherBody);
-bool AIIsInRangeSq(float distanceSq, const AIRadii& radii);
-//! d = distance minus half the object's width: inside when d <= 0, else d squared against the
-//! interaction range squared.
-bool AIIsInInteractionRange(float distance, float objectWidth, const AIRadii& radii);
 //! 8.8 sneak values: the perceiver detects when its detection is at least the other's sneak.
 inline bool AICanDetect(zad::s32 sneakDetection, zad::s32 sneak)
 {

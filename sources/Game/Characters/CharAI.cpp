@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+zad::s32 CharAI::s_updateTimer = 0;
+AIUpdateQueue CharAI::s_updateQueue(CharAI::s_updateTimer);
+AIExternScriptCallQueue CharAI::s_externScriptCallQueue;
+
 CharAI::CharAI()
 	: m_target(nullptr), m_lastTarget(nullptr), m_stickyTarget(true), m_channeling(false), m_aimPointValid(false),
 	  m_master(nullptr), m_forgetMaster(false), m_speedFactor(1.0f), m_interruptable(false), m_behaviour(AIS_NONE),
@@ -146,4 +150,59 @@ void CharAI::AI_BeginSpell()
 {
 	if (m_aiOwner)
 		m_aiOwner->SM_SetCastState(0, m_target, false);
+}
+
+AIRadii CharAI::AI_GetRadii() const
+{
+	AIRadii r;
+	const Structs::AIProps* row = m_aiOwner ? m_aiOwner->GetCharAI() : nullptr;
+	if (!row)
+		return r;
+	r.sightRadius = row->sightRadius;
+	r.bodyRadius = row->bodyRadius;
+	r.rangedMin = row->minAttackRange;
+	r.rangedMax = row->maxAttackRange;
+	r.interactionRange = row->interactionRange;
+	return r;
+}
+
+bool CharAI::AI_IsInSight(GameObject* object) const
+{
+	if (!object)
+		object = m_target;
+	if (!object || !m_aiOwner)
+		return false;
+	return AIIsInSightSq((object->GetPosition() - m_aiOwner->GetPosition()).lengthSQ(), AI_GetRadii());
+}
+
+bool CharAI::AI_IsInRange(GameObject* object) const
+{
+	if (!object)
+		object = m_target;
+	if (!object || !m_aiOwner)
+		return false;
+	return AIIsInRangeSq((object->GetPosition() - m_aiOwner->GetPosition()).lengthSQ(), AI_GetRadii());
+}
+
+bool CharAI::AI_IsInMeleeRange(GameObject* object) const
+{
+	if (!object)
+		object = m_target;
+	if (!object || !m_aiOwner)
+		return false;
+	const Character* them = AsCharacter(object);
+	if (!them)
+		return AI_IsInInteractionRange(object);
+	const Structs::AIProps* theirRow = them->GetCharAI();
+	return AIIsInMeleeRangeSq((object->GetPosition() - m_aiOwner->GetPosition()).lengthSQ(), AI_GetRadii().bodyRadius,
+							  theirRow ? theirRow->bodyRadius : 0.0f);
+}
+
+bool CharAI::AI_IsInInteractionRange(GameObject* object) const
+{
+	if (!object || !m_aiOwner)
+		return false;
+	const aabb<float>& box = object->GetLocalBox();
+	const float distance = (object->GetPosition() - m_aiOwner->GetPosition()).length();
+	return AIIsInInteractionRange(distance, box.maxEdge.x - box.minEdge.x, AI_GetRadii());
 }

@@ -5,6 +5,9 @@
 // start attacks, skills and spells. The behaviours themselves (what a monster or a follower
 // decides each frame) are installed by name and run in Update; until they exist every
 // behaviour is the default one, which decides nothing by itself.
+#include "AIExternScriptCallQueue.h"
+#include "AIUpdateQueue.h"
+#include "CharAIRanges.h"
 #include "Point3D.h"
 #include "zadTypes.h"
 
@@ -64,6 +67,37 @@ public:
 	void AI_BeginSpell();
 	void AI_EndSpell() {}
 	float AI_GetSpeedFactor() const { return m_speedFactor; }
+
+	// ---- perception: the AI row's radii; no object is the current target, none at all is
+	// never seen or reached ----
+	AIRadii AI_GetRadii() const;
+	bool AI_IsInSight(GameObject* object) const;
+	//! Within the ranged band of the row (at least the minimum, below the maximum).
+	bool AI_IsInRange(GameObject* object) const;
+	//! A character by the two body radii, another object by the interaction range.
+	bool AI_IsInMeleeRange(GameObject* object) const;
+	//! The object (by half its width) is within the interaction range of the row.
+	bool AI_IsInInteractionRange(GameObject* object) const;
+
+	// ---- the turn queue of every AI (one turn per 180 ms) and the queue of hook scripts ----
+	static zad::s32 s_updateTimer;
+	static AIUpdateQueue s_updateQueue;
+	static AIExternScriptCallQueue s_externScriptCallQueue;
+	//! Once per frame, after every character has updated.
+	static void IncUpdateQueue(zad::s32 dtMs) { s_updateQueue.IncUpdateQueue(dtMs); }
+	static bool IsMyTurn(const IAITurnMember* ai) { return s_updateQueue.IsMyTurn(ai); }
+	//! The character whose hook script runs; null when none.
+	static Character* GetRunningExternalScriptCharacter() { return s_externScriptCallQueue.GetRunningCharacter(); }
+
+	// ---- the level-script commands of a running hook (no effect without the AI) ----
+	virtual void AICmd_EnableTimer(bool /*on*/) {}
+	virtual void AICmd_ResetTimer() {}
+	//! Binds the character's hooks to another hook set, keeping their state.
+	virtual void AICmd_ChangeScript(const char* /*hookSet*/) {}
+	//! Hit points := the percentage of the total; the HP hooks are armed again.
+	virtual void AICmd_SetHP(zad::s32 /*percent*/) {}
+	//! Uses the skill entry (-1: none), on the target when one is given.
+	virtual void AICmd_DoSkill(zad::s32 /*skill*/, GameObject* /*target*/) {}
 
 	GameObject* m_target;
 	GameObject* m_lastTarget;

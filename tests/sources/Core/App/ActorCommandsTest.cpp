@@ -75,7 +75,7 @@ protected:
 	~ActorCommands() override
 	{
 		ScriptManager::s_inst.UnLoadAllScripts();
-		AIBrain::s_externScriptCallQueue.Clear();
+		CharAI::s_externScriptCallQueue.Clear();
 		AIBrain::s_scriptHost = nullptr;
 		level.objects().Flush();
 		PropertyMap::DestroyPropertyMaps();
@@ -215,13 +215,13 @@ TEST_F(ActorCommands, HookCommandsActOnTheRunningHooksCharacterOnly)
 	EXPECT_EQ(60, boss->GetHP());
 	EXPECT_FALSE(boss->Brain().Hooks().IsTimerOn());
 
-	AIBrain::s_externScriptCallQueue.Call(scripts, 7, boss);
-	ASSERT_EQ(boss, AIBrain::s_externScriptCallQueue.GetRunningCharacter());
+	CharAI::s_externScriptCallQueue.Call(scripts, 7, boss);
+	ASSERT_EQ(boss, CharAI::s_externScriptCallQueue.GetRunningCharacter());
 	// The HP bits and the timer bits that fired before are armed again by the commands.
 	std::vector<const char*> fired;
-	boss->Brain().Hooks().CmdEnableTimer(true);
+	boss->Brain().Hooks().AICmd_EnableTimer(true);
 	boss->Brain().Hooks().Update(0.3f, 2500, fired);
-	boss->Brain().Hooks().CmdEnableTimer(false);
+	boss->Brain().Hooks().AICmd_EnableTimer(false);
 	ASSERT_NE(0u, boss->Brain().Hooks().GetBits());
 	run("Hook", 1);
 	EXPECT_EQ(100, boss->GetHP()); // 50 % of 200, regenerated

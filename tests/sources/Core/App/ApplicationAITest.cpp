@@ -40,7 +40,7 @@ protected:
 		level.addFloor(aabb<float>(0, 0, 0, 2000, 2000, 0), 0.0f);
 		level.generateTiles();
 		level.host().camera.m_viewBox = aabb<float>(0, 0, -500, 2000, 2000, 500);
-		AIBrain::s_updateQueue.Clear();
+		CharAI::s_updateQueue.Clear();
 	}
 	~ApplicationAILevel() override
 	{
@@ -71,7 +71,7 @@ protected:
 	}
 	static bool queued(const AICharacter* c)
 	{
-		const auto& q = AIBrain::s_updateQueue.GetQueue();
+		const auto& q = CharAI::s_updateQueue.GetQueue();
 		return std::find(q.begin(), q.end(), &const_cast<AICharacter*>(c)->Brain()) != q.end();
 	}
 
@@ -151,7 +151,7 @@ TEST_F(ApplicationAILevel, MonsterTakesItsTurnThroughTheFrameQueueAndTargetsTheH
 	EndLevelAI();
 	level.objects().Flush();
 	ClearLevelAITurns();
-	EXPECT_TRUE(AIBrain::s_updateQueue.GetQueue().empty());
-	EXPECT_EQ(0u, AIBrain::s_externScriptCallQueue.GetSize());
+	EXPECT_TRUE(CharAI::s_updateQueue.GetQueue().empty());
+	EXPECT_EQ(0u, CharAI::s_externScriptCallQueue.GetSize());
 	EXPECT_EQ(nullptr, CharAISkillScript::s_projectiles);
 }

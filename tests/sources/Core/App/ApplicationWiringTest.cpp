@@ -255,8 +255,8 @@ TEST_F(ApplicationWiringTest, LevelStateLoadsTheLevelRunsItAndUnloadsIt)
 	EXPECT_EQ(0u, app.m_physicalWorld->getFloorCount());
 	// Nor of its AI: no pool, no hook call, no member of the turn queue.
 	EXPECT_EQ(nullptr, CharAISkillScript::s_projectiles);
-	EXPECT_EQ(0u, AIBrain::s_externScriptCallQueue.GetSize());
-	EXPECT_TRUE(AIBrain::s_updateQueue.GetQueue().empty());
+	EXPECT_EQ(0u, CharAI::s_externScriptCallQueue.GetSize());
+	EXPECT_TRUE(CharAI::s_updateQueue.GetQueue().empty());
 	app.Quit();
 }
 

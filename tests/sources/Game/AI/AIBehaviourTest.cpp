@@ -706,8 +706,8 @@ TEST_F(BehaviourLevel, TrapFiresAtEveryEnemyOfOneScanThenIsSpent)
 	AISFollower_Trap& script = static_cast<AISFollower_Trap&>(ScriptOf(trap));
 	trap->GetController(); // its own controller does the killing
 	script.SetCharacter(trap, trap->GetController());
-	AIBrain::s_updateQueue.Clear();
-	AIBrain::s_updateQueue.Add(&trap->Brain());
+	CharAI::s_updateQueue.Clear();
+	CharAI::s_updateQueue.Add(&trap->Brain());
 	// The scan of the update reports both enemies, then the script's update spends the trap.
 	trap->Update();
 	EXPECT_EQ(script.GetState(), AISFollower_Trap::Spent);

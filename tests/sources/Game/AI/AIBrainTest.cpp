@@ -105,11 +105,11 @@ class AIBrainSequence : public ::testing::Test
 {
 protected:
 	//! Every test starts with an empty turn queue whose turn is due.
-	AIBrainSequence() { AIBrain::s_updateQueue.Clear(); }
+	AIBrainSequence() { CharAI::s_updateQueue.Clear(); }
 	~AIBrainSequence() override
 	{
 		AIBrain::s_scriptHost = nullptr;
-		AIBrain::s_externScriptCallQueue.Clear();
+		CharAI::s_externScriptCallQueue.Clear();
 	}
 	std::unique_ptr<AIBrain> make(Owner& owner, const char* name = "")
 	{
@@ -286,14 +286,14 @@ TEST_F(AIBrainSequence, HooksQueueAcrossCharactersAndADestroyedOneIsPurged)
 	boss->RaiseAIEvent(2, nullptr);
 	imp->RaiseAIEvent(2, nullptr);
 	EXPECT_EQ(scripts.started, (std::vector<zad::s32>{4}));
-	EXPECT_EQ(AIBrain::s_externScriptCallQueue.GetRunningCharacter(), bossOwner.self);
+	EXPECT_EQ(CharAI::s_externScriptCallQueue.GetRunningCharacter(), bossOwner.self);
 	// The imp is destroyed before its turn: its call goes with it.
 	imp.reset();
 	scripts.running[4] = false;
 	bystander->Update(16);
 	bystander->Update(16);
 	EXPECT_EQ(scripts.started, (std::vector<zad::s32>{4}));
-	EXPECT_EQ(AIBrain::s_externScriptCallQueue.GetSize(), 0u);
+	EXPECT_EQ(CharAI::s_externScriptCallQueue.GetSize(), 0u);
 }
 
 TEST_F(AIBrainSequence, LevelTeardownDropsQueuedHookCalls)
@@ -308,13 +308,13 @@ TEST_F(AIBrainSequence, LevelTeardownDropsQueuedHookCalls)
 	second->SetExternalScript("Boss", true);
 	first->RaiseAIEvent(2, nullptr);
 	second->RaiseAIEvent(2, nullptr);
-	EXPECT_EQ(AIBrain::s_externScriptCallQueue.GetSize(), 2u);
+	EXPECT_EQ(CharAI::s_externScriptCallQueue.GetSize(), 2u);
 	AIBrain::OnLevelTeardown();
 	// The next level's script 4 is another script: nothing of the old level may start it.
 	scripts.running[4] = false;
 	first->Update(16);
 	EXPECT_EQ(scripts.started, (std::vector<zad::s32>{4}));
-	EXPECT_EQ(AIBrain::s_externScriptCallQueue.GetRunningCharacter(), nullptr);
+	EXPECT_EQ(CharAI::s_externScriptCallQueue.GetRunningCharacter(), nullptr);
 }
 
 TEST_F(AIBrainSequence, HealthHooksFireFromTheUpdate)
@@ -333,18 +333,18 @@ TEST_F(AIBrainSequence, HealthHooksFireFromTheUpdate)
 
 TEST_F(AIBrainSequence, TurnQueueSkipsAIsThatCannotAct)
 {
-	AIBrain::s_updateQueue.Clear();
+	CharAI::s_updateQueue.Clear();
 	Owner a(&log), b(&log), c(&log);
 	auto ba = make(a);
 	auto bb = make(b);
 	auto bc = make(c);
 	b.dead = true;
 	EXPECT_TRUE(ba->IsMyTurn());
-	AIBrain::s_updateQueue.IncUpdateQueue(16);
+	CharAI::s_updateQueue.IncUpdateQueue(16);
 	EXPECT_TRUE(bc->IsMyTurn() == false) << "the new turn waits 180 ms";
-	EXPECT_EQ(AIBrain::s_updateQueue.GetQueue().front(), bc.get());
+	EXPECT_EQ(CharAI::s_updateQueue.GetQueue().front(), bc.get());
 	bb.reset();
-	EXPECT_EQ(AIBrain::s_updateQueue.GetQueue().size(), 2u);
+	EXPECT_EQ(CharAI::s_updateQueue.GetQueue().size(), 2u);
 }
 
 TEST_F(AIBrainSequence, DamageOverTimeForgetsASourceThatIsDestroyed)

@@ -107,7 +107,7 @@ TEST_F(AICharacterLevel, TheCharactersTimersEndTheSlow)
 
 TEST_F(AICharacterLevel, DestroyedCharacterLeavesTheQueues)
 {
-	const size_t before = AIBrain::s_updateQueue.GetQueue().size();
+	const size_t before = CharAI::s_updateQueue.GetQueue().size();
 	struct Scripts : IAIScriptHost
 	{
 		zad::s32 GetIDFromName(const char*) override { return 3; }
@@ -117,13 +117,13 @@ TEST_F(AICharacterLevel, DestroyedCharacterLeavesTheQueues)
 	AIBrain::s_scriptHost = &scripts;
 	AICharacter* c = character("Imp");
 	c->Brain().SetExternalScript("Imp", true);
-	EXPECT_EQ(AIBrain::s_updateQueue.GetQueue().size(), before + 1);
+	EXPECT_EQ(CharAI::s_updateQueue.GetQueue().size(), before + 1);
 	c->Brain().CallHook("OnDied");
-	EXPECT_EQ(AIBrain::s_externScriptCallQueue.GetRunningCharacter(), c);
+	EXPECT_EQ(CharAI::GetRunningExternalScriptCharacter(), c);
 	// The level goes: its objects are freed.
 	level.objects().Flush();
-	EXPECT_EQ(AIBrain::s_updateQueue.GetQueue().size(), before);
-	EXPECT_EQ(AIBrain::s_externScriptCallQueue.GetSize(), 0u);
+	EXPECT_EQ(CharAI::s_updateQueue.GetQueue().size(), before);
+	EXPECT_EQ(CharAI::s_externScriptCallQueue.GetSize(), 0u);
 	AIBrain::s_scriptHost = nullptr;
 }
 
@@ -139,8 +139,8 @@ TEST_F(AICharacterLevel, MonsterScanReportsWhatItSeesByFactionAndSneak)
 	monster->TotalSheet().properties[140] = 1 << 8;
 	std::vector<std::string> log;
 	monster->Brain().SetScript(std::make_unique<Recorder>(&log));
-	AIBrain::s_updateQueue.Clear();
-	AIBrain::s_updateQueue.Add(&monster->Brain());
+	CharAI::s_updateQueue.Clear();
+	CharAI::s_updateQueue.Add(&monster->Brain());
 	monster->Update();
 	EXPECT_EQ(log, (std::vector<std::string>{"enemy Hero", "friend Kin", "neutral Deer"}));
 	// The nearest perceivable enemy is the hero, not the thief at distance 0.
@@ -200,8 +200,8 @@ TEST_F(AICharacterLevel, MonsterTargetsTheFirstEnemySpottedAndAggroTellsIt)
 	first->Brain().SetScript(std::make_unique<AggroRecorder>(&log));
 	second->Brain().SetScript(std::make_unique<AggroRecorder>(&log));
 	monster->Brain().SetScript(std::make_unique<AISMonster>());
-	AIBrain::s_updateQueue.Clear();
-	AIBrain::s_updateQueue.Add(&monster->Brain());
+	CharAI::s_updateQueue.Clear();
+	CharAI::s_updateQueue.Add(&monster->Brain());
 	monster->Update();
 	// Both are in sight; the first reported (list order) wins, the second is ignored.
 	EXPECT_EQ(monster->AI_GetTarget(), first);

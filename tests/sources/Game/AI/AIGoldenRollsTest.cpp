@@ -303,8 +303,8 @@ protected:
 		trap->SetKind(Character::k_kindTrap);
 		trap->Brain().SetScript(std::make_unique<AISFollower_Trap>());
 		const auto& script = static_cast<const AISFollower_Trap&>(*trap->Brain().GetScript());
-		AIBrain::s_updateQueue.Clear();
-		AIBrain::s_updateQueue.Add(&trap->Brain());
+		CharAI::s_updateQueue.Clear();
+		CharAI::s_updateQueue.Add(&trap->Brain());
 		Random::s_seed = c.seed;
 		if (c.element != -1)
 		{

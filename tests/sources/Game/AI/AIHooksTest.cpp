@@ -104,12 +104,12 @@ TEST(AIHooks, TimerHooksFireInOrderOverSixteenSeconds)
 	std::vector<const char*> fire;
 	hooks.Update(1.0f, 16, fire);
 	EXPECT_EQ(hooks.GetTimer(), 0u) << "off: the timer does not count";
-	hooks.CmdEnableTimer(true);
+	hooks.AICmd_EnableTimer(true);
 	for (int t = 0; t < 16000; t += 16)
 		hooks.Update(1.0f, 16, fire);
 	const std::vector<std::string> got(fire.begin(), fire.end());
 	EXPECT_EQ(got, (std::vector<std::string>{"OnTimer2Sec", "OnTimer5Sec", "OnTimer10Sec", "OnTimer15Sec"}));
-	hooks.CmdResetTimer();
+	hooks.AICmd_ResetTimer();
 	EXPECT_EQ(hooks.GetTimer(), 0u);
 	EXPECT_EQ(hooks.GetBits() & AIHookSet::k_timerBits, 0u);
 	fire.clear();

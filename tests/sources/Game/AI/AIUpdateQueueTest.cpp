@@ -1,4 +1,5 @@
 #include "AIUpdateQueue.h"
+#include "CharAI.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ std::vector<int> Turns(AIUpdateQueue& q, const std::vector<Member*>& members, in
 
 TEST(AIUpdateQueue, OneAIHasItsTurnEvery180Ms)
 {
-	AIUpdateQueue q;
+	zad::s32 timer = 0;
+	AIUpdateQueue q(timer);
 	Member a;
 	q.Add(&a);
 	// 20 ms frames: turn at frame 0, then the timer runs 180 -> 0 over 9 frames, then 0 -> turn.
@@ -46,7 +48,8 @@ TEST(AIUpdateQueue, OneAIHasItsTurnEvery180Ms)
 
 TEST(AIUpdateQueue, RotatesToTheNextEligibleAfterEachTurn)
 {
-	AIUpdateQueue q;
+	zad::s32 timer = 0;
+	AIUpdateQueue q(timer);
 	Member a, b(false), c;
 	q.Add(&a);
 	q.Add(&b);
@@ -61,7 +64,8 @@ TEST(AIUpdateQueue, RotatesToTheNextEligibleAfterEachTurn)
 
 TEST(AIUpdateQueue, NoEligibleAIRotatesOnceFullyAndEndsWhereItStarted)
 {
-	AIUpdateQueue q;
+	zad::s32 timer = 0;
+	AIUpdateQueue q(timer);
 	Member a(false), b(false), c(false);
 	q.Add(&a);
 	q.Add(&b);
@@ -75,7 +79,8 @@ TEST(AIUpdateQueue, NoEligibleAIRotatesOnceFullyAndEndsWhereItStarted)
 
 TEST(AIUpdateQueue, RemoveTakesTheFirstOccurrenceOnly)
 {
-	AIUpdateQueue q;
+	zad::s32 timer = 0;
+	AIUpdateQueue q(timer);
 	Member a, b;
 	q.Add(&a);
 	q.Add(&b);
@@ -87,4 +92,23 @@ TEST(AIUpdateQueue, RemoveTakesTheFirstOccurrenceOnly)
 	q.Remove(&a);
 	q.Remove(&a);
 	EXPECT_EQ(q.GetQueue().size(), 1u);
+}
+
+TEST(AIUpdateQueue, TheGamesQueueCountsItsTurnInTheCharactersStaticTimer)
+{
+	// Every AI of the game joins CharAI's queue; its turn runs in CharAI::s_updateTimer.
+	ASSERT_TRUE(CharAI::s_updateQueue.GetQueue().empty());
+	CharAI::s_updateQueue.Clear();
+	Member a, b;
+	CharAI::s_updateQueue.Add(&a);
+	CharAI::s_updateQueue.Add(&b);
+	EXPECT_TRUE(CharAI::IsMyTurn(&a));
+	CharAI::IncUpdateQueue(40);
+	EXPECT_EQ(CharAI::s_updateTimer, AIUpdateQueue::k_turnMs);
+	EXPECT_TRUE(CharAI::s_updateQueue.GetQueue().front() == &b);
+	EXPECT_FALSE(CharAI::IsMyTurn(&b)) << "the new turn starts once the timer has run out";
+	CharAI::IncUpdateQueue(40);
+	EXPECT_EQ(CharAI::s_updateTimer, AIUpdateQueue::k_turnMs - 40);
+	CharAI::s_updateQueue.Clear();
+	EXPECT_EQ(CharAI::s_updateTimer, 0);
 }

@@ -580,3 +580,50 @@ TEST_F(ActorsInLevel, AMerchantShowsItsAuraOnlyWithoutAQuestMarker)
 	EXPECT_EQ(level.log.back(), "begin fx 40");
 	EXPECT_EQ(level.held.size(), 1u);
 }
+
+TEST_F(ActorsInLevel, PerceptionByTheRadiiOfTheAIRowAsATable)
+{
+	Structs::AIProps& row = Arrays::AITable::members[1];
+	row.sightRadius = 500.0f;
+	row.bodyRadius = 50.0f;
+	row.minAttackRange = 100.0f;
+	row.maxAttackRange = 300.0f;
+	row.interactionRange = 80.0f;
+	Arrays::AITable::members[6].bodyRadius = 30.0f;
+	Character* monster = Spawn("Character", "monster", C_MONSTER, Point3D<float>(1000, 1000, 0));
+	Character* villager = Spawn("Character", "villager", C_VILLAGER, Point3D<float>(1000, 1000, 0));
+	GameObject* crate = new GameObject();
+	m_level->objects().Add(crate, "box", "Decor");
+	crate->SetRelativeAABB(aabb<float>(-20, -20, 0, 20, 20, 40));
+	ASSERT_TRUE(monster && villager);
+	// Every test is strict: exactly at a radius is outside it.
+	const struct
+	{
+		float distance;
+		bool sight, range, melee, interaction;
+	} cases[] = {
+		{70, true, false, true, true},	  {80, true, false, false, true},  {99, true, false, false, true},
+		{100, true, true, false, false},  {299, true, true, false, false}, {300, true, false, false, false},
+		{499, true, false, false, false}, {500, false, false, false, false},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.distance);
+		villager->SetPosition(Point3D<float>(1000 + c.distance, 1000, 0));
+		crate->SetPosition(Point3D<float>(1000, 1000 - c.distance, 0));
+		EXPECT_EQ(c.sight, monster->AI_IsInSight(villager));
+		EXPECT_EQ(c.range, monster->AI_IsInRange(villager));
+		EXPECT_EQ(c.melee, monster->AI_IsInMeleeRange(villager));
+		// Another object is in melee range when it is in interaction range (by half its width).
+		EXPECT_EQ(c.interaction, monster->AI_IsInMeleeRange(crate));
+		// No object is the current target, and without a target nothing is perceived.
+		monster->AI_SetTarget(nullptr);
+		EXPECT_FALSE(monster->AI_IsInSight(nullptr));
+		EXPECT_FALSE(monster->AI_IsInMeleeRange(nullptr));
+		monster->AI_SetTarget(villager);
+		EXPECT_EQ(c.sight, monster->AI_IsInSight(nullptr));
+		EXPECT_EQ(c.range, monster->AI_IsInRange(nullptr));
+		EXPECT_EQ(c.melee, monster->AI_IsInMeleeRange(nullptr));
+	}
+	monster->AI_SetTarget(nullptr);
+}

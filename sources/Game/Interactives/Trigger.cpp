@@ -3,13 +3,10 @@
 #include "Arrays.h"
 #include "Character.h"
 #include "InteractivesHost.h"
-#include "Level.h"
-#include "LevelHost.h"
 #include "ObjectHost.h"
 #include "ObjectWorld.h"
 #include "PhysicalObject.h"
 #include "RenderObject.h"
-#include "ScriptManager.h"
 #include "SpawnPoint.h"
 
 #include <cmath>
@@ -26,7 +23,7 @@ PhysicalWorld* hostWorld()
 
 int scriptIdOf(const std::string& name)
 {
-	return name.empty() ? -1 : ScriptManager::s_inst.GetIDFromName(name.c_str(), false);
+	return name.empty() ? -1 : GetInteractivesHost().GetScriptIdFromName(name.c_str());
 }
 
 //! Levels whose far exits grant the trophies of how the player fought.
@@ -136,7 +133,7 @@ void TriggerObject::Interact(GameObject* /*other*/)
 	if (const Structs::TriggerObject* row = DesignRowAt<Arrays::TriggerObjects>(m_dataRow))
 		GetInteractivesHost().PlaySoundFX(row->sound, false);
 	if (m_scriptId != -1)
-		ScriptManager::s_inst.StartScript(m_scriptId);
+		GetInteractivesHost().StartScript(m_scriptId);
 	Activate();
 }
 
@@ -177,8 +174,8 @@ void TriggerZone::InitPost()
 void TriggerZone::Update()
 {
 	Trigger::Update();
-	Level* level = GetLevelHost().GetCurrentLevel();
-	Character* player = level ? level->GetPlayer() : nullptr;
+	InteractivesHost& host = GetInteractivesHost();
+	Character* player = host.GetLevelPlayer();
 	if (player && player->m_scripted)
 		return;
 	if (!CanActivate())
@@ -188,10 +185,10 @@ void TriggerZone::Update()
 		return;
 	if (!IsBeingActivated() || !MeetCondition())
 		return;
-	if (m_scriptId == -1 || ScriptManager::s_inst.IsScriptRunning(m_scriptId))
+	if (m_scriptId == -1 || host.IsScriptRunning(m_scriptId))
 		return;
 	Activate();
-	ScriptManager::s_inst.StartScript(m_scriptId);
+	host.StartScript(m_scriptId);
 }
 
 // ---- TriggerZoneExitLevel ----
@@ -238,9 +235,8 @@ void TriggerZoneExitLevel::Update()
 	if (!IsPlayerTouching() || !MeetCondition())
 		return;
 	InteractivesHost& host = GetInteractivesHost();
-	Level* level = GetLevelHost().GetCurrentLevel();
-	Character* player = level ? level->GetPlayer() : nullptr;
-	if (level && player)
+	Character* player = host.GetLevelPlayer();
+	if (player)
 	{
 		Point3D<float> entry;
 		if (SpawnPoint::GetPlayerEntryPosition(player, entry))
@@ -251,7 +247,7 @@ void TriggerZoneExitLevel::Update()
 			if (distance > k_trophyDistance)
 			{
 				const int trophy =
-					TrophyFor(level->GetFileName(), player->m_hasKilled, player->m_hitWithMelee, player->m_hitWithSpellOrSkill);
+					TrophyFor(host.GetLevelFileName(), player->m_hasKilled, player->m_hitWithMelee, player->m_hitWithSpellOrSkill);
 				if (trophy != -1)
 					host.UnlockTrophy(trophy);
 			}

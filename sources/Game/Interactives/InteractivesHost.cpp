@@ -2,8 +2,6 @@
 
 #include "Arrays.h"
 #include "Character.h"
-#include "LevelHost.h"
-#include "ScriptManager.h"
 
 #include <cstdio>
 
@@ -13,25 +11,9 @@ InteractivesHost g_defaultHost;
 InteractivesHost* g_host = nullptr;
 } // namespace
 
-void InteractivesHost::UnlockTrophy(int trophy)
-{
-	GetLevelHost().UnlockTrophy(trophy);
-}
-
-void InteractivesHost::PlaySoundFX(int row, bool loop)
-{
-	(void)loop;
-	GetLevelHost().PlaySoundFX(row, false);
-}
-
 bool InteractivesHost::IsJumpAttacking(const Character* character)
 {
 	return character && character->SM_IsUsingSkill() && character->IsJumpAttacking();
-}
-
-bool InteractivesHost::HasTrophyPending()
-{
-	return !ScriptManager::s_inst.m_trophiesToAnnounce.empty();
 }
 
 InteractivesHost& GetInteractivesHost()

@@ -9,6 +9,7 @@
 #include "Interactives.h"
 #include "InteractivesHost.h"
 #include "LevelHarness.h"
+#include "LevelInteractivesHost.h"
 #include "ObjectManager.h"
 #include "PropertyMap.h"
 #include "ScriptManager.h"
@@ -60,8 +61,9 @@ private:
 	std::vector<zad::c8*> m_pointers;
 };
 
-//! Records the application services the interactives ask for.
-class RecordingHost : public InteractivesHost
+//! Records the application services the interactives ask for; the level's part is the levels
+//! layer's own.
+class RecordingHost : public LevelInteractivesHost
 {
 public:
 	void LoadLevel(const char* fileName, int entry) override

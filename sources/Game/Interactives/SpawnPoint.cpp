@@ -1,7 +1,7 @@
 #include "SpawnPoint.h"
 
+#include "InteractivesHost.h"
 #include "ObjectManager.h"
-#include "ScriptManager.h"
 #include "SpawnGroupManager.h"
 
 namespace
@@ -31,7 +31,7 @@ void SpawnPoint::DeclareProperties()
 void SpawnPoint::InitPost()
 {
 	GameObject::InitPost();
-	m_scriptId = m_script.empty() ? -1 : ScriptManager::s_inst.GetIDFromName(m_script.c_str(), false);
+	m_scriptId = m_script.empty() ? -1 : GetInteractivesHost().GetScriptIdFromName(m_script.c_str());
 }
 
 void SpawnPoint::PlaceObject(GameObject* object)
@@ -41,7 +41,7 @@ void SpawnPoint::PlaceObject(GameObject* object)
 	object->SetPosition(GetPosition());
 	object->SetRotation(GetRotation());
 	if (m_scriptId != -1)
-		ScriptManager::s_inst.StartScript(m_scriptId);
+		GetInteractivesHost().StartScript(m_scriptId);
 }
 
 bool SpawnPoint::PlacePlayerAtEntry(ObjectManager& objects, GameObject* player, int entryPoint)

@@ -4,10 +4,7 @@
 #include "Arrays.h"
 #include "Character.h"
 #include "InteractivesHost.h"
-#include "Level.h"
-#include "LevelHost.h"
 #include "ObjectManager.h"
-#include "ScriptManager.h"
 #include "VisualFXManager.h"
 
 #include <cmath>
@@ -22,13 +19,12 @@ enum QuestState
 
 int scriptIdOf(const std::string& name)
 {
-	return name.empty() ? -1 : ScriptManager::s_inst.GetIDFromName(name.c_str(), false);
+	return name.empty() ? -1 : GetInteractivesHost().GetScriptIdFromName(name.c_str());
 }
 
 int questStateOf(int quest)
 {
-	Level* level = GetLevelHost().GetCurrentLevel();
-	return level && quest != -1 ? level->getQuestState(quest) : -1;
+	return quest != -1 ? GetInteractivesHost().GetQuestState(quest) : -1;
 }
 
 bool isAvailableOrActive(int quest)
@@ -43,8 +39,7 @@ int markerEffectFor(int quest)
 	const Structs::DesignSettings* settings = Arrays::DesignSettingsTable::row(0);
 	if (!settings)
 		return -1;
-	Level* level = GetLevelHost().GetCurrentLevel();
-	return level && level->isQuestPrimary(quest) ? settings->primaryQuestMarker : settings->questMarker;
+	return GetInteractivesHost().IsQuestPrimary(quest) ? settings->primaryQuestMarker : settings->questMarker;
 }
 
 //! A cached target that is gone or marked for deletion is forgotten.
@@ -424,8 +419,7 @@ void QuestLauncher::InitPost()
 
 bool QuestLauncher::HasBeenTriggered()
 {
-	Level* level = GetLevelHost().GetCurrentLevel();
-	return HasBeenTriggered(level ? level->GetPlayer() : nullptr);
+	return HasBeenTriggered(GetInteractivesHost().GetLevelPlayer());
 }
 
 bool QuestLauncher::HasBeenTriggered(Character* player)

@@ -1,9 +1,10 @@
 #pragma once
-// What the world's interactive objects need of the application above every game layer: level
-// and world-map switches, trophies and their announcement queue, sound effects, and the
-// application's update list. The application installs its implementation
-// (SetInteractivesHost); without one, sounds and trophies go to the level host and the rest
-// does nothing, so the interactives run alone in tests and tools.
+// What the world's interactive objects need of the layers above them: of the running level
+// (its player, its file, its quests and its own level scripts) and of the application (level
+// and world-map switches, trophies and their announcement queue, sound effects and its update
+// list). The levels layer's host answers the level's part (LevelInteractivesHost) and the
+// application's host derives from it (SetInteractivesHost); without one, nothing happens and
+// every question answers "none", so the interactives run alone in tests and tools.
 #include <string>
 
 class Character;
@@ -18,13 +19,11 @@ public:
 	virtual void LoadLevel(const char* /*fileName*/, int /*entry*/) {}
 	//! Asks for a game-state switch to the world map, at the location.
 	virtual void LoadWorldMap(int /*location*/) {}
-	//! By default the level host's.
-	virtual void UnlockTrophy(int trophy);
-	//! An unlocked trophy still waits to be announced (by default: the level scripts' queue
-	//! of trophies to announce is not empty).
-	virtual bool HasTrophyPending();
-	//! A sound-table row as an effect; by default the level host's.
-	virtual void PlaySoundFX(int row, bool loop);
+	virtual void UnlockTrophy(int /*trophy*/) {}
+	//! An unlocked trophy still waits to be announced.
+	virtual bool HasTrophyPending() { return false; }
+	//! A sound-table row as an effect.
+	virtual void PlaySoundFX(int /*row*/, bool /*loop*/) {}
 	//! The sound manager exists.
 	virtual bool HasSoundManager() { return false; }
 	virtual void LoadSound(int /*row*/) {}
@@ -33,6 +32,19 @@ public:
 	//! The character is using a skill (its state machine is in the skill state) and that skill
 	//! is the jump attack.
 	virtual bool IsJumpAttacking(const Character* character);
+
+	// The running level.
+	//! The id of the level's own script of that name (letter case ignored); -1 when none.
+	virtual int GetScriptIdFromName(const char* /*name*/) { return -1; }
+	virtual void StartScript(int /*id*/) {}
+	virtual bool IsScriptRunning(int /*id*/) { return false; }
+	//! The level's player; null without a level or a player.
+	virtual Character* GetLevelPlayer() { return nullptr; }
+	//! The level's file name; empty without a level.
+	virtual std::string GetLevelFileName() { return std::string(); }
+	//! The state of a quest row in the level (0 locked to 4 failed); -1 without a level.
+	virtual int GetQuestState(int /*quest*/) { return -1; }
+	virtual bool IsQuestPrimary(int /*quest*/) { return false; }
 };
 
 //! The installed host; a default host when none is installed.

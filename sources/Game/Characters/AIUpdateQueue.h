@@ -20,6 +20,12 @@ class AIUpdateQueue
 public:
 	static constexpr zad::s32 k_turnMs = 180;
 
+	//! timer: the milliseconds left of the current turn, kept outside the queue (the game's
+	//! queue counts in CharAI::s_updateTimer).
+	explicit AIUpdateQueue(zad::s32& timer) : m_timer(timer) {}
+	AIUpdateQueue(const AIUpdateQueue&) = delete;
+	AIUpdateQueue& operator=(const AIUpdateQueue&) = delete;
+
 	//! Appends at the back; every AI joins when it is built.
 	void Add(IAITurnMember* member) { m_queue.push_back(member); }
 	//! Removes the first occurrence; nothing when absent.
@@ -40,5 +46,5 @@ public:
 
 private:
 	std::deque<IAITurnMember*> m_queue;
-	zad::s32 m_timer = 0;
+	zad::s32& m_timer;
 };

@@ -1,10 +1,11 @@
 // The filter pass on the real GL ES context: filtered sprites are drawn alone, read back,
 // filtered and kept in an atlas texture, and the frame then shows the atlas pictures. A red
 // rect with a drop shadow and a blue square with a glow, over a white backdrop, against the
-// kit's own filter of the same pictures composited over white.
-#include "FilterAtlasForTests.h"
+// kit's own filter of the same pictures composited over white. The atlas is the kit's own,
+// on its 16-pixel cell allocator.
 #include "SwfGLSupport.h"
 
+#include "gameswf_filter_atlas.h"
 #include "gameswf_filter_engine.h"
 #include "gameswf_sprite.h"
 
@@ -23,9 +24,7 @@ protected:
 		HandlerTest::SetUp();
 		if (IsSkipped() || HasFatalFailure())
 			return;
-		gameswf::image_rgba empty(256, 256);
-		gameswf::bitmap_info* atlas = Handler->create_bitmap_info_rgba(&empty);
-		gameswf::create_filter_engine(std::unique_ptr<gameswf::filter_atlas>(new zadtest::FilterAtlasForTests(atlas, 256, 256)));
+		gameswf::create_filter_engine(gameswf::create_filter_atlas());
 	}
 	void TearDown() override
 	{

@@ -62,11 +62,21 @@ inline int fuzzMeshLoader(zad::scene::IMeshLoader* loader, const uint8_t* data, 
 		return 0;
 	checkMesh(mesh);
 	const zad::u32 count = mesh->getFrameCount();
-	const zad::s32 last = count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<zad::s32>(count);
-	const zad::s32 frames[] = {0, 1, 7, last, -2};
-	for (zad::s32 frame : frames)
-		if (zad::scene::IMesh* framed = mesh->getMesh(frame, 255, 0, last > 0 ? last - 1 : 0))
-			checkMesh(framed);
+	const zad::scene::E_ANIMATED_MESH_TYPE type = mesh->getMeshType();
+	// Key-frame and skinned meshes take any frame and loop; a plain frame list is asked only
+	// for the frames it holds.
+	if (type == zad::scene::EAMT_MD2 || type == zad::scene::EAMT_MD3 || type == zad::scene::EAMT_SKINNED)
+	{
+		const zad::s32 last = count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<zad::s32>(count);
+		const zad::s32 frames[] = {0, 1, 7, last, -2};
+		for (zad::s32 frame : frames)
+			if (zad::scene::IMesh* framed = mesh->getMesh(frame, 255, 0, last > 0 ? last - 1 : 0))
+				checkMesh(framed);
+	}
+	else
+		for (zad::u32 frame = 0; frame < count && frame < 4; ++frame)
+			if (zad::scene::IMesh* framed = mesh->getMesh(static_cast<zad::s32>(frame)))
+				checkMesh(framed);
 	mesh->drop();
 	return 0;
 }

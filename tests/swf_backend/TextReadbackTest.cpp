@@ -223,3 +223,55 @@ TEST_F(BitmapTextReadbackTest, BitmapFontGlyphsKeepTheirColoursAndPlaces)
 			swapped += at(x, y)[2] > 100 && at(x, y)[2] > at(x, y)[0];
 	EXPECT_EQ(swapped, 0);
 }
+
+TEST_F(TextReadbackTest, GlowingTextDrawsItsGlowAroundThePlainLetters)
+{
+	gameswf::root* r = load(fixturesDir() + "/text_glow.swf");
+	ASSERT_NE(r, nullptr);
+	drawFrame(r);
+	const std::vector<unsigned char> screen = readScreen();
+	const std::vector<unsigned char> reference = zadtest::readWholeFile(fixturesDir() + "/text_glow.raw");
+	ASSERT_EQ(reference.size(), static_cast<size_t>(ScreenWidth * ScreenHeight));
+	auto ref = [&](int x, int y) {
+		return x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight ? 0
+																		: reference[static_cast<size_t>(y) * ScreenWidth + x];
+	};
+	// Distance in pixels (up to the limit) from the nearest ink of the plain line.
+	auto nearInk = [&](int x, int y, int limit) {
+		for (int d = 0; d <= limit; ++d)
+			for (int dy = -d; dy <= d; ++dy)
+				for (int dx = -d; dx <= d; ++dx)
+					if (ref(x + dx, y + dy) > 0)
+						return d;
+		return limit + 1;
+	};
+	int strokes = 0, strokesWhite = 0, halo = 0, haloGreen = 0, far = 0, farDark = 0;
+	for (int y = 0; y < 60; ++y)
+		for (int x = 0; x < 320; ++x)
+		{
+			const unsigned char* p = &screen[(static_cast<size_t>(y) * ScreenWidth + x) * 4];
+			if (ref(x, y) >= 230)
+			{
+				// The plain pass draws over the glow: the letters stay white.
+				++strokes;
+				strokesWhite += p[0] >= 150 && p[1] >= 150 && p[2] >= 150;
+				continue;
+			}
+			const int d = nearInk(x, y, 12);
+			if (d >= 1 && d <= 2)
+			{
+				++halo;
+				haloGreen += p[1] >= 60 && p[1] > p[0] + 30 && p[1] > p[2] + 30;
+			}
+			else if (d > 12)
+			{
+				++far;
+				farDark += p[0] <= 40 && p[1] <= 40 && p[2] <= 40;
+			}
+		}
+	ASSERT_GT(strokes, 20);
+	EXPECT_GE(strokesWhite, strokes * 90 / 100) << strokesWhite << " of " << strokes;
+	ASSERT_GT(halo, 20);
+	EXPECT_GE(haloGreen, halo * 60 / 100) << haloGreen << " of " << halo;
+	EXPECT_GE(farDark, far * 99 / 100) << farDark << " of " << far;
+}

@@ -8,6 +8,8 @@ text_readback.swf  edit texts in the device font "Komatuna P", white: "latin" (2
 text_LINE.raw      ImageMagick's picture of each line alone: 320 x 480 grey bytes, black ground,
                    the text at the field's baseline (gutter 2 px, ascender 902/1024 of the size)
 text_lines.txt     per line: name, x, y, size
+text_glow.swf      one white edit text "glowing" (24 px, at 10,10) with a green glow (blur 4,
+                   strength 2), and text_glow.raw, ImageMagick's picture of the plain line
 orange.fnt         a ".fnt" bitmap font (the project's qfnt writer) of the digits, drawn by
                    ImageMagick from Komatuna P at 16 px in orange (255, 128, 0), 16 x 20 pictures,
                    baseline row 16; and bitmap_text.swf, a field "digits" of the device font
@@ -24,7 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from swfgen.bits import twips  # noqa: E402
 from swfgen.fonts import KOMATUNA_P, device_font  # noqa: E402
 from swfgen.qfnt import QfntGlyph, write_qfnt  # noqa: E402
-from swfgen.records import Matrix, Rect  # noqa: E402
+from swfgen.records import Filter, Matrix, Rect  # noqa: E402
 from swfgen.tags import Movie  # noqa: E402
 from swfgen.text import DefineEditText  # noqa: E402
 
@@ -52,7 +54,24 @@ def main(out):
         f.write(m.bytes())
     with open(os.path.join(out, "text_lines.txt"), "w") as f:
         f.write("\n".join(rows) + "\n")
+    glowing_text(out)
     bitmap_font(out)
+
+
+def glowing_text(out):
+    m = Movie()
+    font = m.define(device_font("Komatuna P"))
+    t = m.define(DefineEditText(Rect(0, twips(300), 0, twips(40)), font=font, height=twips(24),
+                                text="Glow Text", color=(255, 255, 255)))
+    m.place(t, 1, name="glowing", matrix=Matrix.move(twips(10), twips(10)),
+            filters=[Filter.glow((0, 255, 0, 255), 4, 4, 2.0)])
+    m.show_frame()
+    with open(os.path.join(out, "text_glow.swf"), "wb") as f:
+        f.write(m.bytes())
+    baseline = 10 + 2 + 902.0 * 24 / 1024.0
+    subprocess.run(["convert", "-size", "320x480", "xc:black", "-font", KOMATUNA_P, "-pointsize", "24",
+                    "-fill", "white", "-annotate", "+12+%.4f" % baseline, "Glow Text", "-depth", "8",
+                    "gray:" + os.path.join(out, "text_glow.raw")], check=True)
 
 
 def bitmap_font(out):

@@ -272,8 +272,25 @@ def skinned_bar():
     return root, mesh, animations
 
 
+def grid(side):
+    """A side x side grid of quads: (side + 1)^2 vertices and 2 side^2 triangles."""
+    vertices = [(float(x), float(y), 0.0) for y in range(side + 1) for x in range(side + 1)]
+    faces = []
+    for y in range(side):
+        for x in range(side):
+            a = y * (side + 1) + x
+            faces += [(a, a + 1, a + side + 2), (a, a + side + 2, a + side + 1)]
+    uvs = [(v[0] / side, v[1] / side) for v in vertices]
+    return Mesh(vertices, faces, normals=[(0, 0, 1)], normal_faces=[(0, 0, 0)] * len(faces), uvs=uvs,
+                materials=[((1, 1, 1, 1), 0.0, (0, 0, 0), (0, 0, 0), None)], face_materials=[0])
+
+
 def build(name, writer):
-    if name == 'quads':
+    if name == 'large':
+        writer.mesh(grid(158))
+    elif name == 'triangle':
+        writer.mesh(Mesh([(0, 0, 0), (1, 0, 0), (0, 1, 0)], [(0, 1, 2)]))
+    elif name == 'quads':
         writer.mesh(two_material_quads())
     elif name == 'bar':
         root, mesh, animations = skinned_bar()
@@ -286,7 +303,7 @@ def build(name, writer):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[3] not in ('txt', 'bin', 'bin64') or argv[1] not in ('quads', 'bar'):
+    if len(argv) != 4 or argv[3] not in ('txt', 'bin', 'bin64') or argv[1] not in ('quads', 'bar', 'large', 'triangle'):
         sys.stderr.write(__doc__)
         return 2
     writer = Text() if argv[3] == 'txt' else Binary(8 if argv[3] == 'bin64' else 4)

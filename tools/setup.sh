@@ -31,11 +31,21 @@ for p in "${packages[@]}"; do
   [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
 
-echo "setup: installing ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The independent SWF player the ActionScript tests compare against comes from the npm
+# registry into a cache outside the repository (never committed); its tests skip without it.
+if [ "${1:-}" = "--tests" ]; then
+  oracles="${ZAD_ORACLE_DIR:-$HOME/.cache/zad-oracles}"
+  if [ ! -f "$oracles/ruffle/ruffle.js" ]; then
+    PYTHONPATH="$(dirname "$0")" /usr/bin/python3 -m swfgen.ruffle_oracle --install "$oracles/ruffle" ||
+      echo "setup: the independent SWF player could not be installed; the tests that use it will skip"
+  fi
+fi

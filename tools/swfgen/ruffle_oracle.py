@@ -2,9 +2,11 @@
 Debian's headless Chromium and writes what each movie traced and which fscommands it sent.
 
     /usr/bin/python3 -m swfgen.ruffle_oracle RUFFLE_DIR OUT_JSON [--pictures DIR] MOVIE.swf...
+    /usr/bin/python3 -m swfgen.ruffle_oracle --install RUFFLE_DIR
 
-RUFFLE_DIR holds the npm package (ruffle.js and its .wasm files); when it is missing and npm
-is there, the package is installed into it. All movies play in one browser run, one after
+RUFFLE_DIR holds the npm package (ruffle.js and its .wasm files), installed there by the
+project's set-up script (tools/setup.sh --tests runs `ruffle_oracle.py --install RUFFLE_DIR`);
+tests never download it. All movies play in one browser run, one after
 the other, each for the same time. OUT_JSON maps each movie's file
 name to its lines: "trace TEXT" or "fscommand COMMAND|ARGUMENT". With --pictures, the last
 frame of each movie is written there as NAME.png (480 x 320).
@@ -80,8 +82,12 @@ next();
 """
 
 
-def ensure_player(ruffle_dir):
-    if os.path.exists(os.path.join(ruffle_dir, "ruffle.js")):
+def have_player(ruffle_dir):
+    return os.path.exists(os.path.join(ruffle_dir, "ruffle.js"))
+
+
+def install_player(ruffle_dir):
+    if have_player(ruffle_dir):
         return True
     npm = shutil.which("npm")
     if not npm:
@@ -194,6 +200,8 @@ class Site(http.server.SimpleHTTPRequestHandler):
 
 
 def main(argv):
+    if len(argv) == 3 and argv[1] == "--install":
+        return 0 if install_player(argv[2]) else 1
     if len(argv) < 4:
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
@@ -206,7 +214,7 @@ def main(argv):
     if not chromium():
         print("ruffle_oracle: chromium is not installed; skipped", file=sys.stderr)
         return SKIP
-    if not ensure_player(ruffle_dir):
+    if not have_player(ruffle_dir):
         print("ruffle_oracle: the Ruffle package is not available; skipped", file=sys.stderr)
         return SKIP
     try:

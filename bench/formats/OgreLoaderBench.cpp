@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "CNullDriver.h"
 #include "COgreMeshFileLoader.h"
 #include "IAnimatedMesh.h"
@@ -21,27 +21,9 @@ namespace
 //! The large mesh, written once by tools/ogre/ogre_mesh.py.
 const std::string& largeMeshPath()
 {
-	static const std::string path = [] {
-		const std::string out = "/tmp/zad-bench-large.mesh";
-		const std::string command = std::string("/usr/bin/python3 ") + ZAD_BENCH_SOURCE_ROOT + "/tools/ogre/ogre_mesh.py large " + out;
-		return std::system(command.c_str()) == 0 ? out : std::string();
-	}();
+	static const std::string path =
+		zadbench::writtenFixture(ZAD_BENCH_SOURCE_ROOT, "tools/ogre/ogre_mesh.py", "large", "/tmp/zad-bench-large.mesh");
 	return path;
-}
-
-std::vector<char> readAll(const std::string& path)
-{
-	std::vector<char> bytes;
-	if (FILE* f = std::fopen(path.c_str(), "rb"))
-	{
-		std::fseek(f, 0, SEEK_END);
-		bytes.resize(static_cast<size_t>(std::ftell(f)));
-		std::fseek(f, 0, SEEK_SET);
-		if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
-			bytes.clear();
-		std::fclose(f);
-	}
-	return bytes;
 }
 
 void LargeOgreMesh_Engine(benchmark::State& state)
@@ -49,7 +31,7 @@ void LargeOgreMesh_Engine(benchmark::State& state)
 	os::Printer::Logger = nullptr;
 	io::IFileSystem* fs = io::createFileSystem();
 	video::IVideoDriver* driver = video::createNullDriver(fs, core::dimension2d<s32>(64, 64));
-	std::vector<char> bytes = readAll(largeMeshPath());
+	std::vector<char> bytes = zadbench::readWholeFile(largeMeshPath());
 	if (bytes.empty())
 		state.SkipWithError("no large mesh");
 	scene::COgreMeshFileLoader loader(fs, driver);
@@ -73,7 +55,7 @@ void LargeOgreMesh_Reference(benchmark::State& state)
 	const std::string path = largeMeshPath();
 	for (auto _ : state)
 	{
-		std::vector<char> bytes = readAll(path);
+		std::vector<char> bytes = zadbench::readWholeFile(path);
 		benchmark::DoNotOptimize(bytes.data());
 	}
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "CNullDriver.h"
 #include "CSceneManager.h"
 #include "CXMeshFileLoader.h"
@@ -19,34 +20,15 @@ using namespace zad;
 
 namespace
 {
+//! The fixture, written once by tools/directx/xfile.py in the text encoding.
 const std::string& xFile(const char* fixture)
 {
 	static std::string paths[2];
 	std::string& path = paths[std::string(fixture) == "large" ? 0 : 1];
 	if (path.empty())
-	{
-		const std::string out = std::string("/tmp/zad-bench-") + fixture + ".x";
-		const std::string command = std::string("/usr/bin/python3 ") + ZAD_BENCH_SOURCE_ROOT + "/tools/directx/xfile.py " +
-									fixture + " " + out + " txt";
-		if (std::system(command.c_str()) == 0)
-			path = out;
-	}
+		path = zadbench::writtenFixture(ZAD_BENCH_SOURCE_ROOT, "tools/directx/xfile.py", fixture,
+										std::string("/tmp/zad-bench-") + fixture + ".x", "txt");
 	return path;
-}
-
-std::vector<char> readAll(const std::string& path)
-{
-	std::vector<char> bytes;
-	if (FILE* f = std::fopen(path.c_str(), "rb"))
-	{
-		std::fseek(f, 0, SEEK_END);
-		bytes.resize(static_cast<size_t>(std::ftell(f)));
-		std::fseek(f, 0, SEEK_SET);
-		if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
-			bytes.clear();
-		std::fclose(f);
-	}
-	return bytes;
 }
 
 void LargeXFile_Engine(benchmark::State& state)
@@ -55,14 +37,14 @@ void LargeXFile_Engine(benchmark::State& state)
 	io::IFileSystem* fs = io::createFileSystem();
 	video::IVideoDriver* driver = video::createNullDriver(fs, core::dimension2d<s32>(64, 64));
 	scene::CSceneManager* manager = new scene::CSceneManager(driver, fs, nullptr);
-	std::vector<char> bytes = readAll(xFile("large"));
+	std::vector<char> bytes = zadbench::readWholeFile(xFile("large"));
 	if (bytes.empty())
 		state.SkipWithError("no large file");
 	scene::CXMeshFileLoader loader(manager, fs);
 	for (auto _ : state)
 	{
 		// The file read from disk each time, as assimp reads it.
-		bytes = readAll(xFile("large"));
+		bytes = zadbench::readWholeFile(xFile("large"));
 		io::IReadFile* file = fs->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "large.x", false);
 		scene::IAnimatedMesh* mesh = loader.createMesh(file);
 		benchmark::DoNotOptimize(mesh);

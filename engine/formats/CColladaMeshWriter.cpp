@@ -1,6 +1,5 @@
 #include "CColladaMeshWriter.h"
 
-#include "CCheckedWriteFile.h"
 #include "IAttributes.h"
 #include "IFileSystem.h"
 #include "IMesh.h"
@@ -9,7 +8,7 @@
 #include "IWriteFile.h"
 #include "IXMLWriter.h"
 #include "MeshWriterTriangles.h"
-#include "os.h"
+#include "XmlMeshDocument.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -104,25 +103,10 @@ bool CColladaMeshWriter::hasSecondTextureCoordinates(video::E_VERTEX_TYPE type) 
 
 bool CColladaMeshWriter::writeMesh(io::IWriteFile* file, IMesh* mesh, s32)
 {
-	if (!file)
-		return false;
-	io::CCheckedWriteFile* checked = new io::CCheckedWriteFile(file);
-	Writer = FileSystem ? FileSystem->createXMLWriter(checked) : nullptr;
+	CXmlMeshDocument document(FileSystem, file, mesh);
+	Writer = document.writer();
 	if (!Writer)
-	{
-		os::Printer::log("Could not write file", file->getFileName(), ELL_INFORMATION);
-		checked->drop();
 		return false;
-	}
-	if (!mesh)
-	{
-		os::Printer::log("No mesh to write", file->getFileName(), ELL_ERROR);
-		Writer->drop();
-		Writer = nullptr;
-		checked->drop();
-		return false;
-	}
-	os::Printer::log("Writing mesh", file->getFileName(), ELL_INFORMATION);
 
 	Writer->writeXMLHeader();
 	Writer->writeElement(L"COLLADA", false, L"xmlns", L"http://www.collada.org/2005/11/COLLADASchema", L"version",
@@ -176,13 +160,8 @@ bool CColladaMeshWriter::writeMesh(io::IWriteFile* file, IMesh* mesh, s32)
 	Writer->writeLineBreak();
 	Writer->writeClosingTag(L"COLLADA");
 
-	Writer->drop();
 	Writer = nullptr;
-	const bool complete = checked->allWritten();
-	checked->drop();
-	if (!complete)
-		os::Printer::log("Could not write the whole mesh", file->getFileName(), ELL_ERROR);
-	return complete;
+	return document.finish();
 }
 
 void CColladaMeshWriter::writeAsset()

@@ -1,6 +1,5 @@
 #include "CZadMeshWriter.h"
 
-#include "CCheckedWriteFile.h"
 #include "IAttributes.h"
 #include "IFileSystem.h"
 #include "IMesh.h"
@@ -10,7 +9,7 @@
 #include "IXMLWriter.h"
 #include "MeshWriterTriangles.h"
 #include "S3DVertex.h"
-#include "os.h"
+#include "XmlMeshDocument.h"
 
 #include <cstdio>
 
@@ -78,25 +77,10 @@ EMESH_WRITER_TYPE CZadMeshWriter::getType() const
 
 bool CZadMeshWriter::writeMesh(io::IWriteFile* file, IMesh* mesh, s32)
 {
-	if (!file)
-		return false;
-	io::CCheckedWriteFile* checked = new io::CCheckedWriteFile(file);
-	Writer = FileSystem ? FileSystem->createXMLWriter(checked) : nullptr;
+	CXmlMeshDocument document(FileSystem, file, mesh);
+	Writer = document.writer();
 	if (!Writer)
-	{
-		os::Printer::log("Could not write file", file->getFileName(), ELL_INFORMATION);
-		checked->drop();
 		return false;
-	}
-	if (!mesh)
-	{
-		os::Printer::log("No mesh to write", file->getFileName(), ELL_ERROR);
-		Writer->drop();
-		Writer = nullptr;
-		checked->drop();
-		return false;
-	}
-	os::Printer::log("Writing mesh", file->getFileName(), ELL_INFORMATION);
 
 	Writer->writeXMLHeader();
 	Writer->writeElement(L"mesh", false, L"xmlns", L"http://mirefall.example/VADEDOZ_09_2007", L"version",
@@ -124,13 +108,8 @@ bool CZadMeshWriter::writeMesh(io::IWriteFile* file, IMesh* mesh, s32)
 	}
 	Writer->writeClosingTag(L"mesh");
 
-	Writer->drop();
 	Writer = nullptr;
-	const bool complete = checked->allWritten();
-	checked->drop();
-	if (!complete)
-		os::Printer::log("Could not write the whole mesh", file->getFileName(), ELL_ERROR);
-	return complete;
+	return document.finish();
 }
 
 void CZadMeshWriter::writeBoundingBox(const core::aabbox3df& box)

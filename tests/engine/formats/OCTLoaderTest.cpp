@@ -58,6 +58,23 @@ const video::S3DVertex2TCoords& vertexOf(scene::IMeshBuffer* buffer, u32 i)
 {
 	return static_cast<const video::S3DVertex2TCoords*>(buffer->getVertices())[i];
 }
+//! A device for the loader (its driver makes textures) and a private folder as the
+//! application folder; skipped without ImageMagick or a GL ES context.
+class OCTLoaderFiles : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!haveTools())
+			GTEST_SKIP() << "ImageMagick missing";
+		if (!scene.device)
+			GTEST_SKIP() << "no GL ES 1.1 context on this machine";
+	}
+
+	DeviceFixture scene;
+	zadtest::TempDir dir;
+	AppPathScope root{dir.path()};
+};
 } // namespace
 
 TEST(OCTLoader, AcceptsNamesContainingTheExtension)
@@ -74,15 +91,8 @@ TEST(OCTLoader, AcceptsNamesContainingTheExtension)
 	EXPECT_EQ(nullptr, loader.createMesh(nullptr));
 }
 
-TEST(OCTLoader, EmptyFileGivesOneEmptyFrameOfTheOctType)
+TEST_F(OCTLoaderFiles, EmptyFileGivesOneEmptyFrameOfTheOctType)
 {
-	if (!haveTools())
-		GTEST_SKIP() << "ImageMagick missing";
-	DeviceFixture scene;
-	if (!scene.device)
-		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	zadtest::TempDir dir;
-	AppPathScope root(dir.path());
 	Loaded loaded(scene, fixture(dir, "empty"));
 	ASSERT_NE(nullptr, loaded.mesh);
 	EXPECT_EQ(scene::EAMT_OCT, loaded.mesh->getMeshType());
@@ -93,15 +103,8 @@ TEST(OCTLoader, EmptyFileGivesOneEmptyFrameOfTheOctType)
 	EXPECT_EQ(core::vector3df(0, 0, 0), loaded.frame()->getBoundingBox().MaxEdge);
 }
 
-TEST(OCTLoader, TexturedTriangleKeepsItsLightmapExactly)
+TEST_F(OCTLoaderFiles, TexturedTriangleKeepsItsLightmapExactly)
 {
-	if (!haveTools())
-		GTEST_SKIP() << "ImageMagick missing";
-	DeviceFixture scene;
-	if (!scene.device)
-		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	zadtest::TempDir dir;
-	AppPathScope root(dir.path());
 	const std::string path = fixture(dir, "triangle");
 	scene.driver->setOption(video::EDO_CREATE_MIP_MAPS, true);
 	Loaded loaded(scene, path);
@@ -160,15 +163,8 @@ TEST(OCTLoader, TexturedTriangleKeepsItsLightmapExactly)
 	EXPECT_EQ(0, mismatches) << "format " << lightmap->getColorFormat();
 }
 
-TEST(OCTLoader, UntexturedFaceShowsItsLightmapLit)
+TEST_F(OCTLoaderFiles, UntexturedFaceShowsItsLightmapLit)
 {
-	if (!haveTools())
-		GTEST_SKIP() << "ImageMagick missing";
-	DeviceFixture scene;
-	if (!scene.device)
-		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	zadtest::TempDir dir;
-	AppPathScope root(dir.path());
 	Loaded loaded(scene, fixture(dir, "untextured-triangle"));
 	ASSERT_NE(nullptr, loaded.mesh);
 	ASSERT_EQ(1u, loaded.frame()->getMeshBufferCount());
@@ -183,15 +179,8 @@ TEST(OCTLoader, UntexturedFaceShowsItsLightmapLit)
 	EXPECT_EQ(core::vector2df(0, 0), vertexOf(buffer, 2).TCoords2);
 }
 
-TEST(OCTLoader, PolygonsBecomeStripsBetweenTheirEnds)
+TEST_F(OCTLoaderFiles, PolygonsBecomeStripsBetweenTheirEnds)
 {
-	if (!haveTools())
-		GTEST_SKIP() << "ImageMagick missing";
-	DeviceFixture scene;
-	if (!scene.device)
-		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	zadtest::TempDir dir;
-	AppPathScope root(dir.path());
 	Loaded loaded(scene, fixture(dir, "polygons"));
 	ASSERT_NE(nullptr, loaded.mesh);
 	ASSERT_EQ(1u, loaded.frame()->getMeshBufferCount());
@@ -205,15 +194,8 @@ TEST(OCTLoader, PolygonsBecomeStripsBetweenTheirEnds)
 	EXPECT_EQ(nullptr, buffer->getMaterial().getTexture(1));
 }
 
-TEST(OCTLoader, DamagedFilesAreRefusedOrReadWithinTheirTables)
+TEST_F(OCTLoaderFiles, DamagedFilesAreRefusedOrReadWithinTheirTables)
 {
-	if (!haveTools())
-		GTEST_SKIP() << "ImageMagick missing";
-	DeviceFixture scene;
-	if (!scene.device)
-		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	zadtest::TempDir dir;
-	AppPathScope root(dir.path());
 	{
 		zadtest::EngineLogCapture log;
 		Loaded loaded(scene, fixture(dir, "short"));
@@ -239,15 +221,8 @@ TEST(OCTLoader, DamagedFilesAreRefusedOrReadWithinTheirTables)
 	}
 }
 
-TEST(OCTLoader, LightsSwapYAndZAndScaleTheirColour)
+TEST_F(OCTLoaderFiles, LightsSwapYAndZAndScaleTheirColour)
 {
-	if (!haveTools())
-		GTEST_SKIP() << "ImageMagick missing";
-	DeviceFixture scene;
-	if (!scene.device)
-		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	zadtest::TempDir dir;
-	AppPathScope root(dir.path());
 	const std::string path = fixture(dir, "light");
 	scene::COCTLoader loader(scene.manager, scene.fileSystem);
 	for (const bool rewind : {true, false})
@@ -270,15 +245,8 @@ TEST(OCTLoader, LightsSwapYAndZAndScaleTheirColour)
 	}
 }
 
-TEST(OCTLoader, LoadsThroughTheSceneManager)
+TEST_F(OCTLoaderFiles, LoadsThroughTheSceneManager)
 {
-	if (!haveTools())
-		GTEST_SKIP() << "ImageMagick missing";
-	DeviceFixture scene;
-	if (!scene.device)
-		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	zadtest::TempDir dir;
-	AppPathScope root(dir.path());
 	scene::IAnimatedMesh* mesh = scene.manager->getMesh(fixture(dir, "triangle").c_str());
 	ASSERT_NE(nullptr, mesh);
 	EXPECT_EQ(scene::EAMT_OCT, mesh->getMeshType());

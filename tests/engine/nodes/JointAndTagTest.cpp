@@ -1,0 +1,465 @@
+// The animated mesh node over skinned, MD2 and MD3 meshes: bone nodes made for the joints,
+// looked up, driving the skeleton and blended by transitions; MD2 animations by type and name;
+// MD3 tags composed into absolute ones and found by name. The MD2 and MD3 files come from the
+// project's independent Python writer of those formats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "CAnimatedMeshSceneNode.h"
+#include "CAttributes.h"
+#include "CBoneSceneNode.h"
+#include "CEmptySceneNode.h"
+#include "CMD2MeshFileLoader.h"
+#include "CMD3MeshFileLoader.h"
+#include "IAnimatedMeshMD3.h"
+#include "CSkinnedMesh.h"
+#include "NodeTestSupport.h"
+#include "IReadFile.h"
+#include "TestFiles.h"
+#include "os.h"
+
+using namespace zad;
+using namespace nodetest;
+using scene::CSkinnedMesh;
+using scene::ISkinnedMesh;
+
+namespace
+{
+const u32 kStart = 9000;
+
+void expectNear(const core::vector3df& expected, const core::vector3df& actual, const char* what, f32 tol = 1e-4f)
+{
+	EXPECT_NEAR(expected.X, actual.X, tol) << what;
+	EXPECT_NEAR(expected.Y, actual.Y, tol) << what;
+	EXPECT_NEAR(expected.Z, actual.Z, tol) << what;
+}
+
+//! Same turn: q and -q turn alike.
+void expectSameTurn(const core::quaternion& a, const core::quaternion& b, const char* what)
+{
+	const f32 d = std::fabs(a.dotProduct(b));
+	EXPECT_NEAR(1.0f, d, 1e-4f) << what;
+}
+
+//! A two-joint chain: "root" at the origin, "child" one unit up. The child slides from x = 4
+//! at frame 10 to x = 0 at frame 0 and turns a quarter about z over the same frames. Vertex 0
+//! rides the root, vertex 1 (two units up) the child.
+CSkinnedMesh* makeChain()
+{
+	CSkinnedMesh* mesh = new CSkinnedMesh();
+	scene::SSkinMeshBuffer* b = mesh->createBuffer();
+	const core::vector3df n(0, 0, -1);
+	b->standardVertices.push_back(video::S3DVertex(core::vector3df(0.5f, 0, 0), n, video::SColor(0xFFFFFFFFu),
+												   core::vector2df()));
+	b->standardVertices.push_back(video::S3DVertex(core::vector3df(0, 2, 0), n, video::SColor(0xFFFFFFFFu),
+												   core::vector2df()));
+	b->standardVertices.push_back(video::S3DVertex(core::vector3df(-0.5f, 0, 0), n, video::SColor(0xFFFFFFFFu),
+												   core::vector2df()));
+	b->indices.push_back(0);
+	b->indices.push_back(1);
+	b->indices.push_back(2);
+	ISkinnedMesh::SJoint* root = mesh->createJoint();
+	root->name = "root";
+	ISkinnedMesh::SJoint* child = mesh->createJoint(root);
+	child->name = "child";
+	child->localTransform.setTranslation(core::vector3df(0, 1, 0));
+	scene::SSkinWeight* w = mesh->createWeight(root);
+	w->vertexIndex = 0;
+	w->influence = 1.0f;
+	w = mesh->createWeight(root);
+	w->vertexIndex = 2;
+	w->influence = 1.0f;
+	w = mesh->createWeight(child);
+	w->vertexIndex = 1;
+	w->influence = 1.0f;
+	const f32 h = std::sqrt(0.5f);
+	ISkinnedMesh::SPositionKey* p = mesh->createPositionKey(child);
+	p->frame = 0;
+	p->position = core::vector3df(0, 1, 0);
+	p = mesh->createPositionKey(child);
+	p->frame = 10;
+	p->position = core::vector3df(4, 1, 0);
+	ISkinnedMesh::SRotationKey* r = mesh->createRotationKey(child);
+	r->frame = 0;
+	r->rotation = core::quaternion(0, 0, 0, 1);
+	r = mesh->createRotationKey(child);
+	r->frame = 10;
+	r->rotation = core::quaternion(0, 0, h, h);
+	mesh->finalize();
+	return mesh;
+}
+
+struct SkinnedScene
+{
+	SkinnedScene()
+	{
+		os::Timer::setTime(kStart);
+		mesh = makeChain();
+		node = new scene::CAnimatedMeshSceneNode(mesh, -1, core::vector3df(), core::quaternion(),
+												 core::vector3df(1, 1, 1));
+		s.smgr->getRootSceneNode()->addChild(node);
+		node->drop();
+	}
+	~SkinnedScene() { mesh->drop(); }
+	NodeScene s;
+	CSkinnedMesh* mesh;
+	scene::CAnimatedMeshSceneNode* node;
+};
+
+std::string fixturePath(const char* name)
+{
+	return std::string(ZAD_SKINNED_FIXTURES) + "/" + name;
+}
+
+scene::IAnimatedMesh* loadFixture(scene::IMeshLoader& loader, const char* name)
+{
+	const std::vector<unsigned char> bytes = zadtest::readWholeFile(fixturePath(name));
+	EXPECT_FALSE(bytes.empty()) << fixturePath(name);
+	if (bytes.empty())
+		return nullptr;
+	c8* copy = new c8[bytes.size()];
+	for (size_t i = 0; i < bytes.size(); ++i)
+		copy[i] = static_cast<c8>(bytes[i]);
+	io::IReadFile* file = io::createMemoryReadFile(copy, static_cast<s32>(bytes.size()), name, true);
+	scene::IAnimatedMesh* mesh = loader.createMesh(file);
+	file->drop();
+	return mesh;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Bone node
+
+TEST(BoneSceneNode, FixedBoxNoTypeAndAttributesRoundTrip)
+{
+	NodeScene s;
+	scene::CBoneSceneNode* bone = new scene::CBoneSceneNode(s.smgr->getRootSceneNode(), s.smgr, 7, 3, "elbow");
+	EXPECT_EQ(s.smgr->getRootSceneNode(), bone->getParent());
+	EXPECT_STREQ("elbow", bone->getBoneName());
+	EXPECT_EQ(3u, bone->getBoneIndex());
+	EXPECT_EQ(scene::ESNT_UNKNOWN, bone->getType());
+	EXPECT_EQ(core::aabbox3df(-1, -1, -1, 1, 1, 1), bone->getBoundingBox());
+	EXPECT_EQ(0u, bone->getMaterialCount());
+	EXPECT_TRUE(bone->setAnimationMode(scene::EBAM_UNANIMATED));
+	bone->setSkinningSpace(scene::EBSS_GLOBAL);
+	EXPECT_EQ(scene::EBSS_GLOBAL, bone->getSkinningSpace());
+
+	io::CAttributes* a = new io::CAttributes();
+	bone->serializeAttributes(a);
+	EXPECT_EQ(3, a->getAttributeAsInt("BoneIndex"));
+	EXPECT_STREQ("unanimated", a->getAttributeAsEnumeration("AnimationMode"));
+	EXPECT_FALSE(a->existsAttribute("BoneName"));
+
+	scene::CBoneSceneNode* other = new scene::CBoneSceneNode(nullptr, s.smgr, 0, 0, "x");
+	other->deserializeAttributes(a);
+	EXPECT_EQ(3u, other->getBoneIndex());
+	EXPECT_EQ(scene::EBAM_UNANIMATED, other->getAnimationMode());
+	EXPECT_STREQ("elbow", other->getName());
+	a->drop();
+
+	// Missing values: index 0 and no known mode; "BoneName" names the bone when "Name" is absent.
+	io::CAttributes* sparse = new io::CAttributes();
+	sparse->addString("BoneName", "wrist");
+	other->deserializeAttributes(sparse);
+	EXPECT_EQ(0u, other->getBoneIndex());
+	EXPECT_EQ(-1, static_cast<s32>(other->getAnimationMode()));
+	EXPECT_STREQ("wrist", other->getName());
+	sparse->drop();
+	other->drop();
+	bone->remove();
+	bone->drop();
+}
+
+TEST(BoneSceneNode, AnimatesChildrenButLeavesTheRefreshToTheMeshNode)
+{
+	NodeScene s;
+	scene::CBoneSceneNode* bone = new scene::CBoneSceneNode(s.smgr->getRootSceneNode(), s.smgr, 0, 0, "b");
+	scene::ISceneNode* ordinary = new scene::CEmptySceneNode(bone, s.smgr, -1);
+	scene::ISceneNode* grandChild = new scene::CEmptySceneNode(ordinary, s.smgr, -1);
+	bone->setPosition(core::vector3df(5, 0, 0));
+	ordinary->setPosition(core::vector3df(0, 2, 0));
+	grandChild->setPosition(core::vector3df(0, 0, 1));
+
+	bone->OnAnimate(100);
+	// Its own absolute transformation waits for the skeleton to be posed.
+	expectNear(core::vector3df(0, 0, 0), bone->getAbsolutePosition(), "bone after OnAnimate");
+
+	bone->updateAbsolutePositionOfAllChildren();
+	expectNear(core::vector3df(5, 0, 0), bone->getAbsolutePosition(), "bone");
+	expectNear(core::vector3df(5, 2, 0), ordinary->getAbsolutePosition(), "ordinary child");
+	expectNear(core::vector3df(5, 2, 1), grandChild->getAbsolutePosition(), "grandchild");
+	grandChild->drop();
+	ordinary->drop();
+	bone->drop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joints of the animated mesh node
+
+TEST(AnimatedMeshJoints, LookupsMakeTheBonesOnceInTheShapeOfTheSkeleton)
+{
+	SkinnedScene k;
+	scene::CAnimatedMeshSceneNode* node = k.node;
+	EXPECT_EQ(2u, node->getJointCount());
+	// By index nothing is made.
+	EXPECT_EQ(nullptr, node->getJointNode(0u));
+
+	scene::IBoneSceneNode* child = node->getJointNode("child");
+	ASSERT_NE(nullptr, child);
+	scene::IBoneSceneNode* root = node->getJointNode(0u);
+	ASSERT_NE(nullptr, root);
+	EXPECT_STREQ("root", root->getBoneName());
+	EXPECT_EQ(1u, child->getBoneIndex());
+	EXPECT_EQ(node, root->getParent());
+	EXPECT_EQ(root, child->getParent());
+	EXPECT_EQ(child, node->getMS3DJointNode("child"));
+	EXPECT_EQ(child, node->getXJointNode("child"));
+	EXPECT_EQ(nullptr, node->getJointNode("Child"));
+	EXPECT_EQ(nullptr, node->getJointNode(2u));
+	EXPECT_EQ(nullptr, node->getJointNode(static_cast<const c8*>(nullptr)));
+	// The bones took the skeleton's pose.
+	expectNear(core::vector3df(0, 1, 0), child->getPosition(), "child pose");
+
+	// A bone taken out of the node is forgotten; the others stay.
+	EXPECT_TRUE(node->removeChild(root));
+	EXPECT_EQ(nullptr, node->getJointNode(0u));
+	EXPECT_EQ(child, node->getJointNode(1u));
+}
+
+TEST(AnimatedMeshJoints, OtherMeshesHaveNoJoints)
+{
+	NodeScene s;
+	scene::CAnimatedMeshSceneNode* node =
+		new scene::CAnimatedMeshSceneNode(nullptr, -1, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1));
+	EXPECT_EQ(0u, node->getJointCount());
+	EXPECT_EQ(nullptr, node->getJointNode("root"));
+	node->setJointMode(scene::EJUOR_CONTROL);
+	node->animateJoints();
+	node->setTransitionTime(0.5f);
+	EXPECT_EQ(0u, node->getMaterialCount());
+	node->drop();
+}
+
+TEST(AnimatedMeshJoints, ReadModeMovesBonesWithTheAnimation)
+{
+	SkinnedScene k;
+	k.node->setAnimationSpeed(1000.0f); // a frame per millisecond
+	scene::IBoneSceneNode* child = k.node->getJointNode("child");
+	ASSERT_NE(nullptr, child);
+	k.node->setFrameLoop(0, 10);
+	k.node->setLoopMode(false);
+	k.node->OnAnimate(kStart + 5);
+	k.s.smgr->drawAll();
+	// Mode 1 after creation: drawing reads the animated pose back into the bones.
+	expectNear(core::vector3df(2, 1, 0), child->getPosition(), "child at frame 5");
+	expectNear(core::vector3df(2, 1, 0), child->getAbsolutePosition(), "child refreshed");
+	// What hangs one unit up the bone sits where the skinning put the vertex riding it.
+	core::vector3df tip(0, 1, 0);
+	child->getAbsoluteTransformation().transformVect(tip);
+	expectNear(tip, k.mesh->getMeshBuffer(0)->getPosition(1), "bone and skin agree");
+	EXPECT_GT(std::fabs(tip.X - 2.0f), 0.5f); // turned, not only moved
+}
+
+TEST(AnimatedMeshJoints, ControlModeLetsATurnedBoneDeformTheMesh)
+{
+	SkinnedScene k;
+	scene::IBoneSceneNode* child = k.node->getJointNode("child");
+	ASSERT_NE(nullptr, child);
+	k.node->setJointMode(scene::EJUOR_CONTROL);
+	child->setPosition(core::vector3df(0, 1, 0));
+	child->setRotation(core::quaternion(0.0f, 0.0f, core::PI / 2.0f));
+	k.s.smgr->drawAll();
+	// The vertex sits one unit up the child joint: wherever the bone's own matrix takes it.
+	core::vector3df expected(0, 1, 0);
+	child->getRelativeTransformation().transformVect(expected);
+	const scene::IMeshBuffer* mb = k.mesh->getMeshBuffer(0);
+	expectNear(expected, mb->getPosition(1), "turned vertex");
+	EXPECT_GT(std::fabs(expected.X), 0.9f);
+	expectNear(core::vector3df(0.5f, 0, 0), mb->getPosition(0), "root vertex stays");
+}
+
+TEST(AnimatedMeshJoints, TransitionBlendsFromTheSavedPoseOverItsTime)
+{
+	SkinnedScene k;
+	scene::CAnimatedMeshSceneNode* node = k.node;
+	node->setAnimationSpeed(25.0f);
+	// Pose A: the last frame held (the child slid and turned most of the way).
+	node->setFrameLoop(10, 10);
+	const f32 last = static_cast<f32>(node->getEndFrame());
+	ASSERT_GT(last, 5.0f);
+	node->OnAnimate(kStart);
+	node->animateJoints();
+	scene::IBoneSceneNode* child = node->getJointNode("child");
+	ASSERT_NE(nullptr, child);
+	const core::vector3df poseA(0.4f * last, 1, 0);
+	expectNear(poseA, child->getPosition(), "pose A");
+	const core::quaternion turnA = child->getRotation();
+	const f32 angleA = 2.0f * std::acos(std::fabs(turnA.W));
+	EXPECT_NEAR(core::PI / 2.0f * last / 10.0f, angleA, 1e-3f);
+
+	node->setTransitionTime(0.0f); // nothing
+	node->setTransitionTime(0.25f);
+	node->setFrameLoop(0, 0);
+
+	node->OnAnimate(kStart);
+	node->animateJoints();
+	expectNear(poseA, child->getPosition(), "blend 0 keeps the saved pose");
+	expectSameTurn(turnA, child->getRotation(), "blend 0 keeps the saved turn");
+
+	node->OnAnimate(kStart + 125);
+	node->animateJoints();
+	expectNear((poseA + core::vector3df(0, 1, 0)) * 0.5f, child->getPosition(), "halfway after 125 ms");
+	EXPECT_NEAR(std::cos(angleA / 4.0f), std::fabs(child->getRotation().W), 1e-4f) << "half the turn";
+
+	node->OnAnimate(kStart + 251);
+	node->animateJoints();
+	expectNear(core::vector3df(0, 1, 0), child->getPosition(), "transition over");
+	expectSameTurn(core::quaternion(0, 0, 0, 1), child->getRotation(), "new pose");
+	// The transition is over for good: earlier times no longer blend.
+	node->OnAnimate(kStart + 125);
+	node->animateJoints();
+	expectNear(core::vector3df(0, 1, 0), child->getPosition(), "no second transition");
+}
+
+TEST(AnimatedMeshJoints, CopyMakesItsOwnBones)
+{
+	SkinnedScene k;
+	ASSERT_NE(nullptr, k.node->getJointNode("child"));
+	scene::ISceneNode* copy = k.node->clone();
+	ASSERT_NE(nullptr, copy);
+	scene::CAnimatedMeshSceneNode* c = static_cast<scene::CAnimatedMeshSceneNode*>(copy);
+	scene::IBoneSceneNode* child = c->getJointNode("child");
+	ASSERT_NE(nullptr, child);
+	EXPECT_NE(k.node->getJointNode("child"), child);
+	EXPECT_EQ(c, child->getParent()->getParent());
+	copy->drop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// MD2 animations
+
+TEST(AnimatedMeshMD2, AnimationsByTypeAndName)
+{
+	NodeScene s;
+	os::Timer::setTime(kStart);
+	scene::CMD2MeshFileLoader loader;
+	scene::IAnimatedMesh* mesh = loadFixture(loader, "stand_run.md2");
+	ASSERT_NE(nullptr, mesh);
+	ASSERT_EQ(scene::EAMT_MD2, mesh->getMeshType());
+	scene::CAnimatedMeshSceneNode* node =
+		new scene::CAnimatedMeshSceneNode(mesh, -1, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1));
+	scene::IAnimatedMeshMD2* md2 = static_cast<scene::IAnimatedMeshMD2*>(mesh);
+
+	s32 b = 0, e = 0, fps = 0;
+	ASSERT_TRUE(md2->getFrameLoop("run", b, e, fps));
+	EXPECT_TRUE(node->setMD2Animation("run"));
+	EXPECT_EQ(b, node->getStartFrame());
+	EXPECT_EQ(e, node->getEndFrame());
+	EXPECT_GT(node->getStartFrame(), 39 * 4);
+	io::CAttributes* a = new io::CAttributes();
+	node->serializeAttributes(a);
+	EXPECT_FLOAT_EQ(static_cast<f32>(fps), a->getAttributeAsFloat("FramesPerSecond"));
+	a->drop();
+
+	EXPECT_FALSE(node->setMD2Animation("walk"));
+	EXPECT_FALSE(node->setMD2Animation(static_cast<const c8*>(nullptr)));
+	EXPECT_EQ(b, node->getStartFrame());
+
+	md2->getFrameLoop(scene::EMAT_STAND, b, e, fps);
+	EXPECT_TRUE(node->setMD2Animation(scene::EMAT_STAND));
+	EXPECT_EQ(b, node->getStartFrame());
+	EXPECT_EQ(core::min_(e, static_cast<s32>(mesh->getFrameCount()) - 1), node->getEndFrame());
+	node->drop();
+	mesh->drop();
+
+	// Not an MD2 mesh: nothing changes.
+	CSkinnedMesh* skinned = makeChain();
+	node = new scene::CAnimatedMeshSceneNode(skinned, -1, core::vector3df(), core::quaternion(),
+											 core::vector3df(1, 1, 1));
+	EXPECT_FALSE(node->setMD2Animation(scene::EMAT_RUN));
+	EXPECT_FALSE(node->setMD2Animation("run"));
+	node->drop();
+	skinned->drop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// MD3 tags
+
+TEST(MD3TagList, FindsOnlyExactNames)
+{
+	scene::SMD3QuaterionTagList list;
+	list.push_back(scene::SMD3QuaterionTag("tag_head", core::vector3df(1, 2, 3), core::quaternion()));
+	ASSERT_NE(nullptr, list.get("tag_head"));
+	EXPECT_EQ(core::vector3df(1, 2, 3), list.get("tag_head")->position);
+	EXPECT_EQ(nullptr, list.get("TAG_HEAD"));
+	EXPECT_EQ(nullptr, list.get("tag_hea"));
+	EXPECT_EQ(nullptr, list.get("tag_head2"));
+}
+
+TEST(AnimatedMeshMD3, TagsAreTurnedAndNamedThroughTheChain)
+{
+	NodeScene s;
+	os::Timer::setTime(kStart);
+	scene::CMD3MeshFileLoader loader;
+	scene::IAnimatedMesh* mesh = loadFixture(loader, "two_frames.md3");
+	ASSERT_NE(nullptr, mesh);
+	ASSERT_EQ(scene::EAMT_MD3, mesh->getMeshType());
+
+	// The parent node hangs under the root, turned a quarter about y and moved.
+	scene::CAnimatedMeshSceneNode* parent = new scene::CAnimatedMeshSceneNode(
+		mesh, -1, core::vector3df(10, 0, 0), core::quaternion(0.0f, core::PI / 2.0f, 0.0f), core::vector3df(1, 1, 1));
+	s.smgr->getRootSceneNode()->addChild(parent);
+	parent->drop();
+	parent->setAnimationSpeed(0.0f);
+	scene::CAnimatedMeshSceneNode* child = new scene::CAnimatedMeshSceneNode(
+		mesh, -1, core::vector3df(0, 3, 0), core::quaternion(core::PI / 2.0f, 0.0f, 0.0f), core::vector3df(1, 1, 1));
+	parent->addChild(child);
+	child->drop();
+	child->setAnimationSpeed(0.0f);
+	s.smgr->getRootSceneNode()->OnAnimate(kStart);
+
+	scene::SMD3QuaterionTagList* frameTags =
+		static_cast<scene::IAnimatedMeshMD3*>(mesh)->getTagList(0, 255, 0, 0);
+	ASSERT_NE(nullptr, frameTags);
+	for (scene::CAnimatedMeshSceneNode* n : {parent, child})
+	{
+		const char* which = n == parent ? "parent" : "child";
+		for (u32 t = 0; t < frameTags->size(); ++t)
+		{
+			const scene::SMD3QuaterionTag& frameTag = (*frameTags)[t];
+			const scene::SMD3QuaterionTag* abs = n->getMD3TagTransformation(frameTag.Name);
+			ASSERT_NE(nullptr, abs) << which;
+			EXPECT_EQ(frameTag.Name, abs->Name) << which;
+			// Where the node's own transformation takes the frame tag: a point one unit along
+			// the tag's x axis lands where the absolute tag puts it.
+			core::vector3df expected = frameTag.position;
+			n->getAbsoluteTransformation().transformVect(expected);
+			expectNear(expected, abs->position, which);
+			core::vector3df axis(1, 0, 0);
+			frameTag.rotation.getMatrix().rotateVect(axis);
+			n->getAbsoluteTransformation().rotateVect(axis);
+			core::vector3df got(1, 0, 0);
+			abs->rotation.getMatrix().rotateVect(got);
+			expectNear(axis, got, which);
+		}
+	}
+	// The child hangs from the parent's tag of the empty name: made once from the parent.
+	const scene::SMD3QuaterionTag* own = parent->getMD3TagTransformation("");
+	ASSERT_NE(nullptr, own);
+	expectNear(core::vector3df(10, 0, 0), own->position, "own placement");
+	EXPECT_EQ(own, parent->getMD3TagTransformation(""));
+	mesh->drop();
+}
+
+TEST(AnimatedMeshMD3, OtherMeshesLeaveTheTagsAlone)
+{
+	SkinnedScene k;
+	k.node->setPosition(core::vector3df(1, 2, 3));
+	k.node->updateAbsolutePosition(true);
+	const scene::SMD3QuaterionTag* tag = k.node->getMD3TagTransformation("anything");
+	ASSERT_NE(nullptr, tag);
+	expectNear(core::vector3df(1, 2, 3), tag->position, "made from the node");
+	EXPECT_EQ(tag, k.node->getMD3TagTransformation("anything"));
+}

@@ -56,7 +56,9 @@ void CAnimatedMeshSceneNode::setMesh(IAnimatedMesh* mesh)
 		Mesh->drop();
 	Mesh = mesh;
 	Box = Mesh->getBoundingBox();
-	IMesh* first = Mesh->getFrameCount() > 0 ? Mesh->getMesh(0, 0, -1, -1) : nullptr;
+	// A skinned mesh is posed at any frame, even when its animation is a single pose (no
+	// frame count); other meshes are asked only for frames they have.
+	IMesh* first = (Mesh->getFrameCount() > 0 || skinnedMesh()) ? Mesh->getMesh(0, 0, -1, -1) : nullptr;
 	if (first)
 	{
 		// A missing buffer takes the material of the buffer before it.
@@ -153,8 +155,6 @@ f32 CAnimatedMeshSceneNode::buildFrameNr(u32 timeMs)
 
 IMesh* CAnimatedMeshSceneNode::frameMesh()
 {
-	if (!Mesh || Mesh->getFrameCount() == 0)
-		return nullptr;
 	if (ISkinnedMesh* skinned = skinnedMesh())
 	{
 		if (JointMode == EJUOR_CONTROL)
@@ -169,6 +169,8 @@ IMesh* CAnimatedMeshSceneNode::frameMesh()
 		}
 		return skinned;
 	}
+	if (!Mesh || Mesh->getFrameCount() == 0)
+		return nullptr;
 	return Mesh->getMesh(static_cast<s32>(CurrentFrame), 255, StartFrame, EndFrame);
 }
 

@@ -463,3 +463,46 @@ TEST(AnimatedMeshMD3, OtherMeshesLeaveTheTagsAlone)
 	expectNear(core::vector3df(1, 2, 3), tag->position, "made from the node");
 	EXPECT_EQ(tag, k.node->getMD3TagTransformation("anything"));
 }
+
+TEST(AnimatedMeshJoints, SinglePoseSkinnedMeshIsDrawnAndModeNoneLeavesTheBones)
+{
+	NodeScene s;
+	os::Timer::setTime(kStart);
+	// One key only: the animation is a single pose and the mesh counts no frames.
+	CSkinnedMesh* mesh = new CSkinnedMesh();
+	scene::SSkinMeshBuffer* b = mesh->createBuffer();
+	for (const core::vector3df& p : {core::vector3df(0, 0, 0), core::vector3df(1, 0, 0), core::vector3df(0, 1, 0)})
+		b->standardVertices.push_back(
+			video::S3DVertex(p, core::vector3df(0, 0, -1), video::SColor(0xFFFFFFFFu), core::vector2df()));
+	for (u16 i : {0, 1, 2})
+		b->indices.push_back(i);
+	ISkinnedMesh::SJoint* joint = mesh->createJoint();
+	joint->name = "only";
+	scene::SSkinWeight* w = mesh->createWeight(joint);
+	w->vertexIndex = 1;
+	w->influence = 1.0f;
+	ISkinnedMesh::SPositionKey* k = mesh->createPositionKey(joint);
+	k->frame = 0;
+	k->position = core::vector3df(0, 0, 0);
+	mesh->finalize();
+	ASSERT_EQ(0u, mesh->getFrameCount());
+
+	scene::CAnimatedMeshSceneNode* node =
+		new scene::CAnimatedMeshSceneNode(mesh, -1, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1));
+	s.smgr->getRootSceneNode()->addChild(node);
+	node->drop();
+	EXPECT_EQ(1u, node->getMaterialCount());
+	scene::IBoneSceneNode* bone = node->getJointNode("only");
+	ASSERT_NE(nullptr, bone);
+	node->setJointMode(scene::EJUOR_NONE);
+	bone->setPosition(core::vector3df(7, 0, 0));
+	s.driver->clearNodeRecords();
+	s.driver->draws.clear();
+	s.smgr->drawAll();
+	ASSERT_EQ(1u, s.driver->draws.size());
+	EXPECT_EQ(mesh->getMeshBuffer(0), s.driver->draws[0].buffer);
+	// Mode 0: the skeleton follows the animation and the bone is neither read nor written.
+	expectNear(core::vector3df(7, 0, 0), bone->getPosition(), "bone untouched");
+	expectNear(core::vector3df(1, 0, 0), mesh->getMeshBuffer(0)->getPosition(1), "skin from the animation");
+	mesh->drop();
+}

@@ -142,7 +142,7 @@ core::stringc animationNameOf(const u8* name)
 }
 } // namespace
 
-CAnimatedMeshMD2::CAnimatedMeshMD2() : InterpolationBuffer(new SMeshBuffer()), FrameCount(0), TriangleCount(0) {}
+CAnimatedMeshMD2::CAnimatedMeshMD2() : InterpolationBuffer(new SInterpolationBuffer()), FrameCount(0), TriangleCount(0) {}
 
 CAnimatedMeshMD2::~CAnimatedMeshMD2()
 {
@@ -156,6 +156,7 @@ void CAnimatedMeshMD2::clear()
 	FrameData.clear();
 	FrameCount = 0;
 	TriangleCount = 0;
+	InterpolationBuffer->dropPending();
 	InterpolationBuffer->Vertices.clear();
 	InterpolationBuffer->Indices.clear();
 }
@@ -362,17 +363,33 @@ void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, 
 
 	const core::array<video::S3DVertex>& a = FrameList[first];
 	const core::array<video::S3DVertex>& b = FrameList[second];
-	core::array<video::S3DVertex>& out = InterpolationBuffer->Vertices;
-	for (u32 i = 0; i < a.size() && i < out.size(); ++i)
-	{
-		out[i].Pos = a[i].Pos + (b[i].Pos - a[i].Pos) * div;
-		out[i].Normal = a[i].Normal + (b[i].Normal - a[i].Normal) * div;
-	}
+	InterpolationBuffer->setPending(a.const_pointer(), b.const_pointer(),
+									core::min_(a.size(), core::min_(b.size(), InterpolationBuffer->Vertices.size())), div);
 	const core::aabbox3df& boxA = BoxList[first];
 	const core::aabbox3df& boxB = BoxList[second];
 	InterpolationBuffer->BoundingBox =
 		core::aabbox3df(boxB.MinEdge * div + boxA.MinEdge * (1.0f - div), boxB.MaxEdge * div + boxA.MaxEdge * (1.0f - div));
 	InterpolationBuffer->setDirty(EBT_VERTEX_AND_INDEX);
+}
+
+CAnimatedMeshMD2::SInterpolationBuffer& CAnimatedMeshMD2::SInterpolationBuffer::blended() const
+{
+	// Reading the vertices is what makes them current; the buffer stays logically const.
+	SInterpolationBuffer& self = const_cast<SInterpolationBuffer&>(*this);
+	if (PendingA && PendingB)
+	{
+		const video::S3DVertex* a = PendingA;
+		const video::S3DVertex* b = PendingB;
+		const f32 div = PendingDiv;
+		video::S3DVertex* out = self.Vertices.pointer();
+		for (u32 i = 0; i < PendingCount; ++i)
+		{
+			out[i].Pos = a[i].Pos + (b[i].Pos - a[i].Pos) * div;
+			out[i].Normal = a[i].Normal + (b[i].Normal - a[i].Normal) * div;
+		}
+		self.PendingA = self.PendingB = nullptr;
+	}
+	return self;
 }
 
 void CAnimatedMeshMD2::calculateBoundingBox()

@@ -54,10 +54,57 @@ public:
 	};
 
 private:
+	//! The output buffer. A frame request sets its box at once but blends its vertices only
+	//! when they are read: a node asks for its frame's box every step and for the vertices
+	//! only when it draws, and several nodes share one mesh.
+	class SInterpolationBuffer : public SMeshBuffer
+	{
+	public:
+		//! Positions and normals from a blended by div towards b when next read.
+		void setPending(const video::S3DVertex* a, const video::S3DVertex* b, u32 count, f32 div)
+		{
+			PendingA = a;
+			PendingB = b;
+			PendingCount = count;
+			PendingDiv = div;
+		}
+		void dropPending() { PendingA = PendingB = nullptr; }
+
+		const void* getVertices() const override { return blended().Vertices.const_pointer(); }
+		void* getVertices() override { return blended().Vertices.pointer(); }
+		const core::vector3df& getPosition(u32 i) const override { return blended().Vertices[i].Pos; }
+		core::vector3df& getPosition(u32 i) override { return blended().Vertices[i].Pos; }
+		const core::vector3df& getNormal(u32 i) const override { return blended().Vertices[i].Normal; }
+		core::vector3df& getNormal(u32 i) override { return blended().Vertices[i].Normal; }
+		void recalculateBoundingBox() override
+		{
+			blended();
+			SMeshBuffer::recalculateBoundingBox();
+		}
+		void append(const void* vertices, u32 numVertices, const u16* indices, u32 numIndices) override
+		{
+			blended();
+			SMeshBuffer::append(vertices, numVertices, indices, numIndices);
+		}
+		void append(const IMeshBuffer* other) override
+		{
+			blended();
+			SMeshBuffer::append(other);
+		}
+
+	private:
+		SInterpolationBuffer& blended() const;
+
+		const video::S3DVertex* PendingA = nullptr;
+		const video::S3DVertex* PendingB = nullptr;
+		u32 PendingCount = 0;
+		f32 PendingDiv = 0.0f;
+	};
+
 	void updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop);
 	void clear();
 
-	SMeshBuffer* InterpolationBuffer;
+	SInterpolationBuffer* InterpolationBuffer;
 	core::array<core::array<video::S3DVertex> > FrameList;
 	core::array<core::aabbox3df> BoxList;
 	core::array<SFrameData> FrameData;

@@ -384,6 +384,41 @@ TEST(AnimatedMeshMD2, AnimationsByTypeAndName)
 	skinned->drop();
 }
 
+TEST(AnimatedMeshMD2, NodesSharingAMeshEachDrawTheirOwnFrame)
+{
+	NodeScene s;
+	os::Timer::setTime(kStart);
+	scene::CMD2MeshFileLoader loader;
+	scene::IAnimatedMesh* mesh = loadFixture(loader, "stand_run.md2");
+	ASSERT_NE(nullptr, mesh);
+	// The stand key frames shift every vertex by (key frame mod 3) tenths along x.
+	scene::CAnimatedMeshSceneNode* a =
+		new scene::CAnimatedMeshSceneNode(mesh, -1, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1));
+	scene::CAnimatedMeshSceneNode* b =
+		new scene::CAnimatedMeshSceneNode(mesh, -1, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1));
+	a->setAnimationSpeed(0.0f);
+	b->setAnimationSpeed(0.0f);
+	a->setFrameLoop(4, 4);  // key frame 1: +0.1
+	b->setFrameLoop(8, 8);  // key frame 2: +0.2
+	a->OnAnimate(kStart);
+	b->OnAnimate(kStart);
+	// Each asks for its frame when it draws; the vertices read are that frame's.
+	const scene::IMeshBuffer* mbA = mesh->getMesh(static_cast<s32>(a->getFrameNr()), 255, 4, 4)->getMeshBuffer(0);
+	const f32 xA = mbA->getPosition(0).X;
+	const scene::IMeshBuffer* mbB = mesh->getMesh(static_cast<s32>(b->getFrameNr()), 255, 8, 8)->getMeshBuffer(0);
+	const f32 xB = static_cast<const video::S3DVertex*>(mbB->getVertices())[0].Pos.X;
+	EXPECT_NEAR(0.1f, xA, 1e-5f);
+	EXPECT_NEAR(0.2f, xB, 1e-5f);
+	// Asking for a frame moves the box at once, before any vertex is read.
+	mesh->getMesh(4, 255, 4, 4);
+	const core::aabbox3df boxA = mesh->getBoundingBox();
+	mesh->getMesh(8, 255, 8, 8);
+	EXPECT_NEAR(0.1f, mesh->getBoundingBox().MinEdge.X - boxA.MinEdge.X, 1e-5f);
+	a->drop();
+	b->drop();
+	mesh->drop();
+}
+
 // ---------------------------------------------------------------------------------------------
 // MD3 tags
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "CAnimatedMeshSceneNode.h"
@@ -422,6 +423,60 @@ TEST(AnimatedMeshMD2, NodesSharingAMeshEachDrawTheirOwnFrame)
 // ---------------------------------------------------------------------------------------------
 // MD3 tags
 
+namespace
+{
+//! Every frame tag, carried by the node's own transformation, is the node's absolute tag of
+//! the same name: position and turn.
+void expectTagsFollowTheNodes(const scene::SMD3QuaterionTagList& frameTags,
+							  std::initializer_list<scene::CAnimatedMeshSceneNode*> nodes)
+{
+	for (scene::CAnimatedMeshSceneNode* n : nodes)
+	{
+		const std::string which = n->getName();
+		for (u32 t = 0; t < frameTags.size(); ++t)
+		{
+			const scene::SMD3QuaterionTag& frameTag = frameTags[t];
+			const scene::SMD3QuaterionTag* abs = n->getMD3TagTransformation(frameTag.Name);
+			ASSERT_NE(nullptr, abs) << which;
+			EXPECT_EQ(frameTag.Name, abs->Name) << which;
+			core::vector3df expected = frameTag.position;
+			n->getAbsoluteTransformation().transformVect(expected);
+			expectNear(expected, abs->position, which.c_str());
+			for (const core::vector3df& unit : {core::vector3df(1, 0, 0), core::vector3df(0, 1, 0)})
+			{
+				core::vector3df axis = unit;
+				frameTag.rotation.getMatrix().rotateVect(axis);
+				n->getAbsoluteTransformation().rotateVect(axis);
+				core::vector3df got = unit;
+				abs->rotation.getMatrix().rotateVect(got);
+				expectNear(axis, got, which.c_str());
+			}
+		}
+	}
+}
+
+//! An MD3 mesh of one empty frame whose tags are given, turned any way.
+class TagOnlyMD3 : public scene::IAnimatedMeshMD3
+{
+public:
+	u32 getMeshBufferCount() const override { return 0; }
+	scene::IMeshBuffer* getMeshBuffer(u32) const override { return nullptr; }
+	scene::IMeshBuffer* getMeshBuffer(const video::SMaterial&) const override { return nullptr; }
+	const core::aabbox3df& getBoundingBox() const override { return Box; }
+	void setBoundingBox(const core::aabbox3df& box) override { Box = box; }
+	void setMaterialFlag(video::E_MATERIAL_FLAG, bool) override {}
+	u32 getFrameCount() const override { return 1; }
+	scene::IMesh* getMesh(s32, s32, s32, s32) override { return this; }
+	scene::E_ANIMATED_MESH_TYPE getMeshType() const override { return scene::EAMT_MD3; }
+	void setInterpolationShift(u32, u32) override {}
+	scene::SMD3QuaterionTagList* getTagList(s32, s32, s32, s32) override { return &Tags; }
+	scene::SMD3Mesh* getOriginalMesh() override { return nullptr; }
+
+	scene::SMD3QuaterionTagList Tags;
+	core::aabbox3df Box;
+};
+} // namespace
+
 TEST(MD3TagList, FindsOnlyExactNames)
 {
 	scene::SMD3QuaterionTagList list;
@@ -442,49 +497,61 @@ TEST(AnimatedMeshMD3, TagsAreTurnedAndNamedThroughTheChain)
 	ASSERT_NE(nullptr, mesh);
 	ASSERT_EQ(scene::EAMT_MD3, mesh->getMeshType());
 
-	// The parent node hangs under the root, turned a quarter about y and moved.
+	// The parent node hangs under the root, turned a quarter about y and moved; the child
+	// hangs from it (from its tag of the empty name, as no tag name is set).
 	scene::CAnimatedMeshSceneNode* parent = new scene::CAnimatedMeshSceneNode(
 		mesh, -1, core::vector3df(10, 0, 0), core::quaternion(0.0f, core::PI / 2.0f, 0.0f), core::vector3df(1, 1, 1));
 	s.smgr->getRootSceneNode()->addChild(parent);
 	parent->drop();
+	parent->setName("parent");
 	parent->setAnimationSpeed(0.0f);
 	scene::CAnimatedMeshSceneNode* child = new scene::CAnimatedMeshSceneNode(
 		mesh, -1, core::vector3df(0, 3, 0), core::quaternion(core::PI / 2.0f, 0.0f, 0.0f), core::vector3df(1, 1, 1));
 	parent->addChild(child);
 	child->drop();
+	child->setName("child");
 	child->setAnimationSpeed(0.0f);
 	s.smgr->getRootSceneNode()->OnAnimate(kStart);
-
-	scene::SMD3QuaterionTagList* frameTags =
-		static_cast<scene::IAnimatedMeshMD3*>(mesh)->getTagList(0, 255, 0, 0);
+	scene::SMD3QuaterionTagList* frameTags = static_cast<scene::IAnimatedMeshMD3*>(mesh)->getTagList(
+		static_cast<s32>(parent->getFrameNr()), 255, parent->getStartFrame(), parent->getEndFrame());
 	ASSERT_NE(nullptr, frameTags);
-	for (scene::CAnimatedMeshSceneNode* n : {parent, child})
-	{
-		const char* which = n == parent ? "parent" : "child";
-		for (u32 t = 0; t < frameTags->size(); ++t)
-		{
-			const scene::SMD3QuaterionTag& frameTag = (*frameTags)[t];
-			const scene::SMD3QuaterionTag* abs = n->getMD3TagTransformation(frameTag.Name);
-			ASSERT_NE(nullptr, abs) << which;
-			EXPECT_EQ(frameTag.Name, abs->Name) << which;
-			// Where the node's own transformation takes the frame tag: a point one unit along
-			// the tag's x axis lands where the absolute tag puts it.
-			core::vector3df expected = frameTag.position;
-			n->getAbsoluteTransformation().transformVect(expected);
-			expectNear(expected, abs->position, which);
-			core::vector3df axis(1, 0, 0);
-			frameTag.rotation.getMatrix().rotateVect(axis);
-			n->getAbsoluteTransformation().rotateVect(axis);
-			core::vector3df got(1, 0, 0);
-			abs->rotation.getMatrix().rotateVect(got);
-			expectNear(axis, got, which);
-		}
-	}
+	ASSERT_EQ(2u, frameTags->size());
+	expectTagsFollowTheNodes(*frameTags, {parent, child});
 	// The child hangs from the parent's tag of the empty name: made once from the parent.
 	const scene::SMD3QuaterionTag* own = parent->getMD3TagTransformation("");
 	ASSERT_NE(nullptr, own);
 	expectNear(core::vector3df(10, 0, 0), own->position, "own placement");
 	EXPECT_EQ(own, parent->getMD3TagTransformation(""));
+	mesh->drop();
+}
+
+TEST(AnimatedMeshMD3, TurnedFrameTagsComposeWithTurnedNodes)
+{
+	NodeScene s;
+	os::Timer::setTime(kStart);
+	TagOnlyMD3* mesh = new TagOnlyMD3();
+	core::quaternion tilt;
+	tilt.fromAngleAxis(0.7f, core::vector3df(1, 2, 3).normalize());
+	mesh->Tags.push_back(scene::SMD3QuaterionTag("tag_torso", core::vector3df(1, 2, 3), tilt));
+	core::quaternion quarter;
+	quarter.fromAngleAxis(core::PI / 2.0f, core::vector3df(0, 0, 1));
+	mesh->Tags.push_back(scene::SMD3QuaterionTag("tag_weapon", core::vector3df(-4, 0, 1), quarter));
+
+	scene::CAnimatedMeshSceneNode* legs = new scene::CAnimatedMeshSceneNode(
+		mesh, -1, core::vector3df(5, 0, -2), core::quaternion(0.3f, 1.1f, -0.4f), core::vector3df(1, 1, 1));
+	legs->setName("legs");
+	s.smgr->getRootSceneNode()->addChild(legs);
+	legs->drop();
+	scene::CAnimatedMeshSceneNode* torso = new scene::CAnimatedMeshSceneNode(
+		mesh, -1, core::vector3df(0, 2, 1), core::quaternion(-0.8f, 0.2f, 0.5f), core::vector3df(1, 1, 1));
+	torso->setName("torso");
+	legs->addChild(torso);
+	torso->drop();
+	s.smgr->getRootSceneNode()->OnAnimate(kStart);
+	expectTagsFollowTheNodes(mesh->Tags, {legs, torso});
+	// A plain sum of positions would put the torso's weapon tag here instead.
+	const core::vector3df summed = core::vector3df(5, 0, -2) + core::vector3df(-4, 0, 1) + core::vector3df(0, 2, 1);
+	EXPECT_GT(torso->getMD3TagTransformation("tag_weapon")->position.getDistanceFrom(summed), 0.5f);
 	mesh->drop();
 }
 

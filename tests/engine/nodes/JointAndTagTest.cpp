@@ -555,6 +555,48 @@ TEST(AnimatedMeshMD3, TurnedFrameTagsComposeWithTurnedNodes)
 	mesh->drop();
 }
 
+TEST(AnimatedMeshMD3, DebugFlagFourShowsAnArrowPerTag)
+{
+	NodeScene s;
+	os::Timer::setTime(kStart);
+	scene::CMD3MeshFileLoader loader;
+	scene::IAnimatedMesh* mesh = loadFixture(loader, "two_frames.md3");
+	ASSERT_NE(nullptr, mesh);
+	scene::CAnimatedMeshSceneNode* node =
+		new scene::CAnimatedMeshSceneNode(mesh, -1, core::vector3df(), core::quaternion(), core::vector3df(1, 1, 1));
+	s.smgr->getRootSceneNode()->addChild(node);
+	node->drop();
+	node->setDebugDataVisible(4);
+	s.driver->draws.clear();
+	s.smgr->drawAll();
+	scene::IAnimatedMesh* arrow = s.smgr->getMesh("__tag_show");
+	ASSERT_NE(nullptr, arrow);
+	const u32 arrowBuffers = arrow->getMesh(0, 255, -1, -1)->getMeshBufferCount();
+	ASSERT_GT(arrowBuffers, 0u);
+	// The model's buffer once, then every arrow buffer once per tag of the frame.
+	EXPECT_EQ(1u + 2u * arrowBuffers, s.driver->draws.size());
+	s.driver->draws.clear();
+	node->setDebugDataVisible(1);
+	s.smgr->drawAll();
+	EXPECT_EQ(1u, s.driver->draws.size()) << "no tags without flag 4";
+	mesh->drop();
+}
+
+TEST(AnimatedMeshJoints, DebugFlagFourDrawsTheSkeleton)
+{
+	SkinnedScene k;
+	k.node->setDebugDataVisible(4);
+	k.node->setAnimationSpeed(0.0f);
+	k.node->setFrameLoop(0, 0);
+	k.s.driver->clearNodeRecords();
+	k.s.smgr->drawAll();
+	// One line from the root joint to its only child, at their animated places.
+	ASSERT_EQ(1u, k.s.driver->lines.size());
+	expectNear(core::vector3df(0, 0, 0), k.s.driver->lines[0].start, "root");
+	expectNear(core::vector3df(0, 1, 0), k.s.driver->lines[0].end, "child");
+	EXPECT_EQ(video::SColor(255, 255, 66, 51), k.s.driver->lines[0].color);
+}
+
 TEST(AnimatedMeshMD3, OtherMeshesLeaveTheTagsAlone)
 {
 	SkinnedScene k;

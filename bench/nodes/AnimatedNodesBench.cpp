@@ -10,6 +10,7 @@
 #include "CMD2MeshFileLoader.h"
 #include "CMeshBuffer.h"
 #include "CZadDeviceSDL.h"
+#include "NodesBenchSupport.h"
 #include "IAnimatedMeshSceneNode.h"
 #include "ICameraSceneNode.h"
 #include "IReadFile.h"
@@ -26,14 +27,7 @@ const u32 kKeyFrames = 40; // MD2 shows four frames per key frame
 const f32 kFramesPerSecond = 10.0f;
 const u32 kStepMs = 16;
 
-DozazeviDevice* makeDevice()
-{
-	DozazeviDevice* device =
-		createDevice(video::EDT_OGLES1, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr);
-	if (!device)
-		device = createDevice(video::EDT_NULL, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr);
-	return device;
-}
+using nodesbench::makeDevice;
 
 void put32(std::vector<u8>& out, u32 v)
 {

@@ -13,6 +13,7 @@
 #include "CSkinnedMesh.h"
 #include "CZadDeviceSDL.h"
 #include "GLPixels.h"
+#include "NodePixelFixture.h"
 #include "ICameraSceneNode.h"
 #include "IReadFile.h"
 #include "ISceneCollisionManager.h"
@@ -120,32 +121,14 @@ s32 classify(const std::vector<core::vector2df>& screen, const std::vector<u32>&
 	return nearEdge ? -1 : 0;
 }
 
-class AnimatedNodePixels : public testing::Test
+class AnimatedNodePixels : public nodepixels::NodePixelScene
 {
 protected:
 	void SetUp() override
 	{
-		device = createDevice(video::EDT_OGLES1, core::dimension2d<s32>(kWindowWidth, kWindowHeight), 16, false, false,
-							  false, nullptr);
-		if (!device)
-			GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-		driver = device->getVideoDriver();
-		smgr = device->getSceneManager();
-		driver->setClearColor(video::SColor(255, 0, 0, 0));
-		smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, -20), core::vector3df(0, 0, 0));
-	}
-	void TearDown() override
-	{
-		if (device)
-			device->drop();
-	}
-
-	void drawFrame()
-	{
-		driver->beginScene();
-		driver->clearBuffers(3);
-		smgr->drawAll();
-		driver->endScene();
+		NodePixelScene::SetUp();
+		if (smgr)
+			smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, -20), core::vector3df(0, 0, 0));
 	}
 
 	core::vector2df project(const core::vector3df& p)
@@ -153,10 +136,6 @@ protected:
 		const core::position2di s = smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(p);
 		return core::vector2df(static_cast<f32>(s.X), static_cast<f32>(s.Y));
 	}
-
-	DozazeviDevice* device = nullptr;
-	video::IVideoDriver* driver = nullptr;
-	scene::ISceneManager* smgr = nullptr;
 };
 
 TEST_F(AnimatedNodePixels, Md2SilhouetteFollowsTheFramesOfTheFile)

@@ -17,6 +17,7 @@
 #include "IAnimatedMeshMD3.h"
 #include "CSkinnedMesh.h"
 #include "NodeTestSupport.h"
+#include "SceneTestHelpers.h"
 #include "IReadFile.h"
 #include "TestFiles.h"
 #include "os.h"
@@ -649,4 +650,27 @@ TEST(AnimatedMeshJoints, SinglePoseSkinnedMeshIsDrawnAndModeNoneLeavesTheBones)
 	expectNear(core::vector3df(7, 0, 0), bone->getPosition(), "bone untouched");
 	expectNear(core::vector3df(1, 0, 0), mesh->getMeshBuffer(0)->getPosition(1), "skin from the animation");
 	mesh->drop();
+}
+
+TEST(AnimatedMeshJoints, SceneWithBonesIsSavedAndLoadedWithoutThem)
+{
+	zadtest::TempDir dir;
+	scenetest::AppFolderScope folder(dir.path());
+	{
+		SkinnedScene k;
+		k.node->setName("skinned");
+		scene::IBoneSceneNode* child = k.node->getJointNode("child");
+		ASSERT_NE(nullptr, child);
+		scene::ISceneNode* sword = new scene::CEmptySceneNode(child, k.s.smgr, 12);
+		sword->setName("sword");
+		sword->drop();
+		ASSERT_TRUE(k.s.smgr->saveScene("bones.xml"));
+	}
+	NodeScene loaded;
+	ASSERT_TRUE(loaded.smgr->loadScene("bones.xml"));
+	scene::ISceneNode* skinned = loaded.smgr->getSceneNodeFromName("skinned");
+	ASSERT_NE(nullptr, skinned);
+	EXPECT_EQ(scene::ESNT_ANIMATED_MESH, skinned->getType());
+	// Bone nodes are the skinned mesh's to make: none comes back from the file on its own.
+	EXPECT_EQ(nullptr, loaded.smgr->getSceneNodeFromName("child"));
 }

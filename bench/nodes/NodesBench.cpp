@@ -9,6 +9,7 @@
 #include "CParticleEmitterBase.h"
 #include "CParticleSystemSceneNode.h"
 #include "CZadDeviceSDL.h"
+#include "NodesBenchSupport.h"
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
@@ -21,15 +22,7 @@ namespace
 const u32 kParticles = 16000;
 const u32 kStepMs = 16;
 
-//! Off-screen GL ES device, or the null driver when this machine has no context.
-DozazeviDevice* makeDevice()
-{
-	DozazeviDevice* device =
-		createDevice(video::EDT_OGLES1, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr);
-	if (!device)
-		device = createDevice(video::EDT_NULL, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr);
-	return device;
-}
+using nodesbench::makeDevice;
 
 //! One burst of particles that live for the whole run, then nothing.
 class BurstEmitter : public scene::CParticleEmitterBase<scene::IParticleEmitter>

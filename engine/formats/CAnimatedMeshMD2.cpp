@@ -143,7 +143,7 @@ core::stringc animationNameOf(const u8* name)
 } // namespace
 
 CAnimatedMeshMD2::CAnimatedMeshMD2()
-	: InterpolationBuffer(new SMeshBuffer()), CornerCount(0), VertexCount(0), FrameCount(0), TriangleCount(0)
+	: InterpolationBuffer(new SInterpolationBuffer()), CornerCount(0), VertexCount(0), FrameCount(0), TriangleCount(0)
 {
 }
 
@@ -162,6 +162,7 @@ void CAnimatedMeshMD2::clear()
 	FrameData.clear();
 	FrameCount = 0;
 	TriangleCount = 0;
+	InterpolationBuffer->dropPending();
 	InterpolationBuffer->Vertices.clear();
 	InterpolationBuffer->Indices.clear();
 }
@@ -364,21 +365,34 @@ void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, 
 	first = core::clamp(first, 0, lastKey);
 	second = core::clamp(second, 0, lastKey);
 
-	const SFrameVertex* a = frameVertices(static_cast<u32>(first));
-	const SFrameVertex* b = frameVertices(static_cast<u32>(second));
-	core::array<video::S3DVertex>& out = InterpolationBuffer->Vertices;
-	for (u32 i = 0; i < CornerCount && i < out.size(); ++i)
-	{
-		const SFrameVertex& va = a[CornerVertex[i]];
-		const SFrameVertex& vb = b[CornerVertex[i]];
-		out[i].Pos = va.Pos + (vb.Pos - va.Pos) * div;
-		out[i].Normal = va.Normal + (vb.Normal - va.Normal) * div;
-	}
+	InterpolationBuffer->setPending(frameVertices(static_cast<u32>(first)), frameVertices(static_cast<u32>(second)),
+									CornerVertex.const_pointer(), core::min_(CornerCount, InterpolationBuffer->Vertices.size()),
+									div);
 	const core::aabbox3df& boxA = BoxList[first];
 	const core::aabbox3df& boxB = BoxList[second];
 	InterpolationBuffer->BoundingBox =
 		core::aabbox3df(boxB.MinEdge * div + boxA.MinEdge * (1.0f - div), boxB.MaxEdge * div + boxA.MaxEdge * (1.0f - div));
 	InterpolationBuffer->setDirty(EBT_VERTEX_AND_INDEX);
+}
+
+CAnimatedMeshMD2::SInterpolationBuffer& CAnimatedMeshMD2::SInterpolationBuffer::blended() const
+{
+	// Reading the vertices is what makes them current; the buffer stays logically const.
+	SInterpolationBuffer& self = const_cast<SInterpolationBuffer&>(*this);
+	if (PendingA && PendingB)
+	{
+		const f32 div = PendingDiv;
+		video::S3DVertex* out = self.Vertices.pointer();
+		for (u32 i = 0; i < PendingCount; ++i)
+		{
+			const SFrameVertex& a = PendingA[PendingCorners[i]];
+			const SFrameVertex& b = PendingB[PendingCorners[i]];
+			out[i].Pos = a.Pos + (b.Pos - a.Pos) * div;
+			out[i].Normal = a.Normal + (b.Normal - a.Normal) * div;
+		}
+		self.PendingA = self.PendingB = nullptr;
+	}
+	return self;
 }
 
 void CAnimatedMeshMD2::calculateBoundingBox()

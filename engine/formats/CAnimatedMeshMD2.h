@@ -55,9 +55,6 @@ public:
 	};
 
 private:
-	void updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop);
-	void clear();
-
 	//! A file vertex of one key frame, decoded.
 	struct SFrameVertex
 	{
@@ -65,13 +62,66 @@ private:
 		core::vector3df Normal;
 	};
 
+	//! The output buffer. A frame request sets its box at once but blends its vertices only
+	//! when they are read: a node asks for its frame's box every step and for the vertices
+	//! only when it draws, and several nodes share one mesh.
+	class SInterpolationBuffer : public SMeshBuffer
+	{
+	public:
+		//! Positions and normals of the corners' file vertices (corners[i] of a and of b)
+		//! blended by div towards b when next read.
+		void setPending(const SFrameVertex* a, const SFrameVertex* b, const u16* corners, u32 count, f32 div)
+		{
+			PendingA = a;
+			PendingB = b;
+			PendingCorners = corners;
+			PendingCount = count;
+			PendingDiv = div;
+		}
+		void dropPending() { PendingA = PendingB = nullptr; }
+
+		const void* getVertices() const override { return blended().Vertices.const_pointer(); }
+		void* getVertices() override { return blended().Vertices.pointer(); }
+		const core::vector3df& getPosition(u32 i) const override { return blended().Vertices[i].Pos; }
+		core::vector3df& getPosition(u32 i) override { return blended().Vertices[i].Pos; }
+		const core::vector3df& getNormal(u32 i) const override { return blended().Vertices[i].Normal; }
+		core::vector3df& getNormal(u32 i) override { return blended().Vertices[i].Normal; }
+		void recalculateBoundingBox() override
+		{
+			blended();
+			SMeshBuffer::recalculateBoundingBox();
+		}
+		void append(const void* vertices, u32 numVertices, const u16* indices, u32 numIndices) override
+		{
+			blended();
+			SMeshBuffer::append(vertices, numVertices, indices, numIndices);
+		}
+		void append(const IMeshBuffer* other) override
+		{
+			blended();
+			SMeshBuffer::append(other);
+		}
+
+	private:
+		SInterpolationBuffer& blended() const;
+
+		const SFrameVertex* PendingA = nullptr;
+		const SFrameVertex* PendingB = nullptr;
+		const u16* PendingCorners = nullptr;
+		u32 PendingCount = 0;
+		f32 PendingDiv = 0.0f;
+	};
+
+	void updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop);
+	void clear();
+
 	//! Key frame f's file vertices.
 	const SFrameVertex* frameVertices(u32 f) const
 	{
 		return FrameVertices.const_pointer() + static_cast<size_t>(f) * VertexCount;
 	}
 
-	SMeshBuffer* InterpolationBuffer;
+	SInterpolationBuffer* InterpolationBuffer;
 	//! The key frames: each frame's file vertices, one frame after the other in one block. A
 	//! frame's triangle vertices are its file vertices in corner order (CornerVertex), so the
 	//! frames are kept once per file vertex rather than once per corner.

@@ -336,11 +336,10 @@ void CSkinnedMesh::transferJointsToMesh(const core::array<IBoneSceneNode*>& join
 		if (!node)
 			continue;
 		SJoint* joint = joints[i];
-		// The node's rotation is a scene-node rotation, whose matrix is the one that
-		// recoverJointsFromMesh read its angles from: taking it in the joints' transposed
-		// convention would mirror every turn on a round trip.
+		// The node's rotation turns the joint exactly as it turns the node in the scene graph,
+		// so that the skin follows what hangs from the bone.
 		core::matrix4& m = joint->animatedLocalTransform;
-		node->getRotation().getMatrix(m);
+		makeJointRotationMatrix(node->getRotation(), m);
 		const core::vector3df& p = node->getPosition();
 		m[12] = p.X;
 		m[13] = p.Y;
@@ -379,22 +378,22 @@ void CSkinnedMesh::recoverJointsFromMesh(core::array<IBoneSceneNode*>& jointChil
 		const core::matrix4& m = joint->animatedLocalTransform;
 		node->setPosition(core::vector3df(m[12], m[13], m[14]));
 
-		// Euler angles of the joint's rotation block, in the joints' matrix convention.
-		const f64 y = -std::asin(core::clamp(static_cast<f64>(m[2]), -1.0, 1.0));
-		const f64 c = std::cos(y);
-		f64 x;
-		f64 z;
-		if (std::fabs(c) > 0.00000001)
+		// The bone node's own relative matrix must turn as the joint does, or whatever hangs
+		// from the bone would swing the mirrored way of the skin: the joints' rotation matrix is
+		// the scene nodes' one, so the joint's quaternion is the node's. Scale keys are taken
+		// out of the block first.
+		core::matrix4 r = m;
+		for (u32 col = 0; col < 3; ++col)
 		{
-			x = std::atan2(m[6] / c, m[10] / c);
-			z = std::atan2(m[1] / c, m[0] / c);
+			const f32 len = std::sqrt(r[4 * col] * r[4 * col] + r[4 * col + 1] * r[4 * col + 1] +
+									  r[4 * col + 2] * r[4 * col + 2]);
+			if (len > 0.0f)
+				for (u32 row = 0; row < 3; ++row)
+					r[4 * col + row] /= len;
 		}
-		else
-		{
-			x = 0.0;
-			z = std::atan2(-static_cast<f64>(m[4]), static_cast<f64>(m[5]));
-		}
-		node->setRotation(core::quaternion(static_cast<f32>(x), static_cast<f32>(y), static_cast<f32>(z)));
+		core::quaternion q = jointRotationFromMatrix(r);
+		q.normalize();
+		node->setRotation(q);
 		node->positionHint = joint->positionKeyHint;
 		node->scaleHint = joint->scaleKeyHint;
 		node->rotationHint = joint->rotationKeyHint;

@@ -1,11 +1,14 @@
 #include "CAnimatedMeshSceneNode.h"
 
 #include "CShadowVolumeSceneNode.h"
+#include "IAnimatedMeshMD3.h"
 #include "IAttributes.h"
+#include "ISkinnedMesh.h"
 #include "IMeshCache.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
 #include "MeshNodeDrawing.h"
+#include "SMesh.h"
 #include "os.h"
 
 namespace zad
@@ -24,7 +27,8 @@ CAnimatedMeshSceneNode::CAnimatedMeshSceneNode(IAnimatedMesh* mesh, s32 id, cons
 	: IAnimatedMeshSceneNode(id, position, rotation, scale), Box(-1, -1, -1, 1, 1, 1), Mesh(nullptr),
 	  LoopStartTime(os::Timer::getTime()), StartFrame(0), EndFrame(0), FramesPerMillisecond(0.025f),
 	  CurrentFrame(0.0f), Looping(true), ReadOnlyMaterials(false), RenderFromIdentity(false), EndCallback(nullptr),
-	  PassCount(0), Shadow(nullptr)
+	  PassCount(0), Shadow(nullptr), JointMode(EJUOR_NONE), JointsCreated(false), TransitionTime(0), TransitionRate(0.0f),
+	  TransitionBlend(0.0f)
 {
 	setMesh(mesh);
 }
@@ -37,6 +41,9 @@ CAnimatedMeshSceneNode::~CAnimatedMeshSceneNode()
 		Shadow->drop();
 	if (EndCallback)
 		EndCallback->drop();
+	for (u32 i = 0; i < JointNodes.size(); ++i)
+		if (JointNodes[i])
+			JointNodes[i]->drop();
 }
 
 void CAnimatedMeshSceneNode::setMesh(IAnimatedMesh* mesh)
@@ -49,7 +56,9 @@ void CAnimatedMeshSceneNode::setMesh(IAnimatedMesh* mesh)
 		Mesh->drop();
 	Mesh = mesh;
 	Box = Mesh->getBoundingBox();
-	IMesh* first = Mesh->getFrameCount() > 0 ? Mesh->getMesh(0, 0, -1, -1) : nullptr;
+	// A skinned mesh is posed at any frame, even when its animation is a single pose (no
+	// frame count); other meshes are asked only for frames they have.
+	IMesh* first = (Mesh->getFrameCount() > 0 || skinnedMesh()) ? Mesh->getMesh(0, 0, -1, -1) : nullptr;
 	if (first)
 	{
 		// A missing buffer takes the material of the buffer before it.
@@ -94,11 +103,21 @@ void CAnimatedMeshSceneNode::setCurrentFrame(f32 frame)
 		offset = ms > 2147483520.0f ? 2147483647 : (ms < -2147483520.0f ? -2147483647 : static_cast<s32>(ms));
 	}
 	LoopStartTime = os::Timer::getTime() - static_cast<u32>(offset);
+	beginTransition();
 }
 
 f32 CAnimatedMeshSceneNode::buildFrameNr(u32 timeMs)
 {
 	const u32 elapsed = timeMs - LoopStartTime;
+	if (TransitionRate != 0.0f)
+	{
+		TransitionBlend = TransitionRate * static_cast<f32>(elapsed);
+		if (TransitionBlend > 1.0f)
+		{
+			TransitionRate = 0.0f;
+			TransitionBlend = 0.0f;
+		}
+	}
 	if (StartFrame == EndFrame || FramesPerMillisecond == 0.0f)
 		return static_cast<f32>(StartFrame);
 	const f32 speed = FramesPerMillisecond;
@@ -136,6 +155,20 @@ f32 CAnimatedMeshSceneNode::buildFrameNr(u32 timeMs)
 
 IMesh* CAnimatedMeshSceneNode::frameMesh()
 {
+	if (ISkinnedMesh* skinned = skinnedMesh())
+	{
+		if (JointMode == EJUOR_CONTROL)
+			skinned->transferJointsToMesh(JointNodes);
+		else
+			skinned->animateMesh(CurrentFrame, 1.0f);
+		skinned->skinMesh();
+		if (JointMode == EJUOR_READ)
+		{
+			skinned->recoverJointsFromMesh(JointNodes);
+			refreshRootBones();
+		}
+		return skinned;
+	}
 	if (!Mesh || Mesh->getFrameCount() == 0)
 		return nullptr;
 	return Mesh->getMesh(static_cast<s32>(CurrentFrame), 255, StartFrame, EndFrame);
@@ -144,9 +177,12 @@ IMesh* CAnimatedMeshSceneNode::frameMesh()
 void CAnimatedMeshSceneNode::OnAnimate(u32 timeMs)
 {
 	CurrentFrame = buildFrameNr(timeMs);
-	IMesh* mesh = frameMesh();
-	if (mesh)
-		Box = mesh->getBoundingBox();
+	if (!skinnedMesh())
+	{
+		IMesh* mesh = frameMesh();
+		if (mesh)
+			Box = mesh->getBoundingBox();
+	}
 	ISceneNode::OnAnimate(timeMs);
 }
 
@@ -168,11 +204,26 @@ void CAnimatedMeshSceneNode::drawBuffers(video::IVideoDriver* driver, IMesh* mes
 		const IMeshBuffer* mb = mesh->getMeshBuffer(i);
 		if (!mb || isTransparentMaterial(driver, Materials[i]) != transparentPass)
 			continue;
-		if (RenderFromIdentity)
-			driver->setTransform(video::ETS_WORLD, core::matrix4());
+		if (RenderFromIdentity || skinnedMesh())
+			driver->setTransform(video::ETS_WORLD, bufferWorld(i));
 		driver->setMaterial(Materials[i]);
 		driver->drawMeshBuffer(mb);
 	}
+}
+
+ISkinnedMesh* CAnimatedMeshSceneNode::skinnedMesh() const
+{
+	return (Mesh && Mesh->getMeshType() == EAMT_SKINNED) ? static_cast<ISkinnedMesh*>(Mesh) : nullptr;
+}
+
+core::matrix4 CAnimatedMeshSceneNode::bufferWorld(u32 bufferIndex) const
+{
+	if (RenderFromIdentity)
+		return core::matrix4();
+	ISkinnedMesh* skinned = skinnedMesh();
+	if (skinned && bufferIndex < skinned->getMeshBuffers().size() && skinned->getMeshBuffers()[bufferIndex])
+		return AbsoluteTransformation * skinned->getMeshBuffers()[bufferIndex]->transform;
+	return AbsoluteTransformation;
 }
 
 void CAnimatedMeshSceneNode::render(void* value)
@@ -191,9 +242,29 @@ void CAnimatedMeshSceneNode::render(void* value)
 		return;
 	if ((DebugDataVisible & 16) && PassCount == 1)
 	{
-		if (RenderFromIdentity)
-			driver->setTransform(video::ETS_WORLD, core::matrix4());
-		drawHalfTransparent(driver, mesh, Materials);
+		if (skinnedMesh())
+		{
+			// Each buffer under its own transformation.
+			const u32 count = core::min_(mesh->getMeshBufferCount(), Materials.size());
+			for (u32 i = 0; i < count; ++i)
+			{
+				video::SMaterial material = Materials[i];
+				if (material.MaterialType != video::EMT_TRANSPARENT_ADD_COLOR)
+					material.setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+				const IMeshBuffer* mb = mesh->getMeshBuffer(i);
+				if (!mb)
+					continue;
+				driver->setTransform(video::ETS_WORLD, bufferWorld(i));
+				driver->setMaterial(material);
+				driver->drawMeshBuffer(mb);
+			}
+		}
+		else
+		{
+			if (RenderFromIdentity)
+				driver->setTransform(video::ETS_WORLD, core::matrix4());
+			drawHalfTransparent(driver, mesh, Materials);
+		}
 	}
 	else
 	{
@@ -210,13 +281,51 @@ void CAnimatedMeshSceneNode::drawDebugData(video::IVideoDriver* driver, IMesh* m
 	debug.setFlag(video::EMF_LIGHTING, false);
 	driver->setMaterial(debug);
 	if (DebugDataVisible & 2)
-		drawNormalArrows(SceneManager, driver, mesh, AbsoluteTransformation);
+	{
+		if (skinnedMesh())
+		{
+			for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+			{
+				// One buffer at a time, each under its own transformation.
+				SMesh single;
+				IMeshBuffer* mb = mesh->getMeshBuffer(i);
+				if (!mb)
+					continue;
+				single.addMeshBuffer(mb);
+				drawNormalArrows(SceneManager, driver, &single, bufferWorld(i), true);
+			}
+			driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+		}
+		else
+		{
+			drawNormalArrows(SceneManager, driver, mesh, AbsoluteTransformation);
+		}
+	}
 	debug.setFlag(video::EMF_ZBUFFER, false);
 	driver->setMaterial(debug);
 	if (DebugDataVisible & 1)
 		driver->draw3DBox(Box, video::SColor(255, 255, 255, 255));
 	if (DebugDataVisible & 32)
-		drawBufferBoxes(driver, mesh);
+	{
+		if (skinnedMesh())
+		{
+			for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+			{
+				const IMeshBuffer* mb = mesh->getMeshBuffer(i);
+				if (!mb)
+					continue;
+				driver->setTransform(video::ETS_WORLD, bufferWorld(i));
+				driver->draw3DBox(mb->getBoundingBox(), video::SColor(255, 128, 128, 190));
+			}
+			driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+		}
+		else
+		{
+			drawBufferBoxes(driver, mesh);
+		}
+	}
+	if (DebugDataVisible & 4)
+		drawSkeletonAndTags(driver);
 	if (DebugDataVisible & 8)
 	{
 		debug.setFlag(video::EMF_WIREFRAME, true);
@@ -227,8 +336,50 @@ void CAnimatedMeshSceneNode::drawDebugData(video::IVideoDriver* driver, IMesh* m
 		for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
 		{
 			const IMeshBuffer* mb = mesh->getMeshBuffer(i);
-			if (mb)
-				driver->drawMeshBuffer(mb);
+			if (!mb)
+				continue;
+			if (skinnedMesh())
+				driver->setTransform(video::ETS_WORLD, bufferWorld(i));
+			driver->drawMeshBuffer(mb);
+		}
+		driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+	}
+}
+
+void CAnimatedMeshSceneNode::drawSkeletonAndTags(video::IVideoDriver* driver)
+{
+	if (ISkinnedMesh* skinned = skinnedMesh())
+	{
+		const video::SColor boneColor(255, 255, 66, 51);
+		const core::array<ISkinnedMesh::SJoint*>& joints = skinned->getAllJoints();
+		for (u32 j = 0; j < joints.size(); ++j)
+		{
+			const ISkinnedMesh::SJoint* joint = joints[j];
+			for (u32 c = 0; c < joint->childJoints.size(); ++c)
+				if (joint->childJoints[c])
+					driver->draw3DLine(joint->animatedGlobalTransform.getTranslation(),
+									   joint->childJoints[c]->animatedGlobalTransform.getTranslation(), boneColor);
+		}
+	}
+	if (Mesh && Mesh->getMeshType() == EAMT_MD3)
+	{
+		IAnimatedMesh* arrow = SceneManager->addArrowMesh("__tag_show", video::SColor(0xFFFF0000),
+														  video::SColor(0xFF880000), 4, 8, 5.0f, 4.0f, 0.5f, 1.0f);
+		if (!arrow)
+			arrow = SceneManager->getMesh("__tag_show");
+		IMesh* arrowMesh = (arrow && arrow->getFrameCount() > 0) ? arrow->getMesh(0, 255, -1, -1) : nullptr;
+		SMD3QuaterionTagList* tags =
+			static_cast<IAnimatedMeshMD3*>(Mesh)->getTagList(static_cast<s32>(CurrentFrame), 255, StartFrame, EndFrame);
+		if (!arrowMesh || !tags)
+			return;
+		for (u32 t = 0; t < tags->size(); ++t)
+		{
+			core::matrix4 m;
+			(*tags)[t].rotation.getMatrix(m);
+			m.setTranslation((*tags)[t].position);
+			driver->setTransform(video::ETS_WORLD, m);
+			for (u32 a = 0; a < arrowMesh->getMeshBufferCount(); ++a)
+				driver->drawMeshBuffer(arrowMesh->getMeshBuffer(a));
 		}
 		driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 	}
@@ -283,7 +434,16 @@ bool CAnimatedMeshSceneNode::removeChild(ISceneNode* child)
 		child->drop();
 		return true;
 	}
-	return ISceneNode::removeChild(child);
+	if (!ISceneNode::removeChild(child))
+		return false;
+	for (u32 i = 0; i < JointNodes.size(); ++i)
+		if (JointNodes[i] && JointNodes[i] == child)
+		{
+			JointNodes[i]->drop();
+			JointNodes[i] = nullptr;
+			break;
+		}
+	return true;
 }
 
 void CAnimatedMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
@@ -337,8 +497,258 @@ ISceneNode* CAnimatedMeshSceneNode::clone()
 	copy->ReadOnlyMaterials = ReadOnlyMaterials;
 	copy->PassCount = PassCount;
 	copy->RenderFromIdentity = RenderFromIdentity;
-	// The shadow and the end callback stay with this node: the copy holds no reference to them.
+	copy->JointMode = JointMode;
+	copy->TransitionTime = TransitionTime;
+	copy->TransitionRate = TransitionRate;
+	copy->TransitionBlend = TransitionBlend;
+	copy->SavedJointTransforms = SavedJointTransforms;
+	copy->MD3Tags.TagName = MD3Tags.TagName;
+	copy->MD3Tags.AbsoluteTags.Container = MD3Tags.AbsoluteTags.Container;
+	// The shadow, the end callback and the bone nodes stay with this node: the copy holds no
+	// reference to them, and makes bone nodes of its own when asked for joints.
 	return copy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joints
+
+u32 CAnimatedMeshSceneNode::getJointCount() const
+{
+	const ISkinnedMesh* skinned = skinnedMesh();
+	return skinned ? skinned->getJointCount() : 0;
+}
+
+void CAnimatedMeshSceneNode::checkJoints()
+{
+	ISkinnedMesh* skinned = skinnedMesh();
+	if (!skinned || JointsCreated)
+		return;
+	const u32 first = JointNodes.size();
+	skinned->createJoints(JointNodes, this, SceneManager);
+	// The scene graph owns the bones; this node keeps a reference of its own to each.
+	for (u32 i = first; i < JointNodes.size(); ++i)
+		if (JointNodes[i])
+			JointNodes[i]->addReference();
+	skinned->recoverJointsFromMesh(JointNodes);
+	JointMode = EJUOR_READ;
+	JointsCreated = true;
+}
+
+IBoneSceneNode* CAnimatedMeshSceneNode::getJointNode(u32 jointID)
+{
+	if (jointID >= JointNodes.size())
+	{
+		os::Printer::log("Joint not loaded into node", ELL_WARNING);
+		return nullptr;
+	}
+	return JointNodes[jointID];
+}
+
+IBoneSceneNode* CAnimatedMeshSceneNode::getJointNode(const c8* jointName)
+{
+	ISkinnedMesh* skinned = skinnedMesh();
+	if (!skinned)
+		return nullptr;
+	checkJoints();
+	const s32 number = skinned->getJointNumber(jointName);
+	if (number == -1)
+	{
+		os::Printer::log("Joint with specified name not found in skinned mesh.", jointName ? jointName : "",
+						 ELL_WARNING);
+		return nullptr;
+	}
+	if (number >= 0 && number < static_cast<s32>(JointNodes.size()))
+		return getJointNode(static_cast<u32>(number));
+	os::Printer::log("Joint was found in mesh, but is not loaded into node", jointName ? jointName : "", ELL_WARNING);
+	return nullptr;
+}
+
+void CAnimatedMeshSceneNode::setJointMode(E_JOINT_UPDATE_ON_RENDER mode)
+{
+	checkJoints();
+	JointMode = mode;
+}
+
+void CAnimatedMeshSceneNode::setTransitionTime(f32 seconds)
+{
+	if (seconds == 0.0f)
+		return;
+	checkJoints();
+	setJointMode(EJUOR_CONTROL);
+	const f64 ms = std::floor(static_cast<f64>(seconds) * 1000.0);
+	// A negative or absurd time is no transition at all rather than a blend that never ends.
+	TransitionTime = (ms > 0.0 && ms <= 2147483647.0) ? static_cast<s32>(ms) : 0;
+}
+
+void CAnimatedMeshSceneNode::beginTransition()
+{
+	if (!JointsCreated)
+		return;
+	if (TransitionTime <= 0)
+	{
+		TransitionBlend = 0.0f;
+		return;
+	}
+	while (SavedJointTransforms.size() < JointNodes.size())
+		SavedJointTransforms.push_back(core::matrix4());
+	for (u32 j = 0; j < JointNodes.size(); ++j)
+		if (JointNodes[j])
+			SavedJointTransforms[j] = JointNodes[j]->getRelativeTransformation();
+	// The rate in blend per millisecond: a whole-number division would make it 0 and the
+	// transition would never run.
+	TransitionRate = 1.0f / static_cast<f32>(TransitionTime);
+	TransitionBlend = 0.0f;
+}
+
+void CAnimatedMeshSceneNode::animateJoints(bool calculateAbsolutePositions)
+{
+	if (!Mesh)
+		return;
+	checkJoints();
+	ISkinnedMesh* skinned = skinnedMesh();
+	if (!skinned || !JointsCreated)
+		return;
+	skinned->transferOnlyJointsHintsToMesh(JointNodes);
+	skinned->animateMesh(getFrameNr(), 1.0f);
+	skinned->recoverJointsFromMesh(JointNodes);
+	if (TransitionRate != 0.0f)
+	{
+		const f32 b = TransitionBlend;
+		const u32 count = core::min_(JointNodes.size(), SavedJointTransforms.size());
+		for (u32 j = 0; j < count; ++j)
+		{
+			IBoneSceneNode* bone = JointNodes[j];
+			if (!bone)
+				continue;
+			const core::matrix4& saved = SavedJointTransforms[j];
+			const core::vector3df from = saved.getTranslation();
+			bone->setPosition(from + (bone->getPosition() - from) * b);
+			// The saved matrix is a scene-node relative matrix, whose rotation block is the
+			// transpose of the quaternion's own matrix: the conjugate recovers the node's turn.
+			core::quaternion start(saved);
+			start.makeInverse();
+			core::quaternion blended;
+			blended.slerp(start, bone->getRotation(), b);
+			bone->setRotation(blended);
+		}
+	}
+	if (calculateAbsolutePositions)
+		refreshRootBones();
+}
+
+void CAnimatedMeshSceneNode::refreshRootBones()
+{
+	for (u32 j = 0; j < JointNodes.size(); ++j)
+		if (JointNodes[j] && JointNodes[j]->getParent() == this)
+			JointNodes[j]->updateAbsolutePositionOfAllChildren();
+}
+
+// ---------------------------------------------------------------------------------------------
+// MD2 animations
+
+bool CAnimatedMeshSceneNode::setMD2Animation(EMD2_ANIMATION_TYPE anim)
+{
+	if (!Mesh || Mesh->getMeshType() != EAMT_MD2)
+		return false;
+	s32 begin = 0;
+	s32 end = 0;
+	s32 speed = 0;
+	static_cast<IAnimatedMeshMD2*>(Mesh)->getFrameLoop(anim, begin, end, speed);
+	setAnimationSpeed(static_cast<f32>(speed));
+	setFrameLoop(begin, end);
+	return true;
+}
+
+bool CAnimatedMeshSceneNode::setMD2Animation(const c8* animationName)
+{
+	if (!Mesh || Mesh->getMeshType() != EAMT_MD2 || !animationName)
+		return false;
+	s32 begin = 0;
+	s32 end = 0;
+	s32 speed = 0;
+	if (!static_cast<IAnimatedMeshMD2*>(Mesh)->getFrameLoop(animationName, begin, end, speed))
+		return false;
+	setAnimationSpeed(static_cast<f32>(speed));
+	setFrameLoop(begin, end);
+	return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MD3 tags
+
+namespace
+{
+//! A tag as a matrix: its turn (the quaternion's own matrix) and its position.
+core::matrix4 tagMatrix(const core::quaternion& rotation, const core::vector3df& position)
+{
+	core::matrix4 m;
+	rotation.getMatrix(m);
+	m.setTranslation(position);
+	return m;
+}
+
+//! The tag whose quaternion matrix and position make up m's rotation and translation.
+void tagFromMatrix(const core::matrix4& m, SMD3QuaterionTag& tag)
+{
+	tag.position = m.getTranslation();
+	tag.rotation = core::quaternion(m);
+	if (tag.rotation.dotProduct(tag.rotation) != 1.0f)
+		tag.rotation.normalize();
+}
+} // namespace
+
+const SMD3QuaterionTag* CAnimatedMeshSceneNode::getMD3TagTransformation(const core::stringc& tagname)
+{
+	SMD3QuaterionTag* found = MD3Tags.AbsoluteTags.get(tagname);
+	if (found)
+		return found;
+	SMD3QuaterionTag tag;
+	tag.Name = tagname;
+	tagFromMatrix(AbsoluteTransformation, tag);
+	MD3Tags.AbsoluteTags.push_back(tag);
+	return MD3Tags.AbsoluteTags.get(tagname);
+}
+
+void CAnimatedMeshSceneNode::updateAbsolutePosition(bool updateChildren)
+{
+	ISceneNode::updateAbsolutePosition(updateChildren);
+	if (!Mesh || Mesh->getMeshType() != EAMT_MD3)
+		return;
+	SMD3QuaterionTag parentTag;
+	if (Parent && Parent->getType() == ESNT_ANIMATED_MESH)
+	{
+		const SMD3QuaterionTag* p =
+			static_cast<IAnimatedMeshSceneNode*>(Parent)->getMD3TagTransformation(MD3Tags.TagName);
+		if (p)
+			parentTag = *p;
+	}
+	SMD3QuaterionTagList* frameTags = static_cast<IAnimatedMeshMD3*>(Mesh)->getTagList(
+		static_cast<s32>(getFrameNr()), 255, getStartFrame(), getEndFrame());
+	if (!frameTags)
+		return;
+	// A point of the model is carried by the frame's tag, then by the node's own placement
+	// relative to the parent's tag, then by that tag: the turns compose with the positions.
+	// The node's rotation matrix is the transpose of its quaternion's own matrix.
+	core::quaternion relativeTurn = Rotation;
+	relativeTurn.makeInverse();
+	const core::matrix4 placed =
+		tagMatrix(parentTag.rotation, parentTag.position) * tagMatrix(relativeTurn, Position);
+	core::array<SMD3QuaterionTag>& out = MD3Tags.AbsoluteTags.Container;
+	const u32 n = frameTags->size();
+	// Entries are made and removed whole, so every name in the list is a valid string.
+	if (out.allocated_size() < n)
+		out.reallocate(n);
+	while (out.size() < n)
+		out.push_back(SMD3QuaterionTag());
+	while (out.size() > n)
+		out.erase(out.size() - 1);
+	for (u32 i = 0; i < n; ++i)
+	{
+		const SMD3QuaterionTag& t = (*frameTags)[i];
+		tagFromMatrix(placed * tagMatrix(t.rotation, t.position), out[i]);
+		// Found by name later: each entry carries the name of its frame tag.
+		out[i].Name = t.Name;
+	}
 }
 
 } // namespace scene

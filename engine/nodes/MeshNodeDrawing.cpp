@@ -70,7 +70,7 @@ void drawBufferBoxes(video::IVideoDriver* driver, const IMesh* mesh)
 }
 
 void drawNormalArrows(ISceneManager* manager, video::IVideoDriver* driver, const IMesh* mesh,
-					  const core::matrix4& absolute)
+					  const core::matrix4& absolute, bool absoluteOnLeft)
 {
 	IAnimatedMesh* arrow = manager->addArrowMesh(kDebugNormalMesh, kDebugNormalColor0, kDebugNormalColor1, 4, 8, 1.0f,
 												 0.6f, 0.05f, 0.3f);
@@ -94,7 +94,9 @@ void drawNormalArrows(ISceneManager* manager, video::IVideoDriver* driver, const
 			core::matrix4 m;
 			q.getMatrix(m);
 			m.setTranslation(mb->getPosition(v));
-			if (!absolute.getDefinitelyIdentityMatrix())
+			if (absoluteOnLeft)
+				m = absolute * m;
+			else if (!absolute.getDefinitelyIdentityMatrix())
 				m = m * absolute;
 			driver->setTransform(video::ETS_WORLD, m);
 			for (u32 a = 0; a < arrowMesh->getMeshBufferCount(); ++a)

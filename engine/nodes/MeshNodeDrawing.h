@@ -33,8 +33,10 @@ void drawBufferBoxes(video::IVideoDriver* driver, const IMesh* mesh);
 
 //! An arrow along every vertex normal of the mesh, under the node's absolute transformation.
 //! Without the arrow mesh nothing is drawn. The world transformation is left at `absolute`.
+//! With `absoluteOnLeft` each arrow is placed in the mesh's space and then carried by
+//! `absolute` (absolute × arrow), as a skinned buffer's own transformation requires.
 void drawNormalArrows(ISceneManager* manager, video::IVideoDriver* driver, const IMesh* mesh,
-					  const core::matrix4& absolute);
+					  const core::matrix4& absolute, bool absoluteOnLeft = false);
 
 } // namespace scene
 } // namespace zad

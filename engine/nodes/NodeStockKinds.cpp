@@ -1,6 +1,7 @@
 #include "NodeStockKinds.h"
 
 #include "CAnimatedMeshSceneNode.h"
+#include "CBoneSceneNode.h"
 #include "CGeometryCreator.h"
 #include "CMeshSceneNode.h"
 #include "CParticleSystemSceneNode.h"
@@ -48,6 +49,8 @@ void registerNodeStockKinds()
 		registerSceneNodeKind(ESSN_ANIMATED_MESH, makeAnimatedMeshNode);
 	if (!getSceneNodeMaker(ESSN_PARTICLE_SYSTEM))
 		registerSceneNodeKind(ESSN_PARTICLE_SYSTEM, makeParticleSystem);
+	if (!getBoneSceneNodeMaker())
+		registerBoneSceneNodeMaker(makeBoneSceneNode);
 	if (!getGeometryMaker(ESG_ARROW))
 		registerGeometryKind(ESG_ARROW, makeArrow);
 	if (!getGeometryMaker(ESG_SPHERE))

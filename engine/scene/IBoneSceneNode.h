@@ -17,7 +17,8 @@ enum E_BONE_SKINNING_SPACE
 	EBSS_GLOBAL = 1
 };
 
-enum E_BONE_ANIMATION_MODE
+//! 32 bits with a sign: a mode read from attributes that names none of these is -1.
+enum E_BONE_ANIMATION_MODE : s32
 {
 	EBAM_AUTOMATIC = 0,
 	EBAM_ANIMATED,
@@ -35,7 +36,19 @@ public:
 	{
 	}
 
+	//! The joint's name.
+	const c8* getBoneName() const { return getName(); }
+	//! Bones draw nothing.
+	void render(void* value) override { (void)value; }
+
+	virtual u32 getBoneIndex() const = 0;
+	//! Kept and exchanged as an attribute; the skinning does not consult it.
+	virtual bool setAnimationMode(E_BONE_ANIMATION_MODE mode) = 0;
+	virtual E_BONE_ANIMATION_MODE getAnimationMode() const = 0;
+	virtual void setSkinningSpace(E_BONE_SKINNING_SPACE space) = 0;
 	virtual E_BONE_SKINNING_SPACE getSkinningSpace() const = 0;
+	//! The absolute transformations of this bone and everything below it, parents first.
+	virtual void updateAbsolutePositionOfAllChildren() = 0;
 
 	//! Index of the key found last in the joint's position, scale and rotation tracks.
 	s32 positionHint;

@@ -32,6 +32,14 @@ public:
 	SMD3QuaterionTag& operator[](u32 index) { return Container[index]; }
 	const SMD3QuaterionTag& operator[](u32 index) const { return Container[index]; }
 	void push_back(const SMD3QuaterionTag& tag) { Container.push_back(tag); }
+	//! The first tag of exactly that name (letter case and length count), or null.
+	SMD3QuaterionTag* get(const core::stringc& name)
+	{
+		for (u32 i = 0; i < Container.size(); ++i)
+			if (Container[i].Name == name)
+				return &Container[i];
+		return nullptr;
+	}
 
 	core::array<SMD3QuaterionTag> Container;
 };

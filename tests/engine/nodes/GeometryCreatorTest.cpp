@@ -1,5 +1,5 @@
 // The procedural meshes: sizes, the vertices and index orders of small cases, boxes, and
-// the solids checked by admesh from binary STL files written here.
+// the solids checked by admesh from binary STL files written by the engine's STL writer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +9,14 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CGeometryCreator.h"
 #include "CMeshBuffer.h"
+#include "FormatStockKinds.h"
+#include "IMeshWriter.h"
+#include "IWriteFile.h"
+#include "NodeTestSupport.h"
 #include "TestFiles.h"
 
 using namespace zad;
@@ -181,37 +186,35 @@ TEST(GeometryCreator, ArrowLiftsItsHeadOntoTheShaft)
 // ---------------------------------------------------------------------------------------------
 // Solids through admesh
 
-//! Every triangle of the mesh as a binary STL facet (normals left zero: admesh computes them).
-bool writeBinaryStl(const scene::IMesh* mesh, const std::string& path)
+//! Bytes gathered in memory.
+class MemoryWriteFile : public io::IWriteFile
 {
-	std::string bytes(80, '\0');
-	std::string facets;
-	u32 count = 0;
-	auto put32 = [](std::string& out, const void* p) { out.append(static_cast<const char*>(p), 4); };
-	for (u32 b = 0; b < mesh->getMeshBufferCount(); ++b)
+public:
+	s32 write(const void* buffer, u32 count) override
 	{
-		const scene::SMeshBuffer* mb = static_cast<const scene::SMeshBuffer*>(mesh->getMeshBuffer(b));
-		for (u32 i = 0; i + 2 < mb->Indices.size(); i += 3)
-		{
-			const f32 zero = 0.0f;
-			for (u32 k = 0; k < 3; ++k)
-				put32(facets, &zero);
-			for (u32 k = 0; k < 3; ++k)
-			{
-				const core::vector3df& p = mb->Vertices[mb->Indices[i + k]].Pos;
-				put32(facets, &p.X);
-				put32(facets, &p.Y);
-				put32(facets, &p.Z);
-			}
-			facets.append(2, '\0');
-			++count;
-		}
+		const unsigned char* p = static_cast<const unsigned char*>(buffer);
+		Data.insert(Data.end(), p, p + count);
+		return static_cast<s32>(count);
 	}
-	put32(bytes, &count);
-	bytes += facets;
-	std::ofstream out(path, std::ios::binary);
-	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-	return static_cast<bool>(out);
+	bool seek(s32, bool) override { return false; }
+	s32 getPos() const override { return static_cast<s32>(Data.size()); }
+	const c8* getFileName() const override { return "memory"; }
+
+	std::vector<unsigned char> Data;
+};
+
+//! The mesh as a binary STL file written by the engine's own STL writer.
+bool writeBinaryStl(scene::IMesh* mesh, const std::string& path)
+{
+	scene::registerFormatStockKinds();
+	nodetest::NodeScene scene;
+	scene::IMeshWriter* writer = scene.smgr->createMeshWriter(scene::EMWT_STL);
+	if (!writer)
+		return false;
+	MemoryWriteFile file;
+	const bool written = writer->writeMesh(&file, mesh, 2);
+	writer->drop();
+	return written && zadtest::writeWholeFile(path, file.Data);
 }
 
 struct AdmeshReport

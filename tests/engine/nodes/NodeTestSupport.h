@@ -49,6 +49,10 @@ public:
 	{
 		boxes.push_back(std::make_pair(box, color));
 	}
+	void draw3DLine(const core::vector3df& start, const core::vector3df& end, video::SColor color) override
+	{
+		lines.push_back(LineRecord{start, end, color, world});
+	}
 	void drawVertexPrimitiveList(const void* vertices, const void* indexList, u32 vertexStart, u32 vertexEnd,
 								 u32 primitiveCount, video::E_VERTEX_TYPE vType, scene::E_PRIMITIVE_TYPE pType,
 								 video::E_INDEX_TYPE iType, video::IDriverBinding** binding) override
@@ -80,11 +84,21 @@ public:
 	{
 		resetRecords();
 		boxes.clear();
+		lines.clear();
 		lists.clear();
 		volumes.clear();
 	}
 
+	struct LineRecord
+	{
+		core::vector3df start;
+		core::vector3df end;
+		video::SColor color;
+		core::matrix4 world;
+	};
+
 	std::vector<std::pair<core::aabbox3df, video::SColor> > boxes;
+	std::vector<LineRecord> lines;
 	std::vector<PrimitiveListRecord> lists;
 	std::vector<ShadowVolumeRecord> volumes;
 	core::matrix4 world;

@@ -110,6 +110,11 @@ public:
 	void render(void*) override {}
 	const core::aabbox3df& getBoundingBox() const override { return Box; }
 	scene::E_BONE_SKINNING_SPACE getSkinningSpace() const override { return Space; }
+	u32 getBoneIndex() const override { return Index; }
+	bool setAnimationMode(scene::E_BONE_ANIMATION_MODE) override { return true; }
+	scene::E_BONE_ANIMATION_MODE getAnimationMode() const override { return scene::EBAM_AUTOMATIC; }
+	void setSkinningSpace(scene::E_BONE_SKINNING_SPACE space) override { Space = space; }
+	void updateAbsolutePositionOfAllChildren() override {}
 
 	u32 Index;
 	scene::E_BONE_SKINNING_SPACE Space;

@@ -10,6 +10,7 @@
 #include "CParticleSystemSceneNode.h"
 #include "CZadDeviceSDL.h"
 #include "GLPixels.h"
+#include "NodePixelFixture.h"
 #include "ICameraSceneNode.h"
 #include "ISceneCollisionManager.h"
 #include "ISceneManager.h"
@@ -25,33 +26,9 @@ const video::SColor kRed(255, 255, 0, 0);
 
 bool isRed(video::SColor c) { return nearRgb(c, 255, 0, 0); }
 
-class NodePixels : public testing::Test
+class NodePixels : public nodepixels::NodePixelScene
 {
 protected:
-	void SetUp() override
-	{
-		device = createDevice(video::EDT_OGLES1, core::dimension2d<s32>(kWindowWidth, kWindowHeight), 16, false, false,
-							  false, nullptr);
-		if (!device)
-			GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-		driver = device->getVideoDriver();
-		smgr = device->getSceneManager();
-		driver->setClearColor(video::SColor(255, 0, 0, 0));
-	}
-	void TearDown() override
-	{
-		if (device)
-			device->drop();
-	}
-
-	void drawFrame()
-	{
-		driver->beginScene();
-		driver->clearBuffers(3);
-		smgr->drawAll();
-		driver->endScene();
-	}
-
 	//! Red pixels along the row.
 	s32 redRun(s32 y)
 	{
@@ -60,10 +37,6 @@ protected:
 			n += isRed(readPixel(x, y)) ? 1 : 0;
 		return n;
 	}
-
-	DozazeviDevice* device = nullptr;
-	video::IVideoDriver* driver = nullptr;
-	scene::ISceneManager* smgr = nullptr;
 };
 
 TEST_F(NodePixels, RedMeshNodeShowsWhereTheCameraLooks)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "CTerrainTriangleSelector.h"
 #include "IAttributes.h"

@@ -50,6 +50,8 @@ public:
 	};
 
 	const SGeoMipMapTrianglePatches& getPatches() const { return TrianglePatches; }
+	//! The node given at construction; not grabbed.
+	ITerrainSceneNode* getTerrainNode() const { return SceneNode; }
 
 private:
 	enum E_FILTER

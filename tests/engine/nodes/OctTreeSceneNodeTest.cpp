@@ -6,7 +6,10 @@
 #include <random>
 
 #include "COctTreeSceneNode.h"
+#include "IAttributes.h"
+#include "IMeshCache.h"
 #include "NodeTestSupport.h"
+#include "SAnimatedMesh.h"
 
 using namespace zad;
 using namespace nodetest;
@@ -190,4 +193,33 @@ TEST(OctTreeSceneNode, FactoryMakesANodeWithoutMesh)
 	EXPECT_EQ(0u, node->getMaterialCount());
 	s.smgr->drawAll();
 	EXPECT_TRUE(s.driver->lists.empty());
+}
+
+TEST(OctTreeSceneNodeAttributes, RebuildOnlyWhenMeshOrMinimalNumberChanges)
+{
+	OctTreeScene s;
+	scene::SMesh* mesh = randomTriangles(300);
+	scene::SAnimatedMesh* animated = new scene::SAnimatedMesh();
+	animated->addMesh(mesh);
+	mesh->drop();
+	s.smgr->getMeshCache()->addMesh("field.mesh", animated);
+	animated->drop();
+	scenetest::LogCapture log;
+	scene::ISceneNode* node = s.smgr->addOctTreeSceneNode(mesh, nullptr, -1, 128);
+	ASSERT_NE(nullptr, node);
+	ASSERT_EQ(1u, log.count("to create OctTree SceneNode."));
+	io::IAttributes* attributes = s.fileSystem->createEmptyAttributes(nullptr);
+	node->serializeAttributes(attributes);
+	EXPECT_EQ(128, attributes->getAttributeAsInt("MinimalPolysPerNode"));
+	EXPECT_EQ("field.mesh", std::string(attributes->getAttributeAsString("Mesh").c_str()));
+	// An empty name and the same number: nothing is rebuilt.
+	attributes->setAttribute("Mesh", "");
+	node->deserializeAttributes(attributes);
+	EXPECT_EQ(1u, log.count("to create OctTree SceneNode."));
+	// Only the number changed: rebuilt from the mesh the node was built from.
+	attributes->setAttribute("MinimalPolysPerNode", 12);
+	node->deserializeAttributes(attributes);
+	EXPECT_EQ(2u, log.count("to create OctTree SceneNode."));
+	EXPECT_GT(static_cast<scene::COctTreeSceneNode*>(node)->getNodeCount(), 1u);
+	attributes->drop();
 }

@@ -505,6 +505,10 @@ TEST_F(TerrainTest, SelectorRecordsPerPatch)
 		for (u32 i = 0; i < 64; ++i)
 			ASSERT_EQ(c.perPatch, patches.TrianglePatchArray[i].NumTriangles);
 		EXPECT_EQ(64 * c.perPatch, selector->getTriangleCount());
+		// Taking the data again replaces it rather than adding to it.
+		static_cast<scene::CTerrainTriangleSelector*>(selector)->setTriangleData(node, c.level);
+		EXPECT_EQ(64 * c.perPatch, selector->getTriangleCount());
+		EXPECT_EQ(64u, patches.TrianglePatchArray.size());
 		// Whole records only: one and a half records' room receives exactly the first.
 		std::vector<core::triangle3df> out(static_cast<size_t>(c.perPatch * 3 / 2));
 		s32 count = -1;

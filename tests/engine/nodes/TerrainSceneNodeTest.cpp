@@ -288,8 +288,11 @@ TEST_F(TerrainTest, HeightQueryIsTheExactInverseOfATurn)
 	const scene::IMeshBuffer* render = node->getRenderBuffer();
 	const video::S3DVertex2TCoords* v = static_cast<const video::S3DVertex2TCoords*>(render->getVertices());
 	for (u32 i = 34; i < 33u * 32u; i += 37)
-		if (i % 33 != 0 && i % 33 != 32)
-			EXPECT_NEAR(v[i].Pos.Y, node->getHeight(v[i].Pos.X, v[i].Pos.Z), 2e-3f) << i;
+	{
+		if (i % 33 == 0 || i % 33 == 32)
+			continue;
+		EXPECT_NEAR(v[i].Pos.Y, node->getHeight(v[i].Pos.X, v[i].Pos.Z), 2e-3f) << i;
+	}
 	EXPECT_EQ(core::vector3df(30, 0, -20), node->getRotationPivot());
 }
 

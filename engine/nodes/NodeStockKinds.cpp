@@ -5,6 +5,7 @@
 #include "CGeometryCreator.h"
 #include "CMeshSceneNode.h"
 #include "CParticleSystemSceneNode.h"
+#include "NodeSpecialKinds.h"
 #include "SceneKindRegistry.h"
 
 namespace zad
@@ -55,6 +56,7 @@ void registerNodeStockKinds()
 		registerGeometryKind(ESG_ARROW, makeArrow);
 	if (!getGeometryMaker(ESG_SPHERE))
 		registerGeometryKind(ESG_SPHERE, makeSphere);
+	registerNodeSpecialKinds();
 }
 
 } // namespace scene

@@ -615,9 +615,10 @@ ITriangleSelector* CSceneManager::createMetaTriangleSelector() { return new CMet
 
 ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ISceneNode* node, s32 LOD)
 {
-	(void)node;
-	(void)LOD;
-	return nullptr;
+	const TerrainSelectorMaker maker = getTerrainSelectorMaker();
+	if (!node || !maker)
+		return nullptr;
+	return maker(node, LOD);
 }
 
 // ---------------------------------------------------------------------------------------------

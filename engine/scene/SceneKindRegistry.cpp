@@ -15,6 +15,7 @@ SceneNodeMaker s_nodeMakers[ESSN_COUNT];
 SceneNodeFinisher s_nodeFinishers[ESSN_COUNT];
 AnimatorMaker s_animators[ESA_COUNT];
 GeometryMaker s_geometry[ESG_COUNT];
+TerrainSelectorMaker s_terrainSelector = nullptr;
 
 template <class T, s32 N>
 T lookUp(T (&table)[N], s32 kind)
@@ -69,6 +70,9 @@ void registerSceneNodeKind(E_STOCK_SCENE_NODE kind, SceneNodeMaker maker, SceneN
 }
 SceneNodeMaker getSceneNodeMaker(E_STOCK_SCENE_NODE kind) { return lookUp(s_nodeMakers, kind); }
 SceneNodeFinisher getSceneNodeFinisher(E_STOCK_SCENE_NODE kind) { return lookUp(s_nodeFinishers, kind); }
+
+void registerTerrainSelectorKind(TerrainSelectorMaker maker) { s_terrainSelector = maker; }
+TerrainSelectorMaker getTerrainSelectorMaker() { return s_terrainSelector; }
 
 void registerAnimatorKind(E_STOCK_ANIMATOR kind, AnimatorMaker maker) { store(s_animators, kind, maker); }
 AnimatorMaker getAnimatorMaker(E_STOCK_ANIMATOR kind) { return lookUp(s_animators, kind); }

@@ -151,6 +151,13 @@ void registerSceneNodeKind(E_STOCK_SCENE_NODE kind, SceneNodeMaker maker, SceneN
 SceneNodeMaker getSceneNodeMaker(E_STOCK_SCENE_NODE kind);
 SceneNodeFinisher getSceneNodeFinisher(E_STOCK_SCENE_NODE kind);
 
+//! Builds the triangle selector of a terrain node at one level of detail (-1: each patch's
+//! current level), with one reference for the caller; null for a node that is not a terrain.
+typedef ITriangleSelector* (*TerrainSelectorMaker)(ISceneNode* node, s32 LOD);
+
+void registerTerrainSelectorKind(TerrainSelectorMaker maker);
+TerrainSelectorMaker getTerrainSelectorMaker();
+
 // ---------------------------------------------------------------------------------------------
 // Animator kinds created by the scene manager's create operations.
 enum E_STOCK_ANIMATOR

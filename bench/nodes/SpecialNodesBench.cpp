@@ -1,0 +1,261 @@
+// The octree node against the plain mesh node on a 200,000-triangle field seen a tenth at a
+// time; a 513 x 513 terrain with a moving camera against drawing its full-detail buffer whole;
+// terrain selector box queries against a brute-force box test over the same triangles. The
+// drawing pairs run on the GL ES driver when there is one.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "CDynamicMeshBuffer.h"
+#include "CMeshBuffer.h"
+#include "CTerrainSceneNode.h"
+#include "CZadDeviceSDL.h"
+#include "ICameraSceneNode.h"
+#include "IFileSystem.h"
+#include "IReadFile.h"
+#include "ISceneManager.h"
+#include "ITriangleSelector.h"
+#include "IVideoDriver.h"
+#include "SMesh.h"
+
+using namespace zad;
+
+namespace
+{
+DozazeviDevice* makeDevice()
+{
+	DozazeviDevice* device =
+		createDevice(video::EDT_OGLES1, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr);
+	if (!device)
+		device = createDevice(video::EDT_NULL, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr);
+	return device;
+}
+
+//! A field of 8 x 25,088 triangles in a row along x, 2,000 units long, gently waved.
+scene::SMesh* makeField()
+{
+	scene::SMesh* mesh = new scene::SMesh();
+	const u32 side = 113;
+	for (u32 b = 0; b < 8; ++b)
+	{
+		scene::SMeshBuffer* mb = new scene::SMeshBuffer();
+		mb->Material.setFlag(video::EMF_LIGHTING, false);
+		for (u32 r = 0; r < side; ++r)
+			for (u32 c = 0; c < side; ++c)
+			{
+				const f32 x = b * 250.0f + r * (250.0f / (side - 1));
+				const f32 z = c * (250.0f / (side - 1));
+				mb->Vertices.push_back(video::S3DVertex(core::vector3df(x, 5 * std::sin(x * 0.05f + z * 0.03f), z),
+														core::vector3df(0, 1, 0),
+														video::SColor(255, 40 + b * 25, 200, 90), core::vector2df(0, 0)));
+			}
+		for (u32 r = 0; r + 1 < side; ++r)
+			for (u32 c = 0; c + 1 < side; ++c)
+			{
+				const u16 a = static_cast<u16>(r * side + c), d = static_cast<u16>(a + side);
+				for (u16 i : {a, static_cast<u16>(a + 1), d, static_cast<u16>(a + 1), static_cast<u16>(d + 1), d})
+					mb->Indices.push_back(i);
+			}
+		mb->recalculateBoundingBox();
+		mesh->addMeshBuffer(mb);
+		mesh->BoundingBox.addInternalBox(mb->getBoundingBox());
+		mb->drop();
+	}
+	return mesh;
+}
+
+void fieldFrames(benchmark::State& state, bool octree)
+{
+	DozazeviDevice* device = makeDevice();
+	scene::ISceneManager* smgr = device->getSceneManager();
+	video::IVideoDriver* driver = device->getVideoDriver();
+	scene::SMesh* mesh = makeField();
+	if (octree)
+		smgr->addOctTreeSceneNode(mesh, nullptr, -1, 1024);
+	else
+		smgr->addMeshSceneNode(mesh);
+	mesh->drop();
+	scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 60, 125));
+	camera->setFarValue(400.0f);
+	// The octree node's trace line goes to standard output on every draw: kept out of the
+	// benchmark's report while the frames run.
+	std::fflush(stdout);
+	const int saved = dup(1);
+	const int sink = open("/dev/null", O_WRONLY);
+	dup2(sink, 1);
+	u32 frame = 0;
+	for (auto _ : state)
+	{
+		// A tenth of the field: the camera looks along x at the next 200 units.
+		const f32 x = static_cast<f32>((frame++ * 37) % 1800);
+		camera->setPosition(core::vector3df(x - 40, 60, 125));
+		camera->setTarget(core::vector3df(x + 120, 0, 125));
+		camera->updateAbsolutePosition(false);
+		driver->beginScene();
+		driver->clearBuffers(3);
+		smgr->drawAll();
+		driver->endScene();
+	}
+	state.SetLabel(driver->getDriverType() == video::EDT_OGLES1 ? "GL ES" : "null driver");
+	std::fflush(stdout);
+	dup2(saved, 1);
+	close(saved);
+	close(sink);
+	device->drop();
+}
+
+void FieldFrame_Engine(benchmark::State& state) { fieldFrames(state, true); }
+void FieldFrame_Reference(benchmark::State& state) { fieldFrames(state, false); }
+
+//! A size x size RAW height map of rolling hills, 8 bits.
+io::IReadFile* hillsFile(io::IFileSystem* fs, std::vector<u8>& bytes, u32 size)
+{
+	bytes.resize(size * size);
+	for (u32 r = 0; r < size; ++r)
+		for (u32 c = 0; c < size; ++c)
+			bytes[r * size + c] = static_cast<u8>(100 + 60 * std::sin(r * 0.031f) * std::cos(c * 0.027f));
+	return fs->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "hills.raw", false);
+}
+
+scene::CTerrainSceneNode* makeTerrain(scene::ISceneManager* smgr, io::IFileSystem* fs, u32 size = 513)
+{
+	std::vector<u8> bytes;
+	io::IReadFile* file = hillsFile(fs, bytes, size);
+	scene::CTerrainSceneNode* terrain = static_cast<scene::CTerrainSceneNode*>(smgr->addTerrainSceneNode(
+		static_cast<io::IReadFile*>(nullptr), nullptr, -1, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
+		core::vector3df(4, 0.5f, 4), video::SColor(255, 80, 160, 60), 5, 17, 0, true));
+	terrain->loadHeightMapRAW(file, 8);
+	file->drop();
+	terrain->setMaterialFlag(video::EMF_LIGHTING, false);
+	return terrain;
+}
+
+void terrainFrames(benchmark::State& state, bool lod)
+{
+	DozazeviDevice* device = makeDevice();
+	scene::ISceneManager* smgr = device->getSceneManager();
+	video::IVideoDriver* driver = device->getVideoDriver();
+	// 513 needs 32-bit indices, which a GL ES context without GL_OES_element_index_uint
+	// refuses; 255 is the largest grid with 16-bit ones.
+	const u32 size = static_cast<u32>(state.range(0));
+	scene::CTerrainSceneNode* terrain = makeTerrain(smgr, device->getFileSystem(), size);
+	scene::CDynamicMeshBuffer* whole = nullptr;
+	if (!lod)
+	{
+		whole = new scene::CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT);
+		terrain->getMeshBufferForLOD(*whole, 0);
+		whole->getMaterial() = terrain->getMaterial(0);
+		terrain->setVisible(false);
+	}
+	scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 300, 0));
+	camera->setFarValue(4000.0f);
+	u32 frame = 0;
+	for (auto _ : state)
+	{
+		const f32 angle = (frame++ % 360) * 0.0174533f;
+		const f32 middle = 2.0f * (size - 1);
+		camera->setPosition(core::vector3df(middle + 0.7f * middle * std::cos(angle), 300, middle + 0.7f * middle * std::sin(angle)));
+		camera->setTarget(core::vector3df(middle, 0, middle));
+		camera->updateAbsolutePosition(false);
+		driver->beginScene();
+		driver->clearBuffers(3);
+		smgr->drawAll();
+		if (whole)
+		{
+			// The untransformed grid scaled as the terrain is.
+			core::matrix4 world;
+			world.setScale(core::vector3df(4, 0.5f, 4));
+			driver->setTransform(video::ETS_WORLD, world);
+			driver->setMaterial(whole->getMaterial());
+			driver->drawMeshBuffer(whole);
+		}
+		driver->endScene();
+	}
+	state.SetLabel(driver->getDriverType() == video::EDT_OGLES1 ? "GL ES" : "null driver");
+	if (whole)
+		whole->drop();
+	device->drop();
+}
+
+void TerrainFrame_Engine(benchmark::State& state) { terrainFrames(state, true); }
+void TerrainFrame_Reference(benchmark::State& state) { terrainFrames(state, false); }
+
+//! Query boxes of 40 units spread over the terrain.
+std::vector<core::aabbox3df> queryBoxes()
+{
+	std::vector<core::aabbox3df> boxes;
+	for (u32 i = 0; i < 64; ++i)
+	{
+		const f32 x = static_cast<f32>((i * 97) % 2000), z = static_cast<f32>((i * 53) % 2000);
+		boxes.push_back(core::aabbox3df(x, 0, z, x + 40, 300, z + 40));
+	}
+	return boxes;
+}
+
+void SelectorBoxQuery_Engine(benchmark::State& state)
+{
+	DozazeviDevice* device = createDevice(video::EDT_NULL, core::dimension2d<s32>(320, 480), 16, false, false, false,
+										  nullptr);
+	scene::ISceneManager* smgr = device->getSceneManager();
+	scene::CTerrainSceneNode* terrain = makeTerrain(smgr, device->getFileSystem());
+	scene::ITriangleSelector* selector = smgr->createTerrainTriangleSelector(terrain, 0);
+	std::vector<core::triangle3df> out(static_cast<size_t>(selector->getTriangleCount()));
+	const std::vector<core::aabbox3df> boxes = queryBoxes();
+	s32 total = 0;
+	for (auto _ : state)
+		for (const core::aabbox3df& box : boxes)
+		{
+			s32 count = 0;
+			selector->getTriangles(out.data(), static_cast<s32>(out.size()), count, box);
+			total += count;
+		}
+	benchmark::DoNotOptimize(total);
+	selector->drop();
+	device->drop();
+}
+
+void SelectorBoxQuery_Reference(benchmark::State& state)
+{
+	DozazeviDevice* device = createDevice(video::EDT_NULL, core::dimension2d<s32>(320, 480), 16, false, false, false,
+										  nullptr);
+	scene::ISceneManager* smgr = device->getSceneManager();
+	scene::CTerrainSceneNode* terrain = makeTerrain(smgr, device->getFileSystem());
+	scene::ITriangleSelector* selector = smgr->createTerrainTriangleSelector(terrain, 0);
+	std::vector<core::triangle3df> all(static_cast<size_t>(selector->getTriangleCount()));
+	s32 count = 0;
+	selector->getTriangles(all.data(), static_cast<s32>(all.size()), count);
+	selector->drop();
+	std::vector<core::triangle3df> out(all.size());
+	const std::vector<core::aabbox3df> boxes = queryBoxes();
+	s32 total = 0;
+	// Brute force: every triangle's box against the query box.
+	for (auto _ : state)
+		for (const core::aabbox3df& box : boxes)
+		{
+			s32 n = 0;
+			for (const core::triangle3df& t : all)
+			{
+				core::aabbox3df tb(t.pointA);
+				tb.addInternalPoint(t.pointB);
+				tb.addInternalPoint(t.pointC);
+				if (tb.MaxEdge.X >= box.MinEdge.X && tb.MinEdge.X <= box.MaxEdge.X && tb.MaxEdge.Y >= box.MinEdge.Y &&
+					tb.MinEdge.Y <= box.MaxEdge.Y && tb.MaxEdge.Z >= box.MinEdge.Z && tb.MinEdge.Z <= box.MaxEdge.Z)
+					out[static_cast<size_t>(n++)] = t;
+			}
+			total += n;
+		}
+	benchmark::DoNotOptimize(total);
+	device->drop();
+}
+} // namespace
+
+BENCHMARK(FieldFrame_Engine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FieldFrame_Reference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TerrainFrame_Engine)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TerrainFrame_Reference)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SelectorBoxQuery_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SelectorBoxQuery_Reference)->Unit(benchmark::kMicrosecond);

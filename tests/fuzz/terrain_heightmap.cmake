@@ -1,0 +1,1 @@
+zad_fuzz_target(fuzz_terrain_heightmap ${CMAKE_CURRENT_SOURCE_DIR}/terrain_heightmap.cpp engine_nodes)

@@ -320,9 +320,13 @@ TEST_F(MenuMovies, ScriptsSendExactlyTheManifestCommandsToMenusThatExist)
 		Sent.clear();
 		std::vector<gameswf::sprite_instance*> sprites;
 		allSprites(r->get_root_movie(), sprites);
+		// A drop hands the dragged clip over in _root.dropped_clip.
+		if (gameswf::character* dragged = findPath(r->get_root_movie(), "menu_SkillTreeSheet.buttons.btn_skill04_dragable"))
+			r->get_root_movie()->set_member("dropped_clip", gameswf::as_value(dragged));
 		// Every handler the scripts set, as the game and the touch layer call them.
 		for (gameswf::sprite_instance* s : sprites)
-			for (const char* method : {"onPush", "onPress", "onRelease", "onIncOption", "onDecOption", "onToggleOption"})
+			for (const char* method : {"onPush", "onPress", "onRelease", "onRollOver", "onIncOption", "onDecOption",
+									   "onToggleOption", "OnDragNDropSucceed"})
 			{
 				gameswf::as_value f;
 				if (s->get_member(method, &f) && !f.is_undefined())
@@ -348,6 +352,10 @@ TEST_F(MenuMovies, ScriptsSendExactlyTheManifestCommandsToMenusThatExist)
 			if (s.Command == "PushMenu" || s.Command == "SwitchMenu" || s.Command == "PushState")
 			{
 				EXPECT_TRUE(menus.count(s.Arg)) << movie << ": " << s.Command << " " << s.Arg << " names no menu";
+			}
+			if (s.Command.compare(0, 10, "EquipSkill") == 0)
+			{
+				EXPECT_EQ(s.Arg, "4") << s.Command;
 			}
 			if (s.Command == "IncOption" || s.Command == "DecOption" || s.Command == "ToggleOption")
 			{
@@ -398,6 +406,26 @@ struct Screen
 	int Movie;
 	std::set<std::string> Shown;
 };
+
+// What the game would have set on the in-game display and the loading screen: bar values,
+// and one of the three target panels.
+void seedValues(gameswf::sprite_instance* root)
+{
+	const std::pair<const char*, int> frames[] = {{"player.bar_hp", 80}, {"player.bar_mp", 55}, {"player.bar_xp", 30},
+												  {"enemy.bar_hp", 65}};
+	for (int layout = 0; layout < 4; ++layout)
+	{
+		const std::string base = "menu_HUD_" + std::to_string(layout) + ".";
+		for (auto& f : frames)
+			if (gameswf::sprite_instance* bar = asSprite(findPath(root, base + f.first)))
+				bar->goto_frame(f.second);
+		for (const char* hidden : {"boss", "npc"})
+			if (gameswf::character* c = findPath(root, base + hidden))
+				c->set_visible(false);
+	}
+	if (gameswf::sprite_instance* bar = asSprite(findPath(root, "menu_Loading.loading_anim")))
+		bar->goto_frame(60);
+}
 } // namespace
 
 TEST_F(MenuMovies, EveryScreenDrawsAPicture)
@@ -415,6 +443,20 @@ TEST_F(MenuMovies, EveryScreenDrawsAPicture)
 		{"pause", 0, {"menu_Ingame"}},
 		{"cheats", 0, {"menu_bg", "menu_Cheats"}},
 		{"dialogue", 0, {"DialogBox"}},
+		{"character_menu", 0, {"menu_CharacterMenu"}},
+		{"character_sheet", 0, {"menu_CharacterMenu", "menu_CharacterSheet", "menu_CharacterSheetStats"}},
+		{"character_offense", 0, {"menu_CharacterMenu", "menu_CharacterSheet", "menu_CharacterSheetOffense"}},
+		{"character_defense", 0, {"menu_CharacterMenu", "menu_CharacterSheet", "menu_CharacterSheetDefense"}},
+		{"character_magic", 0, {"menu_CharacterMenu", "menu_CharacterSheet", "menu_CharacterSheetMagic"}},
+		{"character_recovery", 0, {"menu_CharacterMenu", "menu_CharacterSheet", "menu_CharacterSheetRecovery"}},
+		{"inventory", 0, {"menu_CharacterMenu", "menu_InventorySheetMain"}},
+		{"inventory_details", 0, {"menu_CharacterMenu", "menu_InventorySheetDetails"}},
+		{"faery", 0, {"menu_CharacterMenu", "menu_FaerySheet"}},
+		{"quest_log", 0, {"menu_CharacterMenu", "menu_QuestLogSheet"}},
+		{"skill_tree", 0, {"menu_CharacterMenu", "menu_SkillTreeSheet"}},
+		{"tutorial", 0, {"menu_CharacterMenu", "menu_tutorialmenuintro"}},
+		{"merchant_buy", 1, {"menu_Merchant", "menu_MerchantBuy"}},
+		{"merchant_sell", 1, {"menu_Merchant", "menu_MerchantSell"}},
 		{"confirm", 1, {"menu_confirm"}},
 		{"hud_sliding", 2, {"menu_HUD_0"}},
 		{"hud_sliding_left", 2, {"menu_HUD_1"}},
@@ -429,6 +471,7 @@ TEST_F(MenuMovies, EveryScreenDrawsAPicture)
 		gameswf::root* r = loadMenu(Movies[screen.Movie]);
 		ASSERT_NE(r, nullptr) << screen.Name;
 		showOnly(r, screen.Shown);
+		seedValues(r->get_root_movie());
 		if (screen.Name == std::string("dialogue"))
 		{
 			gameswf::sprite_instance* box = asSprite(findPath(r->get_root_movie(), "DialogBox.dialogBox"));

@@ -113,7 +113,89 @@ menu_Cheats.btn_back: BTN
 menu_CharacterMenu: MENU
 menu_CharacterMenu.btnCharacterSheet: BTN highlight
 menu_CharacterMenu.btnSkillTreeTab: BTN highlight
+menu_CharacterMenu.btn_TAB_INVENTORY: BTN
+menu_CharacterMenu.btn_TAB_FAERY: BTN
+menu_CharacterMenu.btn_TAB_QUESTS: BTN
 menu_CharacterMenu.btn_MENU_CLOSE: BTN
+menu_tutorialmenuintro:
+menu_tutorialmenuintro.btn_next: BTN
+menu_tutorialmenuintro.text:
+menu_tutorial_chraracterpoints:
+menu_tutorial_chraracterpoints.btn_next: BTN
+menu_tutorial_chraracterpoints.text:
+menu_tutorialfaery:
+menu_tutorialfaery.btn_next: BTN
+menu_tutorialfaery.text:
+menu_tutorialinventory:
+menu_tutorialinventory.btn_next: BTN
+menu_tutorialinventory.text:
+menu_tutorial_skillpoints:
+menu_tutorial_skillpoints.btn_next: BTN
+menu_tutorial_skillpoints.text:
+menu_CharacterSheet: MENU
+menu_CharacterSheet.btn_SHEET_STATS: BTN
+menu_CharacterSheet.btn_SHEET_OFFENSE: BTN
+menu_CharacterSheet.btn_SHEET_DEFENSE: BTN
+menu_CharacterSheet.btn_SHEET_MAGIC: BTN
+menu_CharacterSheet.btn_SHEET_RECOVERY: BTN
+PROPS menu_CharacterSheet cp_Level cp_XP cp_Max_XP cp_HP cp_Max_HP cp_MP cp_Max_MP cp_Stat_Points cp_Skill_Points
+menu_CharacterSheetStats: MENU
+PROPS menu_CharacterSheetStats cpb_Stat_Strength cpb_Stat_Dexterity cpb_Stat_Endurance cpb_Stat_Energy cp_Stat_Points
+menu_CharacterSheetStats.btn_ASSIGN_STR: BTN
+menu_CharacterSheetStats.btn_ASSIGN_DEX: BTN
+menu_CharacterSheetStats.btn_ASSIGN_END: BTN
+menu_CharacterSheetStats.btn_ASSIGN_ENG: BTN
+menu_CharacterSheetOffense: MENU
+PROPS menu_CharacterSheetOffense cp_Rating_Attack cp_Damage_Min_Main_Hand cp_Damage_Max_Main_Hand cpp_Menu_Average_Melee_To_Hit cpp_Rating_Critical
+menu_CharacterSheetDefense: MENU
+PROPS menu_CharacterSheetDefense cp_Rating_Defense cp_Physical_Armor cp_Magical_Armor cpp_Rating_Dodge cpp_Rating_Block
+menu_CharacterSheetMagic: MENU
+PROPS menu_CharacterSheetMagic cp_Spell_Rating_Attack cpp_Spell_Rating_Critical cp_Resistance_Fire cp_Resistance_Water cp_Resistance_Lightning
+menu_CharacterSheetRecovery: MENU
+PROPS menu_CharacterSheetRecovery cp_Regen_HP cp_Regen_MP cp_Potion_HP_Modifier cp_Potion_MP_Modifier cpp_Leech_HP
+menu_FaerySheet: MENU
+menu_FaerySheet.btn_FAERY_1: BTN disabled activated
+menu_FaerySheet.btn_FAERY_2: BTN disabled activated
+menu_FaerySheet.btn_FAERY_3: BTN disabled activated
+menu_FaerySheet.btn_FAERY_4: BTN disabled activated
+menu_InventorySheetMain: MENU
+menu_InventorySheetMain.player_gold.value:
+menu_InventorySheetMain.avatarpane:
+SLOTS menu_InventorySheetMain torso main_hand off_hand feet hands ring1 ring2 waist head
+menu_InventorySheetMain.btn_potions: BTN
+menu_InventorySheetMain.btn_potions.text:
+menu_InventorySheetMain.btn_AUTOEQUIP: BTN
+menu_InventorySheetDetails: MENU
+ITEMVIEW menu_InventorySheetDetails
+menu_InventorySheetDetails.btn_equip: BTN
+menu_InventorySheetDetails.btn_equip.text:
+menu_InventorySheetDetails.btn_GAMEPLAYMENUS_TRANSMUTE1: BTN
+menu_InventorySheetDetails.btn_GAMEPLAYMENUS_TRANSMUTE1.value:
+menu_InventorySheetDetails.btn_scroll: BTN
+menu_InventorySheetDetails.btn_back: BTN
+menu_QuestLogSheet: MENU
+menu_QuestLogSheet.list: scroll_up scroll_down
+ENTRIES menu_QuestLogSheet.list btn_entry 7
+menu_QuestLogSheet.btn_up: BTN
+menu_QuestLogSheet.btn_down: BTN
+menu_QuestLogSheet.quest_description.text:
+menu_SkillTreeSheet: MENU
+menu_SkillTreeSheet.buttons: warrior mage rogue
+SKILLS
+menu_SkillTreeSheet.btn_activeskill0_drop: BTN
+menu_SkillTreeSheet.btn_activeskill0_drop.btimg: SKILLIMAGES
+menu_SkillTreeSheet.btn_activeskill1_drop: BTN
+menu_SkillTreeSheet.btn_activeskill1_drop.btimg: SKILLIMAGES
+menu_SkillTreeSheet.btn_activeskill2_drop: BTN
+menu_SkillTreeSheet.btn_activeskill2_drop.btimg: SKILLIMAGES
+menu_SkillTreeSheet.SKILL_NAME.text:
+menu_SkillTreeSheet.skill_description.text:
+menu_SkillTreeSheet.current_skill_description.text:
+menu_SkillTreeSheet.next_skill_description.text:
+menu_SkillTreeSheet.needs_points:
+menu_SkillTreeSheet.unlocked_at.text:
+menu_SkillTreeSheet.max_level:
+menu_SkillTreeSheet.btn_INCSKILL: BTN
 DialogBox:
 DialogBox.dialogBox: scroll hide
 DialogBox.title.text:
@@ -124,7 +206,9 @@ DialogBox.btn_next: BTN
 
 START_UP_COMMANDS = """SetLanguage SaveOptions GoToMainMenuAndLoad SwitchMenu PushMenu PopMenu
 SetSaveSlot IsSaveSlotValid GetSaveSlot ResetSaveFile ContinueGame StartGame SetPlayerName
-SetDifficulty IncOption DecOption ToggleOption EndLoading GoToMainMenu LoadWorldMap StopDialog"""
+SetDifficulty IncOption DecOption ToggleOption EndLoading GoToMainMenu LoadWorldMap StopDialog
+PopAllAbove PopAllMenu AssignPoint SetActiveFaery GetActiveFaery GetIsFaeryUnlocked SetInvCat AutoEquipSlot
+PrevItemCat NextItemCat EquipItem TransmuteItem IncSkill SetSelectedSkill EquipSkill0 EquipSkill1 EquipSkill2"""
 
 HUD_LAYOUT = """
 Level_up: show
@@ -217,6 +301,21 @@ HUD_COMMANDS = """HUDattack HUDinteract HUDspell HUDspellRelease HUDpotion HUDsk
 PushState PushMenu SkipScript PopMenu GetString2"""
 
 MOVIE2 = """
+menu_Merchant: MENU
+menu_Merchant.Gold.value:
+menu_Merchant.btn_MENU_BUY: BTN
+menu_Merchant.btn_MENU_SELL: BTN
+menu_Merchant.btn_MENU_CLOSE: BTN
+menu_MerchantBuy: MENU
+ITEMVIEW menu_MerchantBuy
+menu_MerchantBuy.btn_transaction: BTN
+menu_MerchantBuy.btn_transaction.text:
+menu_MerchantBuy.btn_transaction.value:
+menu_MerchantSell: MENU
+ITEMVIEW menu_MerchantSell
+menu_MerchantSell.btn_transaction: BTN
+menu_MerchantSell.btn_transaction.text:
+menu_MerchantSell.btn_transaction.value:
 menu_confirm: MENU
 menu_confirm.btn_MENU_YES: BTN
 menu_confirm.btn_MENU_NO: BTN
@@ -224,28 +323,76 @@ menu_confirm.confirm_text.text:
 flush_text:
 """
 
-MOVIE2_COMMANDS = "GetString2 PopMenu"
+MOVIE2_COMMANDS = "GetString2 PopMenu PopAllAbove PushMenu PopAllMenu"
 
 CLASSES = ("warrior", "mage", "rogue")
 SKILL_IMAGES = ["blank"] + ["skill%02d_%s" % (n, c) for n in range(1, 16) for c in CLASSES]
 KEYS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
 
+CATEGORIES = "Torso MainHand OffHand Feet Hands Ring1 Ring2 Waist Head Potions"
+
+
+def _item_view(menu):
+    """The category trio, the item list and the item texts the inventory details and the
+    merchant's pages share."""
+    out = {menu + ".btn_left": BTN, menu + ".btn_right": BTN,
+           menu + ".btn_left.btimg": CATEGORIES, menu + ".current.btimg": CATEGORIES,
+           menu + ".btn_right.btimg": CATEGORIES, menu + ".category_title.text": "",
+           menu + ".list.btn_PrevEntry": BTN, menu + ".list.btn_NextEntry": BTN,
+           menu + ".avatarpane": ""}
+    for t in ("inventory item name", "inventory item description", "equipped item name",
+              "equipped item description"):
+        out["%s.%s.text" % (menu, t)] = ""
+    for i in range(6):
+        e = "%s.list.entry%02d" % (menu, i)
+        out.update({e: "", e + ".text": "", e + ".multiplier.value": "",
+                    e + ".new_item": "activated deactivated locked"})
+    return out
+
+
 def _expand(text, prefix=""):
     clips = {}
     for line in text.strip().splitlines():
         line = line.strip()
+        words = line.split()
+        more = {}
         if line == "KEYS":
-            for k in KEYS:
-                clips[prefix + "menu_EnterName.KeyBoard.UpperCase.btn_KEY_" + k] = BTN.split()
+            more = {"menu_EnterName.KeyBoard.UpperCase.btn_KEY_" + k: BTN for k in KEYS}
+        elif words[0] == "PROPS":
+            for p in words[2:]:
+                more[words[1] + "." + p] = ""
+                more[words[1] + "." + p + ".value"] = ""
+        elif words[0] == "SLOTS":
+            for slot in words[2:]:
+                b = words[1] + ".btn_" + slot
+                more.update({b: BTN, b + ".text": "", b + ".btfill": "none common magic rare epic"})
+        elif words[0] == "ITEMVIEW":
+            more = _item_view(words[1])
+        elif words[0] == "ENTRIES":
+            for i in range(int(words[3])):
+                b = "%s.%s%02d" % (words[1], words[2], i)
+                more.update({b: BTN, b + ".text": ""})
+        elif line == "SKILLS":
+            for n in range(1, 16):
+                b = "menu_SkillTreeSheet.buttons.btn_skill%02d_dragable" % n
+                more.update({b: BTN, b + ".btimg": "SKILLIMAGES", b + ".cnt.value": "",
+                             b + ".untrained": "", b + ".locked": ""})
+        if more:
+            for path, labels in more.items():
+                clips[prefix + path] = _labels(labels)
             continue
         path, _, labels = line.partition(":")
-        words = []
-        for w in labels.split():
-            words += {"MENU": MENU, "BTN": BTN, "OPTION": OPTION,
-                      "SKILLIMAGES": " ".join(SKILL_IMAGES)}.get(w, w).split()
-        clips[prefix + path.strip()] = words
+        clips[prefix + path.strip()] = _labels(labels)
     return clips
+
+
+def _labels(text):
+    words = []
+    for w in text.split():
+        words += {"MENU": MENU, "BTN": BTN, "OPTION": OPTION,
+                  "SKILLIMAGES": " ".join(SKILL_IMAGES)}.get(w, w).split()
+    return words
 
 
 def movies():
@@ -272,7 +419,7 @@ def movies():
                 "commands": sorted(set(commands.split())), "loops": list(loops),
                 "patterns": patterns or {}}
     return {
-        "menus/ZRMenus_JP.swf": pack(m0, START_UP_COMMANDS),
+        "menus/ZRMenus_JP.swf": pack(m0, START_UP_COMMANDS, patterns={"cp": "Sheet"}),
         "menus/ZRMenus2_JP.swf": pack(m1, MOVIE2_COMMANDS),
         "menus/ZRHUD_JP.swf": pack(hud, HUD_COMMANDS,
                                    patterns={"anim_": "", "_text": "anim_"}),

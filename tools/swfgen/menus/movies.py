@@ -14,7 +14,7 @@ from ..records import FillStyle, Rect
 from ..shapes import Shape
 from ..tags import DefineShape, Movie
 from ..text import ALIGN_CENTER, ALIGN_RIGHT, DefineEditText
-from . import look
+from . import look, sheets
 from .manifest import SKILL_IMAGES
 from .builder import BUTTON_LABELS, HIDDEN, Builder, Node, alpha, fs, seq
 
@@ -58,12 +58,14 @@ def this_(f):
     return Reg(f.reg("this"))
 
 
-def backdrop(b, key="sky"):
+def backdrop(b, key="sky", moon=True):
     """The night sky over the mire, with the moon: the background of full screens."""
-    return [Node(b.gradient(480, 320, [(0, look.SKY_TOP), (170, look.SKY_LOW), (200, look.MIRE),
-                                       (255, (8, 24, 28))]), key=key),
-            Node(b.disc(26, look.MOON), x=380, y=34, key=key + "_moon", cx=alpha(0.9)),
-            Node(b.disc(40, (236, 222, 170, 40)), x=366, y=20, key=key + "_halo")]
+    sky = [Node(b.gradient(480, 320, [(0, look.SKY_TOP), (170, look.SKY_LOW), (200, look.MIRE),
+                                      (255, (8, 24, 28))]), key=key)]
+    if not moon:
+        return sky
+    return sky + [Node(b.disc(40, (236, 222, 170, 28)), x=366, y=20, key=key + "_halo"),
+                  Node(b.disc(26, look.MOON), x=380, y=34, key=key + "_moon")]
 
 
 class _OffsetPen(_ShapePen):
@@ -141,7 +143,6 @@ def menu_bg(b):
     kids = backdrop(b) + [
         Node(b.polygon([(0, 270), (120, 256), (260, 266), (380, 250), (480, 262), (480, 320), (0, 320)],
                        (6, 20, 24)), key="mire_line"),
-        big_title(b, "MIREFALL", 330, 36, px=30),
     ]
     return b.menu("menu_bg", kids)
 
@@ -151,7 +152,7 @@ def menu_MainMenu(b):
              ("btn_MENU_NEWGAME", "New game", fs("PushMenu", "menu_SelectClass")),
              ("btn_MENU_OPTIONS", "Options", fs("PushMenu", "menu_Options")),
              ("btn_MENU_ABOUT", "About", fs("PushMenu", "menu_About"))]
-    kids = []
+    kids = [big_title(b, "MIREFALL", 352, 92, px=36)]
     for i, (name, text, body) in enumerate(items):
         kids.append(b.button(name, 40, 96 + i * 44, 180, 36, text, body))
     kids.append(Node(b.text(200, 18, look.BODY, "Save slot", look.TEXT_DIM), x=262, y=222, key="slots"))
@@ -290,7 +291,7 @@ def menu_EnterName(b):
     keys.append(b.button("btn_EnterNameEnter", 330, 132, 120, 34, "Enter", confirm_name))
     upper = Node(b.sprite(keys), "UpperCase")
     keyboard = Node(b.sprite([upper]), "KeyBoard", 0, 104)
-    kids = backdrop(b) + [
+    kids = backdrop(b, moon=False) + [
         b.title("Name your hero", y=12),
         b.button("btn_character_name", 120, 48, 240, 40, "", confirm_name, px=look.TITLE),
         keyboard,
@@ -344,18 +345,6 @@ def menu_Cheats(b):
     return b.menu("menu_Cheats", kids, panel=(60, 30, 360, 260))
 
 
-def menu_CharacterMenu(b):
-    """The frame of the character screens: its tabs along the top and a close button."""
-    kids = [Node(b.gradient(480, 320, [(0, (14, 20, 40)), (255, (26, 34, 60))]), key="back"),
-            Node(b.box(480, 44, (10, 14, 30, 255), look.PANEL_EDGE, 0, 1), key="tabbar"),
-            b.button("btnCharacterSheet", 8, 6, 110, 32, "Character", None,
-                     labels=BUTTON_LABELS + ("highlight",)),
-            b.button("btnSkillTreeTab", 124, 6, 110, 32, "Skills", None,
-                     labels=BUTTON_LABELS + ("highlight",)),
-            b.button("btn_MENU_CLOSE", 436, 6, 36, 32, "\u00d7", fs("PopMenu"))]
-    return b.menu("menu_CharacterMenu", kids)
-
-
 DIALOG_STYLES = [(20, 28, 54, 235), (46, 28, 40, 235), (20, 44, 40, 235)]
 
 
@@ -400,8 +389,9 @@ def movie0():
     b = Builder(m)
     menus = [menu_bg(b), menu_splash(b), menu_language(b), menu_MainMenu(b), menu_Options(b),
              menu_About(b), menu_SelectClass(b), menu_EnterName(b), menu_Loading(b),
-             menu_StringLoading(b), menu_Ingame(b), menu_Cheats(b), menu_CharacterMenu(b), dialog_box(b),
-             flush_marker(b)]
+             menu_StringLoading(b), menu_Ingame(b), menu_Cheats(b)]
+    menus += sheets.character_screens(b, skill_icons)
+    menus += [dialog_box(b), flush_marker(b)]
     for i, node in enumerate(menus):
         m.place(node.char, i + 1, **node.place_kw())
     m.show_frame()
@@ -431,7 +421,7 @@ def confirm_box(b, name, yes_commands):
 def movie1():
     m = Movie(480, 320, 25, 8, background=look.SKY_TOP)
     b = Builder(m)
-    menus = [confirm_box(b, "menu_confirm", fs("PopMenu")), flush_marker(b)]
+    menus = sheets.merchant_screens(b) + [confirm_box(b, "menu_confirm", fs("PopMenu")), flush_marker(b)]
     for i, node in enumerate(menus):
         m.place(node.char, i + 1, **node.place_kw())
     m.show_frame()
@@ -544,12 +534,12 @@ def hud_layout(b, name, sliding, left_handed):
         bars(b) if not left_handed else Node(bars(b).char, "player", 480 - 52 - 124, 12),
         b.button("btn_pause", X(436, 36), 8, 36, 28, "II", fs("PushState", "menu_Ingame")),
         b.clip("enemy", info_panel("enemy", "Bog wight", 150, True, True), ("show",),
-               165, 6, frames=3, anim=panel_anim),
+               200, 6, frames=3, anim=panel_anim),
         b.clip("boss", info_panel("boss", "The Drowned King", 200, False, True), ("show",),
-               140, 6, frames=3, anim=panel_anim),
+               190, 6, frames=3, anim=panel_anim),
         b.clip("npc", info_panel("npc", "Ferryman", 120, False, False), ("show",),
-               180, 6, frames=3, anim=panel_anim),
-        b.clip("itemname_text", [Node(b.text(220, 20, look.BODY, "Found: Rusty lantern", look.TEXT,
+               210, 6, frames=3, anim=panel_anim),
+        b.clip("itemname_text", [Node(b.text(220, 20, look.BODY, "", look.TEXT,
                                              ALIGN_CENTER), "infotext")],
                ("scroll",), 130, 120, frames=12,
                anim=lambda lb, k, n: {"infotext": {"dy": max(0, 8 - 2 * k),

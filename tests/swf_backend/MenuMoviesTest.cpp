@@ -455,6 +455,8 @@ TEST_F(MenuMovies, EveryScreenDrawsAPicture)
 		{"quest_log", 0, {"menu_CharacterMenu", "menu_QuestLogSheet"}},
 		{"skill_tree", 0, {"menu_CharacterMenu", "menu_SkillTreeSheet"}},
 		{"tutorial", 0, {"menu_CharacterMenu", "menu_tutorialmenuintro"}},
+		{"world_map", 1, {"menu_WorldMapNew"}},
+		{"world_map_levels", 0, {"menu_WorldMapNewHUD"}},
 		{"merchant_buy", 1, {"menu_Merchant", "menu_MerchantBuy"}},
 		{"merchant_sell", 1, {"menu_Merchant", "menu_MerchantSell"}},
 		{"confirm", 1, {"menu_confirm"}},

@@ -179,6 +179,16 @@ ENTRIES menu_QuestLogSheet.list btn_entry 7
 menu_QuestLogSheet.btn_up: BTN
 menu_QuestLogSheet.btn_down: BTN
 menu_QuestLogSheet.quest_description.text:
+menu_WorldMapNewHUD: MENU
+menu_WorldMapNewHUD.deadzone_panel:
+menu_WorldMapNewHUD.textboxes.desc.text:
+menu_WorldMapNewHUD.btn_level0: BTN
+menu_WorldMapNewHUD.btn_level0.text:
+menu_WorldMapNewHUD.btn_level1: BTN
+menu_WorldMapNewHUD.btn_level1.text:
+menu_WorldMapNewHUD.btn_level2: BTN
+menu_WorldMapNewHUD.btn_level2.text:
+menu_WorldMapNewHUD.btn_back: BTN
 menu_SkillTreeSheet: MENU
 menu_SkillTreeSheet.buttons: warrior mage rogue
 SKILLS
@@ -208,7 +218,8 @@ START_UP_COMMANDS = """SetLanguage SaveOptions GoToMainMenuAndLoad SwitchMenu Pu
 SetSaveSlot IsSaveSlotValid GetSaveSlot ResetSaveFile ContinueGame StartGame SetPlayerName
 SetDifficulty IncOption DecOption ToggleOption EndLoading GoToMainMenu LoadWorldMap StopDialog
 PopAllAbove PopAllMenu AssignPoint SetActiveFaery GetActiveFaery GetIsFaeryUnlocked SetInvCat AutoEquipSlot
-PrevItemCat NextItemCat EquipItem TransmuteItem IncSkill SetSelectedSkill EquipSkill0 EquipSkill1 EquipSkill2"""
+PrevItemCat NextItemCat EquipItem TransmuteItem IncSkill SetSelectedSkill EquipSkill0 EquipSkill1 EquipSkill2
+LoadLevel"""
 
 HUD_LAYOUT = """
 Level_up: show
@@ -301,6 +312,11 @@ HUD_COMMANDS = """HUDattack HUDinteract HUDspell HUDspellRelease HUDpotion HUDsk
 PushState PushMenu SkipScript PopMenu GetString2"""
 
 MOVIE2 = """
+menu_WorldMapNew: MENU
+LOCATION Catacombs
+LOCATION Village
+LOCATION Marsh
+LOCATION Tower
 menu_Merchant: MENU
 menu_Merchant.Gold.value:
 menu_Merchant.btn_MENU_BUY: BTN
@@ -323,7 +339,8 @@ menu_confirm.confirm_text.text:
 flush_text:
 """
 
-MOVIE2_COMMANDS = "GetString2 PopMenu PopAllAbove PushMenu PopAllMenu"
+MOVIE2_COMMANDS = """GetString2 PopMenu PopAllAbove PushMenu PopAllMenu CenterOn CenterClip IsMapLocLocked
+IsMapLocSeen SetMapLocSeen WM_setlevel"""
 
 CLASSES = ("warrior", "mage", "rogue")
 SKILL_IMAGES = ["blank"] + ["skill%02d_%s" % (n, c) for n in range(1, 16) for c in CLASSES]
@@ -373,6 +390,10 @@ def _expand(text, prefix=""):
             for i in range(int(words[3])):
                 b = "%s.%s%02d" % (words[1], words[2], i)
                 more.update({b: BTN, b + ".text": ""})
+        elif words[0] == "LOCATION":
+            b = "menu_WorldMapNew.btn_" + words[1]
+            more = {b: BTN, b + ".building.btimg": "unlocked seen locked",
+                    b + ".building.location.text": ""}
         elif line == "SKILLS":
             for n in range(1, 16):
                 b = "menu_SkillTreeSheet.buttons.btn_skill%02d_dragable" % n

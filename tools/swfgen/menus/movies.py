@@ -259,7 +259,7 @@ def name_known(f):
 def confirm_name(f):
     name_known(f)
     macros.fscommand(f, "SetPlayerName", Member(root(NAME_FIELD), "text"))
-    macros.fscommand(f, "SetDifficulty", "normal")
+    macros.fscommand(f, "SetDifficulty", "NORMAL")
     macros.fscommand(f, "StartGame")
 
 
@@ -391,6 +391,7 @@ def movie0():
              menu_About(b), menu_SelectClass(b), menu_EnterName(b), menu_Loading(b),
              menu_StringLoading(b), menu_Ingame(b), menu_Cheats(b)]
     menus += sheets.character_screens(b, skill_icons)
+    menus.append(sheets.world_map_overlay(b))
     menus += [dialog_box(b), flush_marker(b)]
     for i, node in enumerate(menus):
         m.place(node.char, i + 1, **node.place_kw())
@@ -421,7 +422,7 @@ def confirm_box(b, name, yes_commands):
 def movie1():
     m = Movie(480, 320, 25, 8, background=look.SKY_TOP)
     b = Builder(m)
-    menus = sheets.merchant_screens(b) + [confirm_box(b, "menu_confirm", fs("PopMenu")), flush_marker(b)]
+    menus = [sheets.world_map(b)] + sheets.merchant_screens(b) + [confirm_box(b, "menu_confirm", fs("PopMenu")), flush_marker(b)]
     for i, node in enumerate(menus):
         m.place(node.char, i + 1, **node.place_kw())
     m.show_frame()

@@ -355,3 +355,91 @@ def merchant_page(b, name, verb):
 
 def merchant_screens(b):
     return [merchant(b), merchant_page(b, "menu_MerchantBuy", "Buy"), merchant_page(b, "menu_MerchantSell", "Sell")]
+
+
+# ----------------------------------------------------------------------------------------
+# The world map (second movie) and its level overlay (main menu movie)
+# ----------------------------------------------------------------------------------------
+
+# Locations in the order of the WorldMap table's rows, where they lie on the map, and the
+# LevelList rows of the sample tables that each offers.
+LOCATIONS = [("Catacombs", 150, 330, ["LevelList_0000", "LevelList_0001", "LevelList_0002"]),
+             ("Village", 420, 180, ["LevelList_0003", "LevelList_0004"]),
+             ("Marsh", 640, 420, ["LevelList_0005", "LevelList_0006", "LevelList_0007"]),
+             ("Tower", 820, 140, ["LevelList_0008", "LevelList_0009"])]
+MAP_W, MAP_H = 960, 560
+LEVEL_BUTTONS = 3
+
+
+def world_map(b):
+    def this(f):
+        return macros.Reg(f.reg("this"))
+
+    def choose(n, name, levels):
+        def chosen(f):
+            macros.fscommand(f, "SetMapLocSeen", str(n))
+            macros.fscommand(f, "CenterClip", "menu_WorldMapNew.btn_" + name)
+            for i in range(LEVEL_BUTTONS):
+                row = levels[i] if i < len(levels) else ""
+                macros.fscommand(f, "WM_setlevel", "menu_WorldMapNewHUD.btn_level%d|%s" % (i, row))
+            macros.fscommand(f, "PushMenu", "menu_WorldMapNewHUD")
+
+        def body(f):
+            # A drag over the map ends on a button too: only a tap chooses.
+            macros.if_(f, macros.Not(Binary("==", root("WorldMapDidDrag"), 1)), lambda f: (
+                macros.fscommand(f, "IsMapLocLocked", str(n)),
+                macros.if_(f, macros.Not(root("retval")), chosen)))
+        return body
+
+    def on_push(f):
+        macros.fscommand(f, "CenterOn", "240|160")
+        for n, (name, _, _, _) in enumerate(LOCATIONS):
+            icon = Member(Member(Member(this(f), "btn_" + name), "building"), "btimg")
+            macros.fscommand(f, "IsMapLocLocked", str(n))
+            macros.if_(f, root("retval"), lambda f, icon=icon: macros.goto_and_play(f, icon, "locked"),
+                       lambda f, icon=icon, n=n: (
+                           macros.fscommand(f, "IsMapLocSeen", str(n)),
+                           macros.if_(f, root("retval"),
+                                      lambda f: macros.goto_and_play(f, icon, "seen"),
+                                      lambda f: macros.goto_and_play(f, icon, "unlocked"))))
+        # Centre on the location the game asked for, or on the whole map.
+        for n, (name, _, _, _) in enumerate(LOCATIONS):
+            macros.if_(f, Binary("==", Member(this(f), "WorldMapLocation"), n),
+                       lambda f, name=name: macros.fscommand(f, "CenterClip", "menu_WorldMapNew.btn_" + name))
+
+    land = [Node(b.gradient(MAP_W, MAP_H, [(0, (40, 62, 52)), (140, (30, 70, 64)), (255, (16, 40, 46))]),
+                 key="land")]
+    water = [((80, 400), 90), ((560, 460), 120), ((700, 300), 60), ((300, 120), 50)]
+    for i, ((x, y), r) in enumerate(water):
+        land.append(Node(b.disc(r, (16, 36, 60, 220)), x=x - r, y=y - r, key="water%d" % i))
+    road = [(150, 330), (420, 180), (640, 420), (820, 140)]
+    for i in range(len(road) - 1):
+        (x0, y0), (x1, y1) = road[i], road[i + 1]
+        land.append(Node(b.polygon([(x0, y0 - 2), (x1, y1 - 2), (x1, y1 + 2), (x0, y0 + 2)], (150, 130, 90)),
+                         key="road%d" % i))
+    places = []
+    for n, (name, x, y, _) in enumerate(LOCATIONS):
+        icon = b.icons("btimg", ["unlocked", "seen", "locked"], 44, 44, 0, 0,
+                       colors=[(200, 160, 80), (120, 150, 170), (60, 60, 70)], marks=["!", "\u2713", "\u00d7"])
+        building = Node(b.sprite([icon, b.text_clip("location", -28, 48, 100, name, look.BODY, look.TEXT,
+                                                    ALIGN_CENTER, back=(10, 14, 30, 200))]),
+                        "building", 8, 4)
+        places.append(b.button("btn_" + name, x - 30, y - 26, 60, 72, None, choose(n, name, LOCATIONS[n][3]),
+                               extra=[building], clear=True))
+    node = b.menu("menu_WorldMapNew", land + places, on_push=on_push)
+    return node
+
+
+def world_map_overlay(b):
+    def this(f):
+        return macros.Reg(f.reg("this"))
+    levels = [b.button("btn_level%d" % i, 298, 110 + i * 46, 164, 38, "Level %d" % (i + 1),
+                       lambda f: macros.fscommand(f, "LoadLevel", Member(this(f), "levelfile")))
+              for i in range(LEVEL_BUTTONS)]
+    kids = [Node(b.box(196, 300, (0, 0, 0, 0)), "deadzone_panel", 282, 10),
+            Node(b.text(180, 24, look.TITLE, "Travel", look.GOLD, ALIGN_CENTER, True), x=290, y=22, key="t"),
+            Node(b.sprite([b.text_clip("desc", 0, 0, 170, "Choose where to go.", look.BODY, look.TEXT,
+                                       ALIGN_CENTER, lines=2)]), "textboxes", 295, 56)]
+    kids += levels
+    kids.append(b.button("btn_back", 330, 260, 100, 32, "Back", fs("PopMenu")))
+    return b.menu("menu_WorldMapNewHUD", kids, panel=(284, 12, 190, 296))

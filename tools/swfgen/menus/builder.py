@@ -21,8 +21,16 @@ BUTTON_LABELS = ("idle", "show", "focus_in", "focus_out", "pressed", "released",
                  "disabled", "activated", "hide")
 
 
+_ALPHAS = {}
+
+
 def alpha(a):
-    return CXForm(mult=(256, 256, 256, int(round(a * 256))))
+    """The colour transform of an alpha multiplier; one object per value, so equal states
+    compare equal."""
+    m = int(round(a * 256))
+    if m not in _ALPHAS:
+        _ALPHAS[m] = CXForm(mult=(256, 256, 256, m))
+    return _ALPHAS[m]
 
 
 OPAQUE = alpha(1.0)
@@ -142,6 +150,7 @@ class Builder:
         last_script(label, asm) on the last frame of a segment, before its stop()."""
         sp = DefineSprite()
         depth = {}
+        state = {}              # node key -> (character, dx, dy, colour transform) shown now
         for i, c in enumerate(children):
             if c.key is not None:
                 depth[c.key] = (i + 1, c)
@@ -159,22 +168,32 @@ class Builder:
                     for i, c in enumerate(children):
                         kw = c.place_kw()
                         ch = changes.pop(c.key, None) if c.key is not None else None
-                        char = c.char
+                        char, dx, dy, cx = c.char, 0, 0, c.cx
                         if ch:
                             char = ch.get("char", char)
-                            kw["matrix"] = c.matrix(ch.get("dx", 0), ch.get("dy", 0))
+                            dx, dy = ch.get("dx", 0), ch.get("dy", 0)
+                            kw["matrix"] = c.matrix(dx, dy)
                             if "cx" in ch:
-                                kw["cxform"] = ch["cx"]
+                                cx = kw["cxform"] = ch["cx"]
                         sp.place(char, i + 1, **kw)
+                        if c.key is not None:
+                            state[c.key] = (char, dx, dy, cx)
                 for key, ch in sorted(changes.items(), key=lambda kv: depth[kv[0]][0]):
                     d, c = depth[key]
-                    kw = {"matrix": c.matrix(ch.get("dx", 0), ch.get("dy", 0))}
-                    if "cx" in ch:
-                        kw["cxform"] = ch["cx"]
-                    if "char" in ch:
-                        sp.replace(ch["char"], d, **kw)
+                    # The state at a frame is what the tags up to it built, so a change that
+                    # repeats the current state is left out.
+                    want = (ch.get("char", state[key][0]), ch.get("dx", 0), ch.get("dy", 0),
+                            ch.get("cx", state[key][3]))
+                    if want == state[key]:
+                        continue
+                    kw = {"matrix": c.matrix(want[1], want[2])}
+                    if want[3] is not None:
+                        kw["cxform"] = want[3]
+                    if want[0] is not state[key][0]:
+                        sp.replace(want[0], d, **kw)
                     else:
                         sp.move(d, **kw)
+                    state[key] = want
                 a = None
                 if si == 0 and k == 0 and script is not None:
                     a = Asm(pool=True)
@@ -258,6 +277,9 @@ class Builder:
     def icons(self, name, frames, w=28, h=28, x=0, y=0, colors=None, marks=None):
         """An icon sheet: one labelled frame per name (stopped there), each a coloured tile
         with a mark (the name's initials unless given)."""
+        key = ("icons", tuple(frames), w, h, tuple(map(tuple, colors or [])), tuple(marks or ()))
+        if key in self._cache:
+            return Node(self._cache[key], name, x, y)
         palette = colors or [(196, 120, 60), (80, 150, 200), (150, 96, 190), (90, 170, 100),
                              (200, 70, 70), (210, 180, 80), (110, 130, 150)]
         tiles = [self.box(w, h, palette[i % len(palette)], look.PANEL_EDGE, 5)
@@ -269,7 +291,8 @@ class Builder:
         def anim(label, k, n):
             i = frames.index(label)
             return {"tile": {"char": tiles[i]}, "mark": {"char": marks[i]}}
-        return Node(self.sprite(kids, [(f, 1) for f in frames], anim), name, x, y)
+        self._cache[key] = self.sprite(kids, [(f, 1) for f in frames], anim)
+        return Node(self._cache[key], name, x, y)
 
     def bar(self, name, x, y, w, h, color, frames=101):
         """A progress bar of `frames` frames whose fill grows from empty (frame 0) to full;

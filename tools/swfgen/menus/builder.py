@@ -10,7 +10,8 @@ from .. import macros
 from ..avm1 import Asm
 from ..bits import twips
 from ..fonts import device_font
-from ..records import CXForm, FillStyle, LineStyle, Matrix, Rect
+from ..bitmaps import DefineBitsLossless
+from ..records import BITMAP_CLIP, BITMAP_REPEAT, CXForm, FillStyle, LineStyle, Matrix, Rect
 from ..shapes import Shape
 from ..tags import DefineShape, DefineSprite
 from ..text import ALIGN_CENTER, ALIGN_LEFT, DefineEditText
@@ -41,9 +42,11 @@ class Node:
     """A character placed in a sprite: position in pixels, optional instance name, scale,
     colour transform, blend mode. `key` names an unnamed node for animations."""
 
-    def __init__(self, char, name=None, x=0, y=0, scale=None, cx=None, key=None, blend=None):
+    def __init__(self, char, name=None, x=0, y=0, scale=None, cx=None, key=None, blend=None,
+                 masks=0):
         self.char, self.name, self.x, self.y = char, name, x, y
         self.scale, self.cx, self.key, self.blend = scale, cx, key or name, blend
+        self.masks = masks            # a mask over the next `masks` siblings
         self.handlers = list(getattr(char, "handlers", []))
 
     def matrix(self, dx=0, dy=0):
@@ -95,6 +98,20 @@ class Builder:
             f = s.add_fill(FillStyle.linear(stops, m))
             s.rect(0, 0, twips(w), twips(h), fill1=f)
         return self._shape(("gradient", w, h, tuple(stops)), draw)
+
+    def bitmap_fill(self, w, h, rgba, repeat=True):
+        """A rectangle filled with a picture at one movie pixel per picture pixel, repeated
+        (a texture) or clamped (its edge pixels drawn on)."""
+        key = ("bitmap", w, h, rgba.tobytes(), rgba.shape, repeat)
+        if key not in self._cache:
+            bitmap = self.m.define(DefineBitsLossless(rgba))
+
+            def draw(s):
+                kind = BITMAP_REPEAT if repeat else BITMAP_CLIP
+                f = s.add_fill(FillStyle.bitmap(bitmap.id, Matrix.scaled(20.0, 20.0), kind))
+                s.rect(0, 0, twips(w), twips(h), fill1=f)
+            self._cache[key] = self._shape(key + ("shape",), draw)
+        return self._cache[key]
 
     def disc(self, r, color, edge=None):
         def draw(s):
@@ -175,6 +192,8 @@ class Builder:
                             kw["matrix"] = c.matrix(dx, dy)
                             if "cx" in ch:
                                 cx = kw["cxform"] = ch["cx"]
+                        if c.masks:
+                            kw["clip_depth"] = i + 1 + c.masks
                         sp.place(char, i + 1, **kw)
                         if c.key is not None:
                             state[c.key] = (char, dx, dy, cx)

@@ -58,13 +58,23 @@ def this_(f):
     return Reg(f.reg("this"))
 
 
+def mist(b):
+    """A band of mist over the mire: a small picture of rising alpha, clamped over the width
+    and lightening what lies below (screen blend)."""
+    import numpy as np
+    ramp = np.zeros((24, 4, 4), np.uint8)
+    ramp[..., 0:3] = (150, 180, 190)
+    ramp[..., 3] = (np.sin(np.linspace(0, np.pi, 24)) * 70).astype(np.uint8)[:, None]
+    return Node(b.bitmap_fill(480, 24, ramp, repeat=False), x=0, y=226, key="mist", blend="screen")
+
+
 def backdrop(b, key="sky", moon=True):
     """The night sky over the mire, with the moon: the background of full screens."""
     sky = [Node(b.gradient(480, 320, [(0, look.SKY_TOP), (170, look.SKY_LOW), (200, look.MIRE),
                                       (255, (8, 24, 28))]), key=key)]
     if not moon:
         return sky
-    return sky + [Node(b.disc(40, (236, 222, 170, 28)), x=366, y=20, key=key + "_halo"),
+    return sky + [Node(b.disc(40, (236, 222, 170, 40)), x=366, y=20, key=key + "_halo", blend="overlay"),
                   Node(b.disc(26, look.MOON), x=380, y=34, key=key + "_moon")]
 
 
@@ -129,6 +139,7 @@ def menu_splash(b):
     kids = backdrop(b) + [
         Node(b.polygon([(0, 262), (90, 246), (200, 258), (330, 240), (480, 256), (480, 320), (0, 320)],
                        (6, 20, 24)), key="mire_line"),
+        mist(b),
         big_title(b, "MIREFALL", 240, 92),
         Node(b.text(480, 22, look.BODY, "A tale of the drowned marches", look.TEXT_DIM, ALIGN_CENTER),
              x=0, y=150, key="tagline"),
@@ -143,6 +154,7 @@ def menu_bg(b):
     kids = backdrop(b) + [
         Node(b.polygon([(0, 270), (120, 256), (260, 266), (380, 250), (480, 262), (480, 320), (0, 320)],
                        (6, 20, 24)), key="mire_line"),
+        mist(b),
     ]
     return b.menu("menu_bg", kids)
 

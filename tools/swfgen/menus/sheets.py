@@ -241,9 +241,12 @@ def quest_log(b):
     entries = [b.button("btn_entry%02d" % i, 0, 30 + i * 28, 190, 26,
                         ["The rising water", "A lantern in the reeds", "Ferryman's debt", "", "", "", ""][i], None,
                         px=look.BODY) for i in range(7)]
-    lst = Node(b.sprite(entries, [("scroll_up", 3), ("scroll_down", 3)],
-                        anim=None), "list", 16, TOP + 2)
-    kids = [lst,
+    inner = Node(b.box(196, 7 * 28 + 4, (255, 255, 255)), x=-2, y=28, key="rows_mask", masks=len(entries))
+    lst = Node(b.sprite([inner] + entries, [("scroll_up", 3), ("scroll_down", 3)],
+                        anim=lambda lb, k, n: {"btn_entry%02d" % i: {"dy": (2 - k) * (3 if lb == "scroll_down" else -3)}
+                                               for i in range(7)}), "list", 16, TOP + 2)
+    kids = [Node(b.box(200, 226, (255, 255, 255)), x=14, y=TOP + 14, key="panel_mask", masks=1),
+            lst,
             b.button("btn_up", 216, TOP + 36, 36, 34, "\u25b2", None),
             b.button("btn_down", 216, TOP + 200, 36, 34, "\u25bc", None),
             b.text_clip("quest_description", 266, TOP + 36, 196, "Find the old lantern before the water "
@@ -371,6 +374,16 @@ MAP_W, MAP_H = 960, 560
 LEVEL_BUTTONS = 3
 
 
+def reeds():
+    """A 32 x 32 tile of reeds: short light strokes at scattered places, see-through elsewhere."""
+    import numpy as np
+    tile = np.zeros((32, 32, 4), np.uint8)
+    for i, (x, y) in enumerate([(3, 5), (11, 20), (19, 9), (26, 25), (7, 28), (23, 2), (15, 14)]):
+        for k in range(5):
+            tile[(y + k) % 32, (x + (k // 3)) % 32] = (120 + 10 * (i % 3), 150, 90, 120 - 15 * k)
+    return tile
+
+
 def world_map(b):
     def this(f):
         return macros.Reg(f.reg("this"))
@@ -408,7 +421,9 @@ def world_map(b):
                        lambda f, name=name: macros.fscommand(f, "CenterClip", "menu_WorldMapNew.btn_" + name))
 
     land = [Node(b.gradient(MAP_W, MAP_H, [(0, (40, 62, 52)), (140, (30, 70, 64)), (255, (16, 40, 46))]),
-                 key="land")]
+                 key="land"),
+            Node(b.bitmap_fill(MAP_W, MAP_H, reeds()), key="reeds"),
+            Node(b.box(MAP_W, MAP_H, None, (40, 40, 60), 0, 24), key="edge", blend="multiply")]
     water = [((80, 400), 90), ((560, 460), 120), ((700, 300), 60), ((300, 120), 50)]
     for i, ((x, y), r) in enumerate(water):
         land.append(Node(b.disc(r, (16, 36, 60, 220)), x=x - r, y=y - r, key="water%d" % i))

@@ -326,7 +326,7 @@ TEST_F(MenuMovies, ScriptsSendExactlyTheManifestCommandsToMenusThatExist)
 		// Every handler the scripts set, as the game and the touch layer call them.
 		for (gameswf::sprite_instance* s : sprites)
 			for (const char* method : {"onPush", "onPress", "onRelease", "onRollOver", "onIncOption", "onDecOption",
-									   "onToggleOption", "OnDragNDropSucceed"})
+									   "onToggleOption", "OnDragNDropOver", "OnDragNDropOut", "OnDragNDropSucceed"})
 			{
 				gameswf::as_value f;
 				if (s->get_member(method, &f) && !f.is_undefined())
@@ -539,4 +539,60 @@ TEST_F(MenuMovies, FocusAndPressShowOnButtonsAndBarsFollowTheirFrame)
 	EXPECT_GT(at60.R, 150) << text(at60);
 	EXPECT_LT(at90.R, 100) << text(at90);
 	EXPECT_LT(one.at(52 + 124 * 60 / 100, 16).R, 100) << text(one.at(52 + 124 * 60 / 100, 16));
+}
+
+TEST_F(MenuMovies, ScriptsFollowWhatTheGameWritesIntoTheMovie)
+{
+	auto call = [](gameswf::sprite_instance* s, const char* method) {
+		ASSERT_NE(s, nullptr) << method;
+		gameswf::call_method(s->get_environment(), s, method, nullptr, 0);
+	};
+	auto segmentOf = [](gameswf::sprite_instance* s) {
+		std::string at;
+		int best = -1;
+		for (auto& label : s->get_timeline()->get_labels())
+			if (label.second <= s->get_current_frame() && label.second > best)
+			{
+				best = label.second;
+				at = label.first;
+			}
+		return at;
+	};
+
+	// A two-handed weapon greys the off-hand slot when the inventory opens.
+	gameswf::root* menus = loadMenu(Movies[0]);
+	ASSERT_NE(menus, nullptr);
+	gameswf::sprite_instance* root0 = menus->get_root_movie();
+	gameswf::sprite_instance* inventory = asSprite(findPath(root0, "menu_InventorySheetMain"));
+	gameswf::sprite_instance* offHand = asSprite(findPath(root0, "menu_InventorySheetMain.btn_off_hand"));
+	ASSERT_NE(offHand, nullptr);
+	root0->set_member("IsATwoHandedEquipped", gameswf::as_value(1));
+	call(inventory, "onPush");
+	EXPECT_EQ(segmentOf(offHand), "disabled");
+	root0->set_member("IsATwoHandedEquipped", gameswf::as_value(0));
+	call(inventory, "onPush");
+	EXPECT_EQ(segmentOf(offHand), "idle");
+
+	// The confirmation box shows the string of the symbol it is given, and one button when asked.
+	gameswf::root* second = loadMenu(Movies[1]);
+	ASSERT_NE(second, nullptr);
+	gameswf::sprite_instance* root1 = second->get_root_movie();
+	root1->set_member("confirm_msg", gameswf::as_value("GAMEPLAYMENUS_INVENTORY_FULL"));
+	root1->set_member("confirm_one_button", gameswf::as_value(true));
+	Sent.clear();
+	call(asSprite(findPath(root1, "menu_confirm")), "onPush");
+	ASSERT_EQ(Sent.size(), 1u);
+	EXPECT_EQ(Sent[0].Command + " " + Sent[0].Arg, "GetString2 GAMEPLAYMENUS_INVENTORY_FULL");
+	EXPECT_FALSE(findPath(root1, "menu_confirm.btn_MENU_NO")->get_visible());
+
+	// On the world map a drag that ends on a location chooses nothing; a tap asks the game.
+	gameswf::sprite_instance* village = asSprite(findPath(root1, "menu_WorldMapNew.btn_Village"));
+	root1->set_member("WorldMapDidDrag", gameswf::as_value(1));
+	Sent.clear();
+	call(village, "onRelease");
+	EXPECT_TRUE(Sent.empty());
+	root1->set_member("WorldMapDidDrag", gameswf::as_value(0));
+	call(village, "onRelease");
+	ASSERT_FALSE(Sent.empty());
+	EXPECT_EQ(Sent[0].Command + " " + Sent[0].Arg, "IsMapLocLocked 1");
 }

@@ -179,7 +179,13 @@ def inventory_main(b):
     kids.append(b.button("btn_potions", 326, TOP + 190, 138, 32, "Potions 0", None, px=look.BODY))
     kids.append(b.button("btn_AUTOEQUIP", 16, TOP + 232, 138, 30, "Equip best", fs("AutoEquipSlot", "ALL"),
                          px=look.BODY))
-    return b.menu("menu_InventorySheetMain", kids, panel=(6, TOP + 2, 468, 320 - TOP - 8))
+    def on_push(f):
+        # A two-handed weapon leaves no hand free for the off-hand slot.
+        off = Member(macros.Reg(f.reg("this")), "btn_off_hand")
+        macros.if_(f, Binary("==", root("IsATwoHandedEquipped"), 1),
+                   lambda f: macros.goto_and_play(f, off, "disabled"),
+                   lambda f: macros.goto_and_play(f, off, "idle"))
+    return b.menu("menu_InventorySheetMain", kids, panel=(6, TOP + 2, 468, 320 - TOP - 8), on_push=on_push)
 
 
 def list_entry(b, name, y, text):
@@ -285,6 +291,11 @@ def skill_tree(b, skill_icons):
                         extra=[b.icons("btimg", ["blank"] + [s for s in skill_names()], 32, 32, 5, 5,
                                        colors=[(40, 46, 64)] + [(120, 100, 60)] * 45,
                                        marks=[""] + [s[5:7] for s in skill_names()])])
+        # A skill carried over a slot lights it; carried away, the light goes.
+        slot.handlers.append(("", "OnDragNDropOver",
+                              lambda f: macros.goto_and_play(f, macros.Reg(f.reg("this")), "focus_in")))
+        slot.handlers.append(("", "OnDragNDropOut",
+                              lambda f: macros.goto_and_play(f, macros.Reg(f.reg("this")), "focus_out")))
         slot.handlers.append(("", "OnDragNDropSucceed",
                               lambda f, i=i: macros.fscommand(f, "EquipSkill%d" % i,
                                                               Member(root("dropped_clip"), "skillid"))))

@@ -564,8 +564,11 @@ def hud_layout(b, name, sliding, left_handed):
                ("show",), 160, 146, frames=8,
                anim=lambda lb, k, n: {"bk": {"cx": alpha(min(1.0, (k + 1) / 3.0) if k < 7 else 0.0)},
                                       "text": {"dy": 6 - k // 2, "cx": alpha(1.0 if k < 7 else 0.0)}}),
-        Node(b.disc(46, (60, 90, 120, 90), look.PLATE_EDGE), "btn_dpad_limits", X(16, 92), 206),
-        Node(b.disc(22, (112, 184, 188, 200), look.TEXT), "btn_dpad", X(40, 44), 230),
+        # The pad's ring and knob are clips: the game moves the knob and reads both bounds.
+        Node(b.sprite([Node(b.disc(46, (60, 90, 120, 90), look.PLATE_EDGE), key="ring")]), "btn_dpad_limits",
+             X(16, 92), 206),
+        Node(b.sprite([Node(b.disc(22, (112, 184, 188, 200), look.TEXT), key="knob")]), "btn_dpad",
+             X(40, 44), 230),
     ] + right + skills + music
     return b.menu(name, kids)
 

@@ -9,6 +9,7 @@
 #include "gameswf_action.h"
 #include "gameswf_freetype.h"
 #include "gameswf_sprite.h"
+#include "utility.h"
 
 #include <zlib.h>
 
@@ -252,12 +253,24 @@ protected:
 };
 } // namespace
 
+std::vector<std::string>* s_log = nullptr;
+
 TEST_F(MenuMovies, EveryClipOfTheManifestIsFoundByItsPath)
 {
 	ASSERT_EQ(M.Clips.size(), 3u) << "manifest " << ZAD_MENU_MOVIES;
 	for (const char* movie : Movies)
 	{
+		// The kit reads every tag and runs every frame script without a complaint.
+		std::vector<std::string> log;
+		s_log = &log;
+		gameswf::register_log_callback([](bool, const char* line) {
+			if (s_log)
+				s_log->push_back(line);
+		});
 		gameswf::root* r = loadMenu(movie);
+		gameswf::register_log_callback(nullptr);
+		s_log = nullptr;
+		EXPECT_TRUE(log.empty()) << movie << ": " << (log.empty() ? "" : log[0]);
 		ASSERT_NE(r, nullptr) << movie;
 		EXPECT_EQ(r->get_root_movie()->get_movie_definition()->get_frame_rate(), 25.0f) << movie;
 		size_t found = 0;

@@ -496,32 +496,32 @@ def hud_layout(b, name, sliding, left_handed):
         return {"bk": {"cx": alpha((k + 1) / float(n))}}
 
     right = [
-        round_button(b, "btn_attack", X(392, 72), 230, 72, None, fs("HUDattack"),
+        round_button(b, "btn_attack", X(396, 72), 232, 72, None, fs("HUDattack"),
                      extra=[Node(b.polygon([(20, 52), (52, 20), (56, 24), (24, 56)], look.TEXT),
                                  key="blade")]),
-        round_button(b, "btn_interact", X(404, 48), 172, 48, None, fs("HUDinteract"),
-                     extra=[b.icons("btimg", INTERACT, 30, 30, 9, 9)],
+        round_button(b, "btn_interact", X(412, 44), 166, 44, None, fs("HUDinteract"),
+                     extra=[b.icons("btimg", INTERACT, 28, 28, 8, 8)],
                      labels=BUTTON_LABELS + ("Show",)),
-        round_button(b, "btn_spell", X(318, 48), 266, 48, None, fs("HUDspellRelease"),
-                     on_press=fs("HUDspell"), extra=[b.icons("btimg", FAERIES, 30, 30, 9, 9)]),
-        round_button(b, "btn_potion", X(438, 36), 128, 36, None, fs("HUDpotion"),
+        round_button(b, "btn_spell", X(270, 46), 264, 46, None, fs("HUDspellRelease"),
+                     on_press=fs("HUDspell"), extra=[b.icons("btimg", FAERIES, 28, 28, 9, 9)]),
+        round_button(b, "btn_potion", X(440, 36), 116, 36, None, fs("HUDpotion"),
                      extra=[Node(b.disc(9, (200, 60, 90)), x=9, y=8, key="flask"),
                             b.text_clip("cnt", 20, 20, 14, "3", look.BODY, look.TEXT, field="value")],
                      labels=BUTTON_LABELS + ("highlight",)),
     ]
     if sliding:
-        skills = [round_button(b, "btn_skill1", X(330, 52), 212, 52, None, fs("HUDskillRelease", 0),
+        skills = [round_button(b, "btn_skill1", X(326, 52), 240, 52, None, fs("HUDskillRelease", 0),
                                on_press=fs("HUDskill", 0), extra=[skill_icons(b, "btimg", 10, 10, 32)]),
-                  Node(b.sprite([skill_icons(b, "btimg", 0, 0, 26)]), "skill2", X(300, 26), 188),
-                  Node(b.sprite([skill_icons(b, "btimg", 0, 0, 26)]), "skill3", X(364, 26), 176),
+                  Node(b.sprite([skill_icons(b, "btimg", 0, 0, 26)]), "skill2", X(384, 26), 196),
+                  Node(b.sprite([skill_icons(b, "btimg", 0, 0, 26)]), "skill3", X(296, 26), 214),
                   b.clip("list", [Node(b.box(60, 6, look.PLATE_EDGE, None, 3), key="rail")],
-                         ("scroll_left", "scroll_right"), X(326, 60), 270, frames=4,
+                         ("scroll_left", "scroll_right"), X(322, 60), 298, frames=4,
                          anim=lambda lb, k, n: {"rail": {"dx": (k - 2) * 3 * (1 if lb == "scroll_right" else -1)}})]
     else:
-        skills = [round_button(b, "btn_skill%d" % (i + 1), X(x, 46), y, 46, None,
+        skills = [round_button(b, "btn_skill%d" % (i + 1), X(x, 44), y, 44, None,
                                fs("HUDskillRelease", i), on_press=fs("HUDskill", i),
-                               extra=[skill_icons(b, "btimg", 9, 9, 28)])
-                  for i, (x, y) in enumerate([(326, 214), (340, 164), (392, 140)])]
+                               extra=[skill_icons(b, "btimg", 8, 8, 28)])
+                  for i, (x, y) in enumerate([(330, 256), (340, 204), (362, 154)])]
 
     music = [
         b.clip("itunes_controls", [Node(b.box(160, 30, (10, 14, 30, 190), look.PANEL_EDGE, 6), key="bk")],
@@ -547,11 +547,11 @@ def hud_layout(b, name, sliding, left_handed):
         bars(b) if not left_handed else Node(bars(b).char, "player", 480 - 52 - 124, 12),
         b.button("btn_pause", X(436, 36), 8, 36, 28, "II", fs("PushState", "menu_Ingame")),
         b.clip("enemy", info_panel("enemy", "Bog wight", 150, True, True), ("show",),
-               200, 6, frames=3, anim=panel_anim),
+               X(200, 150), 6, frames=3, anim=panel_anim),
         b.clip("boss", info_panel("boss", "The Drowned King", 200, False, True), ("show",),
-               190, 6, frames=3, anim=panel_anim),
+               X(190, 200), 6, frames=3, anim=panel_anim),
         b.clip("npc", info_panel("npc", "Ferryman", 120, False, False), ("show",),
-               210, 6, frames=3, anim=panel_anim),
+               X(210, 120), 6, frames=3, anim=panel_anim),
         b.clip("itemname_text", [Node(b.text(220, 20, look.BODY, "", look.TEXT,
                                              ALIGN_CENTER), "infotext")],
                ("scroll",), 130, 120, frames=12,

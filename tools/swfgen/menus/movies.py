@@ -523,19 +523,21 @@ def hud_layout(b, name, sliding, left_handed):
                                extra=[skill_icons(b, "btimg", 8, 8, 28)])
                   for i, (x, y) in enumerate([(330, 256), (340, 204), (362, 154)])]
 
+    # The music strip keeps its order (previous, play, next) in both hands: it moves whole.
+    sdx = X(282, 196 - 36) - 282
     music = [
         b.clip("itunes_controls", [Node(b.box(160, 30, (10, 14, 30, 190), look.PANEL_EDGE, 6), key="bk")],
                ("idle", "show", "hide"), X(282, 196 - 36), 40, frames=lambda lb: {"idle": 1, "show": 3, "hide": 3}[lb],
                anim=lambda lb, k, n: {"bk": {"cx": alpha({"idle": 0.6, "show": (k + 1) / 3.0,
                                                             "hide": 1 - (k + 1) / 3.0}[lb])}}),
-        b.button("btn_previous", X(286, 26), 43, 26, 24, "\u25c0", None, px=look.BODY),
-        b.button("btn_play", X(316, 26), 43, 26, 24, "\u25b6", None, px=look.BODY),
-        b.button("btn_stop", X(316, 26), 43, 26, 24, "\u25a0", None, px=look.BODY),
-        b.button("btn_next", X(346, 26), 43, 26, 24, "\u25b6|", None, px=look.BODY),
-        Node(b.box(26, 24, (30, 30, 40, 170)), "disable_previous", X(286, 26), 43, cx=alpha(0.0)),
-        Node(b.box(26, 24, (30, 30, 40, 170)), "disable_next", X(346, 26), 43, cx=alpha(0.0)),
-        b.button("btn_playlist", X(376, 30), 43, 30, 24, "\u2261", fs("PushMenu", "menu_playlist"), px=look.BODY),
-        b.text_clip("song_title", X(286, 150), 72, 150, "", look.BODY, look.TEXT_DIM),
+        b.button("btn_previous", 286 + sdx, 43, 26, 24, "\u25c0", None, px=look.BODY),
+        b.button("btn_play", 316 + sdx, 43, 26, 24, "\u25b6", None, px=look.BODY),
+        b.button("btn_stop", 316 + sdx, 43, 26, 24, "\u25a0", None, px=look.BODY),
+        b.button("btn_next", 346 + sdx, 43, 26, 24, "\u25b6|", None, px=look.BODY),
+        Node(b.box(26, 24, (30, 30, 40, 170)), "disable_previous", 286 + sdx, 43, cx=alpha(0.0)),
+        Node(b.box(26, 24, (30, 30, 40, 170)), "disable_next", 346 + sdx, 43, cx=alpha(0.0)),
+        b.button("btn_playlist", 376 + sdx, 43, 30, 24, "\u2261", fs("PushMenu", "menu_playlist"), px=look.BODY),
+        b.text_clip("song_title", 286 + sdx, 72, 150, "", look.BODY, look.TEXT_DIM),
         b.button("btn_itunes", X(444, 30), 40, 30, 30, "\u266a", None),
     ]
     kids = [

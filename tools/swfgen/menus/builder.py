@@ -10,7 +10,7 @@ from .. import macros
 from ..avm1 import Asm
 from ..bits import twips
 from ..fonts import device_font
-from ..bitmaps import DefineBitsLossless
+from ..bitmaps import DefineBitsLossless, NativeImage, png_bytes
 from ..records import BITMAP_CLIP, BITMAP_REPEAT, CXForm, FillStyle, LineStyle, Matrix, Rect
 from ..shapes import Shape
 from ..tags import DefineShape, DefineSprite
@@ -99,12 +99,19 @@ class Builder:
             s.rect(0, 0, twips(w), twips(h), fill1=f)
         return self._shape(("gradient", w, h, tuple(stops)), draw)
 
-    def bitmap_fill(self, w, h, rgba, repeat=True):
+    def bitmap_fill(self, w, h, rgba, repeat=True, native=False, export=None):
         """A rectangle filled with a picture at one movie pixel per picture pixel, repeated
-        (a texture) or clamped (its edge pixels drawn on)."""
-        key = ("bitmap", w, h, rgba.tobytes(), rgba.shape, repeat)
+        (a texture) or clamped (its edge pixels drawn on). A native picture is stored as a
+        PNG file (tag 200); an exported one may be replaced by the game's texture of that
+        name."""
+        key = ("bitmap", w, h, rgba.tobytes(), rgba.shape, repeat, native, export)
         if key not in self._cache:
-            bitmap = self.m.define(DefineBitsLossless(rgba))
+            if native:
+                bitmap = self.m.define(NativeImage(png_bytes(rgba), rgba.shape[1], rgba.shape[0], True))
+            else:
+                bitmap = self.m.define(DefineBitsLossless(rgba))
+            if export:
+                self.m.export(bitmap, export)
 
             def draw(s):
                 kind = BITMAP_REPEAT if repeat else BITMAP_CLIP

@@ -75,7 +75,22 @@ def backdrop(b, key="sky", moon=True):
     if not moon:
         return sky
     return sky + [Node(b.disc(40, (236, 222, 170, 40)), x=366, y=20, key=key + "_halo", blend="overlay"),
-                  Node(b.disc(26, look.MOON), x=380, y=34, key=key + "_moon")]
+                  Node(b.bitmap_fill(64, 64, moon_picture(), repeat=False, native=True, export="MoonPicture"),
+                       x=374, y=28, key=key + "_moon")]
+
+
+def moon_picture():
+    """The moon: a pale disc with a soft edge and a few darker seas, 64 x 64."""
+    import numpy as np
+    y, x = np.mgrid[0:64, 0:64].astype(float)
+    r = np.hypot(x - 31.5, y - 31.5)
+    out = np.zeros((64, 64, 4), np.uint8)
+    out[..., 0:3] = look.MOON
+    for cx, cy, cr in ((24, 22, 7), (40, 36, 9), (28, 42, 5)):
+        sea = np.hypot(x - cx, y - cy) < cr
+        out[sea, 0:3] = (214, 198, 150)
+    out[..., 3] = np.clip((27.0 - r) * 255 / 2.0, 0, 255).astype(np.uint8)
+    return out
 
 
 class _OffsetPen(_ShapePen):

@@ -1,8 +1,8 @@
 """The reference of the SWF loading benchmark: Debian's yaswfp (through the writer's oracle
-module, which carries its small corrections) parses every movie of a folder; prints the
-seconds one pass over the folder takes, as the best of PASSES passes.
+module, which carries its small corrections) parses every movie of a folder (or one movie);
+prints the seconds one pass takes, as the best of PASSES passes.
 
-    /usr/bin/python3 yaswfp_parse.py FOLDER PASSES
+    /usr/bin/python3 yaswfp_parse.py FOLDER|MOVIE PASSES
 """
 import glob
 import os
@@ -15,7 +15,11 @@ from swfgen import oracle  # noqa: E402
 
 
 def main(folder, passes):
-    movies = [open(p, "rb").read() for p in sorted(glob.glob(os.path.join(folder, "*.swf")))]
+    paths = [folder] if os.path.isfile(folder) else sorted(glob.glob(os.path.join(folder, "*.swf")))
+    movies = []
+    for p in paths:
+        with open(p, "rb") as f:
+            movies.append(f.read())
     best = None
     for _ in range(passes):
         start = time.perf_counter()

@@ -9,6 +9,8 @@ The sample is made of three parts, each by its own generator:
     sounds    a quarter of a second of silence (16-bit PCM WAVE, 22050 Hz, mono) for every
               sound the design tables name, under sounds/ in lower case as the game asks
     fonts     "Komatuna P.ttf" from fonts-komatuna and the bitmap font "menus/SCT_Font_3.fnt"
+    menus     the three menu movies "menus/ZRMenus_JP.swf", "menus/ZRMenus2_JP.swf" and
+              "menus/ZRHUD_JP.swf", written and linted by tools/swfgen/menus
 DATA_FOLDER/sample-manifest.txt records what was made:
     recipe <part> <sha256 of the part's generator files>
     file <part> <sha256> <bytes> <path below DATA_FOLDER>
@@ -20,6 +22,7 @@ left alone.
 
 Exit status 0 when the folder is complete, 1 when a path is in the way or a generator failed.
 """
+import glob
 import hashlib
 import os
 import shutil
@@ -83,6 +86,19 @@ def make_fonts(out):
         f.write(sct_font())
 
 
+def make_menus(out):
+    """The menu movies; the writer lints each against its manifest and fails on a problem."""
+    env = dict(os.environ, PYTHONPATH=os.path.join(ROOT, "tools"), PYTHONDONTWRITEBYTECODE="1")
+    run = subprocess.run([sys.executable, "-m", "swfgen.menus", out], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, universal_newlines=True)
+    if run.returncode != 0:
+        raise ValueError("the menu movies were not written:\n" + run.stderr)
+
+
+MENU_SOURCES = sorted(os.path.relpath(p, ROOT) for p in
+                      glob.glob(os.path.join(ROOT, "tools/swfgen/*.py"))
+                      + glob.glob(os.path.join(ROOT, "tools/swfgen/menus/*.py")))
+
 PARTS = {
     "pictures": {
         "what": "the start-up pictures",
@@ -104,6 +120,11 @@ PARTS = {
         "what": "the menu fonts",
         "sources": ["tools/sampledata/sample_data.py", "tools/swfgen/corpus.py", "tools/swfgen/qfnt.py"],
         "make": make_fonts,
+    },
+    "menus": {
+        "what": "the menu movies",
+        "sources": ["tools/sampledata/sample_data.py"] + MENU_SOURCES,
+        "make": make_menus,
     },
 }
 

@@ -5,7 +5,8 @@ A manifest (JSON) names clips by dotted instance paths from the root:
     {"clips": {"menu_About": {"labels": ["show", "hide"], "children": ["btn_back"]},
                "menu_About.btn_back": {"roles": ["btn"]}},
      "patterns": {"cp": "Sheet"},
-     "loops": ["menu_Loading.loading_anim"]}
+     "loops": ["menu_Loading.loading_anim"],
+     "commands": ["PopMenu"]}
 
 Checks:
 - every listed clip exists, with its listed labels and named children;
@@ -17,9 +18,13 @@ Checks:
 - every labelled segment of a sprite ends with a frame whose script stops it, unless the
   sprite is listed under "loops".
 Extra patterns in "patterns" apply to instances whose path holds the given scope text.
+With "commands", the fscommand names the movie's scripts send ("FSCommand:<name>" strings
+anywhere in its actions) must be exactly the listed ones: none missing, none unknown.
 """
 import json
+import re
 import sys
+import zlib
 
 from . import oracle
 
@@ -125,6 +130,13 @@ def matched_patterns(path, name, extra):
     return sorted(set(found))
 
 
+def commands_sent(data):
+    """The command names of every "FSCommand:<name>" string of the movie's actions."""
+    body = zlib.decompress(data[8:]) if data[:3] == b"CWS" else data[8:]
+    return sorted({m.decode("utf-8", "replace")
+                   for m in re.findall(rb"FSCommand:([^\x00]*)\x00", body)})
+
+
 def lint(data, manifest):
     """Problems found, as text lines; empty when the movie passes."""
     parsed = oracle.parse(data)
@@ -163,6 +175,12 @@ def lint(data, manifest):
                 if last >= start and last not in clip.stop_frames:
                     label = [k for k, v in sorted(clip.labels.items()) if v == start][0]
                     problems.append("%s: segment %r does not end with stop()" % (path, label))
+    if "commands" in manifest:
+        sent, listed = set(commands_sent(data)), set(manifest["commands"])
+        for c in sorted(listed - sent):
+            problems.append("command %r is never sent" % c)
+        for c in sorted(sent - listed):
+            problems.append("command %r is sent but not listed" % c)
     return problems
 
 

@@ -59,7 +59,9 @@ class SampleFolder(Folder):
         self.assertEqual(0, first.returncode, first.stderr)
         self.assertIn("made the start-up pictures", first.stdout)
         self.assertIn("made the design tables", first.stdout)
-        for path in ["menus/quillfen.tga", "menus/splash_final.tga", "PyData/ai_pyarray.bin", "manifest.txt"]:
+        self.assertIn("made the menu movies", first.stdout)
+        for path in ["menus/quillfen.tga", "menus/splash_final.tga", "PyData/ai_pyarray.bin", "manifest.txt",
+                     "menus/ZRMenus_JP.swf", "menus/ZRMenus2_JP.swf", "menus/ZRHUD_JP.swf"]:
             self.assertTrue(os.path.isfile(os.path.join(self.data, path)), path)
         stamp = os.stat(os.path.join(self.data, "menus/quillfen.tga")).st_mtime_ns
         second = keep(self.data)
@@ -94,7 +96,10 @@ class SampleFolder(Folder):
              "menus/splash_final.tga", "sample data: made the start-up pictures in %s (1 changed)"),
             ("missing folder", lambda d: shutil.rmtree(os.path.join(d, "menus")),
              "menus/quillfen.tga", "sample data: made the menu fonts in %s (1 missing)\n"
+             "sample data: made the menu movies in %s (3 missing)\n"
              "sample data: made the start-up pictures in %s (2 missing)"),
+            ("truncated movie", lambda d: os.truncate(os.path.join(d, "menus/ZRHUD_JP.swf"), 100),
+             "menus/ZRHUD_JP.swf", "sample data: made the menu movies in %s (1 changed)"),
         ]
         for name, damage, path, said in cases:
             with self.subTest(name):

@@ -5,6 +5,7 @@
 #include "CMeshSceneNode.h"
 #include "CParticleSystemSceneNode.h"
 #include "SceneKindRegistry.h"
+#include "StockShapeKinds.h"
 
 namespace zad
 {
@@ -52,6 +53,7 @@ void registerNodeStockKinds()
 		registerGeometryKind(ESG_ARROW, makeArrow);
 	if (!getGeometryMaker(ESG_SPHERE))
 		registerGeometryKind(ESG_SPHERE, makeSphere);
+	registerStockShapeKinds();
 }
 
 } // namespace scene

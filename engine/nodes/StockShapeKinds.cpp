@@ -1,0 +1,79 @@
+#include "StockShapeKinds.h"
+
+#include "CCubeSceneNode.h"
+#include "CDummyTransformationSceneNode.h"
+#include "CGeometryCreator.h"
+#include "CSkyBoxSceneNode.h"
+#include "CSkyDomeSceneNode.h"
+#include "CSphereSceneNode.h"
+#include "SceneKindRegistry.h"
+
+namespace zad
+{
+namespace scene
+{
+
+namespace
+{
+ISceneNode* makeCube(const SSceneNodeArgs& a) { return new CCubeSceneNode(a.Size, a.Id, a.Position, a.Rotation, a.Scale); }
+
+ISceneNode* makeSphere(const SSceneNodeArgs& a)
+{
+	const u32 count = a.PolyCount > 0 ? static_cast<u32>(a.PolyCount) : 0u;
+	return new CSphereSceneNode(a.Size, count, count, a.Id, a.Position, a.Rotation, a.Scale);
+}
+
+ISceneNode* makeDummy(const SSceneNodeArgs& a) { return new CDummyTransformationSceneNode(a.Id); }
+
+ISceneNode* makeSkyBox(const SSceneNodeArgs& a)
+{
+	return new CSkyBoxSceneNode(a.Textures[0], a.Textures[1], a.Textures[2], a.Textures[3], a.Textures[4],
+								a.Textures[5], a.Id);
+}
+
+ISceneNode* makeSkyDome(const SSceneNodeArgs& a)
+{
+	return new CSkyDomeSceneNode(a.Textures[0], a.HoriRes, a.VertRes, a.TexturePercentage, a.SpherePercentage, a.Id);
+}
+
+IMesh* makeHillPlane(const SGeometryArgs& a)
+{
+	return CGeometryCreator::createHillPlaneMesh(a.TileSize, a.TileCount, a.Material, a.HillHeight, a.CountHills,
+												 a.TextureRepeatCount);
+}
+
+s32 blockSide(u32 side) { return side > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<s32>(side); }
+
+IMesh* makeTerrain(const SGeometryArgs& a)
+{
+	const core::dimension2d<s32> block(blockSide(a.VertexBlockSize.Width), blockSide(a.VertexBlockSize.Height));
+	return CGeometryCreator::createTerrainMesh(a.Texture, a.HeightMap, a.StretchSize, a.MaxHeight, a.Driver, block,
+											   false);
+}
+
+void registerNode(E_STOCK_SCENE_NODE kind, SceneNodeMaker maker)
+{
+	if (!getSceneNodeMaker(kind))
+		registerSceneNodeKind(kind, maker);
+}
+
+void registerGeometry(E_STOCK_GEOMETRY kind, GeometryMaker maker)
+{
+	if (!getGeometryMaker(kind))
+		registerGeometryKind(kind, maker);
+}
+} // namespace
+
+void registerStockShapeKinds()
+{
+	registerNode(ESSN_CUBE, makeCube);
+	registerNode(ESSN_SPHERE, makeSphere);
+	registerNode(ESSN_DUMMY_TRANSFORMATION, makeDummy);
+	registerNode(ESSN_SKY_BOX, makeSkyBox);
+	registerNode(ESSN_SKY_DOME, makeSkyDome);
+	registerGeometry(ESG_HILL_PLANE, makeHillPlane);
+	registerGeometry(ESG_TERRAIN, makeTerrain);
+}
+
+} // namespace scene
+} // namespace zad

@@ -118,8 +118,12 @@ void CSkyBoxSceneNode::render(void* value)
 		return;
 	const core::dimension2d<s32>& target = driver->getCurrentRenderTargetSize();
 	const core::dimension2d<s32>& size = texture->getSize();
+	// The driver draws pictures only between these calls, which also keep the 3D
+	// transformations of the frame.
+	driver->beginScene2D();
 	driver->draw2DImage(texture, core::rect<s32>(-1, 0, target.Width - 1, target.Height),
 						core::rect<s32>(0, 0, size.Width, size.Height), nullptr, nullptr, false);
+	driver->endScene2D();
 }
 
 video::SMaterial& CSkyBoxSceneNode::getMaterial(u32 i) { return Material[i < 6 ? i : 5]; }

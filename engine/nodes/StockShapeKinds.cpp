@@ -3,6 +3,9 @@
 #include "CCubeSceneNode.h"
 #include "CDummyTransformationSceneNode.h"
 #include "CGeometryCreator.h"
+#include "CSceneNodeAnimatorCameraFPS.h"
+#include "CSceneNodeAnimatorCameraMaya.h"
+#include "IVideoDriver.h"
 #include "CSkyBoxSceneNode.h"
 #include "CSkyDomeSceneNode.h"
 #include "CSphereSceneNode.h"
@@ -51,6 +54,26 @@ IMesh* makeTerrain(const SGeometryArgs& a)
 											   false);
 }
 
+//! The screen the mouse-event coordinates are measured on, before the first frame tells.
+core::dimension2d<s32> screenOf(const SAnimatorArgs& a)
+{
+	video::IVideoDriver* driver = a.Manager ? a.Manager->getVideoDriver() : nullptr;
+	return driver ? driver->getScreenSize() : core::dimension2d<s32>(640, 480);
+}
+
+ISceneNodeAnimator* makeCameraFPS(const SAnimatorArgs& a)
+{
+	const u32 keys = a.KeyMap && a.KeyMapSize > 0 ? static_cast<u32>(a.KeyMapSize) : 0u;
+	return new CSceneNodeAnimatorCameraFPS(a.CursorControl, a.RotateSpeed, a.MoveSpeed, a.JumpSpeed, a.KeyMap, keys,
+										   a.NoVerticalMovement, screenOf(a));
+}
+
+ISceneNodeAnimator* makeCameraMaya(const SAnimatorArgs& a)
+{
+	return new CSceneNodeAnimatorCameraMaya(a.CursorControl, a.RotateSpeed, a.ZoomSpeed, a.TranslationSpeed,
+											screenOf(a));
+}
+
 void registerNode(E_STOCK_SCENE_NODE kind, SceneNodeMaker maker)
 {
 	if (!getSceneNodeMaker(kind))
@@ -73,6 +96,10 @@ void registerStockShapeKinds()
 	registerNode(ESSN_SKY_DOME, makeSkyDome);
 	registerGeometry(ESG_HILL_PLANE, makeHillPlane);
 	registerGeometry(ESG_TERRAIN, makeTerrain);
+	if (!getAnimatorMaker(ESA_CAMERA_FPS))
+		registerAnimatorKind(ESA_CAMERA_FPS, makeCameraFPS);
+	if (!getAnimatorMaker(ESA_CAMERA_MAYA))
+		registerAnimatorKind(ESA_CAMERA_MAYA, makeCameraMaya);
 }
 
 } // namespace scene

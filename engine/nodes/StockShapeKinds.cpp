@@ -9,6 +9,8 @@
 #include "CSkyBoxSceneNode.h"
 #include "CSkyDomeSceneNode.h"
 #include "CSphereSceneNode.h"
+#include "CVolumeLightSceneNode.h"
+#include "CWaterSurfaceSceneNode.h"
 #include "SceneKindRegistry.h"
 
 namespace zad
@@ -37,6 +39,20 @@ ISceneNode* makeSkyBox(const SSceneNodeArgs& a)
 ISceneNode* makeSkyDome(const SSceneNodeArgs& a)
 {
 	return new CSkyDomeSceneNode(a.Textures[0], a.HoriRes, a.VertRes, a.TexturePercentage, a.SpherePercentage, a.Id);
+}
+
+ISceneNode* makeVolumeLight(const SSceneNodeArgs& a)
+{
+	return new CVolumeLightSceneNode(a.Id, a.SubdivU, a.SubdivV, a.ColorBottom, a.ColorTop, a.Position, a.Rotation,
+									 a.Scale);
+}
+
+ISceneNode* makeWaterSurface(const SSceneNodeArgs& a)
+{
+	if (!a.Mesh)
+		return nullptr;
+	return new CWaterSurfaceSceneNode(a.WaveHeight, a.WaveSpeed, a.WaveLength, a.Mesh, a.Parent, a.Manager, a.Id,
+									  a.Position, a.Rotation, a.Scale);
 }
 
 IMesh* makeHillPlane(const SGeometryArgs& a)
@@ -94,6 +110,8 @@ void registerStockShapeKinds()
 	registerNode(ESSN_DUMMY_TRANSFORMATION, makeDummy);
 	registerNode(ESSN_SKY_BOX, makeSkyBox);
 	registerNode(ESSN_SKY_DOME, makeSkyDome);
+	registerNode(ESSN_VOLUME_LIGHT, makeVolumeLight);
+	registerNode(ESSN_WATER_SURFACE, makeWaterSurface);
 	registerGeometry(ESG_HILL_PLANE, makeHillPlane);
 	registerGeometry(ESG_TERRAIN, makeTerrain);
 	if (!getAnimatorMaker(ESA_CAMERA_FPS))

@@ -1,5 +1,6 @@
 #include "StockShapeKinds.h"
 
+#include "CBillboardTextSceneNode.h"
 #include "CCubeSceneNode.h"
 #include "CDummyTransformationSceneNode.h"
 #include "CGeometryCreator.h"
@@ -9,6 +10,7 @@
 #include "CSkyBoxSceneNode.h"
 #include "CSkyDomeSceneNode.h"
 #include "CSphereSceneNode.h"
+#include "CTextSceneNode.h"
 #include "CVolumeLightSceneNode.h"
 #include "CWaterSurfaceSceneNode.h"
 #include "SceneKindRegistry.h"
@@ -53,6 +55,16 @@ ISceneNode* makeWaterSurface(const SSceneNodeArgs& a)
 		return nullptr;
 	return new CWaterSurfaceSceneNode(a.WaveHeight, a.WaveSpeed, a.WaveLength, a.Mesh, a.Parent, a.Manager, a.Id,
 									  a.Position, a.Rotation, a.Scale);
+}
+
+ISceneNode* makeText(const SSceneNodeArgs& a)
+{
+	return new CTextSceneNode(a.Id, a.Font, a.CollisionManager, a.Position, a.Text, a.Color);
+}
+
+ISceneNode* makeBillboardText(const SSceneNodeArgs& a)
+{
+	return new CBillboardTextSceneNode(a.Id, a.Font, a.Text, a.Position, a.Size2D, a.ColorTop, a.ColorBottom);
 }
 
 IMesh* makeHillPlane(const SGeometryArgs& a)
@@ -112,6 +124,8 @@ void registerStockShapeKinds()
 	registerNode(ESSN_SKY_DOME, makeSkyDome);
 	registerNode(ESSN_VOLUME_LIGHT, makeVolumeLight);
 	registerNode(ESSN_WATER_SURFACE, makeWaterSurface);
+	registerNode(ESSN_TEXT, makeText);
+	registerNode(ESSN_BILLBOARD_TEXT, makeBillboardText);
 	registerGeometry(ESG_HILL_PLANE, makeHillPlane);
 	registerGeometry(ESG_TERRAIN, makeTerrain);
 	if (!getAnimatorMaker(ESA_CAMERA_FPS))

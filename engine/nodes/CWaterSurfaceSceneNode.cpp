@@ -22,6 +22,23 @@ const f32 kDefaultWaveLength = 10.0f;
 //! A divisor that gives finite heights: not 0, not infinite, not a number.
 bool usableDivisor(f32 value) { return value != 0.0f && std::isfinite(value); }
 
+//! Bytes from one vertex to the next for the layouts whose arrays start with the position; 0
+//! for others, which go through the buffer's accessors.
+u32 positionStride(const IMeshBuffer* buffer)
+{
+	switch (buffer->getVertexType())
+	{
+	case video::EVT_STANDARD:
+		return sizeof(video::S3DVertex);
+	case video::EVT_2TCOORDS:
+		return sizeof(video::S3DVertex2TCoords);
+	case video::EVT_TANGENTS:
+		return sizeof(video::S3DVertexTangents);
+	default:
+		return 0;
+	}
+}
+
 bool sameLayout(IMesh* a, IMesh* b)
 {
 	if (a->getMeshBufferCount() != b->getMeshBufferCount())
@@ -88,6 +105,11 @@ void CWaterSurfaceSceneNode::OnRegisterSceneNode()
 	CMeshSceneNode::OnRegisterSceneNode();
 }
 
+f32 CWaterSurfaceSceneNode::wave(const core::vector3df& rest, f32 t) const
+{
+	return rest.Y + std::sin(t + rest.X / WaveLength) * WaveHeight + WaveHeight * std::cos(t + rest.Z / WaveLength);
+}
+
 void CWaterSurfaceSceneNode::animateWaterSurface()
 {
 	if (!Mesh || !RestMesh)
@@ -101,12 +123,22 @@ void CWaterSurfaceSceneNode::animateWaterSurface()
 		if (!moving || !rest)
 			continue;
 		const u32 vertices = core::min_(moving->getVertexCount(), rest->getVertexCount());
-		for (u32 v = 0; v < vertices; ++v)
+		const u32 movingStride = positionStride(moving);
+		const u32 restStride = positionStride(rest);
+		if (movingStride && restStride)
 		{
-			const core::vector3df& r = rest->getPosition(v);
-			moving->getPosition(v).Y =
-				r.Y + std::sin(t + r.X / WaveLength) * WaveHeight + WaveHeight * std::cos(t + r.Z / WaveLength);
+			// The fixed layouts start with the position: walk their arrays directly.
+			u8* out = static_cast<u8*>(moving->getVertices());
+			const u8* in = static_cast<const u8*>(rest->getVertices());
+			for (u32 v = 0; v < vertices; ++v, out += movingStride, in += restStride)
+			{
+				const core::vector3df& r = *reinterpret_cast<const core::vector3df*>(in);
+				reinterpret_cast<core::vector3df*>(out)->Y = wave(r, t);
+			}
+			continue;
 		}
+		for (u32 v = 0; v < vertices; ++v)
+			moving->getPosition(v).Y = wave(rest->getPosition(v), t);
 	}
 	if (SceneManager && SceneManager->getMeshManipulator())
 		SceneManager->getMeshManipulator()->recalculateNormals(Mesh, false, false);

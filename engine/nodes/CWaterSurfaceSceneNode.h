@@ -35,6 +35,8 @@ public:
 	IMesh* getRestMesh() const { return RestMesh; }
 
 private:
+	//! The height of a rest position at time t.
+	f32 wave(const core::vector3df& rest, f32 t) const;
 	//! Makes Mesh a fresh copy of the mesh now held, which becomes the rest shape.
 	void makeCopy(ISceneManager* manager);
 

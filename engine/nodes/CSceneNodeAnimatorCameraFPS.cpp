@@ -2,10 +2,9 @@
 
 #include <cmath>
 
+#include "CameraAnimatorScreen.h"
 #include "ICameraSceneNode.h"
 #include "ICursorControl.h"
-#include "ISceneManager.h"
-#include "IVideoDriver.h"
 
 namespace zad
 {
@@ -26,11 +25,6 @@ f32 wrapDegrees(f32 a)
 	else if (a >= 360.0f)
 		a -= 360.0f;
 	return a;
-}
-
-core::dimension2d<s32> usableScreen(const core::dimension2d<s32>& size)
-{
-	return core::dimension2d<s32>(size.Width > 0 ? size.Width : 640, size.Height > 0 ? size.Height : 480);
 }
 } // namespace
 
@@ -115,9 +109,7 @@ void CSceneNodeAnimatorCameraFPS::animateNode(ISceneNode* node, u32 timeMs)
 	if (!node || node->getType() != ESNT_CAMERA)
 		return;
 	ICameraSceneNode* camera = static_cast<ICameraSceneNode*>(node);
-	ISceneManager* manager = camera->getSceneManager();
-	if (manager && manager->getVideoDriver())
-		ScreenSize = usableScreen(manager->getVideoDriver()->getScreenSize());
+	ScreenSize = screenOfNode(camera, ScreenSize);
 
 	if (FirstUpdate)
 	{

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
+#include "CameraAnimatorScreen.h"
 #include "ICameraSceneNode.h"
 #include "ICursorControl.h"
-#include "ISceneManager.h"
-#include "IVideoDriver.h"
 #include "SViewVolume.h"
 
 namespace zad
@@ -18,11 +17,6 @@ namespace
 const f64 kDegToRad = 0.017453292519943295;
 const f64 kRadToDeg = 57.29577951308232;
 const f32 kMinimumDistance = 0.1f;
-
-core::dimension2d<s32> usableScreen(const core::dimension2d<s32>& size)
-{
-	return core::dimension2d<s32>(size.Width > 0 ? size.Width : 640, size.Height > 0 ? size.Height : 480);
-}
 
 //! (a, b) turned by the angle in degrees: (cos a - sin b, sin a + cos b).
 void turn(f32& a, f32& b, f64 degrees)
@@ -126,9 +120,7 @@ void CSceneNodeAnimatorCameraMaya::animateNode(ISceneNode* node, u32 timeMs)
 	if (!node || node->getType() != ESNT_CAMERA)
 		return;
 	ICameraSceneNode* camera = static_cast<ICameraSceneNode*>(node);
-	ISceneManager* manager = camera->getSceneManager();
-	if (manager && manager->getVideoDriver())
-		ScreenSize = usableScreen(manager->getVideoDriver()->getScreenSize());
+	ScreenSize = screenOfNode(camera, ScreenSize);
 
 	if (node != LastCamera)
 	{

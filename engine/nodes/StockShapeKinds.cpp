@@ -5,6 +5,7 @@
 #include "CDummyTransformationSceneNode.h"
 #include "CGeometryCreator.h"
 #include "CSceneNodeAnimatorCameraFPS.h"
+#include "CameraAnimatorScreen.h"
 #include "CSceneNodeAnimatorCameraMaya.h"
 #include "IVideoDriver.h"
 #include "CSkyBoxSceneNode.h"
@@ -86,7 +87,7 @@ IMesh* makeTerrain(const SGeometryArgs& a)
 core::dimension2d<s32> screenOf(const SAnimatorArgs& a)
 {
 	video::IVideoDriver* driver = a.Manager ? a.Manager->getVideoDriver() : nullptr;
-	return driver ? driver->getScreenSize() : core::dimension2d<s32>(640, 480);
+	return usableScreen(driver ? driver->getScreenSize() : core::dimension2d<s32>(0, 0));
 }
 
 ISceneNodeAnimator* makeCameraFPS(const SAnimatorArgs& a)

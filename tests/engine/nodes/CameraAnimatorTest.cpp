@@ -399,6 +399,32 @@ TEST(CameraMaya, WithoutCursorControlMovesUseTheEventAndClonesStartAfresh)
 	clone->drop();
 }
 
+TEST(CameraMaya, RightDragsSlideTheTargetAndKeepItOnRelease)
+{
+	CameraScene s;
+	s.cam->setTarget(core::vector3df(0, 0, 0));
+	TestCursor* cursor = new TestCursor();
+	auto a = maya(new scene::CSceneNodeAnimatorCameraMaya(cursor, -90, 200, 100));
+	auto move = [&](f32 x) {
+		cursor->relative = core::position2d<f32>(x, 0.5f);
+		a->OnEvent(mouseEvent(EMIE_MOUSE_MOVED));
+	};
+	s.frame(a.get(), 0); // camera at (70, 0, 0): the sliding axis is up x (camera - target) = -Z
+	a->OnEvent(mouseEvent(EMIE_RMOUSE_PRESSED_DOWN));
+	s.frame(a.get(), 0);
+	move(0.6f);
+	s.frame(a.get(), 0);
+	expectVec(core::vector3df(0, 0, 10), s.cam->getTarget());
+	expectVec(core::vector3df(70, 0, 10), s.cam->getPosition());
+	a->OnEvent(mouseEvent(EMIE_RMOUSE_LEFT_UP));
+	s.frame(a.get(), 0);
+	expectVec(core::vector3df(0, 0, 10), s.cam->getTarget());
+	// The next frame starts from the stored target.
+	s.frame(a.get(), 0);
+	expectVec(core::vector3df(0, 0, 10), s.cam->getTarget());
+	cursor->drop();
+}
+
 TEST(CameraMaya, UpdateAnimationStateRecoversAnglesAndDistance)
 {
 	CameraScene s;
@@ -408,6 +434,9 @@ TEST(CameraMaya, UpdateAnimationStateRecoversAnglesAndDistance)
 	a->updateAnimationState();
 	EXPECT_NEAR(70.0f, a->getDistance(), 1e-3f);
 	EXPECT_NEAR(0.0f, a->getAngleX(), 1e-3f);
+	// Level with the target (dy = 0) and h >= 0: AngleY is negative zero.
+	EXPECT_EQ(0.0f, a->getAngleY());
+	EXPECT_TRUE(std::signbit(a->getAngleY()));
 	scene::ICameraSceneNode* made = s.smgr->addCameraSceneNodeMaya();
 	ASSERT_NE(nullptr, made);
 	ASSERT_EQ(1u, made->getAnimators().size());

@@ -132,6 +132,27 @@ TEST_F(ShapePixels, SkyBoxShowsTheFaceOfEachLookDirection)
 	}
 }
 
+TEST_F(ShapePixels, SkyDomeCoversTheSkyAboveTheCameraOnly)
+{
+	if (!haveProgram("convert"))
+		GTEST_SKIP() << "ImageMagick is not installed";
+	video::ITexture* red = colourTexture("red");
+	ASSERT_NE(nullptr, red);
+	// A hemisphere with back-face culling on: it shows only when its triangles face inwards.
+	ASSERT_NE(nullptr, smgr->addSkyDomeSceneNode(red, 16, 8, 1.0, 1.0));
+	const core::vector3df eye(30, 5, -20);
+	scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, eye, eye + core::vector3df(0, 1, 0.2f));
+	camera->setFarValue(5000.0f);
+	drawFrame();
+	const video::SColor up = readPixel(kWindowWidth / 2, kWindowHeight / 2);
+	EXPECT_TRUE(nearRgb(up, 255, 0, 0)) << "looking up: " << rgbText(up);
+	// Looking down: below the dome's rim, nothing.
+	camera->setTarget(eye + core::vector3df(0, -1, 0.2f));
+	drawFrame();
+	const video::SColor down = readPixel(kWindowWidth / 2, kWindowHeight / 2);
+	EXPECT_TRUE(nearRgb(down, 0, 0, 0)) << "looking down: " << rgbText(down);
+}
+
 TEST_F(ShapePixels, CubeOfSizeTenCoversItsProjectedBox)
 {
 	scene::ISceneNode* cube = smgr->addCubeSceneNode(10);

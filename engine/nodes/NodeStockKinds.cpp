@@ -7,6 +7,7 @@
 #include "CParticleSystemSceneNode.h"
 #include "NodeSpecialKinds.h"
 #include "SceneKindRegistry.h"
+#include "StockShapeKinds.h"
 
 namespace zad
 {
@@ -57,6 +58,7 @@ void registerNodeStockKinds()
 	if (!getGeometryMaker(ESG_SPHERE))
 		registerGeometryKind(ESG_SPHERE, makeSphere);
 	registerNodeSpecialKinds();
+	registerStockShapeKinds();
 }
 
 } // namespace scene

@@ -87,7 +87,8 @@ bool buildPath(gameswf::character* clip, char* out, size_t size, const char** re
 	int count = 0;
 	for (const gameswf::character* c = clip; c; c = c->get_parent())
 	{
-		if (!c->get_name().empty())
+		// The movie's top-level sprite ("_level0") is where every path starts, not part of it.
+		if (!c->get_name().empty() && c->get_parent())
 			names[count++] = c;
 		if (c->get_parent() && count >= RenderFX::MAX_PATH_DEPTH)
 		{

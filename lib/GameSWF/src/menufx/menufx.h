@@ -5,6 +5,7 @@
 // layer up once for the process.
 #include "bitmap_info_ogl.h"
 #include "gameswf_character.h"
+#include "gameswf_freetype.h"
 #include "gameswf_player.h"
 #include "gameswf_player_context.h"
 #include "gameswf_render_handler.h"
@@ -148,6 +149,23 @@ public:
 		int bitmapGlyphTextureCacheHeight = 0;
 		bool loadFontsIntoMemory = true;
 	};
+
+	// Glyph preloading and texture warm-up.
+	//! Places the glyphs of the codes in the atlases; the count of codes.
+	int PreloadGlyphs(const Uint16* codes, int count, const char* fontName, int size, bool bold, bool italic,
+					  const gameswf::filter* f = nullptr);
+	//! The same for a UTF-8 text; the number of characters, 0 for an empty text.
+	int PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
+					  const gameswf::filter* f = nullptr);
+	//! Every edit text below the clip (null: the top-level sprite) with its font and filters.
+	bool PreloadGlyphs(gameswf::character* clip);
+	//! The atlas filter key of a filter as preloading uses it.
+	static gameswf::glyph_texture_cache::filter_info GetPreloadFilterInfo(const gameswf::filter* f);
+	static void ForceTexturesToVRAM(bool draw, gameswf::player_context* context = nullptr);
+	static void ClearGlyphTextureCaches(gameswf::player_context* context = nullptr);
+	static void ClearFonts(gameswf::player_context* context = nullptr);
+	//! Appends the clips below and including the start clip that match (collector rules) to out.
+	static void CollectInto(gameswf::character* clip, const char* pattern, int flags, CharacterIterator* out);
 
 	// The SWF layer.
 	static void Initialize(InitializationParameters& parameters);

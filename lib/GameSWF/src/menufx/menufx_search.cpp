@@ -129,6 +129,11 @@ const char* RenderFX::Event::GetCharacterPath()
 	return path;
 }
 
+void RenderFX::CollectInto(gameswf::character* clip, const char* pattern, int flags, CharacterIterator* out)
+{
+	collect(clip, pattern, flags, out);
+}
+
 void RenderFX::CollectCharacters(gameswf::character* clip, const char* pattern, int flags)
 {
 	collect(clip, pattern, flags, &m_characters);

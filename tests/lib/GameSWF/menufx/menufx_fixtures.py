@@ -14,6 +14,9 @@ menus.swf   480x320, black backdrop. Every labelled segment ends with stop().
               both named "btn_entry" (depths 3 and 4)
             "zone" at (300,200): "btn_zone" holding a 150x100 rect and a 30x30 "hitzone" child
             "deep0": 40 sprites nested, deep0 holding deep1 ... deep39 holding "leaf"
+            "texts" at (20,20): "label", an edit text in "Komatuna P" at 16 px reading "AB",
+              with a glow (blur 3.7 by 5.2) and a drop shadow (blur 2 by 4)
+            "outer" at (20,20): "inner" holding a 10x10 rect drawn at (100,40)
             frame 0 of the root sends fscommand "Loaded" with argument "menus"
 other.swf   a root frame sending fscommand "Loaded" with argument "other"
 """
@@ -27,7 +30,8 @@ from swfgen.avm1 import Asm  # noqa: E402
 from swfgen.bits import twips  # noqa: E402
 from swfgen.components import Kit, MENU_LABELS  # noqa: E402
 from swfgen.macros import Member, Reg  # noqa: E402
-from swfgen.records import Matrix  # noqa: E402
+from swfgen.fonts import device_font  # noqa: E402
+from swfgen.records import Filter, Matrix  # noqa: E402
 from swfgen.tags import DefineSprite, Movie  # noqa: E402
 
 
@@ -87,6 +91,16 @@ def menus():
     for n in range(39, 0, -1):
         inner = holder(m, [(inner, 1, {"name": "deep%d" % n})])
     m.place(inner, 7, name="deep0", matrix=at(0, 500))
+
+    font = m.define(device_font("Komatuna P"))
+    label = k.text(font, 200, 30, 16, "AB")
+    glowing = holder(m, [(label, 1, {"name": "label", "filters": [
+        Filter.glow((255, 255, 0, 255), 3.7, 5.2, 2.0),
+        Filter.drop_shadow((0, 0, 0, 255), 2, 4, 0.785398, 4.0)]})])
+    m.place(glowing, 8, name="texts", matrix=at(20, 20))
+    inner_pos = holder(m, [(k.rect(10, 10, (1, 2, 3), x=100, y=40), 1, {})])
+    outer_pos = holder(m, [(inner_pos, 1, {"name": "inner"})])
+    m.place(outer_pos, 9, name="outer", matrix=at(20, 20))
 
     a = Asm(pool=True)
     macros.fscommand(a, "Loaded", "menus")

@@ -37,6 +37,11 @@ TEST_F(RenderFXTest, LoadSetsTheMovieFolderAsWorkFolder)
 	RenderFX bare;
 	EXPECT_TRUE(bare.Load("other.swf"));
 	EXPECT_EQ("", bare.GetPlayer()->get_workdir());
+	// A relative path loads from where it says, its folder becoming the work folder.
+	ASSERT_EQ(0, chdir(".."));
+	RenderFX relative;
+	EXPECT_TRUE(relative.Load("fixtures/menus.swf"));
+	EXPECT_EQ("fixtures/", relative.GetPlayer()->get_workdir());
 	ASSERT_EQ(0, chdir(previous));
 }
 

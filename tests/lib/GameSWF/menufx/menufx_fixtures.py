@@ -1,6 +1,7 @@
 """Movies of the menu layer's tests, written with the project's SWF writer:
 
     /usr/bin/python3 menufx_fixtures.py OUTPUT_FOLDER
+    /usr/bin/python3 menufx_fixtures.py --check     (yaswfp reads each movie as written)
 
 menus.swf   480x320, black backdrop. Every labelled segment ends with stop().
             "menu_A" (menu labels show, hide, focus_in, focus_out) at (0,0): "btn_a" (button
@@ -120,10 +121,23 @@ def other():
     return m
 
 
+MOVIES = (("menus", menus), ("other", other))
+
+
 def main():
+    if sys.argv[1] == "--check":
+        # Every movie as yaswfp decodes it, field by field against the writer's model.
+        from swfgen import check
+        failed = False
+        for name, make in MOVIES:
+            m = make()
+            for d in check.compare_movie(m, m.bytes()):
+                print("%s.swf: %s" % (name, d))
+                failed = True
+        sys.exit(1 if failed else 0)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for name, make in (("menus", menus), ("other", other)):
+    for name, make in MOVIES:
         with open(os.path.join(out, name + ".swf"), "wb") as f:
             f.write(make().bytes())
 

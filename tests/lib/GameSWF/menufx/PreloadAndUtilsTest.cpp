@@ -3,6 +3,7 @@
 #include "GameSWFUtils.h"
 #include "MenuFXTestSupport.h"
 
+#include "bitmap_info_ogl.h"
 #include "gameswf_edit_text.h"
 #include "gameswf_freetype.h"
 
@@ -167,11 +168,27 @@ TEST_F(PreloadTest, PositionsAndBoundsAddTheAncestorsTranslations)
 	EXPECT_EQ(0.0f, none.m_x);
 }
 
-TEST_F(PreloadTest, TextureWarmUpWithoutDrawingDrawsNothing)
+TEST_F(PreloadTest, TextureWarmUpMakesEveryBitmapATexture)
 {
+	RenderFX pictures;
+	ASSERT_TRUE(load(pictures, "bitmaps.swf"));
+	gameswf::movie_definition_def* def = pictures.GetRoot()->get_movie_definition();
+	ASSERT_EQ(2u, def->get_bitmap_info_count());
+	auto texture = [def](size_t i) { return static_cast<bitmap_info_ogl*>(def->get_bitmap_info(i))->get_texture(); };
+	EXPECT_EQ(nullptr, texture(0));
+	// Without drawing: the textures are made, nothing is drawn.
 	Driver->beginScene();
 	RenderFX::ForceTexturesToVRAM(false);
 	Driver->endScene();
 	EXPECT_EQ(0u, Driver->getPrimitiveCountDrawn(0));
+	ASSERT_NE(nullptr, texture(0));
+	ASSERT_NE(nullptr, texture(1));
+	EXPECT_EQ(8, texture(0)->getOriginalSize().Width);
+	// Drawn: each bitmap of every loaded movie goes through the handler once.
+	Driver->beginScene();
+	RenderFX::ForceTexturesToVRAM(true);
+	Driver->endScene();
+	EXPECT_GT(Driver->getPrimitiveCountDrawn(0), 0u);
+	pictures.Unload();
 	GameSWFUtils::gameswf_logger(true, "discarded");
 }

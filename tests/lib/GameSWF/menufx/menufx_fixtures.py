@@ -20,6 +20,7 @@ menus.swf   480x320, black backdrop. Every labelled segment ends with stop().
             "outer" at (20,20): "inner" holding a 10x10 rect drawn at (100,40)
             frame 0 of the root sends fscommand "Loaded" with argument "menus"
 other.swf   a root frame sending fscommand "Loaded" with argument "other"
+bitmaps.swf two lossless bitmaps (8x8 and 16x4 checkers) defined and never placed
 """
 import os
 import sys
@@ -28,6 +29,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from swfgen import macros  # noqa: E402
 from swfgen.avm1 import Asm  # noqa: E402
+from swfgen.bitmaps import DefineBitsLossless, checker  # noqa: E402
 from swfgen.bits import twips  # noqa: E402
 from swfgen.components import Kit, MENU_LABELS  # noqa: E402
 from swfgen.macros import Member, Reg  # noqa: E402
@@ -121,7 +123,17 @@ def other():
     return m
 
 
-MOVIES = (("menus", menus), ("other", other))
+def bitmaps():
+    m = Movie()
+    k = Kit(m)
+    m.place(k.rect(480, 320, (0, 0, 0)), 1)
+    m.define(DefineBitsLossless(checker(8, 8, 2, (255, 0, 0, 255), (0, 0, 255, 255))))
+    m.define(DefineBitsLossless(checker(16, 4, 4, (0, 255, 0, 255), (255, 255, 255, 255))))
+    m.show_frame()
+    return m
+
+
+MOVIES = (("menus", menus), ("other", other), ("bitmaps", bitmaps))
 
 
 def main():

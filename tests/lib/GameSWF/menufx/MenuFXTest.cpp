@@ -2,6 +2,8 @@
 // the states' status, where events and commands go, and what is drawn after a push and a pop.
 #include "MenuFXTestSupport.h"
 
+#include <cstring>
+
 using namespace menufxtest;
 
 namespace
@@ -196,4 +198,25 @@ TEST_F(MenuFXTest, PushedMenuIsDrawnAndPoppedMenuDisappears)
 	drawFrame(Fx);
 	const Rgb gone = readPixel(40, 40);
 	EXPECT_TRUE(near(gone, {0, 0, 0})) << gone.R << "," << gone.G << "," << gone.B;
+}
+
+TEST_F(MenuFXTest, LongStateNamesAreCutAndDefaultFocusFindsTheFirstButton)
+{
+	Log calls;
+	RecordingState longName(std::string(100, 'n').c_str(), &calls);
+	EXPECT_EQ(63u, std::strlen(longName.m_name));
+
+	MenuFX fx;
+	ASSERT_TRUE(load(fx, "menus.swf"));
+	RecordingState a("menu_A", &calls), missing("menu_Missing", &calls);
+	MenuFX::State* states[] = {&a, &missing};
+	fx.RegisterStates(states, 2);
+	EXPECT_EQ((Log{"menu_A.Create"}), calls);
+	EXPECT_EQ(&missing, fx.GetState("menu_Missing"));
+	EXPECT_FALSE(fx.PushMenu("menu_Missing"));
+	ASSERT_TRUE(fx.PushMenu("menu_A"));
+	fx.Find("btn_a")->set_visible(false);
+	fx.SetFocusDefault();
+	EXPECT_EQ(fx.Find("btn_plain"), fx.GetFocus(0));
+	fx.Unload();
 }

@@ -338,3 +338,42 @@ TEST_F(RenderFXTest, MembersAndMethodCalls)
 	EXPECT_FALSE(fx.InvokeASCallback("no_such_clip", "onRelease"));
 	EXPECT_EQ(std::vector<std::string>{"cmd:Released(btn_b)"}, rec.Log);
 }
+
+TEST_F(RenderFXTest, PathsLongerThan255CharactersAreRefused)
+{
+	RenderFX fx;
+	ASSERT_TRUE(load(fx, "menus.swf"));
+	const std::string inner(150, 'M');
+	gameswf::character* clip = fx.Find(inner.c_str());
+	ASSERT_NE(nullptr, clip);
+	// "long.LLL...LLL.MMM...MMM" does not fit 256 characters: left out of the index, and an
+	// event on the clip carries no path.
+	EXPECT_EQ(nullptr, fx.GetSearchIndex().Find(inner.c_str()));
+	EXPECT_NE(nullptr, fx.GetSearchIndex().Find(std::string(150, 'L').c_str()));
+	RenderFX::Event event;
+	event.character = clip;
+	event.name = clip->get_name().c_str();
+	EXPECT_STREQ("", event.GetCharacterPath());
+}
+
+TEST_F(RenderFXTest, ColorFilterRecoloursShadowsAndGlowsOnly)
+{
+	RenderFX fx;
+	ASSERT_TRUE(load(fx, "menus.swf"));
+	gameswf::character* label = fx.Find("texts.label");
+	ASSERT_NE(nullptr, label);
+	std::vector<gameswf::filter>& filters = label->get_effect().m_filters;
+	ASSERT_EQ(2u, filters.size());
+	// The colour comes with red in its lowest byte; filters keep 0xAARRGGBB.
+	fx.SetColorFilter(label, 0, 0x11223344u);
+	EXPECT_EQ(0x11443322u, filters[0].color);
+	fx.SetColorFilter(label, 1, 0xFF0000FFu);
+	EXPECT_EQ(0xFFFF0000u, filters[1].color);
+	filters[1].id = gameswf::filter::BLUR;
+	const Uint32 before = filters[1].color;
+	fx.SetColorFilter(label, 1, 0x12345678u);
+	fx.SetColorFilter(label, 2, 0x12345678u);
+	fx.SetColorFilter(label, -1, 0x12345678u);
+	EXPECT_EQ(before, filters[1].color);
+	EXPECT_EQ(0x11443322u, filters[0].color);
+}

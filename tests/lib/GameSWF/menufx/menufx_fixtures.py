@@ -18,6 +18,7 @@ menus.swf   480x320, black backdrop. Every labelled segment ends with stop().
             "texts" at (20,20): "label", an edit text in "Komatuna P" at 16 px reading "AB",
               with a glow (blur 3.7 by 5.2) and a drop shadow (blur 2 by 4)
             "outer" at (20,20): "inner" holding a 10x10 rect drawn at (100,40)
+            "long": a clip named with 150 "L" holding one named with 150 "M"
             frame 0 of the root sends fscommand "Loaded" with argument "menus"
 other.swf   a root frame sending fscommand "Loaded" with argument "other"
 bitmaps.swf two lossless bitmaps (8x8 and 16x4 checkers) defined and never placed
@@ -104,6 +105,9 @@ def menus():
     inner_pos = holder(m, [(k.rect(10, 10, (1, 2, 3), x=100, y=40), 1, {})])
     outer_pos = holder(m, [(inner_pos, 1, {"name": "inner"})])
     m.place(outer_pos, 9, name="outer", matrix=at(20, 20))
+
+    long_inner = holder(m, [(small, 1, {"name": "M" * 150})])
+    m.place(holder(m, [(long_inner, 1, {"name": "L" * 150})]), 10, name="long", matrix=at(0, 600))
 
     a = Asm(pool=True)
     macros.fscommand(a, "Loaded", "menus")

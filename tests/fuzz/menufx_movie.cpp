@@ -4,6 +4,7 @@
 // played whether they exist or not, and touches sweep the stage between updates. Duplicate
 // names, missing clips and labels and deep nesting come from the movies themselves.
 #include "bitmap_info_ogl.h"
+#include "gameswf_action.h"
 #include "menufx.h"
 #include "render_handler_dozazevi.h"
 #include "tu_file.h"
@@ -45,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static const bool ready = [] {
 		gameswf::register_log_callback([](bool, const char*) {});
+		// Scripts without end are the interpreter's to stop; a small budget keeps each run
+		// short enough for the menu operations to be fuzzed.
+		gameswf::as_vm::set_limits(20000, 32);
 		gameswf::register_file_opener_callback(serveInput);
 		// A handler on no driver: drawing runs its set-up, nothing reaches GL.
 		gameswf::set_render_handler(new render_handler_dozazevi(nullptr));

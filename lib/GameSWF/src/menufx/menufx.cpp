@@ -3,6 +3,7 @@
 #include "bitmap_info_ogl.h"
 #include "gameswf_action.h"
 #include "gameswf_bitmap_font.h"
+#include "gameswf_filters.h"
 #include "gameswf_freetype.h"
 #include "gameswf_movie_def.h"
 #include "render_handler_dozazevi.h"
@@ -225,6 +226,12 @@ void RenderFX::Render()
 		r->display();
 	else
 		gameswf::log_error("RenderFX::Render: no movie loaded");
+}
+
+void RenderFX::PreRender()
+{
+	if (gameswf::smart_ptr<gameswf::root> r = m_root)
+		gameswf::filter_engine::run(r.get_ptr());
 }
 
 void RenderFX::BeginDisplay()

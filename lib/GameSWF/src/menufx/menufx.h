@@ -188,6 +188,8 @@ public:
 	virtual void Update(int milliseconds, bool catchUp = false);
 
 	void Render();
+	//! Runs the kit's filter pass over this movie, when a filter engine exists.
+	void PreRender();
 	void BeginDisplay();
 	void EndDisplay();
 	void SetViewport(int x, int y, int width, int height);

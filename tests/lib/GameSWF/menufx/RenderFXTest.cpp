@@ -2,7 +2,9 @@
 // commands reaching the listener of their own movie, clip search and the clip operations.
 #include "MenuFXTestSupport.h"
 
+#include "FilterAtlasForTests.h"
 #include "gameswf_edit_text.h"
+#include "gameswf_filter_engine.h"
 
 #include <unistd.h>
 
@@ -376,4 +378,20 @@ TEST_F(RenderFXTest, ColorFilterRecoloursShadowsAndGlowsOnly)
 	fx.SetColorFilter(label, -1, 0x12345678u);
 	EXPECT_EQ(before, filters[1].color);
 	EXPECT_EQ(0x11443322u, filters[0].color);
+}
+
+TEST_F(RenderFXTest, PreRenderRunsTheFilterPassWhenThereIsAnEngine)
+{
+	RenderFX fx;
+	ASSERT_TRUE(load(fx, "menus.swf"));
+	fx.PreRender(); // no engine: nothing to do
+	gameswf::smart_ptr<zadtest::MemoryBitmapForTests> bitmap = new zadtest::MemoryBitmapForTests(256, 256);
+	gameswf::create_filter_engine(std::unique_ptr<gameswf::filter_atlas>(
+		new zadtest::FilterAtlasForTests(bitmap.get_ptr(), 256, 256)));
+	fx.PreRender();
+	std::vector<std::string> listed;
+	for (gameswf::character* c : gameswf::filter_engine::s_instance->get_list())
+		listed.push_back(c->get_name());
+	gameswf::close_filter_engine();
+	EXPECT_EQ(std::vector<std::string>{"label"}, listed);
 }

@@ -1,5 +1,6 @@
 // The menu-state stack on a real movie: the order of the state calls, the animations played,
 // the states' status, where events and commands go, and what is drawn after a push and a pop.
+#include "IImage.h"
 #include "MenuFXTestSupport.h"
 
 #include <cstring>
@@ -185,8 +186,8 @@ TEST_F(MenuFXTest, HiddenMenuWaitsForTheClickAnimation)
 
 TEST_F(MenuFXTest, PushedMenuIsDrawnAndPoppedMenuDisappears)
 {
-	// Movie pixels map to the screen through the viewport; find the button's place by its
-	// colour rather than assume the mapping.
+	// The 480-pixel-wide movie shows 320 pixels wide on the portrait screen: btn_a (movie 20
+	// to 120 across, 20 to 60 down) covers screen (40, 40).
 	ASSERT_TRUE(Fx.PushMenu("menu_A"));
 	Fx.Update(40);
 	drawFrame(Fx);
@@ -219,4 +220,29 @@ TEST_F(MenuFXTest, LongStateNamesAreCutAndDefaultFocusFindsTheFirstButton)
 	fx.SetFocusDefault();
 	EXPECT_EQ(fx.Find("btn_plain"), fx.GetFocus(0));
 	fx.Unload();
+}
+
+TEST_F(MenuFXTest, SetTextureShowsTheGamesTextureInPlaceOfTheClip)
+{
+	ASSERT_TRUE(Fx.PushMenu("menu_A"));
+	Fx.Update(40);
+	drawFrame(Fx);
+	EXPECT_TRUE(near(readPixel(25, 185), {0, 0, 255}));
+	std::vector<zad::u32> pixels(16 * 16, 0xFF00FF00u);
+	zad::video::IImage* image = Driver->createImageFromData(
+		zad::video::ECF_A8R8G8B8, zad::core::dimension2d<zad::s32>(16, 16), pixels.data(), true, false);
+	zad::video::ITexture* texture = Driver->addTexture("menufx_green", image);
+	image->drop();
+	ASSERT_NE(nullptr, texture);
+	EXPECT_TRUE(Fx.SetTexture("plain", texture));
+	EXPECT_FALSE(Fx.SetTexture("no_such_clip", texture));
+	gameswf::character* replaced = Fx.Find("plain");
+	ASSERT_NE(nullptr, replaced);
+	drawFrame(Fx);
+	// The 480-pixel-wide movie shows 320 pixels wide: the 16-pixel picture at movie (20, 180)
+	// covers screen x 13 to 24.
+	const Rgb got = readPixel(18, 185);
+	EXPECT_TRUE(near(got, {0, 255, 0})) << got.R << "," << got.G << "," << got.B;
+	// Outside the 16-pixel picture the old clip's blue is gone too.
+	EXPECT_TRUE(near(readPixel(60, 200), {0, 0, 0}));
 }

@@ -3,6 +3,7 @@
 #include "MenuFXTestSupport.h"
 
 #include "FilterAtlasForTests.h"
+#include "utility.h"
 #include "gameswf_edit_text.h"
 #include "gameswf_filter_engine.h"
 
@@ -394,4 +395,75 @@ TEST_F(RenderFXTest, PreRenderRunsTheFilterPassWhenThereIsAnEngine)
 		listed.push_back(c->get_name());
 	gameswf::close_filter_engine();
 	EXPECT_EQ(std::vector<std::string>{"label"}, listed);
+}
+
+namespace
+{
+std::vector<std::string> g_logLines;
+void captureLog(bool, const char* text)
+{
+	g_logLines.push_back(text);
+}
+
+int g_displayCalls = 0;
+gameswf::matrix g_displayMatrix;
+void countDisplay(const gameswf::render_state& state, void* userData)
+{
+	g_displayCalls += *static_cast<int*>(userData);
+	g_displayMatrix = state.m_world_matrix;
+}
+} // namespace
+
+TEST_F(RenderFXTest, TraceHierarchyListsTheTreeIndented)
+{
+	RenderFX fx;
+	ASSERT_TRUE(load(fx, "menus.swf"));
+	g_logLines.clear();
+	gameswf::register_log_callback(captureLog);
+	fx.TraceHierarchy(fx.Find("tree"), 0, 0);
+	const size_t first = g_logLines.size();
+	fx.Find("tree.x")->set_visible(false);
+	fx.TraceHierarchy(fx.Find("tree"), 1, 1);
+	gameswf::register_log_callback(nullptr);
+	ASSERT_GE(first, 6u);
+	EXPECT_EQ("Hierarchy:\n", g_logLines[0]);
+	EXPECT_EQ(0u, g_logLines[1].find(" sprite: 'tree' f=0 PLAY @ ")) << g_logLines[1];
+	EXPECT_EQ(0u, g_logLines[2].find("    sprite: 'x' f=0 PLAY @ ")) << g_logLines[2];
+	EXPECT_EQ(0u, g_logLines[3].find("       ch: 'btn_back' @ ")) << g_logLines[3];
+	// With flag 1 the invisible x and its subtree are left out; one level deeper, no title.
+	ASSERT_EQ(first + 3, g_logLines.size());
+	EXPECT_EQ(0u, g_logLines[first].find("    sprite: 'tree'")) << g_logLines[first];
+	EXPECT_EQ(0u, g_logLines[first + 1].find("       ch: 'btn_entry'")) << g_logLines[first + 1];
+}
+
+TEST_F(RenderFXTest, DisplayCallbackCursorClipAndLocalPositions)
+{
+	RenderFX fx;
+	Recorder rec;
+	fx.SetEventListener(&rec);
+	ASSERT_TRUE(load(fx, "menus.swf"));
+	int weight = 1;
+	g_displayCalls = 0;
+	EXPECT_TRUE(fx.RegisterDisplayCallback("btn_a", countDisplay, &weight));
+	EXPECT_FALSE(fx.RegisterDisplayCallback("no_such_clip", countDisplay, &weight));
+	drawFrame(fx);
+	EXPECT_EQ(1, g_displayCalls);
+	EXPECT_FLOAT_EQ(400.0f, g_displayMatrix.m_[0][2]);
+
+	// The touch in a clip's own twips.
+	const gameswf::point local = RenderFX::GetLocalPosition(fx.Find("btn_a"), 30, 25);
+	EXPECT_FLOAT_EQ(200.0f, local.m_x);
+	EXPECT_FLOAT_EQ(100.0f, local.m_y);
+
+	// A cursor clip follows the finger, also on a disabled controller.
+	fx.SetCursor("tree", 1);
+	fx.SetControllerEnabled(1, false);
+	RenderFX::Cursor c;
+	c.x = 100;
+	c.y = 50;
+	c.pressed = 1;
+	fx.UpdateCursor(c, 1);
+	EXPECT_FLOAT_EQ(2000.0f, fx.Find("tree")->get_matrix().m_[0][2]);
+	EXPECT_FLOAT_EQ(1000.0f, fx.Find("tree")->get_matrix().m_[1][2]);
+	EXPECT_TRUE(rec.Log.empty());
 }

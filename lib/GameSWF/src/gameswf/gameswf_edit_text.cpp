@@ -529,7 +529,17 @@ void edit_text_character::set_font_face(const std::string& name, bool bold, bool
 const std::string& edit_text_character::get_font_name() const
 {
 	static const std::string none;
-	return m_font ? m_font->get_name() : none;
+	return resolve_font() ? m_font->get_name() : none;
+}
+
+bool edit_text_character::is_font_bold() const
+{
+	return resolve_font() && m_font->is_bold();
+}
+
+bool edit_text_character::is_font_italic() const
+{
+	return resolve_font() && m_font->is_italic();
 }
 
 float edit_text_character::get_text_width()
@@ -567,7 +577,7 @@ bool edit_text_character::get_bound(rect* out) const
 	return true;
 }
 
-void edit_text_character::ensure_layout()
+font* edit_text_character::resolve_font() const
 {
 	if (!m_font_resolved)
 	{
@@ -577,6 +587,12 @@ void edit_text_character::ensure_layout()
 		if (!m_font && m_def->m_font_id >= 0)
 			log_error("edit text: font %d is not defined", m_def->m_font_id);
 	}
+	return m_font.get_ptr();
+}
+
+void edit_text_character::ensure_layout()
+{
+	resolve_font();
 	if (m_dirty)
 		layout();
 }

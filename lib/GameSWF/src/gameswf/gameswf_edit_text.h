@@ -115,6 +115,8 @@ public:
 	//! Changes the face of the text (a device face of that name and style).
 	void set_font_face(const std::string& name, bool bold, bool italic);
 	const std::string& get_font_name() const;
+	bool is_font_bold() const;
+	bool is_font_italic() const;
 	const std::string& get_variable_name() const { return m_def->m_variable_name; }
 
 	//! Width of the widest laid-out line, in twips.
@@ -148,6 +150,8 @@ public:
 
 private:
 	void ensure_layout();
+	//! The field's own font, looked up once in the movie (also before the first layout).
+	font* resolve_font() const;
 	void layout();
 	font* font_for(const text_style& style);
 	void parse_plain(const std::string& text, std::vector<styled_char>* out) const;
@@ -160,8 +164,8 @@ private:
 	float m_text_height;
 	float m_leading;
 	rgba m_color;
-	smart_ptr<font> m_font;
-	bool m_font_resolved = false;
+	mutable smart_ptr<font> m_font;
+	mutable bool m_font_resolved = false;
 	rect m_bounds;
 	std::vector<text_style> m_styles;
 	std::vector<styled_char> m_chars;

@@ -125,6 +125,13 @@ public:
 
 	glyph_texture_cache* get_texture_cache() const { return m_texture_cache; }
 	size_t get_face_key_count() const { return m_face_entities.size(); }
+	//! Forgets every face and empties the atlas.
+	void clear_faces()
+	{
+		m_face_entities.clear();
+		if (m_texture_cache)
+			m_texture_cache->reset();
+	}
 
 	//! Pixel sizes asked of FreeType are kept within 1..MaxPixelSize.
 	static constexpr int MaxPixelSize = 1024;

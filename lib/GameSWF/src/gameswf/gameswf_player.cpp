@@ -30,8 +30,13 @@ root* player::load_file(const char* path)
 	if (!path)
 		return nullptr;
 	std::string full = path;
-	if (!m_workdir.empty() && path[0] != '/')
-		full = m_workdir + "/" + path;
+	// Names relative to the work folder are joined to it; a path that already starts with the
+	// folder (the movie's own path, from which the folder was taken) is used as it stands.
+	if (!m_workdir.empty() && path[0] != '/' && full.compare(0, m_workdir.size(), m_workdir) != 0)
+	{
+		const char last = m_workdir.back();
+		full = m_workdir + (last == '/' || last == '\\' ? "" : "/") + path;
+	}
 	membuf file;
 	if (!tu_file_read_all(full.c_str(), &file))
 		return nullptr;

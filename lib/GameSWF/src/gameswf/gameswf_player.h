@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class RenderFX;
+
 namespace gameswf
 {
 class player;
@@ -28,10 +30,14 @@ public:
 	//! Same from bytes in memory.
 	root* load_memory(const Uint8* data, size_t size);
 	root* get_root() const;
+	//! The menu wrapper that made this player (its commands go there); not owned.
+	::RenderFX* get_renderfx() const { return m_renderfx; }
+	void set_renderfx(::RenderFX* renderfx) { m_renderfx = renderfx; }
 
 private:
 	player_context* m_context;
 	std::string m_workdir;
 	smart_ptr<root> m_root;
+	::RenderFX* m_renderfx = nullptr;
 };
 } // namespace gameswf

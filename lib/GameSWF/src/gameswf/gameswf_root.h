@@ -44,6 +44,16 @@ public:
 	void end_display();
 	void set_display_viewport(int x, int y, int width, int height);
 	int get_viewport_height() const { return m_viewport_height; }
+	void get_display_viewport(int* x, int* y, int* width, int* height) const
+	{
+		*x = m_viewport_x;
+		*y = m_viewport_y;
+		*width = m_viewport_width;
+		*height = m_viewport_height;
+	}
+	//! The displacement of the content on screen, in pixels.
+	int get_display_bounds_x() const { return m_bounds_x; }
+	int get_display_bounds_y() const { return m_bounds_y; }
 	//! The visible part of the movie in pixels: content shows moved by (x, y).
 	void set_display_bounds(int x, int y, int width, int height);
 	//! Visible frame in movie units (x0, x1, y0, y1).

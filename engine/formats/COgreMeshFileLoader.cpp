@@ -169,6 +169,8 @@ IAnimatedMesh* COgreMeshFileLoader::createMesh(io::IReadFile* file)
 
 bool COgreMeshFileLoader::readBytes(ChunkData& data, void* out, u32 count)
 {
+	if (count == 0)
+		return true;
 	if (bytesLeft() < count)
 	{
 		Cursor = Data.size();

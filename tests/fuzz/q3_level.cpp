@@ -40,7 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		{
 			scene::IMesh* mesh = level->getMesh(m);
 			for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
-				level->getShader(static_cast<u32>(mesh->getMeshBuffer(b)->getMaterial().MaterialTypeParam2));
+			{
+				// The shader number a buffer carries, as a caller would read it back.
+				const f32 shader = mesh->getMeshBuffer(b)->getMaterial().MaterialTypeParam2;
+				if (shader >= 0.f && shader < 4294967040.f)
+					level->getShader(static_cast<u32>(shader));
+			}
 		}
 	}
 	level->drop();

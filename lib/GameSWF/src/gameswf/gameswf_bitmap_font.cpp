@@ -305,7 +305,8 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, Uint16 
 		const float px = static_cast<float>(std::max(size, 1));
 		const float advance = static_cast<float>(static_cast<Sint64>(m_spacing) + right - left + 1) *
 							  (1024.0f / (px * 20.0f));
-		metrics->advance = static_cast<Sint32>(advance);
+		// A damaged font's spacing can ask for more than any int holds.
+		metrics->advance = static_cast<Sint32>(std::min(std::max(advance, -1.0e9f), 1.0e9f));
 	}
 	return true;
 }

@@ -479,38 +479,35 @@ void C3DSMeshFileLoader::readIndices(ChunkData& data)
 	faceCount = count;
 }
 
+bool C3DSMeshFileLoader::readFloatTuples(ChunkData& data, core::array<f32>& out, u32 perEntry, u16& count,
+										  const c8* refusal)
+{
+	// The list fills its chunk exactly; anything else leaves it empty.
+	u16 entries = 0;
+	out.clear();
+	count = 0;
+	if (!data.rest.u16v(entries) || data.rest.left() != static_cast<u64>(entries) * perEntry * 4)
+	{
+		os::Printer::log(refusal, ELL_WARNING);
+		return false;
+	}
+	out.set_used(static_cast<u32>(entries) * perEntry);
+	for (u32 i = 0; i < out.size(); ++i)
+		data.rest.f32v(out[i]);
+	count = entries;
+	return true;
+}
+
 void C3DSMeshFileLoader::readVertices(ChunkData& data)
 {
 	os::Printer::log("Load vertices.", ELL_INFORMATION);
-	u16 count = 0;
-	vertices.clear();
-	vertexCount = 0;
-	if (!data.rest.u16v(count) || data.rest.left() != static_cast<u64>(count) * 12)
-	{
-		os::Printer::log("Invalid size of vertices found in 3ds file.", ELL_WARNING);
-		return;
-	}
-	vertices.set_used(static_cast<u32>(count) * 3);
-	for (u32 i = 0; i < vertices.size(); ++i)
-		data.rest.f32v(vertices[i]);
-	vertexCount = count;
+	readFloatTuples(data, vertices, 3, vertexCount, "Invalid size of vertices found in 3ds file.");
 }
 
 void C3DSMeshFileLoader::readTextureCoords(ChunkData& data)
 {
 	os::Printer::log("Load texture coords.", ELL_INFORMATION);
-	u16 count = 0;
-	tCoords.clear();
-	tCoordCount = 0;
-	if (!data.rest.u16v(count) || data.rest.left() != static_cast<u64>(count) * 8)
-	{
-		os::Printer::log("Invalid size of tcoords found in 3ds file.", ELL_WARNING);
-		return;
-	}
-	tCoords.set_used(static_cast<u32>(count) * 2);
-	for (u32 i = 0; i < tCoords.size(); ++i)
-		data.rest.f32v(tCoords[i]);
-	tCoordCount = count;
+	readFloatTuples(data, tCoords, 2, tCoordCount, "Invalid size of tcoords found in 3ds file.");
 }
 
 void C3DSMeshFileLoader::readMaterialGroup(ChunkData& data)

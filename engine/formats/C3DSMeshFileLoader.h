@@ -67,6 +67,9 @@ private:
 	f32 readPercentageChunk(ChunkData& parent, f32 previous);
 	void readObjectChunk(ChunkData& parent);
 	void readIndices(ChunkData& data);
+	//! A counted list of perEntry-float tuples that fills its chunk exactly; false, with the
+	//! refusal logged and the list left empty, otherwise.
+	bool readFloatTuples(ChunkData& data, core::array<f32>& out, u32 perEntry, u16& count, const c8* refusal);
 	void readVertices(ChunkData& data);
 	void readTextureCoords(ChunkData& data);
 	void readMaterialGroup(ChunkData& data);

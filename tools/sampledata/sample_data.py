@@ -9,6 +9,9 @@ The sample is made of three parts, each by its own generator:
     sounds    a quarter of a second of silence (16-bit PCM WAVE, 22050 Hz, mono) for every
               sound the design tables name, under sounds/ in lower case as the game asks
     fonts     "Komatuna P.ttf" from fonts-komatuna and the bitmap font "menus/SCT_Font_3.fnt"
+    level     tools/sampledata/first_level.py over the design tables: the first level
+              ("scene/001_FIRST_gvmerge.xml"), its collision map, navigation, scripts, and a
+              scene or animation library for every row of the dictionary tables
 DATA_FOLDER/sample-manifest.txt records what was made:
     recipe <part> <sha256 of the part's generator files>
     file <part> <sha256> <bytes> <path below DATA_FOLDER>
@@ -83,6 +86,12 @@ def make_fonts(out):
         f.write(sct_font())
 
 
+def make_level(out):
+    design = out + "-design"
+    subprocess.run(design_command(design), check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools/sampledata/first_level.py"), out, design], check=True)
+
+
 PARTS = {
     "pictures": {
         "what": "the start-up pictures",
@@ -104,6 +113,13 @@ PARTS = {
         "what": "the menu fonts",
         "sources": ["tools/sampledata/sample_data.py", "tools/swfgen/corpus.py", "tools/swfgen/qfnt.py"],
         "make": make_fonts,
+    },
+    "level": {
+        "what": "the first level",
+        "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
+                    "tools/sampledata/first_level.py", "tools/bdae/bdae.py", "tools/pathfind/pathfind.py",
+                    "tools/levelscripts/levelscripts.py"],
+        "make": make_level,
     },
 }
 

@@ -1,0 +1,214 @@
+// The first level of the sample data (tools/sampledata/sample_data.py, the folder the run
+// command keeps), loaded by the game itself on the real device off-screen: every loading step
+// is timed, the player and the monsters stand on the floor, and a thousand frames run with no
+// warning in the log.
+#include "AppTestSupport.h"
+#include "ApplicationLevelHost.h"
+#include "CZadDeviceSDL.h"
+#include "Character.h"
+#include "GameStates.h"
+#include "ILogger.h"
+#include "Level.h"
+#include "ObjectManager.h"
+#include "PhysicalWorld.h"
+#include "ScriptManager.h"
+#include "os.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const k_level = "001_FIRST_gvmerge.xml";
+// A loading step that takes longer than a frame shows as a stall on the loading screen.
+const double k_stepBudgetMs = 40.0;
+
+//! Every engine log line at or above the level the engine asks for, and every printed line.
+class LogRecorder : public zad::ILogger
+{
+public:
+	LogRecorder() : m_previous(zad::os::Printer::Logger), m_previousOutput(zad::os::Printer::getOutput())
+	{
+		m_printed = std::tmpfile();
+		zad::os::Printer::Logger = this;
+		if (m_printed)
+			zad::os::Printer::setOutput(m_printed);
+	}
+	~LogRecorder() override
+	{
+		zad::os::Printer::Logger = m_previous;
+		zad::os::Printer::setOutput(m_previousOutput);
+		if (m_printed)
+			std::fclose(m_printed);
+	}
+	LogRecorder(const LogRecorder&) = delete;
+	LogRecorder& operator=(const LogRecorder&) = delete;
+
+	zad::ELOG_LEVEL getLogLevel() const override { return m_level; }
+	void setLogLevel(zad::ELOG_LEVEL level) override { m_level = level; }
+	void log(const zad::c8* text, zad::ELOG_LEVEL level) override { add(text ? text : "", level); }
+	void log(const zad::c8* text, const zad::c8* hint, zad::ELOG_LEVEL level) override
+	{
+		add(std::string(text ? text : "") + ": " + (hint ? hint : ""), level);
+	}
+	void log(const wchar_t*, const wchar_t*, zad::ELOG_LEVEL level) override { add("(wide text)", level); }
+	void log(const wchar_t*, zad::ELOG_LEVEL level) override { add("(wide text)", level); }
+
+	//! The warnings and errors, then the printed lines.
+	std::vector<std::string> complaints() const
+	{
+		std::vector<std::string> lines = m_complaints;
+		if (!m_printed)
+			return lines;
+		std::fflush(m_printed);
+		std::rewind(m_printed);
+		char line[1024];
+		while (std::fgets(line, sizeof line, m_printed))
+			lines.push_back(std::string("printed: ") + line);
+		std::fseek(m_printed, 0, SEEK_END);
+		return lines;
+	}
+
+private:
+	void add(const std::string& line, zad::ELOG_LEVEL level)
+	{
+		if (level < m_level)
+			return;
+		if (level >= zad::ELL_WARNING)
+			m_complaints.push_back(line);
+	}
+
+	zad::ILogger* m_previous;
+	std::FILE* m_previousOutput;
+	std::FILE* m_printed = nullptr;
+	zad::ELOG_LEVEL m_level = zad::ELL_INFORMATION;
+	std::vector<std::string> m_complaints;
+};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+	std::string out;
+	for (const std::string& line : lines)
+		out += line + (line.empty() || line.back() != '\n' ? "\n" : "");
+	return out;
+}
+
+class FirstLevelTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		setenv("LC_ALL", "C", 1);
+		ASSERT_EQ(0, zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + folder.data() + "'"));
+		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
+		if (!device || !device->getVideoDriver())
+			GTEST_SKIP() << "no GL ES device on this machine";
+	}
+	void TearDown() override
+	{
+		if (device)
+			s_devices->push_back(device);
+		unsetenv("LC_ALL");
+	}
+
+	bool startUp(Application& app)
+	{
+		app.SetClock(&clock);
+		app.InitSDL(device, 0, 0, 320, 480);
+		app.Update();
+		clock.now += 2001;
+		for (int frame = 0; frame < 400 && !app.IsGlobalDataLoadingOver(); ++frame)
+			app.Update();
+		return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
+	}
+
+	static std::vector<zad::DozazeviDevice*>* s_devices;
+	AppFolder folder;
+	ManualClock clock;
+	zad::DozazeviDevice* device = nullptr;
+};
+std::vector<zad::DozazeviDevice*>* FirstLevelTest::s_devices = new std::vector<zad::DozazeviDevice*>();
+} // namespace
+
+TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarning)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	LogRecorder log;
+	ApplicationLevelHost* host = GetApplicationLevelHost(nullptr);
+
+	app.LoadLevel(k_level, 0);
+	// The longest frame spent at each loading step, by the step the frame began at.
+	std::map<int, double> longest;
+	int frames = 0;
+	while (GSLevel::s_gsLevel.m_phase != 4 && frames < 2000)
+	{
+		Level* level = Application::GetCurrentLevel();
+		const int step = level ? level->GetState() : -1;
+		const auto start = std::chrono::steady_clock::now();
+		app.Update();
+		const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+		longest[step] = std::max(longest[step], ms);
+		++frames;
+	}
+	ASSERT_EQ(4, GSLevel::s_gsLevel.m_phase) << "the level did not load in " << frames << " frames";
+	EXPECT_EQ(100, host->GetLoadingPercentage());
+	std::string times;
+	double worst = 0;
+	for (const auto& step : longest)
+	{
+		times += " " + std::to_string(step.first) + ":" + std::to_string(static_cast<int>(step.second * 10) / 10.0).substr(0, 5);
+		worst = std::max(worst, step.second);
+	}
+	std::printf("[first level] %d frames to load; longest frame per step (ms):%s\n", frames, times.c_str());
+	EXPECT_LE(worst, k_stepBudgetMs) << "steps (ms):" << times;
+
+	Level* level = Application::GetCurrentLevel();
+	ASSERT_NE(nullptr, level);
+	ASSERT_EQ(Level::k_loaded, level->GetState());
+	Character* hero = level->GetPlayer();
+	ASSERT_NE(nullptr, hero) << "the level has no player";
+	EXPECT_EQ("Hero", hero->GetName());
+	EXPECT_EQ(hero, GetObjectHost()->GetPlayer());
+	ASSERT_NE(nullptr, hero->GetRenderObject()) << "the player's model did not load";
+	// The ground is a floor of the world, and the navigation file gave it its graph.
+	EXPECT_EQ(1u, app.m_physicalWorld->getFloorCount());
+	const Point3D<float> start = hero->GetPosition();
+	EXPECT_NEAR(500.0f, start.x, 1.0f);
+	EXPECT_NEAR(500.0f, start.y, 1.0f);
+	for (const char* monster : {"Monster01", "Monster02"})
+	{
+		Character* c = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName(monster, false).GetObject());
+		ASSERT_NE(nullptr, c) << monster;
+		EXPECT_NE(nullptr, c->GetRenderObject()) << monster;
+	}
+	// The level's "Start" script is there to run.
+	EXPECT_NE(-1, ScriptManager::s_inst.GetIDFromName("Start", false));
+
+	const zad::s32 before = app.m_frameCount;
+	for (int i = 0; i < 1000; ++i)
+		app.Update();
+	EXPECT_EQ(before + 1000, app.m_frameCount);
+	EXPECT_EQ(level, Application::GetCurrentLevel());
+	EXPECT_EQ(Level::k_loaded, level->GetState());
+	EXPECT_EQ(hero, level->GetPlayer());
+	// Nobody left the walled ground.
+	const Point3D<float> after = hero->GetPosition();
+	EXPECT_GT(after.x, 200.0f);
+	EXPECT_LT(after.x, 1800.0f);
+	EXPECT_GT(after.y, 200.0f);
+	EXPECT_LT(after.y, 1800.0f);
+
+	EXPECT_EQ("", joined(log.complaints()));
+	app.GoToMainMenu();
+	app.Update();
+	app.Update();
+	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
+	app.Quit();
+}

@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""Writes the first level of the sample data on top of a design folder, with the project's
+independent writers: tools/bdae (scenes and animation libraries), tools/pathfind (navigation)
+and tools/levelscripts (compiled level scripts); its textures are drawn with ImageMagick.
+
+    first_level.py OUT DESIGN_FOLDER
+
+DESIGN_FOLDER is a folder written by tools/designdata/write_design_data.py (its manifest.txt
+gives the rows of each dictionary table). OUT receives, laid out like the executable's folder
+below "data":
+    3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict, EffectDict, ProjectileDict and
+                                GameObjectDict (a character body under "root_character", with
+                                the clips "Idle" and "Run" built in), one animation library per
+                                row of AnimDict (a clip "clip" with an "attack_mainhand" event)
+    3D/camera/CameraTests.bdae  the level camera: node "PlayerCamera_Default" and clip "Idle"
+    3D/level/first_floor.bdae   the walkable ground: one textured 2000 x 2000 square
+    3D/level/first_wall.bdae    a wall block, used by the collision map's boxes
+    3D/<folder>/first_*.png      the textures, drawn with ImageMagick beside the scenes that
+                                name them (the engine looks them up in the scene's folder)
+    scene/001_FIRST_gvmerge.xml the level: floor, player, monsters, decor
+    scene_colmaps/001_FIRST.colmap   the walls around the ground as collision boxes
+    scene_paths/001_FIRST.pf         10 x 10 tiles of 200 units, the wall tiles obstructed
+    scripts/first_pyscripts.bin, first_pyscriptnames.bin   the level scripts ("Start")
+Everything is deterministic: the same design folder gives the same bytes.
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+for tool in ("bdae", "pathfind", "levelscripts"):
+    sys.path.insert(0, os.path.join(ROOT, "tools", tool))
+import bdae  # noqa: E402
+import levelscripts  # noqa: E402
+import pathfind  # noqa: E402
+
+LEVEL = "001_FIRST"
+GROUND = 2000.0          # the ground square: x and y from 0 to GROUND
+TILES = int(GROUND / pathfind.TILE)
+# Walls: the tiles of the outer ring, and a short inner wall with a gap.
+INNER_WALL = [(5, r) for r in range(2, 7)]
+HERO_AT = (500.0, 500.0, 0.0)
+MONSTERS = [("Monster01", (1300.0, 700.0, 0.0)), ("Monster02", (1500.0, 1300.0, 0.0))]
+
+
+def wall_tiles():
+    ring = [(c, r) for c in range(TILES) for r in range(TILES) if c in (0, TILES - 1) or r in (0, TILES - 1)]
+    return ring + INNER_WALL
+
+
+def dictionary_rows(design):
+    """{table: rows} of the design manifest."""
+    rows = {}
+    with open(os.path.join(design, "manifest.txt"), encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 4 and fields[0] == "table":
+                rows[fields[1]] = int(fields[2])
+    return rows
+
+
+def textured_quad(s, name, half_x, half_y, z, texture, repeat, color=(255, 255, 255, 255)):
+    """A square of the given half sizes in the z plane, facing up, with its texture."""
+    img = s.image(name + "-image", texture)
+    eff = s.effect(name + "-effect", diffuse=color, ambient=color)
+    mat = s.material(name + "-material", effect=eff, image=img)
+    positions = [(-half_x, -half_y, z), (half_x, -half_y, z), (half_x, half_y, z), (-half_x, half_y, z)]
+    uvs = [(0, 0), (repeat, 0), (repeat, repeat), (0, repeat)]
+    mesh = bdae.Mesh(positions, [bdae.MeshBuffer([0, 1, 2, 0, 2, 3], streams=(0, 1, 2, -1, -1))],
+                     normals=[(0, 0, 1)] * 4, uvs=uvs)
+    s.geometry(name, mesh)
+    return bdae.InstanceGeometry("#" + name, materials=[mat])
+
+
+def box_mesh(s, name, hx, hy, h, texture):
+    img = s.image(name + "-image", texture)
+    eff = s.effect(name + "-effect")
+    mat = s.material(name + "-material", effect=eff, image=img)
+    corners = [(-hx, -hy), (hx, -hy), (hx, hy), (-hx, hy)]
+    positions, normals, uvs, indices = [], [], [], []
+    for i in range(4):
+        (ax, ay), (bx, by) = corners[i], corners[(i + 1) % 4]
+        nx, ny = (by - ay), -(bx - ax)
+        length = (nx * nx + ny * ny) ** 0.5
+        base = len(positions)
+        positions += [(ax, ay, 0), (bx, by, 0), (bx, by, h), (ax, ay, h)]
+        normals += [(nx / length, ny / length, 0)] * 4
+        uvs += [(0, 1), (1, 1), (1, 0), (0, 0)]
+        indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    base = len(positions)
+    positions += [(-hx, -hy, h), (hx, -hy, h), (hx, hy, h), (-hx, hy, h)]
+    normals += [(0, 0, 1)] * 4
+    uvs += [(0, 0), (1, 0), (1, 1), (0, 1)]
+    indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    mesh = bdae.Mesh(positions, [bdae.MeshBuffer(indices, streams=(0, 1, 2, -1, -1))], normals=normals, uvs=uvs)
+    s.geometry(name, mesh)
+    return bdae.InstanceGeometry("#" + name, materials=[mat])
+
+
+def character(row, texture):
+    """A standing body 60 units wide and 160 high under "root_character", with a head marker;
+    its built-in clips "Idle" and "Run" bob the body."""
+    s = bdae.Scene()
+    body = box_mesh(s, "body", 30, 20, 160, texture)
+    s.visual_scene("scene", [bdae.Node("character_%03d" % row, children=[
+        bdae.Node("root_character", children=[bdae.Node("body-node", name="body", instances=[body])]),
+        bdae.Node("head-node", name="head", position=(0, 0, 170)),
+    ])])
+    s.animation("bob", target="body-node", type=bdae.POSITION, times=[0, 400, 800],
+                values=[(0, 0, 0), (0, 0, 6), (0, 0, 0)])
+    s.clip("Idle", 0, 800)
+    s.clip("Run", 0, 400)
+    return s
+
+
+def prop(row, texture):
+    s = bdae.Scene()
+    block = box_mesh(s, "block", 40, 40, 60, texture)
+    s.visual_scene("scene", [bdae.Node("prop_%03d" % row, children=[bdae.Node("block-node", instances=[block])])])
+    return s
+
+
+def animation_library(row):
+    s = bdae.AnimationLibrary()
+    length = 400 + 40 * (row % 5) + 20
+    s.animation("swing", target="body-node", type=bdae.POSITION, times=[0, length],
+                values=[(0, 0, 0), (0, 10, 0)])
+    s.clip("clip", 0, length)
+    s.events([(length // 2, ["attack_mainhand"])])
+    return s
+
+
+def camera():
+    s = bdae.Scene()
+    s.camera("camera", fov=60, aspect=320.0 / 480.0, target="")
+    s.visual_scene("scene", [bdae.Node("rig", children=[
+        bdae.Node("PlayerCamera_Default", position=(0, -500, 600), rotation=(0.3826834, 0, 0, 0.9238795),
+                  instances=[bdae.InstanceCamera("#camera")])])])
+    s.animation("sway", target="rig", type=bdae.POSITION, times=[0, 1000], values=[(0, 0, 0), (0, 0, 0)])
+    s.clip("Idle", 0, 1000)
+    return s
+
+
+def ground():
+    s = bdae.Scene()
+    quad = textured_quad(s, "ground", GROUND / 2, GROUND / 2, 0.0, "first_ground.png", 8)
+    s.visual_scene("scene", [bdae.Node("ground-node", name="ground", position=(GROUND / 2, GROUND / 2, 0),
+                                       instances=[quad])])
+    return s
+
+
+def wall():
+    s = bdae.Scene()
+    block = box_mesh(s, "wall", pathfind.TILE / 2, pathfind.TILE / 2, 250, "first_wall.png")
+    s.visual_scene("scene", [bdae.Node("wall-node", name="wall", instances=[block])])
+    return s
+
+
+def draw_textures(textures):
+    """Tiles drawn with ImageMagick; fixed sizes and no time stamps, so the bytes repeat."""
+    os.makedirs(textures, exist_ok=True)
+    pictures = {
+        "first_ground.png": ["-size", "64x64", "xc:#5a6b3a", "-fill", "#4b5a30",
+                             "-draw", "rectangle 0,0 31,31", "-draw", "rectangle 32,32 63,63"],
+        "first_wall.png": ["-size", "64x64", "xc:#7d7468", "-fill", "#5e574e",
+                           "-draw", "rectangle 0,30 63,33", "-draw", "rectangle 30,0 33,30",
+                           "-draw", "rectangle 10,34 13,63", "-draw", "rectangle 50,34 53,63"],
+        "first_hero.png": ["-size", "32x32", "gradient:#c8a050-#704020"],
+        "first_monster.png": ["-size", "32x32", "gradient:#70a040-#203010"],
+        "first_prop.png": ["-size", "32x32", "xc:#8a5a2a", "-fill", "#c0a040", "-draw", "rectangle 0,14 31,17"],
+    }
+    for name, args in sorted(pictures.items()):
+        subprocess.run(["convert"] + args + ["-strip", "-define", "png:exclude-chunks=date,time",
+                                             "PNG24:" + os.path.join(textures, name)], check=True)
+
+
+def level_xml():
+    objects = [
+        '  <Object gametype="Floor" name="FirstGround" dae="data/3D/level/first_floor.bdae" position="0, 0, 0"/>\n',
+        '  <Object gametype="Player" name="Hero" position="%g, %g, %g"/>\n' % HERO_AT,
+    ]
+    for name, at in MONSTERS:
+        objects.append('  <Object gametype="Character" name="%s" charpropsname="Minion" position="%g, %g, %g"/>\n'
+                       % ((name,) + at))
+    for c, r in INNER_WALL:
+        x, y = (c + 0.5) * pathfind.TILE, GROUND - (r + 0.5) * pathfind.TILE
+        objects.append('  <Object gametype="Decor" name="InnerWall_%d_%d" dae="data/3D/level/first_wall.bdae" '
+                       'position="%g, %g, 0"/>\n' % (c, r, x, y))
+    attrs = ('scriptFile="data\\scripts\\first.pyscript" music="TitleMusic" ambientColor="0.6, 0.6, 0.6" '
+             'fog_color="0.2, 0.25, 0.3" fog_start="800" fog_end="2600" camera_znear="20" camera_zfar="3000"')
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<Level %s>\n%s</Level>\n' % (attrs, "".join(objects))).encode()
+
+
+def colmap_xml():
+    out = ['<?xml version="1.0" encoding="utf-8"?>\n<colmap>\n']
+    for c, r in wall_tiles():
+        x, y = (c + 0.5) * pathfind.TILE, GROUND - (r + 0.5) * pathfind.TILE
+        out.append('  <Object gametype="ColBox" name="Wall_%d_%d" position="%g, %g, 0" dimensions="%g, %g, 250"/>\n'
+                   % (c, r, x, y, pathfind.TILE, pathfind.TILE))
+    out.append("</colmap>\n")
+    return "".join(out).encode()
+
+
+def navigation():
+    floor = pathfind.GridFloor(TILES, TILES, min_x=0.0, max_y=GROUND)
+    for c, r in wall_tiles():
+        floor.block(c, r)
+    floor.build_edges()
+    return pathfind.pack([floor])
+
+
+def scripts():
+    c = levelscripts.command
+    level = [("Start", [c("SetLevelState", 0, 1), c("Wait", 400), c("SetLevelState", 0, 2)])]
+    return (levelscripts.script_file([s for _, s in level]), levelscripts.names_file([n for n, _ in level]))
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write("usage: first_level.py OUT DESIGN_FOLDER\n")
+        return 2
+    out, design = argv[1], argv[2]
+    rows = dictionary_rows(design)
+
+    def write(rel, data):
+        path = os.path.join(out, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    for row in range(rows.get("ModelDict", 0)):
+        write("3D/ModelDict/modeldict_%03d.bdae" % row, character(row, "first_hero.png").to_bytes())
+    for row in range(rows.get("AnimDict", 0)):
+        write("3D/AnimDict/animdict_%03d.bdae" % row, animation_library(row).to_bytes())
+    for table in ("EffectDict", "ProjectileDict", "GameObjectDict"):
+        for row in range(rows.get(table, 0)):
+            write("3D/%s/%s_%03d.bdae" % (table, table.lower(), row), prop(row, "first_prop.png").to_bytes())
+    write("3D/camera/CameraTests.bdae", camera().to_bytes())
+    write("3D/level/first_floor.bdae", ground().to_bytes())
+    write("3D/level/first_wall.bdae", wall().to_bytes())
+    # Texture names are looked up beside the scene that names them.
+    textures = os.path.join(out, "3D", "textures")
+    draw_textures(textures)
+    for folder, names in (("level", ["first_ground.png", "first_wall.png"]),
+                          ("ModelDict", ["first_hero.png"]),
+                          ("EffectDict", ["first_prop.png"]), ("ProjectileDict", ["first_prop.png"]),
+                          ("GameObjectDict", ["first_prop.png"])):
+        for name in names:
+            with open(os.path.join(textures, name), "rb") as f:
+                write("3D/%s/%s" % (folder, name), f.read())
+    shutil.rmtree(textures)
+    write("scene/%s_gvmerge.xml" % LEVEL, level_xml())
+    write("scene_colmaps/%s.colmap" % LEVEL, colmap_xml())
+    write("scene_paths/%s.pf" % LEVEL, navigation())
+    script_bytes, name_bytes = scripts()
+    write("scripts/first_pyscripts.bin", script_bytes)
+    write("scripts/first_pyscriptnames.bin", name_bytes)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

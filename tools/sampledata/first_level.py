@@ -40,7 +40,9 @@ LEVEL = "001_FIRST"
 GROUND = 2000.0          # the ground square: x and y from 0 to GROUND
 TILES = int(GROUND / pathfind.TILE)
 # Walls: the tiles of the outer ring, and a short inner wall with a gap.
-INNER_WALL = [(5, r) for r in range(2, 7)]
+INNER_WALL = [(5, r) for r in range(2, 7) if r != 4]
+GATE_TILE = (5, 4)
+GATE_AT = ((GATE_TILE[0] + 0.5) * pathfind.TILE, GROUND - (GATE_TILE[1] + 0.5) * pathfind.TILE)
 HERO_AT = (500.0, 500.0, 0.0)
 MONSTERS = [("Monster01", (1300.0, 700.0, 0.0)), ("Monster02", (1500.0, 1300.0, 0.0))]
 
@@ -184,6 +186,21 @@ def level_xml():
     for name, at in MONSTERS:
         objects.append('  <Object gametype="Character" name="%s" charpropsname="Minion" position="%g, %g, %g"/>\n'
                        % ((name,) + at))
+    # Props: the entry the player starts at, a chest, a brazier, a trap, a locked gate in the
+    # gap of the inner wall that the "OpenGate" script opens, and the exit zone.
+    objects += [
+        '  <Object gametype="SpawnPoint" name="Entry0" entrypointID="0" position="%g, %g, 0"/>\n' % HERO_AT[:2],
+        '  <Object gametype="OpenableContainer" name="Chest01" data="0" data_desc="OpenableContainers_0000" '
+        'dae="data/3D/GameObjectDict/gameobjectdict_000.bdae" position="700, 1500, 0"/>\n',
+        '  <Object gametype="Decor" name="Brazier01" dae="data/3D/GameObjectDict/gameobjectdict_001.bdae" '
+        'position="900, 900, 0"/>\n',
+        '  <Object gametype="TriggerTrap" name="Trap01" data="TriggerTraps_0000" position="1300, 1500, 0" '
+        'dimensions="100, 100, 100"/>\n',
+        '  <Object gametype="Door" name="Gate01" data="Doors_0000" opened="0" position="%g, %g, 0" '
+        'dimensions="200, 60, 250"/>\n' % GATE_AT,
+        '  <Object gametype="TriggerZoneExitLevel" name="ExitZone" levelID="1" entrypointID="0" '
+        'position="1700, 1700, 0" dimensions="200, 200, 200"/>\n',
+    ]
     for c, r in INNER_WALL:
         x, y = (c + 0.5) * pathfind.TILE, GROUND - (r + 0.5) * pathfind.TILE
         objects.append('  <Object gametype="Decor" name="InnerWall_%d_%d" dae="data/3D/level/first_wall.bdae" '
@@ -213,7 +230,8 @@ def navigation():
 
 def scripts():
     c = levelscripts.command
-    level = [("Start", [c("SetLevelState", 0, 1), c("Wait", 400), c("SetLevelState", 0, 2)])]
+    level = [("Start", [c("SetLevelState", 0, 1), c("Wait", 400), c("SetLevelState", 0, 2)]),
+             ("OpenGate", [c("OpenDoor", "Gate01", True), c("SetLevelState", 1, 1)])]
     return (levelscripts.script_file([s for _, s in level]), levelscripts.names_file([n for n, _ in level]))
 
 

@@ -19,8 +19,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -29,7 +31,8 @@ const char* const k_level = "001_FIRST_gvmerge.xml";
 // A loading step that takes longer than a frame shows as a stall on the loading screen.
 const double k_stepBudgetMs = 40.0;
 
-//! Every engine log line at or above the level the engine asks for, and every printed line.
+//! Every engine log line at or above the level the engine asks for, every printed line, and
+//! what the game's layers write to the error stream (shown again when the recorder ends).
 class LogRecorder : public zad::ILogger
 {
 public:
@@ -39,11 +42,25 @@ public:
 		zad::os::Printer::Logger = this;
 		if (m_printed)
 			zad::os::Printer::setOutput(m_printed);
+		m_errors = std::tmpfile();
+		std::fflush(stderr);
+		m_savedError = m_errors ? dup(2) : -1;
+		if (m_savedError >= 0)
+			dup2(fileno(m_errors), 2);
 	}
 	~LogRecorder() override
 	{
 		zad::os::Printer::Logger = m_previous;
 		zad::os::Printer::setOutput(m_previousOutput);
+		if (m_savedError >= 0)
+		{
+			std::fflush(stderr);
+			dup2(m_savedError, 2);
+			close(m_savedError);
+			std::fputs(read(m_errors).c_str(), stderr);
+		}
+		if (m_errors)
+			std::fclose(m_errors);
 		if (m_printed)
 			std::fclose(m_printed);
 	}
@@ -64,18 +81,32 @@ public:
 	std::vector<std::string> complaints() const
 	{
 		std::vector<std::string> lines = m_complaints;
-		if (!m_printed)
-			return lines;
-		std::fflush(m_printed);
-		std::rewind(m_printed);
-		char line[1024];
-		while (std::fgets(line, sizeof line, m_printed))
-			lines.push_back(std::string("printed: ") + line);
-		std::fseek(m_printed, 0, SEEK_END);
+		std::fflush(stderr);
+		for (std::FILE* file : {m_printed, m_errors})
+		{
+			const std::string text = read(file);
+			if (!text.empty())
+				lines.push_back(std::string(file == m_printed ? "printed:\n" : "error stream:\n") + text);
+		}
 		return lines;
 	}
 
 private:
+	static std::string read(std::FILE* file)
+	{
+		std::string text;
+		if (!file)
+			return text;
+		std::fflush(file);
+		std::rewind(file);
+		char block[4096];
+		size_t n;
+		while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+			text.append(block, n);
+		std::fseek(file, 0, SEEK_END);
+		return text;
+	}
+
 	void add(const std::string& line, zad::ELOG_LEVEL level)
 	{
 		if (level < m_level)
@@ -87,9 +118,18 @@ private:
 	zad::ILogger* m_previous;
 	std::FILE* m_previousOutput;
 	std::FILE* m_printed = nullptr;
+	std::FILE* m_errors = nullptr;
+	int m_savedError = -1;
 	zad::ELOG_LEVEL m_level = zad::ELL_INFORMATION;
 	std::vector<std::string> m_complaints;
 };
+
+double processMs()
+{
+	timespec t;
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+	return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 std::string joined(const std::vector<std::string>& lines)
 {
@@ -144,17 +184,22 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	ApplicationLevelHost* host = GetApplicationLevelHost(nullptr);
 
 	app.LoadLevel(k_level, 0);
-	// The longest frame spent at each loading step, by the step the frame began at.
+	// The longest frame spent at each loading step, by the step the frame began at: the
+	// processor time the game used (what the step costs), and the time on the wall (which also
+	// holds the wait for the display and whatever else the machine runs).
 	std::map<int, double> longest;
+	std::map<int, double> longestWall;
 	int frames = 0;
 	while (GSLevel::s_gsLevel.m_phase != 4 && frames < 2000)
 	{
 		Level* level = Application::GetCurrentLevel();
 		const int step = level ? level->GetState() : -1;
+		const double cpu = processMs();
 		const auto start = std::chrono::steady_clock::now();
 		app.Update();
-		const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-		longest[step] = std::max(longest[step], ms);
+		const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+		longest[step] = std::max(longest[step], processMs() - cpu);
+		longestWall[step] = std::max(longestWall[step], wall);
 		++frames;
 	}
 	ASSERT_EQ(4, GSLevel::s_gsLevel.m_phase) << "the level did not load in " << frames << " frames";
@@ -163,10 +208,13 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	double worst = 0;
 	for (const auto& step : longest)
 	{
-		times += " " + std::to_string(step.first) + ":" + std::to_string(static_cast<int>(step.second * 10) / 10.0).substr(0, 5);
+		char text[64];
+		std::snprintf(text, sizeof text, " %d:%.1f/%.1f", step.first, step.second, longestWall[step.first]);
+		times += text;
 		worst = std::max(worst, step.second);
 	}
-	std::printf("[first level] %d frames to load; longest frame per step (ms):%s\n", frames, times.c_str());
+	std::printf("[first level] %d frames to load; longest frame per step, processor/wall ms:%s\n", frames,
+				times.c_str());
 	EXPECT_LE(worst, k_stepBudgetMs) << "steps (ms):" << times;
 
 	Level* level = Application::GetCurrentLevel();

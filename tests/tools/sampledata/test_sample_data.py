@@ -208,6 +208,121 @@ class StartupPictures(Folder):
             self.assertTrue((splash[top:top + 30, left:left + 30] == [0, 20 * k + 10, 0]).all(), k)
 
 
+class FirstLevel(unittest.TestCase):
+    """The first level as the keeper makes it, read back with the tools' own readers
+    (tools/bdae, tools/pathfind, tools/levelscripts), xmllint and ImageMagick's identify."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.data = os.path.join(WORK, "firstlevel", "data")
+        shutil.rmtree(os.path.dirname(cls.data), ignore_errors=True)
+        run = keep(cls.data)
+        if run.returncode != 0:
+            raise AssertionError(run.stderr)
+        for tool in ("bdae", "pathfind", "levelscripts"):
+            sys.path.insert(0, os.path.join(ROOT, "tools", tool))
+        import xml.etree.ElementTree as ElementTree
+        cls.level = ElementTree.parse(os.path.join(cls.data, "scene", "001_FIRST_gvmerge.xml")).getroot()
+        cls.colmap = ElementTree.parse(os.path.join(cls.data, "scene_colmaps", "001_FIRST.colmap")).getroot()
+
+    def path(self, game_path):
+        """A path the game names from its folder ("data/...") inside the sample folder."""
+        self.assertTrue(game_path.startswith("data/"), game_path)
+        return os.path.join(self.data, game_path[len("data/"):])
+
+    def test_the_level_and_its_map_are_well_formed_xml(self):
+        for rel in ("scene/001_FIRST_gvmerge.xml", "scene_colmaps/001_FIRST.colmap"):
+            run = subprocess.run(["xmllint", "--noout", os.path.join(self.data, rel)], stderr=subprocess.PIPE)
+            self.assertEqual(0, run.returncode, run.stderr)
+
+    def test_every_scene_the_level_names_exists_and_its_textures_lie_beside_it(self):
+        import bdae
+        scenes = {o.get("dae") for o in self.level if o.get("dae")}
+        scenes.add("data/3D/camera/CameraTests.bdae")
+        with open(os.path.join(self.data, "manifest.txt")) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 4 and fields[0] == "table" and fields[1].endswith("Dict"):
+                    scenes.update("data/3D/%s/%s_%03d.bdae" % (fields[1], fields[1].lower(), row)
+                                  for row in range(int(fields[2])))
+        self.assertGreater(len(scenes), 30)
+        for scene in sorted(scenes):
+            with open(self.path(scene), "rb") as f:
+                read = bdae.read(f.read())
+            for image in read["images"]:
+                picture = os.path.join(os.path.dirname(self.path(scene)), image["file"])
+                size = subprocess.run(["identify", "-format", "%w %h", picture], stdout=subprocess.PIPE,
+                                      check=True).stdout.split()
+                self.assertGreaterEqual(int(size[0]), 32, picture)
+
+    def test_the_characters_have_a_body_and_the_clips_the_game_plays(self):
+        import bdae
+        with open(os.path.join(self.data, "3D", "ModelDict", "modeldict_000.bdae"), "rb") as f:
+            read = bdae.read(f.read())
+        self.assertEqual({"Idle", "Run"}, {c["name"] if isinstance(c, dict) else c[0] for c in read["clips"]})
+        names = []
+
+        def walk(node):
+            names.append(node["id"])
+            for child in node["children"]:
+                walk(child)
+        for node in read["nodes"]:
+            walk(node)
+        self.assertIn("root_character", names)
+
+    def test_the_level_holds_a_player_monsters_props_and_an_exit(self):
+        kinds = [o.get("gametype") for o in self.level]
+        for kind in ("Floor", "Player", "SpawnPoint", "OpenableContainer", "Door", "TriggerTrap",
+                     "TriggerZoneExitLevel"):
+            self.assertIn(kind, kinds)
+        self.assertGreaterEqual(kinds.count("Character"), 2)
+        scripts = self.level.get("scriptFile").replace("\\", "/")
+        self.assertTrue(scripts.endswith(".pyscript"))
+        import levelscripts
+        stem = self.path(scripts[:-len(".pyscript")])
+        with open(stem + "_pyscriptnames.bin", "rb") as f:
+            names = levelscripts.read_names_file(f.read())
+        with open(stem + "_pyscripts.bin", "rb") as f:
+            self.assertEqual(len(names), len(levelscripts.read_script_file(f.read())))
+        self.assertIn("Start", names)
+        self.assertIn("OpenGate", names)
+
+    def test_walls_block_the_navigation_and_the_player_can_reach_the_exit(self):
+        import networkx
+        import pathfind
+        floors = pathfind.read(os.path.join(self.data, "scene_paths", "001_FIRST.pf"))
+        self.assertEqual(1, len(floors))
+        nodes = floors[0]["nodes"]
+        walls = {(float(o.get("position").split(",")[0]), float(o.get("position").split(",")[1]))
+                 for o in self.colmap}
+        self.assertTrue(walls)
+
+        def tile_at(x, y):
+            return min(nodes, key=lambda n: (nodes[n][0] - x) ** 2 + (nodes[n][1] - y) ** 2)
+        for x, y in walls:
+            self.assertTrue(nodes[tile_at(x, y)][3] & pathfind.OBSTRUCTED, (x, y))
+        by_name = {o.get("name"): o for o in self.level}
+
+        def at(name):
+            x, y = by_name[name].get("position").split(",")[:2]
+            return tile_at(float(x), float(y))
+        graph = pathfind.graph(floors[0])
+        self.assertTrue(networkx.has_path(graph, at("Hero"), at("ExitZone")))
+        self.assertTrue(networkx.has_path(graph, at("Hero"), at("Monster01")))
+
+    def test_a_second_keeper_run_makes_the_same_bytes(self):
+        again = os.path.join(WORK, "firstlevel-again", "data")
+        shutil.rmtree(os.path.dirname(again), ignore_errors=True)
+        self.assertEqual(0, keep(again).returncode)
+
+        def level_files(data):
+            with open(os.path.join(data, "sample-manifest.txt")) as f:
+                return sorted(line for line in f if line.startswith("file level ") or line.startswith("recipe level "))
+        first = level_files(self.data)
+        self.assertGreater(len(first), 40)
+        self.assertEqual(first, level_files(again))
+
+
 if __name__ == "__main__":
     WORK = os.path.abspath(sys.argv[1])
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:])

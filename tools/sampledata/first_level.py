@@ -44,7 +44,16 @@ INNER_WALL = [(5, r) for r in range(2, 7) if r != 4]
 GATE_TILE = (5, 4)
 GATE_AT = ((GATE_TILE[0] + 0.5) * pathfind.TILE, GROUND - (GATE_TILE[1] + 0.5) * pathfind.TILE)
 HERO_AT = (500.0, 500.0, 0.0)
-MONSTERS = [("Monster01", (1300.0, 700.0, 0.0)), ("Monster02", (1500.0, 1300.0, 0.0))]
+# Monsters: (name, CharacterTable row name, position); the rows are designed in
+# first_level_rows.py (5 grunt, 6 brute, 7 boss).
+MONSTERS = [("Monster01", "Minion", (1500.0, 500.0, 0.0)),
+            ("Monster02", "CharacterTable_0006", (1500.0, 1300.0, 0.0)),
+            ("Boss01", "CharacterTable_0007", (1500.0, 1650.0, 0.0))]
+# The looks of the ModelDict rows: texture and body size (half width, half depth, height).
+# Rows 0-2 are the hero classes, 3-5 the grunt, the brute and the boss.
+MODEL_LOOKS = [("first_knight.png", (30, 22, 170)), ("first_rogue.png", (26, 18, 160)),
+               ("first_mage.png", (26, 20, 175)), ("first_grunt.png", (26, 20, 130)),
+               ("first_brute.png", (40, 30, 190)), ("first_boss.png", (55, 40, 240))]
 
 
 def wall_tiles():
@@ -63,12 +72,14 @@ def dictionary_rows(design):
     return rows
 
 
-def textured_quad(s, name, half_x, half_y, z, texture, repeat, color=(255, 255, 255, 255)):
-    """A square of the given half sizes in the z plane, facing up, with its texture."""
+def textured_quad(s, name, size_x, size_y, z, texture, repeat, color=(255, 255, 255, 255)):
+    """A rectangle of the given sizes centred on the origin in the z plane, facing up, with its
+    texture (the world takes a floor's mesh as centred on the floor object's position)."""
     img = s.image(name + "-image", texture)
     eff = s.effect(name + "-effect", diffuse=color, ambient=color)
     mat = s.material(name + "-material", effect=eff, image=img)
-    positions = [(-half_x, -half_y, z), (half_x, -half_y, z), (half_x, half_y, z), (-half_x, half_y, z)]
+    hx, hy = size_x / 2, size_y / 2
+    positions = [(-hx, -hy, z), (hx, -hy, z), (hx, hy, z), (-hx, hy, z)]
     uvs = [(0, 0), (repeat, 0), (repeat, repeat), (0, repeat)]
     mesh = bdae.Mesh(positions, [bdae.MeshBuffer([0, 1, 2, 0, 2, 3], streams=(0, 1, 2, -1, -1))],
                      normals=[(0, 0, 1)] * 4, uvs=uvs)
@@ -101,14 +112,15 @@ def box_mesh(s, name, hx, hy, h, texture):
     return bdae.InstanceGeometry("#" + name, materials=[mat])
 
 
-def character(row, texture):
-    """A standing body 60 units wide and 160 high under "root_character", with a head marker;
+def character(row):
+    """A standing body under "root_character" (its look by MODEL_LOOKS), with a head marker;
     its built-in clips "Idle" and "Run" bob the body."""
+    texture, (hx, hy, height) = MODEL_LOOKS[row % len(MODEL_LOOKS)]
     s = bdae.Scene()
-    body = box_mesh(s, "body", 30, 20, 160, texture)
+    body = box_mesh(s, "body", hx, hy, height, texture)
     s.visual_scene("scene", [bdae.Node("character_%03d" % row, children=[
         bdae.Node("root_character", children=[bdae.Node("body-node", name="body", instances=[body])]),
-        bdae.Node("head-node", name="head", position=(0, 0, 170)),
+        bdae.Node("head-node", name="head", position=(0, 0, height + 10)),
     ])])
     s.animation("bob", target="body-node", type=bdae.POSITION, times=[0, 400, 800],
                 values=[(0, 0, 0), (0, 0, 6), (0, 0, 0)])
@@ -138,7 +150,7 @@ def camera():
     s = bdae.Scene()
     s.camera("camera", fov=60, aspect=320.0 / 480.0, target="")
     s.visual_scene("scene", [bdae.Node("rig", children=[
-        bdae.Node("PlayerCamera_Default", position=(0, -500, 600), rotation=(0.3826834, 0, 0, 0.9238795),
+        bdae.Node("PlayerCamera_Default", position=(0, 600, 700), rotation=(0.3826834, 0, 0, 0.9238795),
                   instances=[bdae.InstanceCamera("#camera")])])])
     s.animation("sway", target="rig", type=bdae.POSITION, times=[0, 1000], values=[(0, 0, 0), (0, 0, 0)])
     s.clip("Idle", 0, 1000)
@@ -147,9 +159,8 @@ def camera():
 
 def ground():
     s = bdae.Scene()
-    quad = textured_quad(s, "ground", GROUND / 2, GROUND / 2, 0.0, "first_ground.png", 8)
-    s.visual_scene("scene", [bdae.Node("ground-node", name="ground", position=(GROUND / 2, GROUND / 2, 0),
-                                       instances=[quad])])
+    quad = textured_quad(s, "ground", GROUND, GROUND, 0.0, "first_ground.png", 8)
+    s.visual_scene("scene", [bdae.Node("ground-node", name="ground", instances=[quad])])
     return s
 
 
@@ -169,8 +180,12 @@ def draw_textures(textures):
         "first_wall.png": ["-size", "64x64", "xc:#7d7468", "-fill", "#5e574e",
                            "-draw", "rectangle 0,30 63,33", "-draw", "rectangle 30,0 33,30",
                            "-draw", "rectangle 10,34 13,63", "-draw", "rectangle 50,34 53,63"],
-        "first_hero.png": ["-size", "32x32", "gradient:#c8a050-#704020"],
-        "first_monster.png": ["-size", "32x32", "gradient:#70a040-#203010"],
+        "first_knight.png": ["-size", "32x32", "gradient:#d8d8e0-#606070"],
+        "first_rogue.png": ["-size", "32x32", "gradient:#70a070-#203020"],
+        "first_mage.png": ["-size", "32x32", "gradient:#a070d0-#302050"],
+        "first_grunt.png": ["-size", "32x32", "gradient:#a0a040-#404010"],
+        "first_brute.png": ["-size", "32x32", "gradient:#c06040-#401810"],
+        "first_boss.png": ["-size", "32x32", "gradient:#502050-#100010"],
         "first_prop.png": ["-size", "32x32", "xc:#8a5a2a", "-fill", "#c0a040", "-draw", "rectangle 0,14 31,17"],
     }
     for name, args in sorted(pictures.items()):
@@ -180,15 +195,19 @@ def draw_textures(textures):
 
 def level_xml():
     objects = [
-        '  <Object gametype="Floor" name="FirstGround" dae="data/3D/level/first_floor.bdae" position="0, 0, 0"/>\n',
+        '  <Object gametype="Floor" name="FirstGround" dae="data/3D/level/first_floor.bdae" '
+        'position="%g, %g, 0"/>\n' % (GROUND / 2, GROUND / 2),
         '  <Object gametype="Player" name="Hero" position="%g, %g, %g"/>\n' % HERO_AT,
     ]
-    for name, at in MONSTERS:
-        objects.append('  <Object gametype="Character" name="%s" charpropsname="Minion" position="%g, %g, %g"/>\n'
-                       % ((name,) + at))
+    for name, row, at in MONSTERS:
+        objects.append('  <Object gametype="Character" name="%s" charpropsname="%s" position="%g, %g, %g"/>\n'
+                       % ((name, row) + at))
     # Props: the entry the player starts at, a chest, a brazier, a trap, a locked gate in the
     # gap of the inner wall that the "OpenGate" script opens, and the exit zone.
     objects += [
+        # One room over the whole ground: characters outside every room are not updated.
+        '  <Object gametype="RoomZone" name="Room01" position="%g, %g, 200" dimensions="%g, %g, 600"/>\n'
+        % (GROUND / 2, GROUND / 2, GROUND, GROUND),
         '  <Object gametype="SpawnPoint" name="Entry0" entrypointID="0" position="%g, %g, 0"/>\n' % HERO_AT[:2],
         '  <Object gametype="OpenableContainer" name="Chest01" data="0" data_desc="OpenableContainers_0000" '
         'dae="data/3D/GameObjectDict/gameobjectdict_000.bdae" position="700, 1500, 0"/>\n',
@@ -249,7 +268,7 @@ def main(argv):
             f.write(data)
 
     for row in range(rows.get("ModelDict", 0)):
-        write("3D/ModelDict/modeldict_%03d.bdae" % row, character(row, "first_hero.png").to_bytes())
+        write("3D/ModelDict/modeldict_%03d.bdae" % row, character(row).to_bytes())
     for row in range(rows.get("AnimDict", 0)):
         write("3D/AnimDict/animdict_%03d.bdae" % row, animation_library(row).to_bytes())
     for table in ("EffectDict", "ProjectileDict", "GameObjectDict"):
@@ -262,7 +281,7 @@ def main(argv):
     textures = os.path.join(out, "3D", "textures")
     draw_textures(textures)
     for folder, names in (("level", ["first_ground.png", "first_wall.png"]),
-                          ("ModelDict", ["first_hero.png"]),
+                          ("ModelDict", sorted({look[0] for look in MODEL_LOOKS})),
                           ("EffectDict", ["first_prop.png"]), ("ProjectileDict", ["first_prop.png"]),
                           ("GameObjectDict", ["first_prop.png"])):
         for name in names:

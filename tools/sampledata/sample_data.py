@@ -5,7 +5,8 @@
 
 The sample is made of three parts, each by its own generator:
     pictures  tools/sampledata/make_startup_pictures.sh   (the start-up pictures)
-    design    tools/designdata/write_design_data.py --scale test   (the design tables and texts)
+    design    tools/designdata/write_design_data.py --scale test   (the design tables and texts),
+              with the first level's rows (tools/sampledata/first_level_rows.py) laid over them
     sounds    a quarter of a second of silence (16-bit PCM WAVE, 22050 Hz, mono) for every
               sound the design tables name, under sounds/ in lower case as the game asks
     fonts     "Komatuna P.ttf" from fonts-komatuna and the bitmap font "menus/SCT_Font_3.fnt"
@@ -39,8 +40,12 @@ MANIFEST = "sample-manifest.txt"
 DESIGN_WRITER = os.path.join(ROOT, "tools/designdata/write_design_data.py")
 
 
+DESIGNED_ROWS = os.path.join(ROOT, "tools/sampledata/first_level_rows.py")
+
+
 def design_command(out):
-    return [sys.executable, DESIGN_WRITER, "--out", out, "--scale", "test"]
+    """The design writer at test scale with the first level's designed rows laid over it."""
+    return [sys.executable, DESIGN_WRITER, "--out", out, "--scale", "test", "--rows", DESIGNED_ROWS]
 
 
 def sound_names(design):
@@ -100,13 +105,14 @@ PARTS = {
     },
     "design": {
         "what": "the design tables",
-        "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py"],
+        "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
+                    "tools/sampledata/first_level_rows.py"],
         "command": design_command,
     },
     "sounds": {
         "what": "the silent sounds",
         "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
-                    "tools/sampledata/sample_data.py"],
+                    "tools/sampledata/first_level_rows.py", "tools/sampledata/sample_data.py"],
         "make": make_sounds,
     },
     "fonts": {
@@ -117,8 +123,8 @@ PARTS = {
     "level": {
         "what": "the first level",
         "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
-                    "tools/sampledata/first_level.py", "tools/bdae/bdae.py", "tools/pathfind/pathfind.py",
-                    "tools/levelscripts/levelscripts.py"],
+                    "tools/sampledata/first_level_rows.py", "tools/sampledata/first_level.py",
+                    "tools/bdae/bdae.py", "tools/pathfind/pathfind.py", "tools/levelscripts/levelscripts.py"],
         "make": make_level,
     },
 }

@@ -230,7 +230,7 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	const Point3D<float> start = hero->GetPosition();
 	EXPECT_NEAR(500.0f, start.x, 1.0f);
 	EXPECT_NEAR(500.0f, start.y, 1.0f);
-	for (const char* monster : {"Monster01", "Monster02"})
+	for (const char* monster : {"Monster01", "Monster02", "Boss01"})
 	{
 		Character* c = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName(monster, false).GetObject());
 		ASSERT_NE(nullptr, c) << monster;
@@ -260,3 +260,4 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
 	app.Quit();
 }
+

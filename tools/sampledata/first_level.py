@@ -136,13 +136,26 @@ def prop(row, texture):
     return s
 
 
-def animation_library(row):
+def designed_rows():
+    """The designed rows (first_level_rows.py), read as the design writer reads them."""
+    scope = {}
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_level_rows.py")
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), scope)
+    return scope
+
+
+def animation_library(row, clips):
+    """The clip of an AnimDict row: its length and events from the designed clips (rows past
+    them are spare half-second sways). The body moves with the clip so that it shows."""
+    name, length, events = clips[row] if row < len(clips) else ("spare%d" % row, 500, [])
+    lift = {"run": 8, "attack1": 20, "attack2": 20, "attack3": 30, "hit": -10, "death": -60}.get(name, 4)
     s = bdae.AnimationLibrary()
-    length = 400 + 40 * (row % 5) + 20
-    s.animation("swing", target="body-node", type=bdae.POSITION, times=[0, length],
-                values=[(0, 0, 0), (0, 10, 0)])
+    s.animation(name, target="body-node", type=bdae.POSITION, times=[0, length // 2, length],
+                values=[(0, 0, 0), (0, lift, 0) if name.startswith("attack") else (0, 0, lift), (0, 0, 0)])
     s.clip("clip", 0, length)
-    s.events([(length // 2, ["attack_mainhand"])])
+    if events:
+        s.events([(t, [e]) for t, e in events])
     return s
 
 
@@ -269,8 +282,9 @@ def main(argv):
 
     for row in range(rows.get("ModelDict", 0)):
         write("3D/ModelDict/modeldict_%03d.bdae" % row, character(row).to_bytes())
+    clips = designed_rows()["CLIPS"]
     for row in range(rows.get("AnimDict", 0)):
-        write("3D/AnimDict/animdict_%03d.bdae" % row, animation_library(row).to_bytes())
+        write("3D/AnimDict/animdict_%03d.bdae" % row, animation_library(row, clips).to_bytes())
     for table in ("EffectDict", "ProjectileDict", "GameObjectDict"):
         for row in range(rows.get(table, 0)):
             write("3D/%s/%s_%03d.bdae" % (table, table.lower(), row), prop(row, "first_prop.png").to_bytes())

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "ApplicationLevelHost.h"
 #include "CZadDeviceSDL.h"
+#include "Controller.h"
 #include "Character.h"
 #include "GameStates.h"
 #include "ILogger.h"
@@ -235,12 +236,23 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 		Character* c = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName(monster, false).GetObject());
 		ASSERT_NE(nullptr, c) << monster;
 		EXPECT_NE(nullptr, c->GetRenderObject()) << monster;
+		// The designed rows make it a monster (a body of its own) and the hero's enemy.
+		EXPECT_NE(nullptr, c->m_physicalObject) << monster;
+		EXPECT_TRUE(hero->AI_IsEnemy(c)) << monster;
+		EXPECT_TRUE(c->AI_IsEnemy(hero)) << monster;
 	}
 	// The level's "Start" script is there to run.
 	EXPECT_NE(-1, ScriptManager::s_inst.GetIDFromName("Start", false));
 
+	// The hero walks across the ground when told to, at the designed speed: far in 100 frames.
+	const Point3D<float> goal(500, 1300, 0);
+	ASSERT_NE(nullptr, hero->GetController());
+	hero->GetController()->MoveTo(goal);
 	const zad::s32 before = app.m_frameCount;
-	for (int i = 0; i < 1000; ++i)
+	for (int i = 0; i < 100; ++i)
+		app.Update();
+	EXPECT_LT((hero->GetPosition() - goal).length(), 100.0f);
+	for (int i = 100; i < 1000; ++i)
 		app.Update();
 	EXPECT_EQ(before + 1000, app.m_frameCount);
 	EXPECT_EQ(level, Application::GetCurrentLevel());

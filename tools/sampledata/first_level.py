@@ -9,8 +9,8 @@ DESIGN_FOLDER is a folder written by tools/designdata/write_design_data.py (its 
 gives the rows of each dictionary table). OUT receives, laid out like the executable's folder
 below "data":
     3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict, EffectDict, ProjectileDict and
-                                GameObjectDict (a character body under "root_character", with
-                                the clips "Idle" and "Run" built in), one animation library per
+                                GameObjectDict (a character body under "root_character"), one
+                                animation library per
                                 row of AnimDict (a clip "clip" with an "attack_mainhand" event)
     3D/camera/CameraTests.bdae  the level camera: node "PlayerCamera_Default" and clip "Idle"
     3D/level/first_floor.bdae   the walkable ground: one textured 2000 x 2000 square
@@ -113,8 +113,9 @@ def box_mesh(s, name, hx, hy, h, texture):
 
 
 def character(row):
-    """A standing body under "root_character" (its look by MODEL_LOOKS), with a head marker;
-    its built-in clips "Idle" and "Run" bob the body."""
+    """A standing body under "root_character" (its look by MODEL_LOOKS), with a head marker.
+    It has no clip of its own: its animations are the AnimDict libraries the tables name, and
+    a built-in animator would stand before theirs on the node."""
     texture, (hx, hy, height) = MODEL_LOOKS[row % len(MODEL_LOOKS)]
     s = bdae.Scene()
     body = box_mesh(s, "body", hx, hy, height, texture)
@@ -122,10 +123,6 @@ def character(row):
         bdae.Node("root_character", children=[bdae.Node("body-node", name="body", instances=[body])]),
         bdae.Node("head-node", name="head", position=(0, 0, height + 10)),
     ])])
-    s.animation("bob", target="body-node", type=bdae.POSITION, times=[0, 400, 800],
-                values=[(0, 0, 0), (0, 0, 6), (0, 0, 0)])
-    s.clip("Idle", 0, 800)
-    s.clip("Run", 0, 400)
     return s
 
 

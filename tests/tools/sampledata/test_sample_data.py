@@ -255,11 +255,12 @@ class FirstLevel(unittest.TestCase):
                                       check=True).stdout.split()
                 self.assertGreaterEqual(int(size[0]), 32, picture)
 
-    def test_the_characters_have_a_body_and_the_clips_the_game_plays(self):
+    def test_the_characters_have_a_body_and_the_clips_the_animation_rows_name(self):
         import bdae
         with open(os.path.join(self.data, "3D", "ModelDict", "modeldict_000.bdae"), "rb") as f:
             read = bdae.read(f.read())
-        self.assertEqual({"Idle", "Run"}, {c["name"] if isinstance(c, dict) else c[0] for c in read["clips"]})
+        # No clip of its own: a built-in animator would stand before the libraries' one.
+        self.assertEqual([], read["clips"])
         names = []
 
         def walk(node):
@@ -269,6 +270,22 @@ class FirstLevel(unittest.TestCase):
         for node in read["nodes"]:
             walk(node)
         self.assertIn("root_character", names)
+        self.assertIn("body-node", names)
+        scope = {}
+        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
+        with open(rows) as f:
+            exec(compile(f.read(), rows, "exec"), scope)
+        for row, (name, length, events) in enumerate(scope["CLIPS"]):
+            with open(os.path.join(self.data, "3D", "AnimDict", "animdict_%03d.bdae" % row), "rb") as f:
+                library = bdae.read(f.read())
+            self.assertEqual(1, len(library["clips"]), name)
+            clip = library["clips"][0]
+            self.assertEqual(("clip", 0, length), (clip["name"], clip["start"], clip["end"]), name)
+            self.assertEqual({"body-node"}, {c["target"] for a in library["animations"] for c in a["channels"]})
+            self.assertEqual(sorted(events), sorted((key["time"], n) for key in library["events"]
+                                                    for n in key["names"]), name)
+        # The melee combo lands three blows.
+        self.assertEqual(3, sum(1 for _, _, events in scope["CLIPS"] for _, e in events if e == "attack_mainhand"))
 
     def test_the_level_holds_a_player_monsters_props_and_an_exit(self):
         kinds = [o.get("gametype") for o in self.level]

@@ -15,8 +15,14 @@ HEROES, MONSTERS, VILLAGERS = 1, 2, 3
 AI_HERO, AI_GRUNT, AI_BRUTE, AI_BOSS, AI_FAERY, AI_GIVER = 0, 1, 2, 3, 4, 5
 
 
+# Sounds rows: the combat theme ("DavodiBarracksMusic", synthesised by the sample keeper).
+COMBAT_THEME = 4
+
+
 def ai(script, walk, attack_delay, reach, sight, flags=0, body=30.0):
-    return {"attackAnimSpeed": 1.0, "attackDelay": attack_delay, "externalScript": "", "flags": flags,
+    music = COMBAT_THEME if script == "__monster__" else -1
+    return {"attackAnimSpeed": 1.0, "attackDelay": attack_delay, "combatBeat": -1, "combatMusic": music,
+            "externalScript": "", "flags": flags,
             "interactionRange": 40.0, "homeRadius": 700.0, "maxAttackRange": reach, "bodyRadius": body,
             "minAttackRange": 0.0, "behaviourScript": script, "attachedEffect": -1, "killTrophy": -1,
             "sightRadius": sight, "walkAnimSpeed": 1.0, "walkSpeed": walk}

@@ -6,6 +6,7 @@ makes, read back with netpbm's tgatoppm as an independent reader.
 """
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -66,7 +67,7 @@ class SampleFolder(Folder):
         self.assertEqual((0, "", ""), (second.returncode, second.stdout, second.stderr))
         self.assertEqual(stamp, os.stat(os.path.join(self.data, "menus/quillfen.tga")).st_mtime_ns)
 
-    def test_every_sound_the_tables_name_is_a_short_silence(self):
+    def test_every_sound_the_tables_name_is_synthesised(self):
         if not shutil.which("soxi") or not shutil.which("sox"):
             self.skipTest("sox is not installed")
         self.assertEqual(0, keep(self.data).returncode)
@@ -76,14 +77,23 @@ class SampleFolder(Folder):
         sounds = sorted(os.listdir(os.path.join(self.data, "sounds", "sfx")))
         # The game asks for the tables' names in lower case.
         self.assertEqual(["sound_%04d.wav" % row for row in range(rows[0])], sounds)
-        for name in sounds[:3] + sounds[-1:]:
+        # Rows 3 and 4 are "TitleMusic" and "DavodiBarracksMusic" (the combat theme): tunes;
+        # the others are short effects. None is silent.
+        for row, name in enumerate(sounds):
             path = os.path.join(self.data, "sounds", "sfx", name)
             info = subprocess.run(["soxi", path], stdout=subprocess.PIPE, universal_newlines=True, check=True).stdout
             self.assertIn("Sample Rate    : 22050", info)
             self.assertIn("Channels       : 1", info)
-            self.assertIn("5512 samples", info)
+            self.assertIn("Precision      : 16-bit", info)
+            seconds = float(subprocess.run(["soxi", "-D", path], stdout=subprocess.PIPE, universal_newlines=True,
+                                           check=True).stdout)
+            if row in (3, 4):
+                self.assertGreater(seconds, 4.0, name)
+            elif row != 0:
+                self.assertLess(seconds, 0.5, name)
             stat = subprocess.run(["sox", path, "-n", "stat"], stderr=subprocess.PIPE, universal_newlines=True).stderr
-            self.assertRegex(stat, r"Maximum amplitude:\s+0\.0+\n")
+            peak = float(re.search(r"Maximum amplitude:\s+([0-9.]+)", stat).group(1))
+            self.assertGreater(peak, 0.05, name)
 
     def test_missing_or_changed_files_remake_only_their_part(self):
         self.assertEqual(0, keep(self.data).returncode)

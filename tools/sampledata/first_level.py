@@ -142,6 +142,23 @@ def designed_rows():
     return scope
 
 
+def door():
+    """The gate: a slab a tile wide that sinks into the ground. Built-in clips "IdleClosed",
+    "Open", "IdleOpened" and "Close", as the door plays them; the door is open or closed when
+    its clip raises "opened" or "closed"."""
+    s = bdae.Scene()
+    slab = box_mesh(s, "slab", pathfind.TILE / 2, 20, 250, "first_wall.png")
+    s.visual_scene("scene", [bdae.Node("gate", children=[bdae.Node("slab-node", name="slab", instances=[slab])])])
+    s.animation("sink", target="slab-node", type=bdae.POSITION, times=[0, 100, 700, 800, 1400],
+                values=[(0, 0, 0), (0, 0, 0), (0, 0, -260), (0, 0, -260), (0, 0, 0)])
+    s.clip("IdleClosed", 0, 100)
+    s.clip("Open", 100, 700)
+    s.clip("IdleOpened", 700, 800)
+    s.clip("Close", 800, 1400)
+    s.events([(690, ["opened"]), (1390, ["closed"])])
+    return s
+
+
 def animation_library(row, clips):
     """The clip of an AnimDict row: its length and events from the designed clips (rows past
     them are spare half-second sways). The body moves with the clip so that it shows."""
@@ -227,6 +244,9 @@ def level_xml():
         'dimensions="100, 100, 100"/>\n',
         '  <Object gametype="Door" name="Gate01" data="Doors_0000" opened="0" position="%g, %g, 0" '
         'dimensions="200, 60, 250"/>\n' % GATE_AT,
+        # Stepping before the gate runs "OpenGate".
+        '  <Object gametype="TriggerZone" name="GateTrigger" script="OpenGate" position="%g, %g, 0" '
+        'dimensions="200, 200, 200"/>\n' % (GATE_AT[0] - pathfind.TILE, GATE_AT[1]),
         '  <Object gametype="TriggerZoneExitLevel" name="ExitZone" levelID="1" entrypointID="0" '
         'position="1700, 1700, 0" dimensions="200, 200, 200"/>\n',
     ]
@@ -282,9 +302,11 @@ def main(argv):
     clips = designed_rows()["CLIPS"]
     for row in range(rows.get("AnimDict", 0)):
         write("3D/AnimDict/animdict_%03d.bdae" % row, animation_library(row, clips).to_bytes())
+    door_row = designed_rows()["DOOR_MODEL"]
     for table in ("EffectDict", "ProjectileDict", "GameObjectDict"):
         for row in range(rows.get(table, 0)):
-            write("3D/%s/%s_%03d.bdae" % (table, table.lower(), row), prop(row, "first_prop.png").to_bytes())
+            scene = door() if (table, row) == ("GameObjectDict", door_row) else prop(row, "first_prop.png")
+            write("3D/%s/%s_%03d.bdae" % (table, table.lower(), row), scene.to_bytes())
     write("3D/camera/CameraTests.bdae", camera().to_bytes())
     write("3D/level/first_floor.bdae", ground().to_bytes())
     write("3D/level/first_wall.bdae", wall().to_bytes())
@@ -294,7 +316,7 @@ def main(argv):
     for folder, names in (("level", ["first_ground.png", "first_wall.png"]),
                           ("ModelDict", sorted({look[0] for look in MODEL_LOOKS})),
                           ("EffectDict", ["first_prop.png"]), ("ProjectileDict", ["first_prop.png"]),
-                          ("GameObjectDict", ["first_prop.png"])):
+                          ("GameObjectDict", ["first_prop.png", "first_wall.png"])):
         for name in names:
             with open(os.path.join(textures, name), "rb") as f:
                 write("3D/%s/%s" % (folder, name), f.read())

@@ -86,9 +86,14 @@ def char_anims(attack):
 
 ANIM_HERO, ANIM_MONSTER = 0, 1
 
+# The gate's model: a GameObjectDict row that first_level.py writes as a sinking slab with the
+# door's clips; it opens and closes with the swing sound (Sounds row 6).
+DOOR_MODEL = 2
+
 DESIGNED = {
     "AnimTable": {row: animation_row(loop, clips, mode) for row, (_, loop, clips, mode) in enumerate(ANIMATIONS)},
     "CharAnimTable": {ANIM_HERO: char_anims("combo"), ANIM_MONSTER: char_anims("strike")},
+    "Doors": {0: {"model": DOOR_MODEL, "openSound": 6, "closeSound": 6}},
     "AIFactionTable": {
         "*": {"relations": []},
         HEROES: {"relations": [[HEROES, 1], [MONSTERS, -1], [VILLAGERS, 1]]},

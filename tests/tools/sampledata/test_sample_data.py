@@ -297,6 +297,20 @@ class FirstLevel(unittest.TestCase):
         # The melee combo lands three blows.
         self.assertEqual(3, sum(1 for _, _, events in scope["CLIPS"] for _, e in events if e == "attack_mainhand"))
 
+    def test_the_gate_sinks_with_the_clips_and_events_a_door_plays(self):
+        import bdae
+        gate = next(o for o in self.level if o.get("name") == "Gate01")
+        self.assertEqual("0", gate.get("opened"))
+        with open(os.path.join(self.data, "3D", "GameObjectDict", "gameobjectdict_002.bdae"), "rb") as f:
+            read = bdae.read(f.read())
+        clips = {c["name"]: (c["start"], c["end"]) for c in read["clips"]}
+        self.assertEqual({"IdleClosed", "Open", "IdleOpened", "Close"}, set(clips))
+        events = {n: key["time"] for key in read["events"] for n in key["names"]}
+        self.assertTrue(clips["Open"][0] < events["opened"] <= clips["Open"][1])
+        self.assertTrue(clips["Close"][0] < events["closed"] <= clips["Close"][1])
+        trigger = next(o for o in self.level if o.get("gametype") == "TriggerZone")
+        self.assertEqual("OpenGate", trigger.get("script"))
+
     def test_the_level_holds_a_player_monsters_props_and_an_exit(self):
         kinds = [o.get("gametype") for o in self.level]
         for kind in ("Floor", "Player", "SpawnPoint", "OpenableContainer", "Door", "TriggerTrap",

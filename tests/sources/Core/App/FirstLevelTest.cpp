@@ -6,6 +6,7 @@
 #include "ApplicationLevelHost.h"
 #include "CZadDeviceSDL.h"
 #include "Controller.h"
+#include "Door.h"
 #include "Character.h"
 #include "GameStates.h"
 #include "ILogger.h"
@@ -252,7 +253,17 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	for (int i = 0; i < 100; ++i)
 		app.Update();
 	EXPECT_LT((hero->GetPosition() - goal).length(), 100.0f);
-	for (int i = 100; i < 1000; ++i)
+	// Stepping before the locked gate runs its script: the gate opens and the level notes it.
+	Door* gate = dynamic_cast<Door*>(app.m_objectManager->GetObjectByName("Gate01", false).GetObject());
+	ASSERT_NE(nullptr, gate);
+	EXPECT_FALSE(gate->IsOpened());
+	EXPECT_EQ(0, level->getLevelState(1));
+	hero->GetController()->MoveTo(Point3D<float>(900, 1100, 0));
+	for (int i = 100; i < 200; ++i)
+		app.Update();
+	EXPECT_TRUE(gate->IsOpened());
+	EXPECT_EQ(1, level->getLevelState(1));
+	for (int i = 200; i < 1000; ++i)
 		app.Update();
 	EXPECT_EQ(before + 1000, app.m_frameCount);
 	EXPECT_EQ(level, Application::GetCurrentLevel());

@@ -8,19 +8,25 @@ and tools/levelscripts (compiled level scripts); its textures are drawn with Ima
 DESIGN_FOLDER is a folder written by tools/designdata/write_design_data.py (its manifest.txt
 gives the rows of each dictionary table). OUT receives, laid out like the executable's folder
 below "data":
-    3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict, EffectDict, ProjectileDict and
-                                GameObjectDict (a character body under "root_character"), one
-                                animation library per
-                                row of AnimDict (a clip "clip" with an "attack_mainhand" event)
+    3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict (the hero classes and monster
+                                kinds: a body under "root_character"), EffectDict,
+                                ProjectileDict and GameObjectDict (props; the gate's row a
+                                sinking slab with the door's clips), and one animation library
+                                per row of AnimDict (a clip "clip": idle, run, three attacks
+                                raising "attack_mainhand", hit, death ... as first_level_rows.py
+                                names them)
     3D/camera/CameraTests.bdae  the level camera: node "PlayerCamera_Default" and clip "Idle"
     3D/level/first_floor.bdae   the walkable ground: one textured 2000 x 2000 square
-    3D/level/first_wall.bdae    a wall block, used by the collision map's boxes
+    3D/level/first_wall.bdae    a wall block, the inner walls' look (the colmap's boxes stop bodies)
     3D/<folder>/first_*.png      the textures, drawn with ImageMagick beside the scenes that
                                 name them (the engine looks them up in the scene's folder)
-    scene/001_FIRST_gvmerge.xml the level: floor, player, monsters, decor
-    scene_colmaps/001_FIRST.colmap   the walls around the ground as collision boxes
+    scene/001_FIRST_gvmerge.xml the level: floor, room, player and entry point, monsters and a
+                                boss, chest, brazier, trap, the locked gate and its trigger,
+                                the exit zone, inner walls
+    scene_colmaps/001_FIRST.colmap   the walls as collision boxes
     scene_paths/001_FIRST.pf         10 x 10 tiles of 200 units, the wall tiles obstructed
-    scripts/first_pyscripts.bin, first_pyscriptnames.bin   the level scripts ("Start")
+    scripts/first_pyscripts.bin, first_pyscriptnames.bin   the level scripts ("Start", and
+                                "OpenGate" that the gate's trigger runs)
 Everything is deterministic: the same design folder gives the same bytes.
 """
 import os

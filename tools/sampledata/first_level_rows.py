@@ -3,7 +3,8 @@
 #
 # Character values that the game reads as 24.8 fixed point are written as n * FIXED.
 # Walk speeds drive the characters' bodies in physics units per second (100 game units each).
-# Bodies are a navigation tile (200 units) across, so melee reaches past 200.
+# Bodies are a navigation tile (200 units) across, so two characters' centres stay about 200
+# apart: the AI's melee reach (the sum of both body radii) must pass that.
 FIXED = 256
 
 # Factions: 1 heroes, 2 monsters, 3 villagers. Heroes and monsters are enemies both ways;
@@ -19,7 +20,7 @@ AI_HERO, AI_GRUNT, AI_BRUTE, AI_BOSS, AI_FAERY, AI_GIVER = 0, 1, 2, 3, 4, 5
 COMBAT_THEME = 4
 
 
-def ai(script, walk, attack_delay, reach, sight, flags=0, body=30.0):
+def ai(script, walk, attack_delay, reach, sight, flags=0, body=120.0):
     music = COMBAT_THEME if script == "__monster__" else -1
     return {"attackAnimSpeed": 1.0, "attackDelay": attack_delay, "combatBeat": -1, "combatMusic": music,
             "externalScript": "", "flags": flags,
@@ -104,9 +105,9 @@ DESIGNED = {
         "*": {"walkSpeed": 2.0, "externalScript": "", "attachedEffect": -1},
         AI_HERO: ai("__player__", 3.0, 300, 260.0, 700.0),
         AI_GRUNT: ai("__monster__", 1.6, 900, 240.0, 500.0),
-        AI_BRUTE: ai("__monster__", 1.2, 1200, 250.0, 450.0, body=40.0),
-        AI_BOSS: ai("__monster__", 1.4, 1000, 280.0, 600.0, flags=2, body=50.0),
-        AI_FAERY: ai("__faery__", 3.5, 800, 300.0, 600.0, body=10.0),
+        AI_BRUTE: ai("__monster__", 1.2, 1200, 250.0, 450.0, body=130.0),
+        AI_BOSS: ai("__monster__", 1.4, 1000, 280.0, 600.0, flags=2, body=150.0),
+        AI_FAERY: ai("__faery__", 3.5, 800, 300.0, 600.0, body=40.0),
         AI_GIVER: ai("__npc__", 1.0, 1000, 60.0, 300.0),
     },
     # Rows 2-4 are the three hero classes (knight, rogue, mage), 5 the grunt ("Minion"),

@@ -34,17 +34,22 @@ const char* const k_level = "001_FIRST_gvmerge.xml";
 const double k_stepBudgetMs = 40.0;
 
 //! Every engine log line at or above the level the engine asks for, every printed line, and
-//! what the game's layers write to the error stream (shown again when the recorder ends).
+//! what the game's layers write to the error stream (shown again when the recorder ends). The
+//! error stream goes to the named file meanwhile: should the process die, a sanitizer's report
+//! is found there.
 class LogRecorder : public zad::ILogger
 {
 public:
-	LogRecorder() : m_previous(zad::os::Printer::Logger), m_previousOutput(zad::os::Printer::getOutput())
+	explicit LogRecorder(const std::string& errorFile)
+		: m_previous(zad::os::Printer::Logger), m_previousOutput(zad::os::Printer::getOutput())
 	{
 		m_printed = std::tmpfile();
 		zad::os::Printer::Logger = this;
 		if (m_printed)
 			zad::os::Printer::setOutput(m_printed);
-		m_errors = std::tmpfile();
+		std::printf("[first level] the error stream goes to %s while the level runs\n", errorFile.c_str());
+		std::fflush(stdout);
+		m_errors = std::fopen(errorFile.c_str(), "w+");
 		std::fflush(stderr);
 		m_savedError = m_errors ? dup(2) : -1;
 		if (m_savedError >= 0)
@@ -159,6 +164,25 @@ protected:
 		unsetenv("LC_ALL");
 	}
 
+	//! Asks for the first level and runs frames until it is the running, loaded level.
+	Level* loadFirstLevel(Application& app, int* framesTaken = nullptr)
+	{
+		app.LoadLevel(k_level, 0);
+		int frames = 0;
+		for (; !isLoaded() && frames < 2000; ++frames)
+			app.Update();
+		if (framesTaken)
+			*framesTaken = frames;
+		return isLoaded() ? Application::GetCurrentLevel() : nullptr;
+	}
+	static bool isLoaded()
+	{
+		Level* level = Application::GetCurrentLevel();
+		return GSLevel::s_gsLevel.m_phase == 4 && level && level->GetState() == Level::k_loaded;
+	}
+
+	std::string errorFile() const { return folder.data() + "/error-stream.txt"; }
+
 	bool startUp(Application& app)
 	{
 		app.SetClock(&clock);
@@ -182,7 +206,7 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 {
 	Application app;
 	ASSERT_TRUE(startUp(app));
-	LogRecorder log;
+	LogRecorder log(errorFile());
 	ApplicationLevelHost* host = GetApplicationLevelHost(nullptr);
 
 	app.LoadLevel(k_level, 0);
@@ -192,7 +216,7 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	std::map<int, double> longest;
 	std::map<int, double> longestWall;
 	int frames = 0;
-	while (GSLevel::s_gsLevel.m_phase != 4 && frames < 2000)
+	while (!isLoaded() && frames < 2000)
 	{
 		Level* level = Application::GetCurrentLevel();
 		const int step = level ? level->GetState() : -1;
@@ -204,7 +228,7 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 		longestWall[step] = std::max(longestWall[step], wall);
 		++frames;
 	}
-	ASSERT_EQ(4, GSLevel::s_gsLevel.m_phase) << "the level did not load in " << frames << " frames";
+	ASSERT_TRUE(isLoaded()) << "the level did not load in " << frames << " frames";
 	EXPECT_EQ(100, host->GetLoadingPercentage());
 	std::string times;
 	double worst = 0;
@@ -284,3 +308,49 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	app.Quit();
 }
 
+
+TEST_F(FirstLevelTest, TheHeroWalksToAGruntAndKillsItThroughTheController)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	LogRecorder log(errorFile());
+	Level* level = loadFirstLevel(app);
+	ASSERT_NE(nullptr, level) << "the level did not load";
+	Character* hero = level->GetPlayer();
+	ASSERT_NE(nullptr, hero);
+	ASSERT_NE(nullptr, hero->GetController());
+	Character* grunt = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName("Monster01", false).GetObject());
+	ASSERT_NE(nullptr, grunt);
+	const int heroHp = hero->GetHP();
+
+	// As a player would: walk up to the grunt, then attack it until it falls.
+	int frame = 0;
+	for (; frame < 750 && !grunt->IsDead(); ++frame)
+	{
+		if (frame % 10 == 0)
+		{
+			const float distance = (hero->GetPosition() - grunt->GetPosition()).length();
+			if (!hero->AI_CanAttack(grunt) && distance > 150)
+				hero->GetController()->MoveTo(grunt);
+			else if (!hero->SM_IsAttacking())
+			{
+				hero->GetController()->Stop();
+				hero->GetController()->Attack(grunt);
+			}
+		}
+		app.Update();
+	}
+	EXPECT_TRUE(grunt->IsDead()) << "after " << frame << " frames the grunt has " << grunt->GetHP() << " hit points";
+	EXPECT_EQ(0, grunt->GetHP());
+	EXPECT_FALSE(hero->IsDead());
+	EXPECT_LE(hero->GetHP(), heroHp);
+	// The fight is over: a few more frames take the grunt through its death.
+	for (int i = 0; i < 50; ++i)
+		app.Update();
+	EXPECT_EQ(level, Application::GetCurrentLevel());
+	EXPECT_EQ("", joined(log.complaints()));
+	app.GoToMainMenu();
+	app.Update();
+	app.Update();
+	app.Quit();
+}

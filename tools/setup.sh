@@ -8,7 +8,7 @@ game_packages=(
   cmake g++ make pkg-config python3
   zlib1g-dev libpng-dev libfreetype-dev libtinyxml-dev libopenal-dev libbox2d-dev libsdl1.2-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  imagemagick netpbm fonts-dejavu-core
+  imagemagick netpbm fonts-dejavu-core sox
   fonts-komatuna fonts-liberation2
 )
 
@@ -16,7 +16,7 @@ game_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   clang libclang-rt-14-dev ccache
-  xvfb zip unzip libxml2-utils sox libsox-fmt-all assimp-utils librsvg2-bin
+  xvfb zip unzip libxml2-utils libsox-fmt-all assimp-utils librsvg2-bin
   python3-numpy python3-networkx python3-fonttools python3-yaswfp admesh python3-stl
   python3-collada opencollada-tools ogre-1.12-tools chromium mm3d openarena-085-data openctm-tools
   glmark2-data dos2unix python3-tinyobjloader

@@ -3,7 +3,12 @@
 PyData/, the character property names file, and the text sheets of every pack under
 text/ (file names as the languages table gives them).
 
-    write_design_data.py --out DIR [--scale test|bench] [--seed N]
+    write_design_data.py --out DIR [--scale test|bench] [--seed N] [--rows FILE]
+
+--rows FILE names a Python file of designed rows laid over the generated ones (the sample
+data's level uses it): DESIGNED = {table: {row: {field: value}}}, where row "*" applies to every
+row first; the field "properties" of CharacterTable takes {property name: value}. Every other
+value is generated as without the file, from the same random sequence.
 
 Row references always name existing rows, every fallback row the game relies on exists,
 and the names files hold one name per row. DIR/manifest.txt lists what was written:
@@ -55,8 +60,9 @@ FIXED_NAMES = {
 
 
 class Writer:
-    def __init__(self, scale, seed):
+    def __init__(self, scale, seed, designed=None):
         self.rnd = random.Random(seed)
+        self.designed = designed or {}
         self.scale = scale
         self.rows = {t[0]: ROWS[scale].get(t[0], DEFAULT_ROWS) for t in TABLES}
         self.strings = SHEET_STRINGS[scale]
@@ -163,11 +169,27 @@ class Writer:
         out = [struct.pack("<I", self.rows[table])]
         for row in range(self.rows[table]):
             values = [self.field_value(f, table, row) for f in fields]
+            self.lay_designed(table, row, fields, values)
             out.extend(self.encode(f.kind, v) for f, v in zip(fields, values))
             if row == self.rows[table] // 2:
                 self.samples.append("row %s %d\t%s" % (table, row, "\t".join(
                     "%s=%s" % (f.name, self.summary(f.kind, v)) for f, v in zip(fields, values))))
         return b"".join(out)
+
+    def lay_designed(self, table, row, fields, values):
+        """Replaces generated values by the designed ones of the row (after those of "*")."""
+        rows = self.designed.get(table, {})
+        for key in ("*", row):
+            for name, value in rows.get(key, {}).items():
+                index = next((i for i, f in enumerate(fields) if f.name == name), None)
+                if index is None:
+                    raise ValueError("%s has no field %s" % (table, name))
+                if name == "properties":
+                    values[index] = list(values[index])
+                    for prop, v in value.items():
+                        values[index][PROPERTY_NAMES.index(prop)] = v
+                else:
+                    values[index] = value
 
     def names_block(self, table):
         out = [struct.pack("<I", self.rows[table])]
@@ -240,8 +262,15 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--scale", choices=sorted(ROWS), default="test")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--rows", help="a Python file defining DESIGNED rows")
     args = ap.parse_args()
-    Writer(args.scale, args.seed).write(args.out)
+    designed = {}
+    if args.rows:
+        scope = {}
+        with open(args.rows, encoding="utf-8") as f:
+            exec(compile(f.read(), args.rows, "exec"), scope)
+        designed = scope["DESIGNED"]
+    Writer(args.scale, args.seed, designed).write(args.out)
 
 
 if __name__ == "__main__":

@@ -5,12 +5,18 @@
 
 The sample is made of three parts, each by its own generator:
     pictures  tools/sampledata/make_startup_pictures.sh   (the start-up pictures)
-    design    tools/designdata/write_design_data.py --scale test   (the design tables and texts)
-    sounds    a quarter of a second of silence (16-bit PCM WAVE, 22050 Hz, mono) for every
-              sound the design tables name, under sounds/ in lower case as the game asks
+    design    tools/designdata/write_design_data.py --scale test   (the design tables and texts),
+              with the first level's rows (tools/sampledata/first_level_rows.py) laid over them
+    sounds    a sound synthesised with sox (16-bit PCM WAVE, 22050 Hz, mono) for every sound the
+              design tables name, under sounds/ in lower case as the game asks: the music rows
+              ("TitleMusic", and "DavodiBarracksMusic" as the combat theme) play a tune, the
+              others a blow, a swing, a pick-up or a click
     fonts     "Komatuna P.ttf" from fonts-komatuna and the bitmap font "menus/SCT_Font_3.fnt"
     menus     the three menu movies "menus/ZRMenus_JP.swf", "menus/ZRMenus2_JP.swf" and
               "menus/ZRHUD_JP.swf", written and linted by tools/swfgen/menus
+    level     tools/sampledata/first_level.py over the design tables: the first level
+              ("scene/001_FIRST_gvmerge.xml"), its collision map, navigation, scripts, and a
+              scene or animation library for every row of the dictionary tables
 DATA_FOLDER/sample-manifest.txt records what was made:
     recipe <part> <sha256 of the part's generator files>
     file <part> <sha256> <bytes> <path below DATA_FOLDER>
@@ -29,7 +35,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import wave
 
 sys.dont_write_bytecode = True
 
@@ -39,8 +44,12 @@ MANIFEST = "sample-manifest.txt"
 DESIGN_WRITER = os.path.join(ROOT, "tools/designdata/write_design_data.py")
 
 
+DESIGNED_ROWS = os.path.join(ROOT, "tools/sampledata/first_level_rows.py")
+
+
 def design_command(out):
-    return [sys.executable, DESIGN_WRITER, "--out", out, "--scale", "test"]
+    """The design writer at test scale with the first level's designed rows laid over it."""
+    return [sys.executable, DESIGN_WRITER, "--out", out, "--scale", "test", "--rows", DESIGNED_ROWS]
 
 
 def sound_names(design):
@@ -62,17 +71,61 @@ def sound_names(design):
     return [rule[1].format(row=row) for row in range(rows)]
 
 
+# Sounds are synthesised with sox (16-bit PCM WAVE, 22050 Hz, mono, the format the game
+# decodes); "-R" keeps its noise repeatable, so the bytes are the same on every run.
+SOX = ["sox", "-R", "-n", "-r", "22050", "-c", "1", "-b", "16"]
+# Themes: (note, beats) with a beat of 0.25 s; the music rows of the tables by name.
+THEMES = {
+    "TitleMusic": [("A3", 2), ("C4", 1), ("E4", 1), ("A4", 2), ("G4", 1), ("E4", 1), ("D4", 2), ("E4", 2),
+                   ("C4", 2), ("D4", 1), ("E4", 1), ("A3", 4)],
+    "DavodiBarracksMusic": [("E3", 1), ("E3", 1), ("G3", 1), ("E3", 1), ("A3", 1), ("E3", 1), ("B3", 1),
+                            ("A3", 1)] * 3,
+}
+# Effects by the row's place: a blow, a swing, a pick-up, a click.
+EFFECTS = [
+    ["synth", "0.18", "brownnoise", "lowpass", "900", "fade", "0", "0.18", "0.14", "gain", "-3"],
+    ["synth", "0.3", "pinknoise", "bandpass", "1500", "600", "fade", "0.05", "0.3", "0.2", "gain", "-6"],
+    ["synth", "0.12", "sine", "880", "synth", "0.12", "sine", "amod", "6", "fade", "0", "0.12", "0.05"],
+    ["synth", "0.05", "square", "1200", "fade", "0", "0.05", "0.03", "gain", "-12"],
+]
+LOSE = [("E4", 2), ("D4", 2), ("C4", 2), ("A3", 4)]
+
+
+def sound_rows(design):
+    """The Sounds rows' (file name, row name) pairs of a design folder; the row names are the
+    writer's own (they depend on no random draw)."""
+    sys.path.insert(0, os.path.dirname(DESIGN_WRITER))
+    import write_design_data  # noqa: E402 (the design writer itself)
+    files = sound_names(design)
+    names = write_design_data.Writer("test", 1).names("Sounds")
+    return [(f, names[i] if i < len(names) else "") for i, f in enumerate(files)]
+
+
+def play_notes(notes, path, scratch, voice="pluck"):
+    parts = []
+    for i, (note, beats) in enumerate(notes):
+        part = os.path.join(scratch, "note%03d.wav" % i)
+        subprocess.run(SOX + [part, "synth", "%g" % (0.25 * beats), voice, note, "fade", "0", "%g" % (0.25 * beats),
+                              "0.05", "gain", "-4"], check=True)
+        parts.append(part)
+    subprocess.run(["sox"] + parts + [path], check=True)
+
+
 def make_sounds(out):
     design = out + "-design"
     subprocess.run(design_command(design), check=True, stdout=subprocess.DEVNULL)
-    for name in sound_names(design):
+    scratch = out + "-notes"
+    os.makedirs(scratch, exist_ok=True)
+    for row, (name, row_name) in enumerate(sound_rows(design)):
         path = os.path.join(out, "sounds", name.lower())
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with wave.open(path, "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(22050)
-            w.writeframes(b"\0\0" * (22050 // 4))
+        if row_name in THEMES:
+            play_notes(THEMES[row_name], path, scratch)
+        elif row_name == "Lose":
+            play_notes(LOSE, path, scratch, voice="sine")
+        else:
+            subprocess.run(SOX + [path] + EFFECTS[row % len(EFFECTS)], check=True)
+    shutil.rmtree(scratch)
 
 
 def make_fonts(out):
@@ -99,6 +152,12 @@ MENU_SOURCES = sorted(os.path.relpath(p, ROOT) for p in
                       glob.glob(os.path.join(ROOT, "tools/swfgen/*.py"))
                       + glob.glob(os.path.join(ROOT, "tools/swfgen/menus/*.py")))
 
+def make_level(out):
+    design = out + "-design"
+    subprocess.run(design_command(design), check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools/sampledata/first_level.py"), out, design], check=True)
+
+
 PARTS = {
     "pictures": {
         "what": "the start-up pictures",
@@ -107,13 +166,14 @@ PARTS = {
     },
     "design": {
         "what": "the design tables",
-        "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py"],
+        "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
+                    "tools/sampledata/first_level_rows.py"],
         "command": design_command,
     },
     "sounds": {
-        "what": "the silent sounds",
+        "what": "the sounds",
         "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
-                    "tools/sampledata/sample_data.py"],
+                    "tools/sampledata/first_level_rows.py", "tools/sampledata/sample_data.py"],
         "make": make_sounds,
     },
     "fonts": {
@@ -125,6 +185,13 @@ PARTS = {
         "what": "the menu movies",
         "sources": ["tools/sampledata/sample_data.py"] + MENU_SOURCES,
         "make": make_menus,
+    },
+    "level": {
+        "what": "the first level",
+        "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
+                    "tools/sampledata/first_level_rows.py", "tools/sampledata/first_level.py",
+                    "tools/bdae/bdae.py", "tools/pathfind/pathfind.py", "tools/levelscripts/levelscripts.py"],
+        "make": make_level,
     },
 }
 

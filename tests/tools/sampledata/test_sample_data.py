@@ -6,6 +6,7 @@ makes, read back with netpbm's tgatoppm as an independent reader.
 """
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -68,7 +69,7 @@ class SampleFolder(Folder):
         self.assertEqual((0, "", ""), (second.returncode, second.stdout, second.stderr))
         self.assertEqual(stamp, os.stat(os.path.join(self.data, "menus/quillfen.tga")).st_mtime_ns)
 
-    def test_every_sound_the_tables_name_is_a_short_silence(self):
+    def test_every_sound_the_tables_name_is_synthesised(self):
         if not shutil.which("soxi") or not shutil.which("sox"):
             self.skipTest("sox is not installed")
         self.assertEqual(0, keep(self.data).returncode)
@@ -78,14 +79,23 @@ class SampleFolder(Folder):
         sounds = sorted(os.listdir(os.path.join(self.data, "sounds", "sfx")))
         # The game asks for the tables' names in lower case.
         self.assertEqual(["sound_%04d.wav" % row for row in range(rows[0])], sounds)
-        for name in sounds[:3] + sounds[-1:]:
+        # Rows 3 and 4 are "TitleMusic" and "DavodiBarracksMusic" (the combat theme): tunes;
+        # the others are short effects. None is silent.
+        for row, name in enumerate(sounds):
             path = os.path.join(self.data, "sounds", "sfx", name)
             info = subprocess.run(["soxi", path], stdout=subprocess.PIPE, universal_newlines=True, check=True).stdout
             self.assertIn("Sample Rate    : 22050", info)
             self.assertIn("Channels       : 1", info)
-            self.assertIn("5512 samples", info)
+            self.assertIn("Precision      : 16-bit", info)
+            seconds = float(subprocess.run(["soxi", "-D", path], stdout=subprocess.PIPE, universal_newlines=True,
+                                           check=True).stdout)
+            if row in (3, 4):
+                self.assertGreater(seconds, 4.0, name)
+            elif row != 0:
+                self.assertLess(seconds, 0.5, name)
             stat = subprocess.run(["sox", path, "-n", "stat"], stderr=subprocess.PIPE, universal_newlines=True).stderr
-            self.assertRegex(stat, r"Maximum amplitude:\s+0\.0+\n")
+            peak = float(re.search(r"Maximum amplitude:\s+([0-9.]+)", stat).group(1))
+            self.assertGreater(peak, 0.05, name)
 
     def test_missing_or_changed_files_remake_only_their_part(self):
         self.assertEqual(0, keep(self.data).returncode)
@@ -211,6 +221,152 @@ class StartupPictures(Folder):
         for k in range(13):
             left, top = 346 + 32 * (k % 4), CELL_TOPS[k // 4]
             self.assertTrue((splash[top:top + 30, left:left + 30] == [0, 20 * k + 10, 0]).all(), k)
+
+
+class FirstLevel(unittest.TestCase):
+    """The first level as the keeper makes it, read back with the tools' own readers
+    (tools/bdae, tools/pathfind, tools/levelscripts), xmllint and ImageMagick's identify."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.data = os.path.join(WORK, "firstlevel", "data")
+        shutil.rmtree(os.path.dirname(cls.data), ignore_errors=True)
+        run = keep(cls.data)
+        if run.returncode != 0:
+            raise AssertionError(run.stderr)
+        for tool in ("bdae", "pathfind", "levelscripts"):
+            sys.path.insert(0, os.path.join(ROOT, "tools", tool))
+        import xml.etree.ElementTree as ElementTree
+        cls.level = ElementTree.parse(os.path.join(cls.data, "scene", "001_FIRST_gvmerge.xml")).getroot()
+        cls.colmap = ElementTree.parse(os.path.join(cls.data, "scene_colmaps", "001_FIRST.colmap")).getroot()
+
+    def path(self, game_path):
+        """A path the game names from its folder ("data/...") inside the sample folder."""
+        self.assertTrue(game_path.startswith("data/"), game_path)
+        return os.path.join(self.data, game_path[len("data/"):])
+
+    def test_the_level_and_its_map_are_well_formed_xml(self):
+        for rel in ("scene/001_FIRST_gvmerge.xml", "scene_colmaps/001_FIRST.colmap"):
+            run = subprocess.run(["xmllint", "--noout", os.path.join(self.data, rel)], stderr=subprocess.PIPE)
+            self.assertEqual(0, run.returncode, run.stderr)
+
+    def test_every_scene_the_level_names_exists_and_its_textures_lie_beside_it(self):
+        import bdae
+        scenes = {o.get("dae") for o in self.level if o.get("dae")}
+        scenes.add("data/3D/camera/CameraTests.bdae")
+        with open(os.path.join(self.data, "manifest.txt")) as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 4 and fields[0] == "table" and fields[1].endswith("Dict"):
+                    scenes.update("data/3D/%s/%s_%03d.bdae" % (fields[1], fields[1].lower(), row)
+                                  for row in range(int(fields[2])))
+        self.assertGreater(len(scenes), 30)
+        for scene in sorted(scenes):
+            with open(self.path(scene), "rb") as f:
+                read = bdae.read(f.read())
+            for image in read["images"]:
+                picture = os.path.join(os.path.dirname(self.path(scene)), image["file"])
+                size = subprocess.run(["identify", "-format", "%w %h", picture], stdout=subprocess.PIPE,
+                                      check=True).stdout.split()
+                self.assertGreaterEqual(int(size[0]), 32, picture)
+
+    def test_the_characters_have_a_body_and_the_clips_the_animation_rows_name(self):
+        import bdae
+        with open(os.path.join(self.data, "3D", "ModelDict", "modeldict_000.bdae"), "rb") as f:
+            read = bdae.read(f.read())
+        # No clip of its own: a built-in animator would stand before the libraries' one.
+        self.assertEqual([], read["clips"])
+        names = []
+
+        def walk(node):
+            names.append(node["id"])
+            for child in node["children"]:
+                walk(child)
+        for node in read["nodes"]:
+            walk(node)
+        self.assertIn("root_character", names)
+        self.assertIn("body-node", names)
+        scope = {}
+        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
+        with open(rows) as f:
+            exec(compile(f.read(), rows, "exec"), scope)
+        for row, (name, length, events) in enumerate(scope["CLIPS"]):
+            with open(os.path.join(self.data, "3D", "AnimDict", "animdict_%03d.bdae" % row), "rb") as f:
+                library = bdae.read(f.read())
+            self.assertEqual(1, len(library["clips"]), name)
+            clip = library["clips"][0]
+            self.assertEqual(("clip", 0, length), (clip["name"], clip["start"], clip["end"]), name)
+            self.assertEqual({"body-node"}, {c["target"] for a in library["animations"] for c in a["channels"]})
+            self.assertEqual(sorted(events), sorted((key["time"], n) for key in library["events"]
+                                                    for n in key["names"]), name)
+        # The melee combo lands three blows.
+        self.assertEqual(3, sum(1 for _, _, events in scope["CLIPS"] for _, e in events if e == "attack_mainhand"))
+
+    def test_the_gate_sinks_with_the_clips_and_events_a_door_plays(self):
+        import bdae
+        gate = next(o for o in self.level if o.get("name") == "Gate01")
+        self.assertEqual("0", gate.get("opened"))
+        with open(os.path.join(self.data, "3D", "GameObjectDict", "gameobjectdict_002.bdae"), "rb") as f:
+            read = bdae.read(f.read())
+        clips = {c["name"]: (c["start"], c["end"]) for c in read["clips"]}
+        self.assertEqual({"IdleClosed", "Open", "IdleOpened", "Close"}, set(clips))
+        events = {n: key["time"] for key in read["events"] for n in key["names"]}
+        self.assertTrue(clips["Open"][0] < events["opened"] <= clips["Open"][1])
+        self.assertTrue(clips["Close"][0] < events["closed"] <= clips["Close"][1])
+        trigger = next(o for o in self.level if o.get("gametype") == "TriggerZone")
+        self.assertEqual("OpenGate", trigger.get("script"))
+
+    def test_the_level_holds_a_player_monsters_props_and_an_exit(self):
+        kinds = [o.get("gametype") for o in self.level]
+        for kind in ("Floor", "Player", "SpawnPoint", "OpenableContainer", "Door", "TriggerTrap",
+                     "TriggerZoneExitLevel"):
+            self.assertIn(kind, kinds)
+        self.assertGreaterEqual(kinds.count("Character"), 2)
+        scripts = self.level.get("scriptFile").replace("\\", "/")
+        self.assertTrue(scripts.endswith(".pyscript"))
+        import levelscripts
+        stem = self.path(scripts[:-len(".pyscript")])
+        with open(stem + "_pyscriptnames.bin", "rb") as f:
+            names = levelscripts.read_names_file(f.read())
+        with open(stem + "_pyscripts.bin", "rb") as f:
+            self.assertEqual(len(names), len(levelscripts.read_script_file(f.read())))
+        self.assertIn("Start", names)
+        self.assertIn("OpenGate", names)
+
+    def test_walls_block_the_navigation_and_the_player_can_reach_the_exit(self):
+        import networkx
+        import pathfind
+        floors = pathfind.read(os.path.join(self.data, "scene_paths", "001_FIRST.pf"))
+        self.assertEqual(1, len(floors))
+        nodes = floors[0]["nodes"]
+        walls = {(float(o.get("position").split(",")[0]), float(o.get("position").split(",")[1]))
+                 for o in self.colmap}
+        self.assertTrue(walls)
+
+        def tile_at(x, y):
+            return min(nodes, key=lambda n: (nodes[n][0] - x) ** 2 + (nodes[n][1] - y) ** 2)
+        for x, y in walls:
+            self.assertTrue(nodes[tile_at(x, y)][3] & pathfind.OBSTRUCTED, (x, y))
+        by_name = {o.get("name"): o for o in self.level}
+
+        def at(name):
+            x, y = by_name[name].get("position").split(",")[:2]
+            return tile_at(float(x), float(y))
+        graph = pathfind.graph(floors[0])
+        self.assertTrue(networkx.has_path(graph, at("Hero"), at("ExitZone")))
+        self.assertTrue(networkx.has_path(graph, at("Hero"), at("Monster01")))
+
+    def test_a_second_keeper_run_makes_the_same_bytes(self):
+        again = os.path.join(WORK, "firstlevel-again", "data")
+        shutil.rmtree(os.path.dirname(again), ignore_errors=True)
+        self.assertEqual(0, keep(again).returncode)
+
+        def level_files(data):
+            with open(os.path.join(data, "sample-manifest.txt")) as f:
+                return sorted(line for line in f if line.startswith("file level ") or line.startswith("recipe level "))
+        first = level_files(self.data)
+        self.assertGreater(len(first), 40)
+        self.assertEqual(first, level_files(again))
 
 
 if __name__ == "__main__":

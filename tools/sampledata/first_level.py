@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Writes the first level of the sample data on top of a design folder, with the project's
+independent writers: tools/bdae (scenes and animation libraries), tools/pathfind (navigation)
+and tools/levelscripts (compiled level scripts); its textures are drawn with ImageMagick.
+
+    first_level.py OUT DESIGN_FOLDER
+
+DESIGN_FOLDER is a folder written by tools/designdata/write_design_data.py (its manifest.txt
+gives the rows of each dictionary table). OUT receives, laid out like the executable's folder
+below "data":
+    3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict (the hero classes and monster
+                                kinds: a body under "root_character"), EffectDict,
+                                ProjectileDict and GameObjectDict (props; the gate's row a
+                                sinking slab with the door's clips), and one animation library
+                                per row of AnimDict (a clip "clip": idle, run, three attacks
+                                raising "attack_mainhand", hit, death ... as first_level_rows.py
+                                names them)
+    3D/camera/CameraTests.bdae  the level camera: node "PlayerCamera_Default" and clip "Idle"
+    3D/level/first_floor.bdae   the walkable ground: one textured 2000 x 2000 square
+    3D/level/first_wall.bdae    a wall block, the inner walls' look (the colmap's boxes stop bodies)
+    3D/<folder>/first_*.png      the textures, drawn with ImageMagick beside the scenes that
+                                name them (the engine looks them up in the scene's folder)
+    scene/001_FIRST_gvmerge.xml the level: floor, room, player and entry point, monsters and a
+                                boss, chest, brazier, trap, the locked gate and its trigger,
+                                the exit zone, inner walls
+    scene_colmaps/001_FIRST.colmap   the walls as collision boxes
+    scene_paths/001_FIRST.pf         10 x 10 tiles of 200 units, the wall tiles obstructed
+    scripts/first_pyscripts.bin, first_pyscriptnames.bin   the level scripts ("Start", and
+                                "OpenGate" that the gate's trigger runs)
+Everything is deterministic: the same design folder gives the same bytes.
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+for tool in ("bdae", "pathfind", "levelscripts"):
+    sys.path.insert(0, os.path.join(ROOT, "tools", tool))
+import bdae  # noqa: E402
+import levelscripts  # noqa: E402
+import pathfind  # noqa: E402
+
+LEVEL = "001_FIRST"
+GROUND = 2000.0          # the ground square: x and y from 0 to GROUND
+TILES = int(GROUND / pathfind.TILE)
+# Walls: the tiles of the outer ring, and a short inner wall with a gap.
+INNER_WALL = [(5, r) for r in range(2, 7) if r != 4]
+GATE_TILE = (5, 4)
+GATE_AT = ((GATE_TILE[0] + 0.5) * pathfind.TILE, GROUND - (GATE_TILE[1] + 0.5) * pathfind.TILE)
+HERO_AT = (500.0, 500.0, 0.0)
+# Monsters: (name, CharacterTable row name, position); the rows are designed in
+# first_level_rows.py (5 grunt, 6 brute, 7 boss).
+MONSTERS = [("Monster01", "Minion", (1500.0, 500.0, 0.0)),
+            ("Monster02", "CharacterTable_0006", (1500.0, 1300.0, 0.0)),
+            ("Boss01", "CharacterTable_0007", (1500.0, 1650.0, 0.0))]
+# The looks of the ModelDict rows: texture and body size (half width, half depth, height).
+# Rows 0-2 are the hero classes, 3-5 the grunt, the brute and the boss.
+MODEL_LOOKS = [("first_knight.png", (30, 22, 170)), ("first_rogue.png", (26, 18, 160)),
+               ("first_mage.png", (26, 20, 175)), ("first_grunt.png", (26, 20, 130)),
+               ("first_brute.png", (40, 30, 190)), ("first_boss.png", (55, 40, 240))]
+
+
+def wall_tiles():
+    ring = [(c, r) for c in range(TILES) for r in range(TILES) if c in (0, TILES - 1) or r in (0, TILES - 1)]
+    return ring + INNER_WALL
+
+
+def dictionary_rows(design):
+    """{table: rows} of the design manifest."""
+    rows = {}
+    with open(os.path.join(design, "manifest.txt"), encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 4 and fields[0] == "table":
+                rows[fields[1]] = int(fields[2])
+    return rows
+
+
+def textured_quad(s, name, size_x, size_y, z, texture, repeat, color=(255, 255, 255, 255)):
+    """A rectangle of the given sizes centred on the origin in the z plane, facing up, with its
+    texture (the world takes a floor's mesh as centred on the floor object's position)."""
+    img = s.image(name + "-image", texture)
+    eff = s.effect(name + "-effect", diffuse=color, ambient=color)
+    mat = s.material(name + "-material", effect=eff, image=img)
+    hx, hy = size_x / 2, size_y / 2
+    positions = [(-hx, -hy, z), (hx, -hy, z), (hx, hy, z), (-hx, hy, z)]
+    uvs = [(0, 0), (repeat, 0), (repeat, repeat), (0, repeat)]
+    mesh = bdae.Mesh(positions, [bdae.MeshBuffer([0, 1, 2, 0, 2, 3], streams=(0, 1, 2, -1, -1))],
+                     normals=[(0, 0, 1)] * 4, uvs=uvs)
+    s.geometry(name, mesh)
+    return bdae.InstanceGeometry("#" + name, materials=[mat])
+
+
+def box_mesh(s, name, hx, hy, h, texture):
+    img = s.image(name + "-image", texture)
+    eff = s.effect(name + "-effect")
+    mat = s.material(name + "-material", effect=eff, image=img)
+    corners = [(-hx, -hy), (hx, -hy), (hx, hy), (-hx, hy)]
+    positions, normals, uvs, indices = [], [], [], []
+    for i in range(4):
+        (ax, ay), (bx, by) = corners[i], corners[(i + 1) % 4]
+        nx, ny = (by - ay), -(bx - ax)
+        length = (nx * nx + ny * ny) ** 0.5
+        base = len(positions)
+        positions += [(ax, ay, 0), (bx, by, 0), (bx, by, h), (ax, ay, h)]
+        normals += [(nx / length, ny / length, 0)] * 4
+        uvs += [(0, 1), (1, 1), (1, 0), (0, 0)]
+        indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    base = len(positions)
+    positions += [(-hx, -hy, h), (hx, -hy, h), (hx, hy, h), (-hx, hy, h)]
+    normals += [(0, 0, 1)] * 4
+    uvs += [(0, 0), (1, 0), (1, 1), (0, 1)]
+    indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    mesh = bdae.Mesh(positions, [bdae.MeshBuffer(indices, streams=(0, 1, 2, -1, -1))], normals=normals, uvs=uvs)
+    s.geometry(name, mesh)
+    return bdae.InstanceGeometry("#" + name, materials=[mat])
+
+
+def character(row):
+    """A standing body under "root_character" (its look by MODEL_LOOKS), with a head marker.
+    It has no clip of its own: its animations are the AnimDict libraries the tables name, and
+    a built-in animator would stand before theirs on the node."""
+    texture, (hx, hy, height) = MODEL_LOOKS[row % len(MODEL_LOOKS)]
+    s = bdae.Scene()
+    body = box_mesh(s, "body", hx, hy, height, texture)
+    s.visual_scene("scene", [bdae.Node("character_%03d" % row, children=[
+        bdae.Node("root_character", children=[bdae.Node("body-node", name="body", instances=[body])]),
+        bdae.Node("head-node", name="head", position=(0, 0, height + 10)),
+    ])])
+    return s
+
+
+def prop(row, texture):
+    s = bdae.Scene()
+    block = box_mesh(s, "block", 40, 40, 60, texture)
+    s.visual_scene("scene", [bdae.Node("prop_%03d" % row, children=[bdae.Node("block-node", instances=[block])])])
+    return s
+
+
+def designed_rows():
+    """The designed rows (first_level_rows.py), read as the design writer reads them."""
+    scope = {}
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_level_rows.py")
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), scope)
+    return scope
+
+
+def door():
+    """The gate: a slab a tile wide that sinks into the ground. Built-in clips "IdleClosed",
+    "Open", "IdleOpened" and "Close", as the door plays them; the door is open or closed when
+    its clip raises "opened" or "closed"."""
+    s = bdae.Scene()
+    slab = box_mesh(s, "slab", pathfind.TILE / 2, 20, 250, "first_wall.png")
+    s.visual_scene("scene", [bdae.Node("gate", children=[bdae.Node("slab-node", name="slab", instances=[slab])])])
+    s.animation("sink", target="slab-node", type=bdae.POSITION, times=[0, 100, 700, 800, 1400],
+                values=[(0, 0, 0), (0, 0, 0), (0, 0, -260), (0, 0, -260), (0, 0, 0)])
+    s.clip("IdleClosed", 0, 100)
+    s.clip("Open", 100, 700)
+    s.clip("IdleOpened", 700, 800)
+    s.clip("Close", 800, 1400)
+    s.events([(690, ["opened"]), (1390, ["closed"])])
+    return s
+
+
+def animation_library(row, clips):
+    """The clip of an AnimDict row: its length and events from the designed clips (rows past
+    them are spare half-second sways). The body moves with the clip so that it shows."""
+    name, length, events = clips[row] if row < len(clips) else ("spare%d" % row, 500, [])
+    lift = {"run": 8, "attack1": 20, "attack2": 20, "attack3": 30, "hit": -10, "death": -60}.get(name, 4)
+    s = bdae.AnimationLibrary()
+    s.animation(name, target="body-node", type=bdae.POSITION, times=[0, length // 2, length],
+                values=[(0, 0, 0), (0, lift, 0) if name.startswith("attack") else (0, 0, lift), (0, 0, 0)])
+    s.clip("clip", 0, length)
+    if events:
+        s.events([(t, [e]) for t, e in events])
+    return s
+
+
+def camera():
+    s = bdae.Scene()
+    s.camera("camera", fov=60, aspect=320.0 / 480.0, target="")
+    s.visual_scene("scene", [bdae.Node("rig", children=[
+        bdae.Node("PlayerCamera_Default", position=(0, 600, 700), rotation=(0.3826834, 0, 0, 0.9238795),
+                  instances=[bdae.InstanceCamera("#camera")])])])
+    s.animation("sway", target="rig", type=bdae.POSITION, times=[0, 1000], values=[(0, 0, 0), (0, 0, 0)])
+    s.clip("Idle", 0, 1000)
+    return s
+
+
+def ground():
+    s = bdae.Scene()
+    quad = textured_quad(s, "ground", GROUND, GROUND, 0.0, "first_ground.png", 8)
+    s.visual_scene("scene", [bdae.Node("ground-node", name="ground", instances=[quad])])
+    return s
+
+
+def wall():
+    s = bdae.Scene()
+    block = box_mesh(s, "wall", pathfind.TILE / 2, pathfind.TILE / 2, 250, "first_wall.png")
+    s.visual_scene("scene", [bdae.Node("wall-node", name="wall", instances=[block])])
+    return s
+
+
+def draw_textures(textures):
+    """Tiles drawn with ImageMagick; fixed sizes and no time stamps, so the bytes repeat."""
+    os.makedirs(textures, exist_ok=True)
+    pictures = {
+        "first_ground.png": ["-size", "64x64", "xc:#5a6b3a", "-fill", "#4b5a30",
+                             "-draw", "rectangle 0,0 31,31", "-draw", "rectangle 32,32 63,63"],
+        "first_wall.png": ["-size", "64x64", "xc:#7d7468", "-fill", "#5e574e",
+                           "-draw", "rectangle 0,30 63,33", "-draw", "rectangle 30,0 33,30",
+                           "-draw", "rectangle 10,34 13,63", "-draw", "rectangle 50,34 53,63"],
+        "first_knight.png": ["-size", "32x32", "gradient:#d8d8e0-#606070"],
+        "first_rogue.png": ["-size", "32x32", "gradient:#70a070-#203020"],
+        "first_mage.png": ["-size", "32x32", "gradient:#a070d0-#302050"],
+        "first_grunt.png": ["-size", "32x32", "gradient:#a0a040-#404010"],
+        "first_brute.png": ["-size", "32x32", "gradient:#c06040-#401810"],
+        "first_boss.png": ["-size", "32x32", "gradient:#502050-#100010"],
+        "first_prop.png": ["-size", "32x32", "xc:#8a5a2a", "-fill", "#c0a040", "-draw", "rectangle 0,14 31,17"],
+    }
+    for name, args in sorted(pictures.items()):
+        subprocess.run(["convert"] + args + ["-strip", "-define", "png:exclude-chunks=date,time",
+                                             "PNG24:" + os.path.join(textures, name)], check=True)
+
+
+def level_xml():
+    objects = [
+        '  <Object gametype="Floor" name="FirstGround" dae="data/3D/level/first_floor.bdae" '
+        'position="%g, %g, 0"/>\n' % (GROUND / 2, GROUND / 2),
+        '  <Object gametype="Player" name="Hero" position="%g, %g, %g"/>\n' % HERO_AT,
+    ]
+    for name, row, at in MONSTERS:
+        objects.append('  <Object gametype="Character" name="%s" charpropsname="%s" position="%g, %g, %g"/>\n'
+                       % ((name, row) + at))
+    # Props: the entry the player starts at, a chest, a brazier, a trap, a locked gate in the
+    # gap of the inner wall that the "OpenGate" script opens, and the exit zone.
+    objects += [
+        # One room over the whole ground: characters outside every room are not updated.
+        '  <Object gametype="RoomZone" name="Room01" position="%g, %g, 200" dimensions="%g, %g, 600"/>\n'
+        % (GROUND / 2, GROUND / 2, GROUND, GROUND),
+        '  <Object gametype="SpawnPoint" name="Entry0" entrypointID="0" position="%g, %g, 0"/>\n' % HERO_AT[:2],
+        '  <Object gametype="OpenableContainer" name="Chest01" data="0" data_desc="OpenableContainers_0000" '
+        'dae="data/3D/GameObjectDict/gameobjectdict_000.bdae" position="700, 1500, 0"/>\n',
+        '  <Object gametype="Decor" name="Brazier01" dae="data/3D/GameObjectDict/gameobjectdict_001.bdae" '
+        'position="900, 900, 0"/>\n',
+        '  <Object gametype="TriggerTrap" name="Trap01" data="TriggerTraps_0000" position="1300, 1500, 0" '
+        'dimensions="100, 100, 100"/>\n',
+        '  <Object gametype="Door" name="Gate01" data="Doors_0000" opened="0" position="%g, %g, 0" '
+        'dimensions="200, 60, 250"/>\n' % GATE_AT,
+        # Stepping before the gate runs "OpenGate".
+        '  <Object gametype="TriggerZone" name="GateTrigger" script="OpenGate" position="%g, %g, 0" '
+        'dimensions="200, 200, 200"/>\n' % (GATE_AT[0] - pathfind.TILE, GATE_AT[1]),
+        '  <Object gametype="TriggerZoneExitLevel" name="ExitZone" levelID="1" entrypointID="0" '
+        'position="1700, 1700, 0" dimensions="200, 200, 200"/>\n',
+    ]
+    for c, r in INNER_WALL:
+        x, y = (c + 0.5) * pathfind.TILE, GROUND - (r + 0.5) * pathfind.TILE
+        objects.append('  <Object gametype="Decor" name="InnerWall_%d_%d" dae="data/3D/level/first_wall.bdae" '
+                       'position="%g, %g, 0"/>\n' % (c, r, x, y))
+    attrs = ('scriptFile="data\\scripts\\first.pyscript" music="TitleMusic" ambientColor="0.6, 0.6, 0.6" '
+             'fog_color="0.2, 0.25, 0.3" fog_start="800" fog_end="2600" camera_znear="20" camera_zfar="3000"')
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<Level %s>\n%s</Level>\n' % (attrs, "".join(objects))).encode()
+
+
+def colmap_xml():
+    out = ['<?xml version="1.0" encoding="utf-8"?>\n<colmap>\n']
+    for c, r in wall_tiles():
+        x, y = (c + 0.5) * pathfind.TILE, GROUND - (r + 0.5) * pathfind.TILE
+        out.append('  <Object gametype="ColBox" name="Wall_%d_%d" position="%g, %g, 0" dimensions="%g, %g, 250"/>\n'
+                   % (c, r, x, y, pathfind.TILE, pathfind.TILE))
+    out.append("</colmap>\n")
+    return "".join(out).encode()
+
+
+def navigation():
+    floor = pathfind.GridFloor(TILES, TILES, min_x=0.0, max_y=GROUND)
+    for c, r in wall_tiles():
+        floor.block(c, r)
+    floor.build_edges()
+    return pathfind.pack([floor])
+
+
+def scripts():
+    c = levelscripts.command
+    level = [("Start", [c("SetLevelState", 0, 1), c("Wait", 400), c("SetLevelState", 0, 2)]),
+             ("OpenGate", [c("OpenDoor", "Gate01", True), c("SetLevelState", 1, 1)])]
+    return (levelscripts.script_file([s for _, s in level]), levelscripts.names_file([n for n, _ in level]))
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write("usage: first_level.py OUT DESIGN_FOLDER\n")
+        return 2
+    out, design = argv[1], argv[2]
+    rows = dictionary_rows(design)
+
+    def write(rel, data):
+        path = os.path.join(out, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    for row in range(rows.get("ModelDict", 0)):
+        write("3D/ModelDict/modeldict_%03d.bdae" % row, character(row).to_bytes())
+    clips = designed_rows()["CLIPS"]
+    for row in range(rows.get("AnimDict", 0)):
+        write("3D/AnimDict/animdict_%03d.bdae" % row, animation_library(row, clips).to_bytes())
+    door_row = designed_rows()["DOOR_MODEL"]
+    for table in ("EffectDict", "ProjectileDict", "GameObjectDict"):
+        for row in range(rows.get(table, 0)):
+            scene = door() if (table, row) == ("GameObjectDict", door_row) else prop(row, "first_prop.png")
+            write("3D/%s/%s_%03d.bdae" % (table, table.lower(), row), scene.to_bytes())
+    write("3D/camera/CameraTests.bdae", camera().to_bytes())
+    write("3D/level/first_floor.bdae", ground().to_bytes())
+    write("3D/level/first_wall.bdae", wall().to_bytes())
+    # Texture names are looked up beside the scene that names them.
+    textures = os.path.join(out, "3D", "textures")
+    draw_textures(textures)
+    for folder, names in (("level", ["first_ground.png", "first_wall.png"]),
+                          ("ModelDict", sorted({look[0] for look in MODEL_LOOKS})),
+                          ("EffectDict", ["first_prop.png"]), ("ProjectileDict", ["first_prop.png"]),
+                          ("GameObjectDict", ["first_prop.png", "first_wall.png"])):
+        for name in names:
+            with open(os.path.join(textures, name), "rb") as f:
+                write("3D/%s/%s" % (folder, name), f.read())
+    shutil.rmtree(textures)
+    write("scene/%s_gvmerge.xml" % LEVEL, level_xml())
+    write("scene_colmaps/%s.colmap" % LEVEL, colmap_xml())
+    write("scene_paths/%s.pf" % LEVEL, navigation())
+    script_bytes, name_bytes = scripts()
+    write("scripts/first_pyscripts.bin", script_bytes)
+    write("scripts/first_pyscriptnames.bin", name_bytes)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

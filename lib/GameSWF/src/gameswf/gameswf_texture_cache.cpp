@@ -5,6 +5,7 @@
 #include "gameswf_player_context.h"
 #include "utility.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -207,8 +208,8 @@ void texture_cache::verify_integrity() const
 	for (const auto& entry : m_used_regions)
 	{
 		verify_integrity(entry.second);
-		for (const region* s : seen)
-			assert(s != entry.second);
+		// Two keys sharing one region would hand out the same pixels twice.
+		assert(std::find(seen.begin(), seen.end(), entry.second) == seen.end());
 		seen.push_back(entry.second);
 	}
 }

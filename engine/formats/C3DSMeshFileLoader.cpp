@@ -76,6 +76,25 @@ core::stringc chunkText(CByteCursor& rest)
 	rest.skipToEnd();
 	return text;
 }
+//! The log line of a key-frame chunk (their values are read over: the mesh does not move).
+const c8* keyframeChunkLine(u16 id)
+{
+	switch (id)
+	{
+	case 0xB002: return "Load object tag.";
+	case 0xB008: return "Load keyframe segment.";
+	case 0xB009: return "Load keyframe current time.";
+	case 0xB010: return "Load keyframe node header.";
+	case 0xB013: return "Load pivot point.";
+	case 0xB014: return "Load bounding box.";
+	case 0xB015: return "Load morph smooth.";
+	case 0xB020:
+	case 0xB021:
+	case 0xB022: return "Load track chunk.";
+	case 0xB030: return "Load node ID.";
+	default: return nullptr;
+	}
+}
 } // namespace
 
 void C3DSMeshFileLoader::SCurrentMaterial::clear()
@@ -552,45 +571,13 @@ void C3DSMeshFileLoader::readFrameChunk(ChunkData& parent)
 			open.erase(open.size() - 1);
 			continue;
 		}
-		switch (data.id)
+		if (data.id == 0xB002 && nesting < DEEPEST_NESTING)
 		{
-		case 0xB002:
-			os::Printer::log("Load object tag.", ELL_INFORMATION);
-			if (nesting < DEEPEST_NESTING)
-			{
-				++nesting;
-				open.push_back(data);
-			}
-			break;
-		case 0xB008:
-			os::Printer::log("Load keyframe segment.", ELL_INFORMATION);
-			break;
-		case 0xB009:
-			os::Printer::log("Load keyframe current time.", ELL_INFORMATION);
-			break;
-		case 0xB010:
-			os::Printer::log("Load keyframe node header.", ELL_INFORMATION);
-			break;
-		case 0xB013:
-			os::Printer::log("Load pivot point.", ELL_INFORMATION);
-			break;
-		case 0xB014:
-			os::Printer::log("Load bounding box.", ELL_INFORMATION);
-			break;
-		case 0xB015:
-			os::Printer::log("Load morph smooth.", ELL_INFORMATION);
-			break;
-		case 0xB020:
-		case 0xB021:
-		case 0xB022:
-			os::Printer::log("Load track chunk.", ELL_INFORMATION);
-			break;
-		case 0xB030:
-			os::Printer::log("Load node ID.", ELL_INFORMATION);
-			break;
-		default:
-			break;
+			++nesting;
+			open.push_back(data);
 		}
+		if (const c8* line = keyframeChunkLine(data.id))
+			os::Printer::log(line, ELL_INFORMATION);
 	}
 }
 

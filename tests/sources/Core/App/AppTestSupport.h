@@ -51,3 +51,16 @@ private:
 	std::string m_root;
 	char m_saved[sizeof(g_appPath)];
 };
+
+//! Logo, splash and every start-up step of the application on the device, timed by the clock;
+//! false when start-up did not end or failed.
+inline bool startUpApplication(Application& app, ManualClock& clock, zad::DozazeviDevice* device)
+{
+	app.SetClock(&clock);
+	app.InitSDL(device, 0, 0, 320, 480);
+	app.Update();
+	clock.now += 2001;
+	for (int frame = 0; frame < 400 && !app.IsGlobalDataLoadingOver(); ++frame)
+		app.Update();
+	return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
+}

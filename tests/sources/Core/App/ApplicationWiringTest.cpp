@@ -80,13 +80,7 @@ protected:
 	//! Logo, splash and every start-up step; false when start-up did not end.
 	bool startUp(Application& app)
 	{
-		app.SetClock(&clock);
-		app.InitSDL(device, 0, 0, 320, 480);
-		app.Update();
-		clock.now += 2001;
-		for (int frame = 0; frame < 400 && !app.IsGlobalDataLoadingOver(); ++frame)
-			app.Update();
-		return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
+		return startUpApplication(app, clock, device);
 	}
 
 	//! Never destroyed, so the devices stay reachable until the leak check at exit.

@@ -185,13 +185,7 @@ protected:
 
 	bool startUp(Application& app)
 	{
-		app.SetClock(&clock);
-		app.InitSDL(device, 0, 0, 320, 480);
-		app.Update();
-		clock.now += 2001;
-		for (int frame = 0; frame < 400 && !app.IsGlobalDataLoadingOver(); ++frame)
-			app.Update();
-		return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
+		return startUpApplication(app, clock, device);
 	}
 
 	static std::vector<zad::DozazeviDevice*>* s_devices;

@@ -877,11 +877,11 @@ void edit_text_character::display()
 	ensure_layout();
 	if (m_def->m_border)
 	{
-		const Sint16 box[10] = {static_cast<Sint16>(m_bounds.m_x_min), static_cast<Sint16>(m_bounds.m_y_min),
-								static_cast<Sint16>(m_bounds.m_x_max), static_cast<Sint16>(m_bounds.m_y_min),
-								static_cast<Sint16>(m_bounds.m_x_max), static_cast<Sint16>(m_bounds.m_y_max),
-								static_cast<Sint16>(m_bounds.m_x_min), static_cast<Sint16>(m_bounds.m_y_max),
-								static_cast<Sint16>(m_bounds.m_x_min), static_cast<Sint16>(m_bounds.m_y_min)};
+		const Sint16 box[10] = {to_coord(m_bounds.m_x_min), to_coord(m_bounds.m_y_min),
+								to_coord(m_bounds.m_x_max), to_coord(m_bounds.m_y_min),
+								to_coord(m_bounds.m_x_max), to_coord(m_bounds.m_y_max),
+								to_coord(m_bounds.m_x_min), to_coord(m_bounds.m_y_max),
+								to_coord(m_bounds.m_x_min), to_coord(m_bounds.m_y_min)};
 		render::set_matrix(get_world_matrix());
 		render::set_cxform(get_world_cxform());
 		render::line_style_color(get_world_cxform().transform(rgba(0, 0, 0, 255)));

@@ -27,16 +27,6 @@ const float GradientHalfSize = 16384.0f;
 const int LinearGradientWidth = 256;
 const int RadialGradientSize = 64;
 
-Sint16 to_coord(float v)
-{
-	const float r = std::round(v);
-	if (r < -32768.0f)
-		return -32768;
-	if (r > 32767.0f)
-		return 32767;
-	return static_cast<Sint16>(r);
-}
-
 bool read_fill_styles(stream* in, int tag_type, movie_definition_def* m, std::vector<fill_style>* styles)
 {
 	const int count = in->read_variable_count(has_extended_counts(tag_type));

@@ -151,8 +151,7 @@ void display_glyph_records(const matrix& m, character* ch, std::vector<text_glyp
 			}
 			if (run.m_underline && scale > 0)
 			{
-				const float end = std::max(-32768.0f, std::min(32767.0f, q.m_advance / scale));
-				const Sint16 line[4] = {0, 60, static_cast<Sint16>(end), 60};
+				const Sint16 line[4] = {0, 60, to_coord(q.m_advance / scale), 60};
 				render::set_matrix(g);
 				render::line_style_color(color);
 				render::draw_line_strip(line, 2);

@@ -5,6 +5,19 @@
 
 namespace gameswf
 {
+//! Rounds a twips value to the 16-bit vertex coordinates the renderer takes,
+//! clamped to their range (NaN becomes 0).
+inline Sint16 to_coord(float v)
+{
+	if (!(v == v))
+		return 0;
+	if (v <= -32768.0f)
+		return -32768;
+	if (v >= 32767.0f)
+		return 32767;
+	return static_cast<Sint16>(v < 0 ? v - 0.5f : v + 0.5f);
+}
+
 class stream;
 
 struct rgba

@@ -1,5 +1,6 @@
-// drawAll of a 2,000-node scene (solid and transparent, 50 materials) on the null driver, against
-// the same scene drawn node by node in tree order without render passes.
+// drawAll of a 2,000-node scene (solid and transparent, 50 materials) against the same scene
+// drawn node by node in tree order without render passes: on the null driver, where a material
+// switch costs only a copy, and on the GL ES driver, where it sets GL state.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "CNullDriver.h"
 #include "IMaterialRenderer.h"
 #include "CSceneManager.h"
+#include "CZadDeviceSDL.h"
 #include "ISceneNode.h"
 #include "os.h"
 
@@ -107,6 +109,33 @@ private:
 	scene::SMeshBuffer Buffer;
 };
 
+//! The bench's 2,000 nodes under the scene manager's root, their materials from 50.
+std::vector<BenchNode*> addBenchNodes(scene::ISceneManager* smgr)
+{
+	std::vector<video::SMaterial> materials(kMaterialCount);
+	for (s32 m = 0; m < kMaterialCount; ++m)
+	{
+		materials[m].setMaterialType(m < kFirstTransparent ? video::EMT_SOLID : video::EMT_TRANSPARENT_VERTEX_ALPHA);
+		materials[m].setShininess(static_cast<f32>(m));
+		materials[m].setFlag(video::EMF_LIGHTING, false);
+	}
+	std::vector<BenchNode*> nodes;
+	u32 seed = 12345;
+	for (s32 i = 0; i < kNodeCount; ++i)
+	{
+		seed = seed * 1103515245u + 12345u;
+		const f32 x = static_cast<f32>((seed >> 8) % 1000) - 500.0f;
+		seed = seed * 1103515245u + 12345u;
+		const f32 z = static_cast<f32>((seed >> 8) % 1000);
+		seed = seed * 1103515245u + 12345u;
+		BenchNode* node = new BenchNode(smgr, core::vector3df(x, 0, z), materials[(seed >> 8) % kMaterialCount]);
+		node->drop();
+		nodes.push_back(node);
+	}
+	smgr->update(0.0f, false);
+	return nodes;
+}
+
 struct BenchScene
 {
 	BenchScene()
@@ -114,26 +143,7 @@ struct BenchScene
 		os::Printer::Logger = nullptr;
 		driver = new CountingDriver();
 		smgr = new scene::CSceneManager(driver, nullptr, nullptr);
-		std::vector<video::SMaterial> materials(kMaterialCount);
-		for (s32 m = 0; m < kMaterialCount; ++m)
-		{
-			materials[m].setMaterialType(m < kFirstTransparent ? video::EMT_SOLID : video::EMT_TRANSPARENT_VERTEX_ALPHA);
-			materials[m].setShininess(static_cast<f32>(m));
-			materials[m].setFlag(video::EMF_LIGHTING, false);
-		}
-		u32 seed = 12345;
-		for (s32 i = 0; i < kNodeCount; ++i)
-		{
-			seed = seed * 1103515245u + 12345u;
-			const f32 x = static_cast<f32>((seed >> 8) % 1000) - 500.0f;
-			seed = seed * 1103515245u + 12345u;
-			const f32 z = static_cast<f32>((seed >> 8) % 1000);
-			seed = seed * 1103515245u + 12345u;
-			BenchNode* node = new BenchNode(smgr, core::vector3df(x, 0, z), materials[(seed >> 8) % kMaterialCount]);
-			node->drop();
-			nodes.push_back(node);
-		}
-		smgr->update(0.0f, false);
+		nodes = addBenchNodes(smgr);
 	}
 	~BenchScene()
 	{
@@ -143,6 +153,31 @@ struct BenchScene
 
 	CountingDriver* driver;
 	scene::CSceneManager* smgr;
+	std::vector<BenchNode*> nodes;
+};
+
+//! The same nodes on an off-screen GL ES device; skipped where this machine has none.
+struct GLBenchScene
+{
+	GLBenchScene()
+	{
+		device = createDevice(video::EDT_OGLES1, core::dimension2d<s32>(320, 480), 16, false, false, false, nullptr);
+		if (!device)
+			return;
+		os::Printer::Logger = nullptr;
+		smgr = device->getSceneManager();
+		driver = device->getVideoDriver();
+		nodes = addBenchNodes(smgr);
+	}
+	~GLBenchScene()
+	{
+		if (device)
+			device->drop();
+	}
+
+	DozazeviDevice* device = nullptr;
+	scene::ISceneManager* smgr = nullptr;
+	video::IVideoDriver* driver = nullptr;
 	std::vector<BenchNode*> nodes;
 };
 
@@ -170,7 +205,41 @@ void DrawScene_Reference(benchmark::State& state)
 	state.counters["state_changes"] = static_cast<double>(scene.driver->StateChanges);
 	state.counters["draws"] = static_cast<double>(scene.driver->Draws);
 }
+void DrawSceneGL_Engine(benchmark::State& state)
+{
+	GLBenchScene scene;
+	if (!scene.device)
+	{
+		state.SkipWithError("no GL ES context");
+		return;
+	}
+	for (auto _ : state)
+	{
+		scene.driver->beginScene();
+		scene.smgr->drawAll();
+		scene.driver->endScene();
+	}
+}
+
+void DrawSceneGL_Reference(benchmark::State& state)
+{
+	GLBenchScene scene;
+	if (!scene.device)
+	{
+		state.SkipWithError("no GL ES context");
+		return;
+	}
+	for (auto _ : state)
+	{
+		scene.driver->beginScene();
+		for (BenchNode* node : scene.nodes)
+			node->render(nullptr);
+		scene.driver->endScene();
+	}
+}
 } // namespace
 
 BENCHMARK(DrawScene_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawScene_Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawSceneGL_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawSceneGL_Reference)->Unit(benchmark::kMicrosecond);

@@ -131,8 +131,7 @@ MenuManager::~MenuManager()
 void MenuManager::_Adopt(MenuBase* menu)
 {
 	// A screen built under an earlier manager of this process: bind it again.
-	if (menu && std::find(m_menus.begin(), m_menus.end(), menu) == m_menus.end())
-		RegisterMenu(menu);
+	RegisterMenu(menu);
 }
 
 int MenuManager::Init()
@@ -189,9 +188,7 @@ int MenuManager::Init()
 		break;
 	case 14:
 	{
-		MenuHUD* hud = MenuHUD::GetInstance();
-		if (std::find(m_menus.begin(), m_menus.end(), hud) == m_menus.end())
-			RegisterDummyMenu(m_movies[k_hudSlot], hud);
+		RegisterDummyMenu(m_movies[k_hudSlot], MenuHUD::GetInstance());
 		break;
 	}
 	case 15:
@@ -297,7 +294,8 @@ void MenuManager::FlushTextCallback(const gameswf::render_state& /*state*/, void
 
 void MenuManager::RegisterMenu(MenuBase* menu)
 {
-	if (!menu)
+	// Once: a second registration would stack the menu's state twice in its movie.
+	if (!menu || std::find(m_menus.begin(), m_menus.end(), menu) != m_menus.end())
 		return;
 	for (int slot = 0; slot < MOVIE_COUNT; ++slot)
 	{
@@ -314,7 +312,7 @@ void MenuManager::RegisterMenu(MenuBase* menu)
 
 void MenuManager::RegisterDummyMenu(MenuFX* movie, MenuBase* menu)
 {
-	if (!menu)
+	if (!menu || std::find(m_menus.begin(), m_menus.end(), menu) != m_menus.end())
 		return;
 	m_menus.push_back(menu);
 	menu->m_owner = movie;

@@ -143,7 +143,10 @@ TEST_F(MenuManagerTest, RegisterBindsTheFirstMovieThatHasTheClip)
 	EXPECT_EQ(m_menus->GetMovie(2), hud.GetMovie());
 	EXPECT_FALSE(missing.IsValidMenu());
 	EXPECT_EQ(nullptr, missing.GetMovie());
-	ASSERT_EQ(3, m_menus->GetNumMenus());
+	m_menus->RegisterMenu(&loc);
+	m_menus->RegisterDummyMenu(m_menus->GetMovie(2), &loc);
+	ASSERT_EQ(3, m_menus->GetNumMenus()) << "a menu is registered once";
+	EXPECT_EQ(m_menus->GetMovie(0), loc.GetMovie());
 
 	const struct
 	{

@@ -39,6 +39,24 @@ public:
 	virtual void LevelUpPlayer() = 0;
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
+
+	// Menus: music controls, the dialogue box and the title screens.
+	//! Plays a Sounds row as music (-1: stops the music only when stopIfNone is set).
+	virtual void PlayMusic(int /*soundRow*/, bool /*loop*/, bool /*stopIfNone*/) {}
+	//! Stops the current music at once and forgets it.
+	virtual void StopMusic() {}
+	//! Stops the music, the beat and every sound.
+	virtual void StopAllSounds() {}
+	//! The last frame's time step in milliseconds (at most 40).
+	virtual int GetFrameDtMs() { return 0; }
+	//! The saved language (4 Japanese); -1 when the options hold none.
+	virtual int GetSavedLanguage() { return -1; }
+	//! The dialogue game state is the current state.
+	virtual bool IsDialogStateCurrent() { return false; }
+	//! The dialogue game state is on the state stack or its push is queued.
+	virtual bool IsDialogStateStacked() { return false; }
+	//! Queues a push of the dialogue game state.
+	virtual void PushDialogState() {}
 };
 
 IGameShell* GetGameShell();

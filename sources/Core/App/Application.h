@@ -103,13 +103,13 @@ public:
 	bool IsSavedOptionOn(const char* name);
 	bool IsUsingDPad() override;
 	void unlockTrophy(int trophy);
-	void PlayMusic(int row, bool loop, bool stopIfNone);
+	void PlayMusic(int row, bool loop, bool stopIfNone) override;
 	void PlayBeat(int row, bool loop, bool stopIfNone);
-	void StopMusic();
+	void StopMusic() override;
 	void StopBeat();
 	void PlaySoundFX(int row, bool loop);
 	void StopSoundFX(int row);
-	void StopAllSounds();
+	void StopAllSounds() override;
 	void AddUnderlayNode(zad::scene::ISceneNode* node);
 	void RemoveUnderlayNode(zad::scene::ISceneNode* node);
 	void PlayVideo();
@@ -134,6 +134,12 @@ public:
 	void AnnounceTrophy(int trophy) override;
 	void LevelUpPlayer() override;
 	void GivePlayerGold(int amount) override;
+	// IGameShell: music controls, the dialogue box and the title screens.
+	int GetFrameDtMs() override { return static_cast<int>(m_dt); }
+	int GetSavedLanguage() override;
+	bool IsDialogStateCurrent() override;
+	bool IsDialogStateStacked() override;
+	void PushDialogState() override;
 
 	std::list<IUpdatable*> m_updatables;
 	std::list<IDrawable*> m_sceneDrawables;

@@ -1,0 +1,150 @@
+#include "MenuAbout.h"
+
+#include "Arrays.h"
+#include "GameShell.h"
+#include "MenuManager.h"
+
+#include <algorithm>
+
+namespace
+{
+// The button's bounds moved from its parent's coordinates to the movie's root coordinates.
+gameswf::rect buttonRectInRoot(gameswf::character* button)
+{
+	gameswf::rect r;
+	if (!button || !button->get_bound(&r))
+		return gameswf::rect();
+	if (gameswf::character* parent = button->get_parent())
+	{
+		const gameswf::matrix world = parent->get_world_matrix();
+		const gameswf::point a = world.transform(gameswf::point(r.m_x_min, r.m_y_min));
+		const gameswf::point b = world.transform(gameswf::point(r.m_x_max, r.m_y_max));
+		r = gameswf::rect(std::min(a.m_x, b.m_x), std::max(a.m_x, b.m_x), std::min(a.m_y, b.m_y),
+						  std::max(a.m_y, b.m_y));
+	}
+	return r;
+}
+
+// Event positions are local to the clip that got the event: the test is made in root
+// coordinates, where the rectangle is.
+bool isPressInside(const RenderFX::Event& event, const gameswf::rect& rect)
+{
+	if (event.type != RenderFX::EVENT_PRESS)
+		return false;
+	gameswf::point p(event.cursor.x, event.cursor.y);
+	if (event.character)
+		p = event.character->get_world_matrix().transform(p);
+	return rect.point_test(p.m_x, p.m_y);
+}
+
+void playMusicRow(const char* rowName)
+{
+	if (IGameShell* shell = GetGameShell())
+		shell->PlayMusic(Arrays::GetMemberIDByString<Arrays::Sounds>(rowName), true, false);
+}
+} // namespace
+
+// ---- About screen -------------------------------------------------------------------------
+
+MenuAbout* MenuAbout::GetInstance()
+{
+	static MenuAbout* instance = new MenuAbout();
+	return instance;
+}
+
+MenuAbout::MenuAbout() : MenuBase("menu_About"), m_button(nullptr)
+{
+	MenuManager::GetInstance()->RegisterMenu(this);
+	if (!IsValidMenu())
+		return;
+	m_button = m_movie->Find("btn_back", GetCurrentMenuContext());
+	m_buttonRect = buttonRectInRoot(m_button);
+}
+
+bool MenuAbout::IsClickingBack(const RenderFX::Event& event) const
+{
+	return m_button && isPressInside(event, m_buttonRect);
+}
+
+void MenuAbout::SimulateClick()
+{
+	if (!m_button || !m_movie)
+		return;
+	m_movie->PlayAnim(m_button, "pressed");
+	m_movie->InvokeASCallback(m_button, "onRelease");
+}
+
+void MenuAbout::Show()
+{
+	IGameShell* shell = GetGameShell();
+	if (shell)
+		shell->StopAllSounds();
+	MenuManager::GetInstance()->RegisterListener(this);
+	MenuBase::Show();
+	if (m_movie)
+	{
+		m_movie->PlayAnim(m_button, "idle");
+		m_movie->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
+	}
+	playMusicRow("DavodiBarracksMusic");
+}
+
+void MenuAbout::Hide()
+{
+	if (IsVisible())
+		playMusicRow("TitleMusic");
+	MenuManager::GetInstance()->UnRegisterListener(this);
+	MenuBase::Hide();
+	if (m_movie)
+		m_movie->SetInputBehavior(0);
+}
+
+// ---- cut-scene skip button ----------------------------------------------------------------
+
+MenuSkipCutScene* MenuSkipCutScene::GetInstance()
+{
+	static MenuSkipCutScene* instance = new MenuSkipCutScene();
+	return instance;
+}
+
+MenuSkipCutScene::MenuSkipCutScene() : MenuBase("menu_skipcutscene"), m_button(nullptr)
+{
+	MenuManager::GetInstance()->RegisterMenu(this);
+	if (!IsValidMenu())
+		return;
+	m_button = m_movie->Find("btn_MENU_SKIP", GetCurrentMenuContext());
+	m_buttonRect = buttonRectInRoot(m_button);
+}
+
+bool MenuSkipCutScene::IsClickingSkip(const RenderFX::Event& event) const
+{
+	return m_button && isPressInside(event, m_buttonRect);
+}
+
+void MenuSkipCutScene::SimulateClick()
+{
+	if (!m_button || !m_movie)
+		return;
+	m_movie->PlayAnim(m_button, "pressed");
+	m_movie->PlayAnim(m_button, "released");
+	m_movie->InvokeASCallback(m_button, "onRelease");
+}
+
+void MenuSkipCutScene::Show()
+{
+	MenuManager::GetInstance()->RegisterListener(this);
+	MenuBase::Show();
+	if (m_movie)
+	{
+		m_movie->PlayAnim(m_button, "idle");
+		m_movie->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
+	}
+}
+
+void MenuSkipCutScene::Hide()
+{
+	MenuManager::GetInstance()->UnRegisterListener(this);
+	MenuBase::Hide();
+	if (m_movie)
+		m_movie->SetInputBehavior(0);
+}

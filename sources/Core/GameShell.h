@@ -4,6 +4,7 @@
 // start (SetGameShell) and removes when it quits. Without a shell every answer is "no".
 class EventManager;
 class FileSystemBase;
+class SavegameManager;
 class StringManager;
 namespace zad
 {
@@ -40,6 +41,22 @@ public:
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
 
+	// Menu base and menu manager (answers without an application: no time, no saves).
+	//! The real time of the last frame in milliseconds, clamped to 40.
+	virtual unsigned int GetDtMs() { return 0; }
+	//! The application's time in milliseconds, read at the start of the frame.
+	virtual unsigned int GetCurrentTimeMs() { return 0; }
+	//! The saved settings and save slots; null before start-up creates them.
+	virtual SavegameManager* GetSavegameManager() { return nullptr; }
+	//! The end-of-game state is the top game state.
+	virtual bool IsEndGameStateOnTop() { return false; }
+	//! The version text with its terminator, cut to the buffer.
+	virtual void GetVersionString(char* buffer, int size)
+	{
+		if (buffer && size > 0)
+			buffer[0] = 0;
+	}
+
 	// Menus: music controls, the dialogue box and the title screens.
 	//! Plays a Sounds row as music (-1: stops the music only when stopIfNone is set).
 	virtual void PlayMusic(int /*soundRow*/, bool /*loop*/, bool /*stopIfNone*/) {}
@@ -47,10 +64,6 @@ public:
 	virtual void StopMusic() {}
 	//! Stops the music, the beat and every sound.
 	virtual void StopAllSounds() {}
-	//! The last frame's time step in milliseconds (at most 40).
-	virtual int GetFrameDtMs() { return 0; }
-	//! The saved language (4 Japanese); -1 when the options hold none.
-	virtual int GetSavedLanguage() { return -1; }
 	//! The dialogue game state is the current state.
 	virtual bool IsDialogStateCurrent() { return false; }
 	//! The dialogue game state is on the state stack or its push is queued.

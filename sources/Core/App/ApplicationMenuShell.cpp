@@ -1,17 +1,11 @@
-// What the menus ask of the application (the dialogue state and the saved language; the
-// music operations are the application's own), and the levels' dialogues through the level
+// What the menus ask of the application about the dialogue state (the music operations are
+// the application's own), and the levels' dialogues through the level
 // host into the dialogue box.
 #include "Application.h"
 #include "ApplicationLevelHost.h"
 #include "GameStates.h"
 #include "MenuDialogText.h"
-#include "SavegameManager.h"
 #include "StateMachine.h"
-
-int Application::GetSavedLanguage()
-{
-	return m_savegameManager ? m_savegameManager->getLanguage() : -1;
-}
 
 bool Application::IsDialogStateCurrent()
 {

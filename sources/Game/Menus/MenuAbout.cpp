@@ -2,12 +2,22 @@
 
 #include "Arrays.h"
 #include "GameShell.h"
+#include "MenuLog.h"
 #include "MenuManager.h"
 
 #include <algorithm>
 
 namespace
 {
+gameswf::character* findButton(MenuBase* menu, const char* name)
+{
+	MenuFX* movie = menu->GetMovie();
+	gameswf::character* button = movie ? movie->Find(name, menu->GetCurrentMenuContext()) : nullptr;
+	if (!button)
+		MenuLog("menu without its button", std::string(menu->GetName()) + "." + name);
+	return button;
+}
+
 // The button's bounds moved from its parent's coordinates to the movie's root coordinates.
 gameswf::rect buttonRectInRoot(gameswf::character* button)
 {
@@ -55,23 +65,25 @@ MenuAbout* MenuAbout::GetInstance()
 MenuAbout::MenuAbout() : MenuBase("menu_About"), m_button(nullptr)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
-	if (!IsValidMenu())
-		return;
-	m_button = m_movie->Find("btn_back", GetCurrentMenuContext());
+}
+
+void MenuAbout::Create()
+{
+	m_button = findButton(this, "btn_back");
 	m_buttonRect = buttonRectInRoot(m_button);
 }
 
 bool MenuAbout::IsClickingBack(const RenderFX::Event& event) const
 {
-	return m_button && isPressInside(event, m_buttonRect);
+	return IsValidMenu() && m_button && isPressInside(event, m_buttonRect);
 }
 
 void MenuAbout::SimulateClick()
 {
-	if (!m_button || !m_movie)
+	if (!IsValidMenu() || !m_button)
 		return;
-	m_movie->PlayAnim(m_button, "pressed");
-	m_movie->InvokeASCallback(m_button, "onRelease");
+	GetMovie()->PlayAnim(m_button, "pressed");
+	GetMovie()->InvokeASCallback(m_button, "onRelease");
 }
 
 void MenuAbout::Show()
@@ -81,10 +93,10 @@ void MenuAbout::Show()
 		shell->StopAllSounds();
 	MenuManager::GetInstance()->RegisterListener(this);
 	MenuBase::Show();
-	if (m_movie)
+	if (GetMovie())
 	{
-		m_movie->PlayAnim(m_button, "idle");
-		m_movie->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
+		GetMovie()->PlayAnim(m_button, "idle");
+		GetMovie()->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
 	}
 	playMusicRow("DavodiBarracksMusic");
 }
@@ -95,8 +107,8 @@ void MenuAbout::Hide()
 		playMusicRow("TitleMusic");
 	MenuManager::GetInstance()->UnRegisterListener(this);
 	MenuBase::Hide();
-	if (m_movie)
-		m_movie->SetInputBehavior(0);
+	if (GetMovie())
+		GetMovie()->SetInputBehavior(0);
 }
 
 // ---- cut-scene skip button ----------------------------------------------------------------
@@ -110,34 +122,36 @@ MenuSkipCutScene* MenuSkipCutScene::GetInstance()
 MenuSkipCutScene::MenuSkipCutScene() : MenuBase("menu_skipcutscene"), m_button(nullptr)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
-	if (!IsValidMenu())
-		return;
-	m_button = m_movie->Find("btn_MENU_SKIP", GetCurrentMenuContext());
+}
+
+void MenuSkipCutScene::Create()
+{
+	m_button = findButton(this, "btn_MENU_SKIP");
 	m_buttonRect = buttonRectInRoot(m_button);
 }
 
 bool MenuSkipCutScene::IsClickingSkip(const RenderFX::Event& event) const
 {
-	return m_button && isPressInside(event, m_buttonRect);
+	return IsValidMenu() && m_button && isPressInside(event, m_buttonRect);
 }
 
 void MenuSkipCutScene::SimulateClick()
 {
-	if (!m_button || !m_movie)
+	if (!IsValidMenu() || !m_button)
 		return;
-	m_movie->PlayAnim(m_button, "pressed");
-	m_movie->PlayAnim(m_button, "released");
-	m_movie->InvokeASCallback(m_button, "onRelease");
+	GetMovie()->PlayAnim(m_button, "pressed");
+	GetMovie()->PlayAnim(m_button, "released");
+	GetMovie()->InvokeASCallback(m_button, "onRelease");
 }
 
 void MenuSkipCutScene::Show()
 {
 	MenuManager::GetInstance()->RegisterListener(this);
 	MenuBase::Show();
-	if (m_movie)
+	if (GetMovie())
 	{
-		m_movie->PlayAnim(m_button, "idle");
-		m_movie->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
+		GetMovie()->PlayAnim(m_button, "idle");
+		GetMovie()->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
 	}
 }
 
@@ -145,6 +159,6 @@ void MenuSkipCutScene::Hide()
 {
 	MenuManager::GetInstance()->UnRegisterListener(this);
 	MenuBase::Hide();
-	if (m_movie)
-		m_movie->SetInputBehavior(0);
+	if (GetMovie())
+		GetMovie()->SetInputBehavior(0);
 }

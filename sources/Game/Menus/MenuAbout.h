@@ -16,6 +16,9 @@ public:
 	bool IsClickingBack(const RenderFX::Event& event) const;
 	//! Plays "pressed" and runs the back button's "onRelease".
 	void SimulateClick();
+	//! Binding to the movie: the button and its rectangle are found (again after a new
+	//! manager).
+	void Create() override;
 	//! Stops every sound, takes the touches of the whole movie and plays the credits music.
 	void Show() override;
 	//! Plays the title music again when the screen was visible; gives the touches back.
@@ -37,6 +40,7 @@ public:
 	bool IsClickingSkip(const RenderFX::Event& event) const;
 	//! Plays "pressed" and "released" and runs the skip button's "onRelease".
 	void SimulateClick();
+	void Create() override;
 	void Show() override;
 	void Hide() override;
 

@@ -10,16 +10,17 @@ MenuConfirmBase::MenuConfirmBase(const char* name) : MenuBase(name), m_savedInpu
 void MenuConfirmBase::Show()
 {
 	MenuBase::Show();
-	if (!m_movie)
+	MenuFX* movie = GetMovie();
+	if (!movie)
 		return;
-	m_savedInputBehavior = m_movie->GetInputBehavior();
-	m_movie->SetInputBehavior(m_savedInputBehavior & ~RenderFX::INPUT_HIT_WHOLE_MOVIE);
+	m_savedInputBehavior = movie->GetInputBehavior();
+	movie->SetInputBehavior(m_savedInputBehavior & ~RenderFX::INPUT_HIT_WHOLE_MOVIE);
 }
 
 void MenuConfirmBase::Hide()
 {
-	if (m_movie)
-		m_movie->SetInputBehavior(m_savedInputBehavior);
+	if (MenuFX* movie = GetMovie())
+		movie->SetInputBehavior(m_savedInputBehavior);
 	MenuBase::Hide();
 }
 

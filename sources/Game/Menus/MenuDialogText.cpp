@@ -20,8 +20,13 @@ MenuDialogText::MenuDialogText()
 	  m_avatar(nullptr)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
-	if (IsValidMenu())
-		m_movie->SetVisible("avatar", false);
+}
+
+void MenuDialogText::Create()
+{
+	m_boxClip = m_titleText = m_mainText = m_avatar = nullptr;
+	if (GetMovie())
+		GetMovie()->SetVisible("avatar", false);
 }
 
 void MenuDialogText::startDialog(int row)
@@ -109,25 +114,25 @@ void MenuDialogText::CacheDialogText(const char* text, int style)
 {
 	SetDialogStyle(style);
 	if (IsValidMenu() && text && m_mainText)
-		GameSWFUtils::PreloadGlyph(text, m_mainText, m_movie);
+		GameSWFUtils::PreloadGlyph(text, m_mainText, GetMovie());
 }
 
 void MenuDialogText::SetDialogStyle(int style)
 {
 	if (!IsValidMenu())
 		return;
-	gameswf::character* box = m_movie->Find("DialogBox");
+	gameswf::character* box = GetMovie()->Find("DialogBox");
 	if (style >= 0)
 		GameSWFUtils::GotoFrame(box, style);
-	m_boxClip = box ? m_movie->Find("dialogBox", box) : nullptr;
-	m_mainText = box ? m_movie->Find("dialog.text", box) : nullptr;
-	m_titleText = box ? m_movie->Find("title.text", box) : nullptr;
-	m_avatar = box ? m_movie->Find("avatar", box) : nullptr;
+	m_boxClip = box ? GetMovie()->Find("dialogBox", box) : nullptr;
+	m_mainText = box ? GetMovie()->Find("dialog.text", box) : nullptr;
+	m_titleText = box ? GetMovie()->Find("title.text", box) : nullptr;
+	m_avatar = box ? GetMovie()->Find("avatar", box) : nullptr;
 }
 
 void MenuDialogText::SetDialogActor(int avatar)
 {
-	if (!m_avatar)
+	if (!IsValidMenu() || !m_avatar)
 		return;
 	if (avatar == -1)
 	{
@@ -141,13 +146,13 @@ void MenuDialogText::SetDialogActor(int avatar)
 void MenuDialogText::SetDialogTitleText(const char* text)
 {
 	if (IsValidMenu())
-		m_movie->SetText(m_titleText, text, false);
+		GetMovie()->SetText(m_titleText, text, false);
 }
 
 void MenuDialogText::SetDialogMainText(const char* text)
 {
 	if (IsValidMenu())
-		m_movie->SetText(m_mainText, text, false);
+		GetMovie()->SetText(m_mainText, text, false);
 }
 
 void MenuDialogText::_updateDisplay()
@@ -163,7 +168,7 @@ void MenuDialogText::_updateDisplay()
 	if (head.shown)
 		return;
 	m_nextLatch = false;
-	if (!m_boxClip || !GameSWFUtils::PlayAnim(m_movie, m_boxClip, "scroll"))
+	if (IsValidMenu() && m_boxClip && !GameSWFUtils::PlayAnim(GetMovie(), m_boxClip, "scroll"))
 		GameSWFUtils::GotoFrame(m_boxClip, 0);
 	head.shown = true;
 }
@@ -180,25 +185,24 @@ void MenuDialogText::SetVisible(bool visible)
 void MenuDialogText::Show()
 {
 	MenuBase::Show();
-	if (m_movie)
-		m_movie->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
+	if (GetMovie())
+		GetMovie()->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
 }
 
 void MenuDialogText::Hide()
 {
-	if (m_movie)
-		m_movie->SetInputBehavior(0);
+	if (GetMovie())
+		GetMovie()->SetInputBehavior(0);
 	MenuBase::Hide();
 }
 
-bool MenuDialogText::Update()
+void MenuDialogText::Update()
 {
 	if (!IsValidMenu())
-		return false;
-	const bool ended = MenuBase::Update();
+		return;
+	MenuBase::Update();
 	if (m_steps.empty())
 		SetVisible(false);
-	return ended;
 }
 
 void MenuDialogText::OnEvent(RenderFX::Event& event)
@@ -239,7 +243,7 @@ void MenuDialogText::OnEvent(RenderFX::Event& event)
 		return;
 	m_nextLatch = true;
 	// The movie ends "hide" with "StopDialog"; without the animation the step ends now.
-	if (!GameSWFUtils::PlayAnim(m_movie, m_boxClip, "hide"))
+	if (!GameSWFUtils::PlayAnim(GetMovie(), m_boxClip, "hide"))
 		stopDialog();
 }
 

@@ -51,9 +51,11 @@ public:
 	void SetDialogMainText(const char* text);
 	void SetVisible(bool visible);
 
+	//! Binding to the movie (again after a new manager): the box is found afresh.
+	void Create() override;
 	void Show() override;
 	void Hide() override;
-	bool Update() override;
+	void Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 

@@ -3,6 +3,7 @@
 #include "GameShell.h"
 #include "MenuManager.h"
 #include "MenuText.h"
+#include "SavegameManager.h"
 #include "UserMusic.h"
 #include "gameswf_edit_text.h"
 #include "gameswf_string_util.h"
@@ -29,7 +30,14 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
 int frameDt()
 {
 	IGameShell* shell = GetGameShell();
-	return shell ? shell->GetFrameDtMs() : 0;
+	return shell ? static_cast<int>(shell->GetDtMs()) : 0;
+}
+
+int savedLanguage()
+{
+	IGameShell* shell = GetGameShell();
+	SavegameManager* saves = shell ? shell->GetSavegameManager() : nullptr;
+	return saves ? saves->getLanguage() : -1;
 }
 } // namespace
 
@@ -299,8 +307,7 @@ void MenuHUDITunes::_updateTickerField()
 {
 	if (!m_movie || !m_songTitle || !m_songTitle->is(gameswf::character::EDIT_TEXT))
 		return;
-	IGameShell* shell = GetGameShell();
-	const bool japanese = shell && shell->GetSavedLanguage() == k_languageJapanese;
+	const bool japanese = savedLanguage() == k_languageJapanese;
 	std::string window = TickerWindow(m_tickerText, m_playing, MenuText::Get(k_stringStopped), m_shownTime,
 									  japanese ? k_tickerWidthJapanese : k_tickerWidth);
 	gameswf::edit_text_character* field = static_cast<gameswf::edit_text_character*>(m_songTitle);

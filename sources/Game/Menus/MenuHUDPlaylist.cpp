@@ -24,18 +24,25 @@ MenuHUDPlaylist::MenuHUDPlaylist()
 	: MenuBase("menu_playlist"), m_upButton(nullptr), m_downButton(nullptr), m_scroll(0), m_playlistCount(0)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
-	if (!IsValidMenu())
-		return;
+}
+
+void MenuHUDPlaylist::Create()
+{
+	m_upButton = m_downButton = nullptr;
+	m_entries.clear();
+	MenuFX* movie = GetMovie();
 	gameswf::character* menu = GetCurrentMenuContext();
-	m_upButton = m_movie->Find("btn_up", menu);
-	m_downButton = m_movie->Find("btn_down", menu);
+	if (!movie || !menu)
+		return;
+	m_upButton = movie->Find("btn_up", menu);
+	m_downButton = movie->Find("btn_down", menu);
 	// A copy: the search's list is shared by every search of the movie.
-	const RenderFX::CharacterIterator found = m_movie->FindCharacters(menu, "btn_playlist", 0);
+	const RenderFX::CharacterIterator found = movie->FindCharacters(menu, "btn_playlist", 0);
 	for (gameswf::character* button : found)
 	{
 		entry_type entry;
 		entry.button = button;
-		entry.text = m_movie->Find("text", button);
+		entry.text = movie->Find("text", button);
 		m_entries.push_back(entry);
 	}
 	std::sort(m_entries.begin(), m_entries.end());
@@ -66,6 +73,8 @@ void MenuHUDPlaylist::Hide()
 
 void MenuHUDPlaylist::UpdateButtons()
 {
+	if (!IsValidMenu())
+		return;
 	UserMusic* music = UserMusic::Get();
 	for (size_t i = 0; i < m_entries.size(); ++i)
 	{
@@ -73,32 +82,33 @@ void MenuHUDPlaylist::UpdateButtons()
 		const int row = RowOfEntry(static_cast<int>(i));
 		if (entry.button)
 			entry.button->set_visible(row <= m_playlistCount);
-		if (row > m_playlistCount || !m_movie)
+		if (row > m_playlistCount)
 			continue;
 		if (row == 0)
 		{
-			m_movie->SetText(entry.text, MenuText::Get(MenuHUDITunes::k_stringAllSongs), false);
+			GetMovie()->SetText(entry.text, MenuText::Get(MenuHUDITunes::k_stringAllSongs), false);
 			continue;
 		}
 		// An empty name leaves the entry's old text.
 		const std::string name = music ? music->PlaylistName(row - 1) : std::string();
 		if (!name.empty())
-			m_movie->SetText(entry.text, name.c_str(), false);
+			GetMovie()->SetText(entry.text, name.c_str(), false);
 	}
 }
 
-bool MenuHUDPlaylist::Update()
+void MenuHUDPlaylist::Update()
 {
+	if (!IsValidMenu())
+		return;
 	if (m_upButton)
 		m_upButton->set_visible(m_scroll != 0);
 	if (m_downButton)
 		m_downButton->set_visible(CanScrollDown());
-	return IsValidMenu();
 }
 
 void MenuHUDPlaylist::OnEvent(RenderFX::Event& event)
 {
-	if (event.type != RenderFX::EVENT_CLICKED)
+	if (!IsValidMenu() || event.type != RenderFX::EVENT_CLICKED)
 	{
 		MenuBase::OnEvent(event);
 		return;

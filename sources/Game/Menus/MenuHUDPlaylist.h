@@ -18,11 +18,14 @@ public:
 	};
 
 	static MenuHUDPlaylist* GetInstance();
+	//! Binding to the movie: the scroll buttons and the entries are found (again after a new
+	//! manager).
+	void Create() override;
 	//! Starts at the first row with the player's playlist count.
 	void Show() override;
 	void Hide() override;
 	//! The scroll buttons are visible while there is somewhere to scroll.
-	bool Update() override;
+	void Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	//! Shows the entries of the rows in view with their names; hides the others.
 	void UpdateButtons();

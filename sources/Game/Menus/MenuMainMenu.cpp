@@ -25,8 +25,8 @@ void MenuMainMenu::Show()
 		background->Show();
 	MenuBase::Show();
 	// The debug buttons stay in the movie, out of sight.
-	m_movie->SetAlpha("btn_Debug1", 0.0f);
-	m_movie->SetAlpha("btn_debug2", 0.0f);
+	GetMovie()->SetAlpha("btn_Debug1", 0.0f);
+	GetMovie()->SetAlpha("btn_debug2", 0.0f);
 }
 
 void MenuMainMenu::Hide()
@@ -38,11 +38,6 @@ void MenuMainMenu::Hide()
 		background->Hide();
 	if (IGameShell* shell = GetGameShell())
 		shell->StopMusic();
-}
-
-bool MenuMainMenu::Update()
-{
-	return IsValidMenu();
 }
 
 void MenuMainMenu::OnEvent(RenderFX::Event& event)
@@ -73,22 +68,21 @@ void MenuSplash::Show()
 	MenuManager::GetInstance()->ForceAllTextureToVRam();
 }
 
-bool MenuSplash::Update()
+void MenuSplash::Update()
 {
 	if (!IsValidMenu())
-		return false;
-	const bool ended = MenuBase::Update();
+		return;
+	MenuBase::Update();
 	if (m_musicStarted)
-		return ended;
+		return;
 	if (s_delay > 0)
 	{
 		--s_delay;
-		return ended;
+		return;
 	}
 	m_musicStarted = true;
 	const int row = Arrays::GetMemberIDByString<Arrays::Sounds>("TitleMusic");
 	if (row >= 0)
 		if (IGameShell* shell = GetGameShell())
 			shell->PlayMusic(row, true, false);
-	return ended;
 }

@@ -12,8 +12,8 @@ public:
 	void Show() override;
 	//! Hides the menu and the background and silences the music.
 	void Hide() override;
-	//! Whether the menu is valid; the base class's animation counting is not run.
-	bool Update() override;
+	//! The base class's animation counting is not run.
+	void Update() override {}
 	void OnEvent(RenderFX::Event& event) override;
 
 private:
@@ -30,7 +30,7 @@ public:
 	//! Shows the splash and uploads every bitmap of the movie while it is up.
 	void Show() override;
 	//! Starts the title music once per run, k_musicDelay updates after the first showing.
-	bool Update() override;
+	void Update() override;
 
 	bool m_musicStarted;
 	//! Updates left before the music starts; never reset.

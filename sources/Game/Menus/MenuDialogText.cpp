@@ -17,7 +17,7 @@ MenuDialogText* MenuDialogText::GetInstance()
 
 MenuDialogText::MenuDialogText()
 	: MenuBase("DialogBox"), m_nextLatch(false), m_boxClip(nullptr), m_titleText(nullptr), m_mainText(nullptr),
-	  m_avatar(nullptr)
+	  m_avatar(nullptr), m_pressedButton(nullptr)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
 }
@@ -25,6 +25,7 @@ MenuDialogText::MenuDialogText()
 void MenuDialogText::Create()
 {
 	m_boxClip = m_titleText = m_mainText = m_avatar = nullptr;
+	m_pressedButton = nullptr;
 	if (GetMovie())
 		GetMovie()->SetVisible("avatar", false);
 }
@@ -207,9 +208,6 @@ void MenuDialogText::Update()
 
 void MenuDialogText::OnEvent(RenderFX::Event& event)
 {
-	// The press that ended on one clip and the release that must follow it on the same clip.
-	static gameswf::character* pressed_btn = nullptr;
-
 	MenuSkipCutScene* skip = MenuSkipCutScene::GetInstance();
 	if (skip->IsVisible() && skip->IsClickingSkip(event))
 	{
@@ -221,17 +219,17 @@ void MenuDialogText::OnEvent(RenderFX::Event& event)
 	MenuManager::GetInstance()->consumeEvent();
 	if (event.type == RenderFX::EVENT_PRESS)
 	{
-		pressed_btn = event.character;
+		m_pressedButton = event.character;
 		return;
 	}
 	if (event.type != RenderFX::EVENT_RELEASE)
 		return;
-	if (event.character != pressed_btn)
+	if (event.character != m_pressedButton)
 	{
-		pressed_btn = nullptr;
+		m_pressedButton = nullptr;
 		return;
 	}
-	pressed_btn = nullptr;
+	m_pressedButton = nullptr;
 	if (!event.name || std::strcmp(event.name, "btn_next") != 0)
 		return;
 	if (!m_boxClip)

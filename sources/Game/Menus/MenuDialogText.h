@@ -75,4 +75,7 @@ private:
 	gameswf::character* m_titleText;
 	gameswf::character* m_mainText;
 	gameswf::character* m_avatar;
+	//! The clip of the last press: "btn_next" counts only when pressed and released on it.
+	//! Forgotten when the box is bound to a movie again, so no clip of an older movie matches.
+	gameswf::character* m_pressedButton;
 };

@@ -27,19 +27,6 @@ public:
 	void StartDialog(int row) override { MenuDialogText::GetInstance()->startDialog(row); }
 };
 
-//! A listener menu of the in-game-display movie that records the commands it is offered.
-class CommandLog : public MenuBase
-{
-public:
-	CommandLog() : MenuBase("command_log") {}
-	int MyFSCommand(const char* command, const char* argument) override
-	{
-		lines.push_back(std::string(command) + "(" + argument + ")");
-		return 0;
-	}
-	std::vector<std::string> lines;
-};
-
 class DialogTextTest : public MenusTest
 {
 protected:

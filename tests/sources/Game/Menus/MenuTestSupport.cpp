@@ -88,6 +88,12 @@ void FakeMusic::getCurrentTrackName(char* buffer)
 	copyName(trackName, buffer);
 }
 
+int CommandLog::MyFSCommand(const char* command, const char* argument)
+{
+	lines.push_back(std::string(command ? command : "") + "(" + (argument ? argument : "") + ")");
+	return 0;
+}
+
 void MenusTest::SetUp()
 {
 	if (!ensureContext())
@@ -121,6 +127,8 @@ void MenusTest::SetUp()
 		movie(slot)->SetViewport(0, 0, 480, 320);
 		movie(slot)->SetBounds(0, 0, 480, 320);
 	}
+	// Start-up hides every menu: the main menu's hide stops the music.
+	m_shell.calls.clear();
 }
 
 void MenusTest::TearDown()

@@ -4,6 +4,7 @@
 // and a shell that records what the menus ask of the application.
 #include "FakeShell.h"
 #include "LevelHarness.h"
+#include "MenuBase.h"
 #include "MenuManager.h"
 #include "StringManager.h"
 #include "UserMusic.h"
@@ -73,6 +74,16 @@ public:
 	int trackId = 0;
 	int state = UserMusic::k_stopped;
 	std::vector<std::string> calls;
+};
+
+//! A menu that records the commands it is offered ("Command(argument)"), as a listener of
+//! the manager or as a state of a movie pushed over another clip.
+class CommandLog : public MenuBase
+{
+public:
+	CommandLog() : MenuBase("command_log") {}
+	int MyFSCommand(const char* command, const char* argument) override;
+	std::vector<std::string> lines;
 };
 
 //! The design tables, the texts, the three sample movies and the started menu manager.

@@ -55,7 +55,7 @@ class FakeMusic : public UserMusic
 {
 public:
 	bool canPlayUserMedia() override { return canPlay; }
-	int getPlaylistCount() override { return static_cast<int>(playlists.size()); }
+	int getPlaylistCount() override { return playlistCount; }
 	void getPlaylistName(int index, char* buffer) override;
 	int getCurPlaylist() override { return curPlaylist; }
 	void setPlaylist(int index) override;
@@ -68,6 +68,8 @@ public:
 	int getPlayerState() override { return state; }
 
 	bool canPlay = true;
+	//! The sound manager's answer without user media.
+	int playlistCount = -1;
 	std::vector<std::string> playlists;
 	int curPlaylist = UserMusic::k_noPlaylist;
 	std::string trackName;

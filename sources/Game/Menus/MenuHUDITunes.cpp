@@ -41,8 +41,8 @@ int savedLanguage()
 }
 } // namespace
 
-MenuHUDITunes::MenuHUDITunes(RenderFX* movie)
-	: m_movie(movie), m_shownTime(0), m_layoutClip(nullptr), m_trackCheckTimer(k_trackCheckMs), m_panel(nullptr),
+MenuHUDITunes::MenuHUDITunes()
+	: m_movie(nullptr), m_shownTime(0), m_layoutClip(nullptr), m_trackCheckTimer(k_trackCheckMs), m_panel(nullptr),
 	  m_btnITunes(nullptr), m_btnNext(nullptr), m_btnPlay(nullptr), m_btnStop(nullptr), m_btnPrevious(nullptr),
 	  m_disableNext(nullptr), m_disablePrevious(nullptr), m_btnPlaylist(nullptr), m_songTitle(nullptr),
 	  m_controlsShown(false)
@@ -57,10 +57,12 @@ MenuHUDITunes* MenuHUDITunes::GetInstance()
 	return instance;
 }
 
-void MenuHUDITunes::initCachedChars(gameswf::character* layoutClip)
+void MenuHUDITunes::initCachedChars(MenuFX* movie, gameswf::character* layoutClip)
 {
+	m_movie = movie;
 	m_layoutClip = layoutClip;
-	RenderFX* const movie = m_movie;
+	m_panel = m_btnITunes = m_btnNext = m_btnPlay = m_btnStop = m_btnPrevious = nullptr;
+	m_disableNext = m_disablePrevious = m_btnPlaylist = m_songTitle = nullptr;
 	if (!movie || !layoutClip)
 		return;
 	m_panel = movie->Find("itunes_controls", layoutClip);

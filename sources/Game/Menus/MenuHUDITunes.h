@@ -26,12 +26,13 @@ public:
 	static const int k_stringTickerStart = 24936;
 	static const int k_stringStopped = 24937;
 
-	//! A music part of a layout of the movie (none: the standalone part without clips).
-	explicit MenuHUDITunes(RenderFX* movie = nullptr);
+	MenuHUDITunes();
 	virtual ~MenuHUDITunes() {}
+	MenuHUDITunes(const MenuHUDITunes&) = delete;
+	MenuHUDITunes& operator=(const MenuHUDITunes&) = delete;
 
-	//! Finds the panel's clips below the layout clip; the panel starts folded.
-	void initCachedChars(gameswf::character* layoutClip);
+	//! Finds the panel's clips below the layout clip of the movie; the panel starts folded.
+	void initCachedChars(MenuFX* movie, gameswf::character* layoutClip);
 	//! Enables or disables the panel's buttons and ticker; restarts the panel's time.
 	void SetPlayerEnabled(bool on);
 	//! The ticker's base text, shared by every layout.
@@ -44,8 +45,8 @@ public:
 	virtual void OnEvent(RenderFX::Event& event);
 	//! Once per frame of the current layout: follows the player, folds away, scrolls the ticker.
 	virtual void Update();
-	//! The panel answers no movie command.
-	virtual bool MyFSCommand(const char* /*command*/, const char* /*argument*/) { return false; }
+	//! The panel answers no movie command (0).
+	virtual int MyFSCommand(const char* /*command*/, const char* /*argument*/) { return 0; }
 
 	//! The text the ticker shows after that many milliseconds of the panel (its window of
 	//! width characters over the base text, wrapped around).

@@ -18,8 +18,8 @@ protected:
 			return;
 		layout = movie(2)->Find("menu_HUD_2");
 		ASSERT_NE(nullptr, layout);
-		panel.reset(new MenuHUDITunes(movie(2)));
-		panel->initCachedChars(layout);
+		panel.reset(new MenuHUDITunes());
+		panel->initCachedChars(movie(2), layout);
 		UserMusic::Set(&music);
 	}
 	void TearDown() override

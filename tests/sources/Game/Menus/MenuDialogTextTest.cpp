@@ -259,6 +259,34 @@ TEST_F(DialogTextTest, RefusedStartsQueueNothing)
 	EXPECT_EQ(1, dialog->MyFSCommand("StopDialog", ""));
 }
 
+TEST_F(DialogTextTest, StylesAndPortraitsTheMovieLacksLeaveTheBoxAsItIs)
+{
+	// Frames 0 to 2 of the box and 0 to 3 of the portrait exist; the others are refused and
+	// the step is shown on the frames the clips are on.
+	const struct
+	{
+		int style, avatar;
+		int boxFrame;
+		bool portrait;
+		int portraitFrame;
+	} cases[] = {{1, 2, 1, true, 2}, {99, 77, 1, true, 2}, {-1, -1, 1, false, 2}, {0, 0, 0, true, 0},
+				 {2, 3, 2, true, 3}, {-5, 9, 2, true, 3}};
+	gameswf::sprite_instance* box = static_cast<gameswf::sprite_instance*>(movie(0)->Find("DialogBox"));
+	gameswf::sprite_instance* avatar = static_cast<gameswf::sprite_instance*>(movie(0)->Find("DialogBox.avatar"));
+	ASSERT_NE(nullptr, box);
+	ASSERT_NE(nullptr, avatar);
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE("style " + std::to_string(c.style) + ", portrait " + std::to_string(c.avatar));
+		dialog->startCustomDialog("line", "speaker", c.style, c.avatar);
+		EXPECT_EQ(c.boxFrame, box->get_current_frame());
+		EXPECT_EQ(c.portrait, avatar->get_visible());
+		EXPECT_EQ(c.portraitFrame, avatar->get_current_frame());
+		EXPECT_EQ("line", field("DialogBox.dialog.text"));
+		dialog->stopAllDialogs();
+	}
+}
+
 TEST_F(DialogTextTest, SkippingAScriptEmptiesTheQueueAndTheBoxHides)
 {
 	for (const char* t : {"a", "b", "c"})

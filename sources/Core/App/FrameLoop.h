@@ -1,6 +1,7 @@
 #pragma once
 // The outer loop of the process: one application frame per pass while the window is active;
-// while it is not, the application is paused once and the loop idles.
+// while it is not, the application is paused once and the loop idles. Each pass first hands
+// the desktop's key events to the game (DesktopKeys), then lets the device pump the rest.
 #include "CZadDeviceSDL.h"
 #include "DesktopKeys.h"
 #include "PDL.h"

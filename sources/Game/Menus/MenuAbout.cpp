@@ -47,6 +47,27 @@ bool isPressInside(const RenderFX::Event& event, const gameswf::rect& rect)
 	return rect.point_test(p.m_x, p.m_y);
 }
 
+// Both menus listen, and take the touches of the whole movie, while they are shown.
+void showTakingTheMovie(MenuBase* menu, gameswf::character* button)
+{
+	MenuManager::GetInstance()->RegisterListener(menu);
+	menu->MenuBase::Show();
+	if (MenuFX* movie = menu->GetMovie())
+	{
+		movie->PlayAnim(button, "idle");
+		movie->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
+	}
+}
+
+// Hiding gives the movie back at 0, not at the behaviour it had before.
+void hideGivingTheMovieBack(MenuBase* menu)
+{
+	MenuManager::GetInstance()->UnRegisterListener(menu);
+	menu->MenuBase::Hide();
+	if (MenuFX* movie = menu->GetMovie())
+		movie->SetInputBehavior(0);
+}
+
 void playMusicRow(const char* rowName)
 {
 	if (IGameShell* shell = GetGameShell())
@@ -88,16 +109,9 @@ void MenuAbout::SimulateClick()
 
 void MenuAbout::Show()
 {
-	IGameShell* shell = GetGameShell();
-	if (shell)
+	if (IGameShell* shell = GetGameShell())
 		shell->StopAllSounds();
-	MenuManager::GetInstance()->RegisterListener(this);
-	MenuBase::Show();
-	if (GetMovie())
-	{
-		GetMovie()->PlayAnim(m_button, "idle");
-		GetMovie()->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
-	}
+	showTakingTheMovie(this, m_button);
 	playMusicRow("DavodiBarracksMusic");
 }
 
@@ -105,10 +119,7 @@ void MenuAbout::Hide()
 {
 	if (IsVisible())
 		playMusicRow("TitleMusic");
-	MenuManager::GetInstance()->UnRegisterListener(this);
-	MenuBase::Hide();
-	if (GetMovie())
-		GetMovie()->SetInputBehavior(0);
+	hideGivingTheMovieBack(this);
 }
 
 // ---- cut-scene skip button ----------------------------------------------------------------
@@ -146,19 +157,10 @@ void MenuSkipCutScene::SimulateClick()
 
 void MenuSkipCutScene::Show()
 {
-	MenuManager::GetInstance()->RegisterListener(this);
-	MenuBase::Show();
-	if (GetMovie())
-	{
-		GetMovie()->PlayAnim(m_button, "idle");
-		GetMovie()->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
-	}
+	showTakingTheMovie(this, m_button);
 }
 
 void MenuSkipCutScene::Hide()
 {
-	MenuManager::GetInstance()->UnRegisterListener(this);
-	MenuBase::Hide();
-	if (GetMovie())
-		GetMovie()->SetInputBehavior(0);
+	hideGivingTheMovieBack(this);
 }

@@ -329,3 +329,18 @@ TEST_F(DialogTextTest, APressOnTheSkipButtonStillSkipsWhileTheBoxIsUp)
 	EXPECT_EQ(0, movie(2)->GetInputBehavior());
 	menus->UnRegisterListener(&log);
 }
+
+TEST_F(DialogTextTest, CachingAScriptsTextMovesTheBoxToItsStyleAndQueuesNothing)
+{
+	gameswf::sprite_instance* box = static_cast<gameswf::sprite_instance*>(movie(0)->Find("DialogBox"));
+	ASSERT_NE(nullptr, box);
+	for (int style : {2, 0, 1})
+	{
+		dialog->CacheDialogText("The lantern burns blue.", style);
+		EXPECT_EQ(style, box->get_current_frame());
+	}
+	dialog->CacheDialogText(nullptr, 2);
+	EXPECT_EQ(2, box->get_current_frame());
+	EXPECT_FALSE(dialog->HasDialogQueued());
+	EXPECT_EQ(0, m_shell.dialogPushes);
+}

@@ -2,9 +2,9 @@
 // whole movie while shown, and their buttons hit-tested by other menus.
 #include "Arrays.h"
 #include "MenuAbout.h"
-#include "MenuTestSupport.h"
+#include "ScreenTestSupport.h"
 
-using namespace menustest;
+using namespace screenstest;
 
 namespace
 {
@@ -28,7 +28,7 @@ RenderFX::Event eventAt(gameswf::character* clip, int type, float rootX, float r
 }
 } // namespace
 
-TEST_F(MenusTest, AboutPlaysItsMusicTakesTheMovieAndPlaysTheTitleMusicWhenClosed)
+TEST_F(ScreensTest, AboutPlaysItsMusicTakesTheMovieAndPlaysTheTitleMusicWhenClosed)
 {
 	MenuAbout* about = MenuAbout::GetInstance();
 	ASSERT_TRUE(about->IsValidMenu());
@@ -56,7 +56,7 @@ TEST_F(MenusTest, AboutPlaysItsMusicTakesTheMovieAndPlaysTheTitleMusicWhenClosed
 	EXPECT_TRUE(m_shell.calls.empty());
 }
 
-TEST_F(MenusTest, OnlyAPressInsideTheButtonCounts)
+TEST_F(ScreensTest, OnlyAPressInsideTheButtonCounts)
 {
 	MenuAbout* about = MenuAbout::GetInstance();
 	MenuSkipCutScene* skip = MenuSkipCutScene::GetInstance();
@@ -98,7 +98,7 @@ TEST_F(MenusTest, OnlyAPressInsideTheButtonCounts)
 	EXPECT_TRUE(skip->IsClickingSkip(onSkip));
 }
 
-TEST_F(MenusTest, APressOnTheBackButtonUnderAnotherMenuStillRunsItsScript)
+TEST_F(ScreensTest, APressOnTheBackButtonUnderAnotherMenuStillRunsItsScript)
 {
 	MenuManager* menus = MenuManager::GetInstance();
 	MenuAbout* about = MenuAbout::GetInstance();
@@ -129,7 +129,7 @@ TEST_F(MenusTest, APressOnTheBackButtonUnderAnotherMenuStillRunsItsScript)
 	top.Unbind();
 }
 
-TEST_F(MenusTest, SkipButtonTakesTheMovieWhileShownAndGivesItBackAtZero)
+TEST_F(ScreensTest, SkipButtonTakesTheMovieWhileShownAndGivesItBackAtZero)
 {
 	MenuManager* menus = MenuManager::GetInstance();
 	MenuSkipCutScene* skip = MenuSkipCutScene::GetInstance();

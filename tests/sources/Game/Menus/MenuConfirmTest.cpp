@@ -1,11 +1,11 @@
 // The confirmation boxes of the second and in-game-display movies: modal for touches while
 // shown, the movie's input behaviour given back when hidden.
 #include "MenuConfirm.h"
-#include "MenuTestSupport.h"
+#include "ScreenTestSupport.h"
 
-using namespace menustest;
+using namespace screenstest;
 
-TEST_F(MenusTest, ConfirmBoxesClearWholeMovieHitsWhileShownAndRestoreTheBehaviour)
+TEST_F(ScreensTest, ConfirmBoxesClearWholeMovieHitsWhileShownAndRestoreTheBehaviour)
 {
 	const struct
 	{
@@ -34,7 +34,7 @@ TEST_F(MenusTest, ConfirmBoxesClearWholeMovieHitsWhileShownAndRestoreTheBehaviou
 	}
 }
 
-TEST_F(MenusTest, ConfirmBoxOverAWholeMovieBehaviourTakesTheTapsOnItsButtons)
+TEST_F(ScreensTest, ConfirmBoxOverAWholeMovieBehaviourTakesTheTapsOnItsButtons)
 {
 	// The in-game display's box over the behaviour a dialogue leaves (whole-movie hits and
 	// default focus): a tap on its Yes button reaches the button's script, which sends

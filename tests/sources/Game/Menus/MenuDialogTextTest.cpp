@@ -7,13 +7,13 @@
 #include "LevelHost.h"
 #include "MenuAbout.h"
 #include "MenuDialogText.h"
-#include "MenuTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "gameswf_edit_text.h"
 #include "gameswf_sprite.h"
 
 #include <cstring>
 
-using namespace menustest;
+using namespace screenstest;
 
 namespace
 {
@@ -27,12 +27,12 @@ public:
 	void StartDialog(int row) override { MenuDialogText::GetInstance()->startDialog(row); }
 };
 
-class DialogTextTest : public MenusTest
+class DialogTextTest : public ScreensTest
 {
 protected:
 	void SetUp() override
 	{
-		MenusTest::SetUp();
+		ScreensTest::SetUp();
 		if (IsSkipped() || HasFatalFailure())
 			return;
 		dialog = MenuDialogText::GetInstance();
@@ -45,7 +45,7 @@ protected:
 		if (dialog)
 			dialog->stopAllDialogs();
 		SetLevelHost(nullptr);
-		MenusTest::TearDown();
+		ScreensTest::TearDown();
 	}
 
 	//! The first dialogue-table row with that many steps (-1: none).

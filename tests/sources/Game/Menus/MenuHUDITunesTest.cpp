@@ -1,19 +1,19 @@
 // The music panel of the in-game display on a layout clip of the sample movie: its buttons
 // as click tables, following the player, folding away, and the ticker's window.
 #include "MenuHUDITunes.h"
-#include "MenuTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "gameswf_sprite.h"
 
-using namespace menustest;
+using namespace screenstest;
 
 namespace
 {
-class ITunesTest : public MenusTest
+class ITunesTest : public ScreensTest
 {
 protected:
 	void SetUp() override
 	{
-		MenusTest::SetUp();
+		ScreensTest::SetUp();
 		if (IsSkipped() || HasFatalFailure())
 			return;
 		layout = movie(2)->Find("menu_HUD_2");
@@ -25,7 +25,7 @@ protected:
 	void TearDown() override
 	{
 		panel.reset();
-		MenusTest::TearDown();
+		ScreensTest::TearDown();
 	}
 	void click(gameswf::character* clip)
 	{

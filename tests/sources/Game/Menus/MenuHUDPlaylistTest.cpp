@@ -2,19 +2,19 @@
 // scrolling, and a chosen row played through the user-music player.
 #include "MenuHUDITunes.h"
 #include "MenuHUDPlaylist.h"
-#include "MenuTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "SoundManager.h"
 
-using namespace menustest;
+using namespace screenstest;
 
 namespace
 {
-class PlaylistTest : public MenusTest
+class PlaylistTest : public ScreensTest
 {
 protected:
 	void SetUp() override
 	{
-		MenusTest::SetUp();
+		ScreensTest::SetUp();
 		if (IsSkipped() || HasFatalFailure())
 			return;
 		playlist = MenuHUDPlaylist::GetInstance();

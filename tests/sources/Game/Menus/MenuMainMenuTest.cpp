@@ -2,11 +2,11 @@
 // goes, and the splash that starts the title music once per run.
 #include "Arrays.h"
 #include "MenuMainMenu.h"
-#include "MenuTestSupport.h"
+#include "ScreenTestSupport.h"
 
-using namespace menustest;
+using namespace screenstest;
 
-TEST_F(MenusTest, MainMenuShowsOverTheBackgroundAndHidingStopsTheMusic)
+TEST_F(ScreensTest, MainMenuShowsOverTheBackgroundAndHidingStopsTheMusic)
 {
 	MenuManager* menus = MenuManager::GetInstance();
 	MenuMainMenu* menu = MenuMainMenu::GetInstance();
@@ -37,7 +37,7 @@ TEST_F(MenusTest, MainMenuShowsOverTheBackgroundAndHidingStopsTheMusic)
 	EXPECT_EQ((std::vector<std::string>{"StopMusic"}), m_shell.calls);
 }
 
-TEST_F(MenusTest, SplashStartsTheTitleMusicOnItsTwentyFirstUpdateOncePerRun)
+TEST_F(ScreensTest, SplashStartsTheTitleMusicOnItsTwentyFirstUpdateOncePerRun)
 {
 	MenuSplash* splash = MenuSplash::GetInstance();
 	ASSERT_TRUE(splash->IsValidMenu());
@@ -72,7 +72,7 @@ TEST_F(MenusTest, SplashStartsTheTitleMusicOnItsTwentyFirstUpdateOncePerRun)
 	menus->PopMenu(splash);
 }
 
-TEST_F(MenusTest, TitleScreensWithoutTheirMoviesDoNothing)
+TEST_F(ScreensTest, TitleScreensWithoutTheirMoviesDoNothing)
 {
 	MenuMainMenu* menu = MenuMainMenu::GetInstance();
 	MenuSplash* splash = MenuSplash::GetInstance();

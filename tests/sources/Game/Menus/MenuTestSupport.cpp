@@ -1,18 +1,17 @@
 #include "MenuTestSupport.h"
 
-#include "COGLES1Driver.h"
-#include "CProcessBufferHeap.h"
-#include "FileSystemBase.h"
-#include "GLESContext.h"
-#include "GameSWFUtils.h"
+#include "EventManager.h"
+#include "GameEvents.h"
 
-#include <cstring>
-#include <filesystem>
+#include <cstdlib>
 
 using namespace zad;
 
 namespace menustest
 {
+datatest::FixtureSet* MenuTest::s_set = nullptr;
+PyDataArrays* MenuTest::s_loader = nullptr;
+
 namespace
 {
 bool ensureContext()
@@ -26,149 +25,125 @@ bool ensureContext()
 	}();
 	return made;
 }
-
-void copyName(const std::string& name, char* buffer)
-{
-	std::strncpy(buffer, name.c_str(), UserMusic::k_nameSize - 1);
-	buffer[UserMusic::k_nameSize - 1] = '\0';
-}
 } // namespace
 
-video::IVideoDriver* MenuShell::GetVideoDriver()
+void MenuTest::SetUpTestSuite()
 {
-	return driver;
+	s_set = new datatest::FixtureSet();
+	s_loader = datatest::loadAll(*s_set).release();
 }
 
-void MenuShell::PlayMusic(int row, bool loop, bool stopIfNone)
+void MenuTest::TearDownTestSuite()
 {
-	calls.push_back("PlayMusic " + std::to_string(row) + (loop ? " loop" : "") + (stopIfNone ? " stop" : ""));
+	delete s_loader;
+	delete s_set;
+	s_loader = nullptr;
+	s_set = nullptr;
 }
 
-void MenuShell::PushDialogState()
+void MenuTest::SetUp()
 {
-	++dialogPushes;
-	dialogCurrent = true;
-	dialogStacked = true;
-}
-
-void FakeMusic::getPlaylistName(int index, char* buffer)
-{
-	if (index >= 0 && index < static_cast<int>(playlists.size()))
-		copyName(playlists[static_cast<size_t>(index)], buffer);
-}
-
-void FakeMusic::setPlaylist(int index)
-{
-	curPlaylist = index;
-	calls.push_back("setPlaylist " + std::to_string(index));
-}
-
-void FakeMusic::playTrack()
-{
-	calls.push_back("playTrack");
-}
-
-void FakeMusic::stopTrack()
-{
-	calls.push_back("stopTrack");
-}
-
-void FakeMusic::nextTrack()
-{
-	calls.push_back("nextTrack");
-}
-
-void FakeMusic::prevTrack()
-{
-	calls.push_back("prevTrack");
-}
-
-void FakeMusic::getCurrentTrackName(char* buffer)
-{
-	copyName(trackName, buffer);
-}
-
-int CommandLog::MyFSCommand(const char* command, const char* argument)
-{
-	lines.push_back(std::string(command ? command : "") + "(" + (argument ? argument : "") + ")");
-	return 0;
-}
-
-void MenusTest::SetUp()
-{
+	ASSERT_TRUE(s_set && s_set->ok());
 	if (!ensureContext())
 		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	m_data.reset(new levelharness::DesignData());
-	ASSERT_TRUE(m_data->ok());
-	std::error_code ec;
-	std::filesystem::copy(std::string(ZAD_MENU_TEST_MOVIES) + "/menus", m_data->folder() + "/data/menus",
-						  std::filesystem::copy_options::recursive, ec);
-	ASSERT_FALSE(ec) << ec.message();
-	m_strings.reset(new StringManager(m_data->files()));
-	m_strings->switchPack(0, false);
-
 	SDozazeviCreationParameters params;
 	params.WindowSize = core::dimension2d<s32>(320, 480);
 	params.DriverType = video::EDT_OGLES1;
-	m_shell.driver = new video::COpenGLESDriver(params, nullptr);
-	m_shell.driver->initDriver(params.WindowSize, false, false);
-	m_shell.files = m_data->files();
+	m_driver = new video::COpenGLESDriver(params, nullptr);
+	m_driver->initDriver(params.WindowSize, false, false);
+	m_strings.reset(new StringManager(&s_set->files()));
+	m_strings->switchPack(0, false);
+	m_saves.reset(new SavegameManager(&s_set->files()));
+	m_saves->loadSettings();
+	m_shell.files = &s_set->files();
 	m_shell.strings = m_strings.get();
+	m_shell.saves = m_saves.get();
+	m_shell.driver = m_driver;
+	MenuBase::s_igmOpened = false;
+	MenuBase::m_isRolloverEventEnabled = true;
+	m_menus = MenuManager::GetInstance();
+}
 
-	MenuManager* menus = MenuManager::GetInstance();
-	int steps = 0;
-	while (menus->Init() == 0 && ++steps < 100)
-	{
-	}
-	ASSERT_LT(steps, 100);
+void MenuTest::TearDown()
+{
+	MenuManager::DestroyInstance();
+	m_menus = nullptr;
+	m_shell.driver = nullptr;
+	if (m_driver)
+		m_driver->drop();
+	m_driver = nullptr;
+}
+
+void MenuTest::loadTestMovies()
+{
+	const char* const files[] = {"menus/test/base.swf", "menus/test/second.swf", "menus/test/hud.swf"};
 	for (int slot = 0; slot < MenuManager::MOVIE_COUNT; ++slot)
 	{
-		ASSERT_NE(nullptr, movie(slot)) << "movie " << slot;
-		movie(slot)->SetViewport(0, 0, 480, 320);
-		movie(slot)->SetBounds(0, 0, 480, 320);
+		MenuFX* movie = m_menus->LoadSWFFile(files[slot], slot);
+		ASSERT_NE(nullptr, movie) << files[slot];
+		movie->SetViewport(0, 0, 480, 320);
+		movie->SetBounds(0, 0, 480, 320);
+		// The first frame's scripts define the menus' callbacks.
+		movie->Update(40);
 	}
-	// Start-up hides every menu: the main menu's hide stops the music.
-	m_shell.calls.clear();
 }
 
-void MenusTest::TearDown()
+std::vector<int> MenuTest::runInit()
 {
-	UserMusic::Set(nullptr);
-	MenuManager::DestroyInstance();
-	if (m_shell.driver)
-		m_shell.driver->drop();
-	m_shell.driver = nullptr;
-	m_strings.reset();
-	m_data.reset();
+	std::vector<int> answers;
+	for (int call = 0; call < 30; ++call)
+	{
+		answers.push_back(m_menus->Init());
+		if (answers.back() == 1)
+			break;
+	}
+	return answers;
 }
 
-void MenusTest::touch(int slot, float x, float y, bool pressed, int finger)
+double MenuTest::member(gameswf::character* clip, const char* name)
 {
-	RenderFX::Cursor cursor;
-	cursor.x = x;
-	cursor.y = y;
-	cursor.pressed = pressed ? 1 : 0;
-	movie(slot)->UpdateCursor(cursor, finger);
+	gameswf::as_value value;
+	if (!clip || !clip->get_member(gameswf::tu_stringi(name), &value))
+		return -1;
+	return value.to_number();
 }
 
-void MenusTest::tap(int slot, gameswf::character* clip)
+std::string MenuTest::text(MenuFX* movie, const char* path, gameswf::character* start)
 {
-	ASSERT_NE(nullptr, clip);
-	const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(clip);
-	const float x = (r.left + r.right) / 2;
-	const float y = (r.top + r.bottom) / 2;
-	touch(slot, x, y, true);
-	touch(slot, x, y, false);
-}
-
-void MenusTest::frame()
-{
-	MenuManager::GetInstance()->Update(false);
-}
-
-std::string MenusTest::text(int id) const
-{
-	const char* t = m_strings ? m_strings->getString(id) : nullptr;
+	gameswf::character* clip = start ? movie->Find(path, start) : movie->Find(path);
+	const char* t = clip ? movie->GetText(clip) : nullptr;
 	return t ? t : "";
+}
+
+bool MenuTest::press(int x, int y, bool down, int finger)
+{
+	const EvTouchScreenPress event(static_cast<short>(x), static_cast<short>(y), finger, down);
+	return m_menus->onEvent(&event, &m_shell.events);
+}
+
+bool MenuTest::move(int x, int y, int finger)
+{
+	const EvTouchScreenMove event(static_cast<short>(x), static_cast<short>(y), finger);
+	return m_menus->onEvent(&event, &m_shell.events);
+}
+
+void MenuTest::clearScreen()
+{
+	m_driver->beginScene();
+	m_driver->setClearColor(video::SColor(255, 0, 0, 0));
+	m_driver->clearBuffers(3);
+}
+
+Rgb readPixel(int x, int y)
+{
+	unsigned char rgba[4] = {0, 0, 0, 0};
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(x, 480 - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+	return {rgba[0], rgba[1], rgba[2]};
+}
+
+bool near(Rgb a, Rgb b, int tolerance)
+{
+	return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 } // namespace menustest

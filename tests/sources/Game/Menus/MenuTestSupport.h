@@ -1,112 +1,121 @@
 #pragma once
-// The screens' test set-up: the menu manager started with the sample menu movies on the real
-// GL ES context off-screen, the design tables and texts of the level harness's fixture set,
-// and a shell that records what the menus ask of the application.
+// The menu tests' set-up: the tests' data folder (menus_fixtures.py) with its design tables
+// loaded once per test program, the real GL ES context off-screen with a GL driver, a shell
+// that hands out the driver, the strings of the first language and the saved options, and the
+// menu manager built on them.
+#include "COGLES1Driver.h"
+#include "CProcessBufferHeap.h"
+#include "DataTestSupport.h"
 #include "FakeShell.h"
-#include "LevelHarness.h"
+#include "GLESContext.h"
 #include "MenuBase.h"
 #include "MenuManager.h"
+#include "SavegameManager.h"
 #include "StringManager.h"
-#include "UserMusic.h"
 
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace zad
-{
-namespace video
-{
-class COpenGLESDriver;
-}
-} // namespace zad
-
 namespace menustest
 {
-//! Records music, sounds and dialogue-state requests as lines; the dialogue state is a flag
-//! pair the tests set (current, stacked).
 class MenuShell : public FakeShell
 {
 public:
 	StringManager* GetStringManager() override { return strings; }
-	zad::video::IVideoDriver* GetVideoDriver() override;
+	zad::video::IVideoDriver* GetVideoDriver() override { return driver; }
 	unsigned int GetDtMs() override { return dt; }
-	void PlayMusic(int row, bool loop, bool stopIfNone) override;
-	void StopMusic() override { calls.push_back("StopMusic"); }
-	void StopAllSounds() override { calls.push_back("StopAllSounds"); }
-	bool IsDialogStateCurrent() override { return dialogCurrent; }
-	bool IsDialogStateStacked() override { return dialogStacked; }
-	//! The push is applied at once: the state becomes current and stacked.
-	void PushDialogState() override;
+	unsigned int GetCurrentTimeMs() override { return now; }
+	SavegameManager* GetSavegameManager() override { return saves; }
+	bool IsEndGameStateOnTop() override { return endGame; }
+	void GetVersionString(char* buffer, int size) override
+	{
+		if (buffer && size > 0)
+			std::snprintf(buffer, static_cast<size_t>(size), "%s", "1.0.3");
+	}
 
 	StringManager* strings = nullptr;
-	zad::video::COpenGLESDriver* driver = nullptr;
+	zad::video::IVideoDriver* driver = nullptr;
+	SavegameManager* saves = nullptr;
 	unsigned int dt = 40;
-	bool dialogCurrent = false;
-	bool dialogStacked = false;
-	int dialogPushes = 0;
-	std::vector<std::string> calls;
+	unsigned int now = 1000;
+	bool endGame = false;
 };
 
-//! A user-music player whose answers the tests set; it records the commands it gets.
-class FakeMusic : public UserMusic
+//! A menu that records the commands and events it gets and answers commands with a set value.
+class RecordingMenu : public MenuBase
 {
 public:
-	bool canPlayUserMedia() override { return canPlay; }
-	int getPlaylistCount() override { return playlistCount; }
-	void getPlaylistName(int index, char* buffer) override;
-	int getCurPlaylist() override { return curPlaylist; }
-	void setPlaylist(int index) override;
-	void playTrack() override;
-	void stopTrack() override;
-	void nextTrack() override;
-	void prevTrack() override;
-	void getCurrentTrackName(char* buffer) override;
-	int getCurrentTrackID() override { return trackId; }
-	int getPlayerState() override { return state; }
+	explicit RecordingMenu(const char* name, int answer = 0) : MenuBase(name), m_answer(answer) {}
+	int MyFSCommand(const char* command, const char* argument) override
+	{
+		log.push_back(std::string(GetName()) + ":" + command + "(" + argument + ")");
+		return m_answer;
+	}
+	void OnEvent(RenderFX::Event& event) override
+	{
+		events.push_back(event.type);
+		MenuBase::OnEvent(event);
+	}
+	std::vector<std::string> log;
+	std::vector<int> events;
 
-	bool canPlay = true;
-	//! The sound manager's answer without user media.
-	int playlistCount = -1;
-	std::vector<std::string> playlists;
-	int curPlaylist = UserMusic::k_noPlaylist;
-	std::string trackName;
-	int trackId = 0;
-	int state = UserMusic::k_stopped;
-	std::vector<std::string> calls;
+private:
+	int m_answer;
 };
 
-//! A menu that records the commands it is offered ("Command(argument)"), as a listener of
-//! the manager or as a state of a movie pushed over another clip.
-class CommandLog : public MenuBase
-{
-public:
-	CommandLog() : MenuBase("command_log") {}
-	int MyFSCommand(const char* command, const char* argument) override;
-	std::vector<std::string> lines;
-};
-
-//! The design tables, the texts, the three sample movies and the started menu manager.
-class MenusTest : public ::testing::Test
+class MenuTest : public ::testing::Test
 {
 protected:
+	static constexpr int ScreenWidth = 320;
+	static constexpr int ScreenHeight = 480;
+
+	static void SetUpTestSuite();
+	static void TearDownTestSuite();
 	void SetUp() override;
 	void TearDown() override;
 
-	MenuFX* movie(int slot) const { return MenuManager::GetInstance()->GetMovie(slot); }
-	//! A touch sample at movie pixel (x, y) of the movie in the slot, through its cursor.
-	void touch(int slot, float x, float y, bool pressed, int finger = 0);
-	//! A tap (press and release) at the centre of the clip, in movie pixels.
-	void tap(int slot, gameswf::character* clip);
-	//! Advances the movies and the visible menus by one frame of the shell's time step.
-	void frame();
-	//! The text of the string id in the loaded pack.
-	std::string text(int id) const;
+	//! The tests' own movies: base.swf in slot 0, second.swf in slot 1, hud.swf in slot 2, each
+	//! shown on its 480 x 320 pixels.
+	void loadTestMovies();
+	//! Every start-up step of the manager over the game's sample movies; the steps' answers.
+	std::vector<int> runInit();
+	//! A script member of a clip as a number (-1 when the clip is missing).
+	static double member(gameswf::character* clip, const char* name);
+	static double member(MenuBase* menu, const char* name) { return member(menu->GetCurrentMenuContext(), name); }
+	//! The text of an edit text ("" when missing).
+	static std::string text(MenuFX* movie, const char* path, gameswf::character* start = nullptr);
+	//! A touch through the game's event manager, as the touch screen raises it.
+	bool press(int x, int y, bool down, int finger = 0);
+	bool move(int x, int y, int finger = 0);
+	void clearScreen();
+	//! A recording menu that outlives the manager (the manager goes in TearDown).
+	RecordingMenu& make(const char* name, int answer = 0) { return own(new RecordingMenu(name, answer)); }
+	template <class T> T& own(T* menu)
+	{
+		m_owned.emplace_back(menu);
+		return *menu;
+	}
+	std::vector<std::unique_ptr<MenuBase>> m_owned;
 
-	std::unique_ptr<levelharness::DesignData> m_data;
-	std::unique_ptr<StringManager> m_strings;
+	static datatest::FixtureSet* s_set;
+	static PyDataArrays* s_loader;
 	MenuShell m_shell;
+	zad::video::COpenGLESDriver* m_driver = nullptr;
+	std::unique_ptr<StringManager> m_strings;
+	std::unique_ptr<SavegameManager> m_saves;
+	MenuManager* m_menus = nullptr;
 };
+
+//! The pixel at (x, y) of the window, top-left origin.
+struct Rgb
+{
+	int r, g, b;
+};
+Rgb readPixel(int x, int y);
+bool near(Rgb a, Rgb b, int tolerance = 12);
 } // namespace menustest

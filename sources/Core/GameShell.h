@@ -56,6 +56,20 @@ public:
 		if (buffer && size > 0)
 			buffer[0] = 0;
 	}
+
+	// Menus: music controls, the dialogue box and the title screens.
+	//! Plays a Sounds row as music (-1: stops the music only when stopIfNone is set).
+	virtual void PlayMusic(int /*soundRow*/, bool /*loop*/, bool /*stopIfNone*/) {}
+	//! Stops the current music at once and forgets it.
+	virtual void StopMusic() {}
+	//! Stops the music, the beat and every sound.
+	virtual void StopAllSounds() {}
+	//! The dialogue game state is the current state.
+	virtual bool IsDialogStateCurrent() { return false; }
+	//! The dialogue game state is on the state stack or its push is queued.
+	virtual bool IsDialogStateStacked() { return false; }
+	//! Queues a push of the dialogue game state.
+	virtual void PushDialogState() {}
 };
 
 IGameShell* GetGameShell();

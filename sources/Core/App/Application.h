@@ -103,13 +103,13 @@ public:
 	bool IsSavedOptionOn(const char* name);
 	bool IsUsingDPad() override;
 	void unlockTrophy(int trophy);
-	void PlayMusic(int row, bool loop, bool stopIfNone);
+	void PlayMusic(int row, bool loop, bool stopIfNone) override;
 	void PlayBeat(int row, bool loop, bool stopIfNone);
-	void StopMusic();
+	void StopMusic() override;
 	void StopBeat();
 	void PlaySoundFX(int row, bool loop);
 	void StopSoundFX(int row);
-	void StopAllSounds();
+	void StopAllSounds() override;
 	void AddUnderlayNode(zad::scene::ISceneNode* node);
 	void RemoveUnderlayNode(zad::scene::ISceneNode* node);
 	void PlayVideo();
@@ -140,6 +140,10 @@ public:
 	SavegameManager* GetSavegameManager() override { return m_savegameManager; }
 	bool IsEndGameStateOnTop() override;
 	void GetVersionString(char* buffer, int size) override { static_cast<const Application*>(this)->GetVersionString(buffer, size); }
+	// IGameShell: music controls, the dialogue box and the title screens.
+	bool IsDialogStateCurrent() override;
+	bool IsDialogStateStacked() override;
+	void PushDialogState() override;
 
 	std::list<IUpdatable*> m_updatables;
 	std::list<IDrawable*> m_sceneDrawables;

@@ -53,6 +53,16 @@ public:
 
 	std::string GetString(int stringId) override;
 
+	// The dialogue box of the menus.
+	bool HasDialogQueued() override;
+	bool IsDialogDisplayed() override;
+	void ForceDialogDisplay() override;
+	void StartDialog(int dialogRow) override;
+	void StartCustomDialog(const std::string& text, const std::string& title, int styleFrame,
+						   int avatarFrame) override;
+	void CacheDialogText(const std::string& text, int styleFrame) override;
+	void StopAllDialogs() override;
+
 	bool HasCamera() override { return m_camera != nullptr; }
 	void CameraPlayAnim(const char* animation) override;
 	bool IsCameraPlaying() override;

@@ -1,7 +1,9 @@
 #pragma once
 // The outer loop of the process: one application frame per pass while the window is active;
-// while it is not, the application is paused once and the loop idles.
+// while it is not, the application is paused once and the loop idles. Each pass first hands
+// the desktop's key events to the game (DesktopKeys), then lets the device pump the rest.
 #include "CZadDeviceSDL.h"
+#include "DesktopKeys.h"
 #include "PDL.h"
 
 //! Runs until the device's run returns false. App offers Update, Pause and Resume.
@@ -9,8 +11,12 @@ template <class App>
 void RunFrameLoop(zad::DozazeviDevice* device, App& app)
 {
 	bool paused = false;
-	while (device->run())
+	for (;;)
 	{
+		// Before the device's pump, which would drop them.
+		DesktopKeys::Pump(device);
+		if (!device->run())
+			break;
 		if (g_toOpenIGM)
 		{
 			// Tested before the activity: the application is resumed and updated once more,

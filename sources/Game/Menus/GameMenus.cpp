@@ -13,8 +13,6 @@
 
 ZAD_MENU_SINGLETON(MenuWorldMap)
 ZAD_MENU_SINGLETON(MenuWorldMapHUD)
-ZAD_MENU_SINGLETON(MenuMainMenu)
-ZAD_MENU_SINGLETON(MenuSplash)
 ZAD_MENU_SINGLETON(MenuCharacterSelect)
 ZAD_MENU_SINGLETON(MenuLoading)
 ZAD_MENU_SINGLETON(MenuStringLoading)
@@ -23,13 +21,7 @@ ZAD_MENU_SINGLETON(MenuMerchant)
 ZAD_MENU_SINGLETON(MenuEnterName)
 ZAD_MENU_SINGLETON(MenuIGM)
 ZAD_MENU_SINGLETON(MenuHUD)
-ZAD_MENU_SINGLETON(MenuHUDPlaylist)
 ZAD_MENU_SINGLETON(MenuDebugDisplay)
-ZAD_MENU_SINGLETON(MenuDialogText)
-ZAD_MENU_SINGLETON(MenuConfirm)
-ZAD_MENU_SINGLETON(MenuHUDConfirm)
-ZAD_MENU_SINGLETON(MenuSkipCutScene)
-ZAD_MENU_SINGLETON(MenuAbout)
 
 void RegisterPlaceholderMenu(MenuBase* menu)
 {
@@ -37,16 +29,6 @@ void RegisterPlaceholderMenu(MenuBase* menu)
 }
 
 MenuStringLoading::MenuStringLoading() : MenuBase("menu_StringLoading"), m_reloadStrings(false)
-{
-	RegisterPlaceholderMenu(this);
-}
-
-MenuDialogText::MenuDialogText() : MenuBase("DialogBox")
-{
-	RegisterPlaceholderMenu(this);
-}
-
-MenuAbout::MenuAbout() : MenuBase("menu_About")
 {
 	RegisterPlaceholderMenu(this);
 }

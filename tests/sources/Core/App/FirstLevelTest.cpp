@@ -7,6 +7,9 @@
 #include "CZadDeviceSDL.h"
 #include "Controller.h"
 #include "Door.h"
+#include "EventManager.h"
+#include "GameMenus.h"
+#include "GameSWFUtils.h"
 #include "Character.h"
 #include "GameStates.h"
 #include "ILogger.h"
@@ -14,6 +17,7 @@
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
 #include "ScriptManager.h"
+#include "StateMachine.h"
 #include "os.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +345,58 @@ TEST_F(FirstLevelTest, TheHeroWalksToAGruntAndKillsItThroughTheController)
 	// The fight is over: a few more frames take the grunt through its death.
 	for (int i = 0; i < 50; ++i)
 		app.Update();
+	EXPECT_EQ(level, Application::GetCurrentLevel());
+	EXPECT_EQ("", joined(log.complaints()));
+	app.GoToMainMenu();
+	app.Update();
+	app.Update();
+	app.Quit();
+}
+
+TEST_F(FirstLevelTest, AScriptDialogueRunsTheLevelBehindItsBoxAndATapOnNextEndsIt)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	LogRecorder log(errorFile());
+	Level* level = loadFirstLevel(app);
+	ASSERT_NE(nullptr, level) << "the level did not load";
+	Character* hero = level->GetPlayer();
+	ASSERT_NE(nullptr, hero);
+	Character* grunt = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName("Monster01", false).GetObject());
+	ASSERT_NE(nullptr, grunt);
+	MenuDialogText* dialog = MenuDialogText::GetInstance();
+	ASSERT_TRUE(dialog->IsValidMenu());
+
+	// The hero sets off; a script opens a dialogue and polls it in the same frame.
+	hero->GetController()->MoveTo(grunt);
+	level->startCustomDialog(std::string("The grunt guards the stair."), std::string("Maren"), -1, -1);
+	EXPECT_TRUE(level->hasActiveDialog());
+	app.Update();
+	ASSERT_EQ(68, app.m_stateMachine->getTop()->getStateId());
+	EXPECT_TRUE(dialog->IsVisible());
+	EXPECT_FALSE(app.IsCurrentlyInGameView());
+
+	// The level goes on behind the box: the hero keeps walking.
+	const Point3D<float> start = hero->GetPosition();
+	for (int frame = 0; frame < 10; ++frame)
+		app.Update();
+	EXPECT_GT((hero->GetPosition() - start).length(), 1.0f);
+	EXPECT_EQ(68, app.m_stateMachine->getTop()->getStateId());
+
+	// A tap on "btn_next" through the manager's touch routing: "hide", "StopDialog", and the
+	// dialogue state gives the level back.
+	gameswf::character* next = MenuManager::GetInstance()->GetMovie(0)->Find("DialogBox.btn_next");
+	ASSERT_NE(nullptr, next);
+	const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(next);
+	const short x = static_cast<short>((r.left + r.right) / 2), y = static_cast<short>((r.top + r.bottom) / 2);
+	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, true));
+	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, false));
+	for (int frame = 0; frame < 30 && app.m_stateMachine->getTop()->getStateId() != 666; ++frame)
+		app.Update();
+	EXPECT_FALSE(dialog->HasDialogQueued());
+	EXPECT_EQ(666, app.m_stateMachine->getTop()->getStateId());
+	EXPECT_EQ(1, app.m_stateMachine->getStackSize());
+	EXPECT_FALSE(dialog->IsVisible());
 	EXPECT_EQ(level, Application::GetCurrentLevel());
 	EXPECT_EQ("", joined(log.complaints()));
 	app.GoToMainMenu();

@@ -92,9 +92,9 @@ public:
 	void Quit();
 	void ComputeDt();
 
-	void LoadLevel(const char* fileName, int entry);
-	void LoadWorldMap(int map);
-	void GoToMainMenu();
+	void LoadLevel(const char* fileName, int entry) override;
+	void LoadWorldMap(int map) override;
+	void GoToMainMenu() override;
 	static Level* GetCurrentLevel();
 	zad::u32 GetDt() const { return m_dt; }
 	bool IsLevelPaused(bool characterMenuOnly);
@@ -103,18 +103,18 @@ public:
 	bool IsSavedOptionOn(const char* name);
 	bool IsUsingDPad() override;
 	void unlockTrophy(int trophy);
-	void PlayMusic(int row, bool loop, bool stopIfNone);
+	void PlayMusic(int row, bool loop, bool stopIfNone) override;
 	void PlayBeat(int row, bool loop, bool stopIfNone);
-	void StopMusic();
+	void StopMusic() override;
 	void StopBeat();
-	void PlaySoundFX(int row, bool loop);
+	void PlaySoundFX(int row, bool loop) override;
 	void StopSoundFX(int row);
 	void StopAllSounds();
 	void AddUnderlayNode(zad::scene::ISceneNode* node);
 	void RemoveUnderlayNode(zad::scene::ISceneNode* node);
-	void PlayVideo();
+	void PlayVideo() override;
 	void GetVersionString(char* buffer, int size) const;
-	void ResetOrientation() {}
+	void ResetOrientation() override {}
 	void SetOrientation(int /*orientation*/) {}
 	void startMonitoring(void* /*pointer*/, const char* /*label*/) {}
 	void stopMonitoring(void* /*pointer*/) {}
@@ -134,6 +134,13 @@ public:
 	void AnnounceTrophy(int trophy) override;
 	void LevelUpPlayer() override;
 	void GivePlayerGold(int amount) override;
+	// IGameShell: menu commands
+	SavegameManager* GetSavegameManager() override { return m_savegameManager; }
+	TouchScreenBase* GetTouchScreen() override;
+	int GetTopStateId() override;
+	bool IsEndGameStateOnTop() override;
+	void PushMenuState(MenuBase* menu) override;
+	void CloseDevice() override;
 
 	std::list<IUpdatable*> m_updatables;
 	std::list<IDrawable*> m_sceneDrawables;

@@ -1,0 +1,132 @@
+// Fuzzes the movie commands with whole movies: the input is loaded as the main movie of the
+// real menu manager, every "menu_" clip becomes a menu registered with it, the first is
+// pushed and the movie runs a few frames, so every command its scripts send (any name, any
+// argument) reaches the command dispatcher of the menu on top. A level waits at its tap step;
+// saves go to a temporary folder through the real save-game manager. The seed is the test
+// movie that sends every command with bad arguments (regressions/fuzz_menus_commands).
+#include "AppPath.h"
+#include "EventManager.h"
+#include "FileSystemIPhone.h"
+#include "GameShell.h"
+#include "Level.h"
+#include "MenuBase.h"
+#include "MenuManager.h"
+#include "SavegameManager.h"
+#include "gameswf_action.h"
+#include "tu_file.h"
+#include "utility.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const uint8_t* g_data = nullptr;
+size_t g_size = 0;
+
+bool serveInput(const char* path, gameswf::membuf* out)
+{
+	if (std::strcmp(path, "menus/fuzz.swf") != 0)
+		return false;
+	out->resize(g_size);
+	if (g_size)
+		std::memcpy(out->data(), g_data, g_size);
+	return true;
+}
+
+//! A menu that returns to the top after each command, so that popping commands do not leave
+//! the rest of the movie's commands without a listener.
+class StickyMenu : public MenuBase
+{
+public:
+	explicit StickyMenu(const char* name) : MenuBase(name) {}
+	int MyFSCommand(const char* command, const char* argument) override
+	{
+		const int answer = MenuBase::MyFSCommand(command, argument);
+		if (++m_commands < 4096 && IsValidMenu() && !IsTopMost())
+			MenuManager::GetInstance()->PushMenu(this);
+		return answer;
+	}
+
+private:
+	int m_commands = 0;
+};
+
+class Shell : public IGameShell
+{
+public:
+	EventManager* GetEventManager() override { return &events; }
+	FileSystemBase* GetFileSystem() override { return &files; }
+	StringManager* GetStringManager() override { return nullptr; }
+	zad::video::IVideoDriver* GetVideoDriver() override { return nullptr; }
+	bool IsUsingDPad() override { return false; }
+	bool IsCurrentlyInGameView() override { return false; }
+	bool IsPlayerMoving() override { return false; }
+	bool IsMenuManagerLoaded() override { return true; }
+	void SetStringReloadFlag(bool) override {}
+	void AnnounceTrophy(int) override {}
+	void LevelUpPlayer() override {}
+	void GivePlayerGold(int) override {}
+	SavegameManager* GetSavegameManager() override { return save.get(); }
+	int GetTopStateId() override { return 666; }
+
+	EventManager events;
+	FileSystemIPhone files;
+	std::unique_ptr<SavegameManager> save;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	static Shell* shell = [] {
+		gameswf::register_log_callback([](bool, const char*) {});
+		// Scripts without end are the interpreter's to stop; the budget lets the seed's two
+		// loops over every command run to their end.
+		gameswf::as_vm::set_limits(400000, 32);
+		gameswf::register_file_opener_callback(serveInput);
+		char folder[] = "/tmp/fuzz_menus_commandsXXXXXX";
+		const char* made = mkdtemp(folder);
+		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", made ? made : "/tmp");
+		std::system((std::string("mkdir -p '") + g_appPath + "data'").c_str());
+		Shell* s = new Shell();
+		SetGameShell(s);
+		s->save.reset(new SavegameManager(&s->files));
+		s->save->loadSettings();
+		return s;
+	}();
+	g_data = data;
+	g_size = size;
+
+	MenuManager* manager = MenuManager::GetInstance();
+	MenuFX* movie = manager->LoadSWFFile("menus/fuzz.swf", 0);
+	std::vector<std::unique_ptr<StickyMenu>> menus;
+	if (movie)
+	{
+		std::vector<std::string> names;
+		for (gameswf::character* c : movie->FindCharacters(movie->GetFlashRoot(), "menu_", RenderFX::COLLECT_NAMED))
+			if (names.size() < 16)
+				names.push_back(c->get_name());
+		for (const std::string& name : names)
+		{
+			menus.emplace_back(new StickyMenu(name.c_str()));
+			manager->RegisterMenu(menus.back().get());
+		}
+		Level level("fuzz_gvmerge.xml", 0);
+		level.m_state = Level::k_waitForTap;
+		if (!menus.empty())
+			manager->PushMenu(menus.front().get());
+		for (int frame = 0; frame < 3; ++frame)
+			movie->Update(40);
+		if (!menus.empty())
+			menus.front()->MyFSCommand("GetSaveSlot", nullptr);
+	}
+	MenuManager::DestroyInstance();
+	menus.clear();
+	(void)shell;
+	return 0;
+}

@@ -43,13 +43,27 @@ public:
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
 
+	// Menu base and menu manager (answers without an application: no time, no saves).
+	//! The real time of the last frame in milliseconds, clamped to 40.
+	virtual unsigned int GetDtMs() { return 0; }
+	//! The application's time in milliseconds, read at the start of the frame.
+	virtual unsigned int GetCurrentTimeMs() { return 0; }
+	//! The saved settings and save slots; null before start-up creates them.
+	virtual SavegameManager* GetSavegameManager() { return nullptr; }
+	//! The end-of-game state is the top game state.
+	virtual bool IsEndGameStateOnTop() { return false; }
+	//! The version text with its terminator, cut to the buffer.
+	virtual void GetVersionString(char* buffer, int size)
+	{
+		if (buffer && size > 0)
+			buffer[0] = 0;
+	}
+
 	// Menu commands and the pause menu: what the movies' commands ask of the application.
 	// Without an application these do nothing and answer "no".
-	virtual SavegameManager* GetSavegameManager() { return nullptr; }
 	virtual TouchScreenBase* GetTouchScreen() { return nullptr; }
 	//! The id of the top game state (666 the level state); -1 without one.
 	virtual int GetTopStateId() { return -1; }
-	virtual bool IsEndGameStateOnTop() { return false; }
 	//! The menu state with that requested menu (null: none) is pushed over the top state.
 	virtual void PushMenuState(MenuBase* /*menu*/) {}
 	virtual void LoadLevel(const char* /*fileName*/, int /*entry*/) {}

@@ -13,12 +13,6 @@ int Application::GetTopStateId()
 	return top ? top->getStateId() : -1;
 }
 
-bool Application::IsEndGameStateOnTop()
-{
-	// The end-of-game state shares the id -1 with the movie state, so it is told by identity.
-	return m_stateMachine && m_stateMachine->getTop() == &GSEndGame::s_inst;
-}
-
 void Application::PushMenuState(MenuBase* menu)
 {
 	GSFlashMenu::s_inst.m_requestedMenu = menu;

@@ -18,8 +18,9 @@ const int MenuIGM::k_cheatCode[9] = {1, 1, 1, 1, 0, 0, 0, 0, 1};
 
 MenuIGM* MenuIGM::GetInstance()
 {
-	static MenuIGM instance;
-	return &instance;
+	// Lives until the process ends, like the other screens.
+	static MenuIGM* instance = new MenuIGM();
+	return instance;
 }
 
 MenuIGM::MenuIGM() : MenuBase("menu_Ingame"), m_cheatPosition(0)

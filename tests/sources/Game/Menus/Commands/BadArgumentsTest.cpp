@@ -17,12 +17,12 @@ using namespace menucommandtest;
 
 namespace
 {
-//! A menu that stays on top: commands that pop or switch menus would otherwise leave the
-//! rest of the movie's commands without a listener.
+//! A menu that goes back on top after each of its commands: commands that pop or switch menus
+//! would otherwise leave the rest of the movie's commands without a listener.
 class StickyMenu : public RecordingMenu
 {
 public:
-	StickyMenu() : RecordingMenu("menu_Commands") {}
+	explicit StickyMenu(const char* name) : RecordingMenu(name) {}
 	int MyFSCommand(const char* command, const char* argument) override
 	{
 		const int answer = RecordingMenu::MyFSCommand(command, argument);
@@ -51,7 +51,10 @@ protected:
 	void SetUp() override
 	{
 		CommandTest::SetUp();
-		commands.reset(new StickyMenu());
+		commands.reset(new StickyMenu("menu_Commands"));
+		enterName.reset(new StickyMenu("menu_EnterName"));
+		about.reset(new StickyMenu("menu_About"));
+		other.reset(new StickyMenu("menu_Other"));
 		ASSERT_TRUE(loadMovie("badargs.swf"));
 		for (int slot = 1; slot <= 4; ++slot)
 			makeSave(slot, "Hero");
@@ -80,8 +83,12 @@ TEST_F(BadArguments, MovieSendsEveryCommandWithBadArgumentsAndEveryAnswerIsDefin
 	size_t expected = 0;
 	countFile >> expected;
 	ASSERT_GT(expected, 1000u);
-	EXPECT_EQ(expected, commands->answers.size());
-	for (int answer : commands->answers)
+	// Commands that push another test menu are answered by that menu from then on.
+	std::vector<int> all;
+	for (RecordingMenu* menu : {commands.get(), enterName.get(), about.get(), other.get()})
+		all.insert(all.end(), menu->answers.begin(), menu->answers.end());
+	EXPECT_EQ(expected, all.size());
+	for (int answer : all)
 		EXPECT_TRUE(answer == 0 || answer == 1) << answer;
 	gameswf::as_value answers;
 	ASSERT_TRUE(movie->GetFlashRoot()->get_member(gameswf::tu_stringi("answers"), &answers));

@@ -239,8 +239,11 @@ void CommandTest::TearDown()
 
 bool CommandTest::loadMovie(const std::string& name)
 {
+	// The manager's movies are resources of the game's file system, as in the game.
+	zadtest::runCommand("mkdir -p '" + folder.path("menus") + "' && cp '" + fixture(name) + "' '" +
+						folder.path("menus/") + "'");
 	MenuManager* manager = MenuManager::GetInstance();
-	movie = manager->LoadSWFFile(fixture(name).c_str(), 0);
+	movie = manager->LoadSWFFile(("menus/" + name).c_str(), 0);
 	if (!movie)
 		return false;
 	for (RecordingMenu* menu : {commands.get(), enterName.get(), about.get(), other.get()})

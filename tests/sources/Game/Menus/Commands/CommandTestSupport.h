@@ -5,6 +5,7 @@
 // real menu manager with a test movie in the main slot, and a menu that records its answers.
 #include "FakeShell.h"
 #include "MenuBase.h"
+#include "SavegameManager.h"
 #include "SaveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class SavegameManager;
 class SoundManager;
 class StringManager;
 class TouchScreenBase;

@@ -32,6 +32,13 @@ protected:
 	void push(MenuBase& menu) { MenuManager::GetInstance()->PushMenu(&menu); }
 };
 
+int frameOf(gameswf::character* clip)
+{
+	gameswf::sprite_instance* sprite =
+		clip && clip->is(gameswf::character::SPRITE) ? static_cast<gameswf::sprite_instance*>(clip) : nullptr;
+	return sprite ? sprite->get_current_frame() : -1;
+}
+
 struct Row
 {
 	const char* command;
@@ -129,7 +136,7 @@ TEST_F(MenuCommands, AnswersAndRetvalWithoutLevelOrPlayer)
 	// The frame commands left the clip on their labels.
 	gameswf::character* image = movie->Find("btn_image");
 	ASSERT_NE(nullptr, image);
-	EXPECT_EQ(GameSWFUtils::GetFrameIDFromName(image, "c"), image->get_current_frame());
+	EXPECT_EQ(GameSWFUtils::GetFrameIDFromName(image, "c"), frameOf(image));
 }
 
 TEST_F(MenuCommands, GetSaveSlotPrefersTheCurrentSlotThenTheFirstOfOneToFour)
@@ -268,7 +275,7 @@ TEST_F(MenuCommands, IsMapLocLockedReadsBoundedRowsOfTheCurrentLevel)
 	EXPECT_EQ("true", retval());
 
 	Level level("050_TEST_gvmerge.xml", 0);
-	ASSERT_TRUE(level.loadPyData());
+	ASSERT_TRUE(level.LevelStates::loadPyData());
 	// Location states 0, 1, 2: only 0 is locked; rows outside the list, negative, huge or
 	// malformed rows read as locked rather than past the list.
 	const std::vector<Row> rows = {
@@ -303,14 +310,16 @@ TEST_F(MenuCommands, OptionCommandsChangeTheSavedSettings)
 	EXPECT_EQ(1, send(*commands, "DecOption", "option_VolumeMusic"));
 	EXPECT_EQ(1, send(*commands, "ToggleOption", "option_Vibration"));
 	EXPECT_EQ("true", retval());
+	// The option clip showed the toggle's state, then played its "onToggleOption" hook.
+	gameswf::character* toggle = movie->Find("menu_Commands.option_Vibration");
+	ASSERT_NE(nullptr, toggle);
+	EXPECT_EQ(GameSWFUtils::GetFrameIDFromName(toggle, "onToggleOption"), frameOf(toggle));
 	EXPECT_EQ(1, send(*commands, "SetOption", "option_HUDStyle"));
 	EXPECT_EQ(0, send(*commands, "IncOption", "option"));
 	EXPECT_EQ(0, send(*commands, "ToggleOption", nullptr));
 	EXPECT_EQ(before + 5, commands->refreshes);
-	// The option clip shows the toggle's state, then plays its "onToggleOption" hook.
-	gameswf::character* toggle = movie->Find("menu_Commands.option_Vibration");
-	ASSERT_NE(nullptr, toggle);
-	EXPECT_EQ(GameSWFUtils::GetFrameIDFromName(toggle, "onToggleOption"), toggle->get_current_frame());
+	// Every refresh shows the toggle as on.
+	EXPECT_EQ(GameSWFUtils::GetFrameIDFromName(toggle, "toggle_on"), frameOf(toggle));
 	EXPECT_EQ(1, send(*commands, "GetOption", "option_VolumeFX"));
 	EXPECT_EQ("20", retval());
 

@@ -8,7 +8,8 @@ tag bytes and the payload. Known payloads: LANG, SLOT, CLVL, CCLS, LVLE, DIFF (o
 32-bit value), NAME, LVLN (a 32-bit length and the bytes), OPTS (a count, then per option a
 length-counted name and a signed 32-bit value). Lines: "TAG=value", "OPTS.<name>=value";
 other sections print "TAG:<size> bytes". A file that is cut or whose sections overrun
-prints "damaged" and exits with status 1; a missing or empty file prints "empty".
+prints "damaged" and exits with status 1; a missing or empty file, or one without sections,
+prints "empty".
 """
 import struct
 import sys
@@ -64,7 +65,8 @@ def main():
         print("empty")
         return 0
     try:
-        for line in decode(data):
+        lines = decode(data)
+        for line in lines or ["empty"]:
             print(line)
     except (struct.error, ValueError):
         print("damaged")

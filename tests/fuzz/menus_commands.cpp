@@ -7,14 +7,13 @@
 #include "AppPath.h"
 #include "EventManager.h"
 #include "FileSystemIPhone.h"
+#include "FuzzSupport.h"
 #include "GameShell.h"
 #include "Level.h"
 #include "MenuBase.h"
 #include "MenuManager.h"
 #include "SavegameManager.h"
 #include "gameswf_action.h"
-#include "tu_file.h"
-#include "utility.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,15 +28,17 @@ namespace
 const uint8_t* g_data = nullptr;
 size_t g_size = 0;
 
-bool serveInput(const char* path, gameswf::membuf* out)
+//! The platform's files for saves; the input as the one movie resource.
+class Files : public FileSystemIPhone
 {
-	if (std::strcmp(path, "menus/fuzz.swf") != 0)
-		return false;
-	out->resize(g_size);
-	if (g_size)
-		std::memcpy(out->data(), g_data, g_size);
-	return true;
-}
+public:
+	IFileStream* openResource(char const* name) override
+	{
+		if (!name || std::strcmp(name, "menus/fuzz.swf") != 0)
+			return nullptr;
+		return new fuzz::MemoryStream(g_data, g_size);
+	}
+};
 
 //! A menu that returns to the top after each command, so that popping commands do not leave
 //! the rest of the movie's commands without a listener.
@@ -76,7 +77,7 @@ public:
 	int GetTopStateId() override { return 666; }
 
 	EventManager events;
-	FileSystemIPhone files;
+	Files files;
 	std::unique_ptr<SavegameManager> save;
 };
 } // namespace
@@ -84,11 +85,10 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static Shell* shell = [] {
-		gameswf::register_log_callback([](bool, const char*) {});
 		// Scripts without end are the interpreter's to stop; the budget lets the seed's two
-		// loops over every command run to their end.
+		// loops over every command run to their end. The manager reads the movie through the
+		// shell's files.
 		gameswf::as_vm::set_limits(400000, 32);
-		gameswf::register_file_opener_callback(serveInput);
 		char folder[] = "/tmp/fuzz_menus_commandsXXXXXX";
 		const char* made = mkdtemp(folder);
 		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", made ? made : "/tmp");

@@ -5,10 +5,9 @@
 // saves go to a temporary folder through the real save-game manager. The seed is the test
 // movie that sends every command with bad arguments (regressions/fuzz_menus_commands).
 #include "AppPath.h"
-#include "EventManager.h"
+#include "FakeShell.h"
 #include "FileSystemIPhone.h"
 #include "FuzzSupport.h"
-#include "GameShell.h"
 #include "Level.h"
 #include "MenuBase.h"
 #include "MenuManager.h"
@@ -17,10 +16,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -58,26 +59,18 @@ private:
 	int m_commands = 0;
 };
 
-class Shell : public IGameShell
+class Shell : public FakeShell
 {
 public:
-	EventManager* GetEventManager() override { return &events; }
-	FileSystemBase* GetFileSystem() override { return &files; }
-	StringManager* GetStringManager() override { return nullptr; }
-	zad::video::IVideoDriver* GetVideoDriver() override { return nullptr; }
-	bool IsUsingDPad() override { return false; }
-	bool IsCurrentlyInGameView() override { return false; }
-	bool IsPlayerMoving() override { return false; }
-	bool IsMenuManagerLoaded() override { return true; }
-	void SetStringReloadFlag(bool) override {}
-	void AnnounceTrophy(int) override {}
-	void LevelUpPlayer() override {}
-	void GivePlayerGold(int) override {}
+	Shell()
+	{
+		files = &saves;
+		menusLoaded = true;
+	}
 	SavegameManager* GetSavegameManager() override { return save.get(); }
 	int GetTopStateId() override { return 666; }
 
-	EventManager events;
-	Files files;
+	Files saves;
 	std::unique_ptr<SavegameManager> save;
 };
 } // namespace
@@ -92,10 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		char folder[] = "/tmp/fuzz_menus_commandsXXXXXX";
 		const char* made = mkdtemp(folder);
 		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", made ? made : "/tmp");
-		std::system((std::string("mkdir -p '") + g_appPath + "data'").c_str());
+		mkdir((std::string(g_appPath) + "data").c_str(), 0755);
 		Shell* s = new Shell();
-		SetGameShell(s);
-		s->save.reset(new SavegameManager(&s->files));
+		s->save.reset(new SavegameManager(&s->saves));
 		s->save->loadSettings();
 		return s;
 	}();

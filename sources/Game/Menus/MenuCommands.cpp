@@ -618,40 +618,35 @@ int cmdGetPlayerClass2(MenuBase& menu, const char*, const char*)
 	return 1;
 }
 
-int cmdGetHasTwoHandWeapon(MenuBase& menu, const char*, const char*)
+//! retval: what the question answers of the player; 0 without one.
+template <class Question>
+int askPlayer(MenuBase& menu, Question question)
 {
 	Character* hero = player();
 	if (!hero)
 		return 0;
-	setRetval(menu, gameswf::as_value(hero->HasTwoHander()));
+	setRetval(menu, gameswf::as_value(question(*hero)));
 	return 1;
+}
+
+int cmdGetHasTwoHandWeapon(MenuBase& menu, const char*, const char*)
+{
+	return askPlayer(menu, [](const Character& hero) { return hero.HasTwoHander(); });
 }
 
 int cmdGetHasMainHandWeapon(MenuBase& menu, const char*, const char*)
 {
-	Character* hero = player();
-	if (!hero)
-		return 0;
-	setRetval(menu, gameswf::as_value(hero->HasMainHandWeapon()));
-	return 1;
+	return askPlayer(menu, [](const Character& hero) { return hero.HasMainHandWeapon(); });
 }
 
 int cmdGetHasOffHandWeapon(MenuBase& menu, const char*, const char*)
 {
-	Character* hero = player();
-	if (!hero)
-		return 0;
-	setRetval(menu, gameswf::as_value(hero->HasOffHandWeapon()));
-	return 1;
+	return askPlayer(menu, [](const Character& hero) { return hero.HasOffHandWeapon(); });
 }
 
 int cmdGetNumPotions(MenuBase& menu, const char*, const char*)
 {
-	Character* hero = player();
-	if (!hero)
-		return 0;
-	setRetval(menu, gameswf::as_value(hero->GetNumPotions()));
-	return 1;
+	return askPlayer(menu, [](const Character& hero) { return hero.GetNumPotions(); });
 }
 
 int cmdAssignPoint(MenuBase& menu, const char*, const char* argument)

@@ -415,3 +415,37 @@ TEST_F(MenuCommands, MovieSendsTheTableAndReadsEachRetval)
 			  results.to_string());
 	EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}), commands->answers);
 }
+
+TEST_F(MenuCommands, GoToMainMenuAndLoadReLocalisesFirstInJapanese)
+{
+	MenuManager* manager = MenuManager::GetInstance();
+	RecordingMenu language("menu_language");
+	manager->RegisterMenu(&language);
+	MenuStringLoading* loading = MenuStringLoading::GetInstance();
+	if (!loading->IsValidMenu())
+		manager->RegisterMenu(loading);
+	ASSERT_TRUE(loading->IsValidMenu());
+	loading->m_goToMainMenu = false;
+	push(language);
+
+	// Any other language goes straight to the main menu.
+	save->setOption("Language", 1);
+	EXPECT_EQ(1, send(language, "GoToMainMenuAndLoad", ""));
+	EXPECT_EQ(Lines{"GoToMainMenu"}, shell.calls);
+	EXPECT_FALSE(loading->m_goToMainMenu);
+
+	// Japanese: the language menu's clips are hidden, the string-loading menu is pushed and
+	// goes to the main menu when it is done.
+	shell.calls.clear();
+	save->setOption("Language", 4);
+	EXPECT_EQ(1, send(language, "GoToMainMenuAndLoad", ""));
+	EXPECT_TRUE(shell.calls.empty());
+	EXPECT_EQ(loading, movie->GetCurrentState());
+	EXPECT_TRUE(loading->m_goToMainMenu);
+	gameswf::character* clip = movie->Find("menu_language");
+	ASSERT_NE(nullptr, clip);
+	EXPECT_FALSE(clip->get_visible());
+	loading->m_goToMainMenu = false;
+	// The manager goes before the test's own menu does.
+	MenuManager::DestroyInstance();
+}

@@ -3,8 +3,8 @@
     /usr/bin/python3 menu_command_fixtures.py OUTPUT_FOLDER
 
 commands.swf  480x320. Menu clips "menu_Commands", "menu_EnterName", "menu_About",
-              "menu_Ingame", "menu_Other" and "menu_Cheats" (each with the menu labels and
-              onPush / onPop).
+              "menu_Ingame", "menu_Other", "menu_Cheats", "menu_language" and
+              "menu_StringLoading" (each with the menu labels and onPush / onPop).
               "menu_Commands" holds:
                 "option_VolumeFX"   labels idle, onIncOption, onDecOption; "setting" and
                                     "btn_label" each holding an edit text "text"
@@ -98,7 +98,8 @@ def clips(m, k):
         (anim, 4, {"name": "anim", "matrix": at(260, 10)}),
         (field, 5, {"name": "title", "matrix": at(200, 100)})])
     m.place(commands, 2, name="menu_Commands")
-    for depth, name in enumerate(("menu_EnterName", "menu_About", "menu_Ingame", "menu_Other", "menu_Cheats"), 3):
+    for depth, name in enumerate(("menu_EnterName", "menu_About", "menu_Ingame", "menu_Other", "menu_Cheats",
+                                   "menu_language", "menu_StringLoading"), 3):
         m.place(k.menu([(k.rect(20, 20, (128, 128, 128)), 1, {})]), depth, name=name)
 
 

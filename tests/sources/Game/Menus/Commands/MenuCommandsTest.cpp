@@ -4,6 +4,7 @@
 #include "CommandTestSupport.h"
 
 #include "GameMenus.h"
+#include "Character.h"
 #include "Level.h"
 #include "MenuManager.h"
 #include "SavegameManager.h"
@@ -448,4 +449,47 @@ TEST_F(MenuCommands, GoToMainMenuAndLoadReLocalisesFirstInJapanese)
 	loading->m_goToMainMenu = false;
 	// The manager goes before the test's own menu does.
 	MenuManager::DestroyInstance();
+}
+
+TEST_F(MenuCommands, PlayerCommandsReadAndChangeTheLevelsPlayer)
+{
+	Level level("050_TEST_gvmerge.xml", 0);
+	Character hero;
+	level.SetPlayer(&hero);
+	push(*commands);
+	const std::string potions = std::to_string(hero.GetNumPotions());
+	const std::vector<Row> rows = {
+		{"GetNumPotions", "", 1, potions.c_str()},
+		{"GetHasTwoHandWeapon", "", 1, "false"},
+		{"GetHasMainHandWeapon", "", 1, "false"},
+		{"GetHasOffHandWeapon", "", 1, "false"},
+		{"GetCharProp", "abc", 0, "unset"},
+		{"GetCharProp", "-1", 0, "unset"},
+		{"AssignPoint", "Bad", 0, "unset"},
+		{"AssignPoint", nullptr, 0, "unset"},
+		{"AutoEquipSlot", "ALL", 1, "unset"},
+		{"AutoEquipSlot", "3", 1, "unset"},
+		{"AutoEquipSlot", "9", 0, "unset"},
+		{"AutoEquipSlot", "", 0, "unset"},
+		{"EquipSkill1", "0", 0, "unset"},
+		{"EquipSkill", "0", 0, "unset"},
+		{"IncSkill", "0", 1, "unset"},
+		{"IncSkill", "99999999999", 1, "unset"},
+	};
+	runTable(*this, *commands, rows, [this](MenuBase& m, const char* c, const char* a) { return send(m, c, a); },
+			 [this] { return retval(); });
+	// Property values are the raw 8.8 numbers of the total sheet; ids past the sheet read -1.
+	for (int id : {15, 97, 5000})
+	{
+		const std::string text = std::to_string(id);
+		EXPECT_EQ(1, send(*commands, "GetCharProp", text.c_str())) << id;
+		EXPECT_EQ(std::to_string(hero.PROPS_GetRaw(id)), retval()) << id;
+	}
+	const int refreshes = commands->refreshes;
+	const zad::s32 strength = hero.PROPS_GetRaw(97);
+	EXPECT_EQ(1, send(*commands, "AssignPoint", "Str"));
+	EXPECT_EQ(refreshes + 1, commands->refreshes);
+	// The character's own rule decides whether a point was there to spend.
+	EXPECT_GE(hero.PROPS_GetRaw(97), strength);
+	level.SetPlayer(nullptr);
 }

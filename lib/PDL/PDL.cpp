@@ -55,4 +55,9 @@ PDL_Err PDL_GetLanguage(char* buffer, int bufferSize)
 	buffer[kept] = 0;
 	return PDL_NOERROR;
 }
+
+PDL_Err PDL_LaunchBrowser(const char* url)
+{
+	return url && url[0] ? PDL_NOERROR : PDL_EINVALIDINPUT;
+}
 }

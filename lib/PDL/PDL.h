@@ -24,4 +24,6 @@ PDL_Err PDL_BannerMessagesEnable(bool enable);
 //! characters: the first set of LC_ALL, LC_MESSAGES and LANG without its codeset and
 //! modifier; empty when none is set.
 PDL_Err PDL_GetLanguage(char* buffer, int bufferSize);
+//! Opens the web page in the platform's browser; a desktop has none to hand it to.
+PDL_Err PDL_LaunchBrowser(const char* url);
 }

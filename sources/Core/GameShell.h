@@ -4,8 +4,10 @@
 // start (SetGameShell) and removes when it quits. Without a shell every answer is "no".
 class EventManager;
 class FileSystemBase;
+class MenuBase;
 class SavegameManager;
 class StringManager;
+class TouchScreenBase;
 namespace zad
 {
 namespace video
@@ -70,6 +72,22 @@ public:
 	virtual bool IsDialogStateStacked() { return false; }
 	//! Queues a push of the dialogue game state.
 	virtual void PushDialogState() {}
+	// Menu commands and the pause menu: what the movies' commands ask of the application.
+	// Without an application these do nothing and answer "no".
+	virtual TouchScreenBase* GetTouchScreen() { return nullptr; }
+	//! The id of the top game state (666 the level state); -1 without one.
+	virtual int GetTopStateId() { return -1; }
+	//! The menu state with that requested menu (null: none) is pushed over the top state.
+	virtual void PushMenuState(MenuBase* /*menu*/) {}
+	virtual void LoadLevel(const char* /*fileName*/, int /*entry*/) {}
+	virtual void LoadWorldMap(int /*map*/) {}
+	virtual void GoToMainMenu() {}
+	virtual void PlaySoundFX(int /*row*/, bool /*loop*/) {}
+	//! The intro movie, played to its end.
+	virtual void PlayVideo() {}
+	virtual void ResetOrientation() {}
+	//! Closes the engine device, which ends the main loop.
+	virtual void CloseDevice() {}
 };
 
 IGameShell* GetGameShell();

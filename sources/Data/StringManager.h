@@ -29,6 +29,11 @@ public:
 	//! 8.8 fixed point: the number value / 256, the whole number value >> 8.
 	void addFixed(zad::s32 value) { add(static_cast<zad::f32>(value) / 256.0f, value >> 8); }
 	void addText(const char* text) { m_values.push_back(Variant{0.0f, 0, text}); }
+	//! A value that the number codes read as a number and the text code as text.
+	void add(zad::f32 value, zad::s32 wholeValue, const char* text)
+	{
+		m_values.push_back(Variant{value, wholeValue, text});
+	}
 
 	zad::u32 count() const { return static_cast<zad::u32>(m_values.size()); }
 	const Variant& operator[](zad::u32 i) const { return m_values[i]; }

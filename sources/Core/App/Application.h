@@ -92,9 +92,9 @@ public:
 	void Quit();
 	void ComputeDt();
 
-	void LoadLevel(const char* fileName, int entry);
-	void LoadWorldMap(int map);
-	void GoToMainMenu();
+	void LoadLevel(const char* fileName, int entry) override;
+	void LoadWorldMap(int map) override;
+	void GoToMainMenu() override;
 	static Level* GetCurrentLevel();
 	zad::u32 GetDt() const { return m_dt; }
 	bool IsLevelPaused(bool characterMenuOnly);
@@ -107,14 +107,14 @@ public:
 	void PlayBeat(int row, bool loop, bool stopIfNone);
 	void StopMusic() override;
 	void StopBeat();
-	void PlaySoundFX(int row, bool loop);
+	void PlaySoundFX(int row, bool loop) override;
 	void StopSoundFX(int row);
 	void StopAllSounds() override;
 	void AddUnderlayNode(zad::scene::ISceneNode* node);
 	void RemoveUnderlayNode(zad::scene::ISceneNode* node);
-	void PlayVideo();
+	void PlayVideo() override;
 	void GetVersionString(char* buffer, int size) const;
-	void ResetOrientation() {}
+	void ResetOrientation() override {}
 	void SetOrientation(int /*orientation*/) {}
 	void startMonitoring(void* /*pointer*/, const char* /*label*/) {}
 	void stopMonitoring(void* /*pointer*/) {}
@@ -144,6 +144,11 @@ public:
 	bool IsDialogStateCurrent() override;
 	bool IsDialogStateStacked() override;
 	void PushDialogState() override;
+	// IGameShell: menu commands
+	TouchScreenBase* GetTouchScreen() override;
+	int GetTopStateId() override;
+	void PushMenuState(MenuBase* menu) override;
+	void CloseDevice() override;
 
 	std::list<IUpdatable*> m_updatables;
 	std::list<IDrawable*> m_sceneDrawables;

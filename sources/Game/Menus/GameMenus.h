@@ -9,6 +9,7 @@
 #include "MenuDialogText.h"
 #include "MenuHUDPlaylist.h"
 #include "MenuMainMenu.h"
+#include "MenuIGM.h"
 
 //! The pan camera in front of a movie: it eases its offset towards the target and sets the
 //! movie's viewport and bounds to the screen before the movie is drawn.
@@ -39,15 +40,24 @@ void RegisterPlaceholderMenu(MenuBase* menu);
 
 ZAD_PLACEHOLDER_MENU(MenuWorldMap, "menu_WorldMapNew")
 ZAD_PLACEHOLDER_MENU(MenuWorldMapHUD, "menu_WorldMapNewHUD")
-ZAD_PLACEHOLDER_MENU(MenuCharacterSelect, "menu_SelectClass")
 ZAD_PLACEHOLDER_MENU(MenuLoading, "menu_Loading")
 ZAD_PLACEHOLDER_MENU(MenuCharMenu, "menu_CharacterMenu")
 ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
 ZAD_PLACEHOLDER_MENU(MenuEnterName, "menu_EnterName")
-ZAD_PLACEHOLDER_MENU(MenuIGM, "menu_Ingame")
 ZAD_PLACEHOLDER_MENU(MenuDebugDisplay, "menu_counters")
 
 #undef ZAD_PLACEHOLDER_MENU
+
+class MenuCharacterSelect : public MenuBase
+{
+public:
+	static MenuCharacterSelect* GetInstance();
+	//! The character-table row of the chosen class; "StartGame" stores it in the new save.
+	int m_classRow = 0;
+
+private:
+	MenuCharacterSelect() : MenuBase("menu_SelectClass") { RegisterPlaceholderMenu(this); }
+};
 
 class MenuStringLoading : public MenuBase
 {
@@ -55,6 +65,8 @@ public:
 	static MenuStringLoading* GetInstance();
 	//! Set from a language switch: the menu strings are cached again when it next shows.
 	bool m_reloadStrings;
+	//! Set by "GoToMainMenuAndLoad": the main menu follows the re-localisation.
+	bool m_goToMainMenu = false;
 
 private:
 	MenuStringLoading();

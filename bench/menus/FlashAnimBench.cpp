@@ -10,7 +10,7 @@
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
-#include "ObjectHost.h"
+#include "GameShell.h"
 #include "SceneNodeUtils.h"
 #include "gameswf_freetype.h"
 #include "menufx.h"
@@ -32,21 +32,23 @@ const char* const k_styles[] = {"anim_sct_normaldamage", "anim_sct_normaldamagel
 								"anim_sct_xp",			 "anim_reward_xp",			  "anim_reward_gold"};
 const int k_requests = 30;
 
-class FrameTime : public IObjectHost
+// The application's frame time, 40 ms.
+class FrameTime : public IGameShell
 {
 public:
-	bool HasLevel() override { return false; }
-	bool IsLevelLoaded() override { return false; }
-	GameObject* GetPlayer() override { return nullptr; }
-	CameraTarget* GetLevelCamera() override { return nullptr; }
-	int GetConditionIdFromName(const char*) override { return -1; }
-	bool DoesMeetCondition(int) override { return true; }
-	u32 GetDt() override { return 40; }
-	bool IsLevelPaused() override { return false; }
-	void AddUnderlayNode(scene::ISceneNode*) override {}
-	void RemoveUnderlayNode(scene::ISceneNode*) override {}
-	scene::ISceneManager* GetSceneManager() override { return nullptr; }
-	IObjectWorld* GetWorld() override { return nullptr; }
+	EventManager* GetEventManager() override { return nullptr; }
+	FileSystemBase* GetFileSystem() override { return nullptr; }
+	StringManager* GetStringManager() override { return nullptr; }
+	video::IVideoDriver* GetVideoDriver() override { return nullptr; }
+	bool IsUsingDPad() override { return false; }
+	bool IsCurrentlyInGameView() override { return true; }
+	bool IsPlayerMoving() override { return false; }
+	bool IsMenuManagerLoaded() override { return true; }
+	void SetStringReloadFlag(bool) override {}
+	void AnnounceTrophy(int) override {}
+	void LevelUpPlayer() override {}
+	void GivePlayerGold(int) override {}
+	unsigned int GetDtMs() override { return 40; }
 };
 
 bool faceFile(const char*, bool, bool, char* out, int size)
@@ -77,7 +79,7 @@ struct Hud
 		camera->updateAbsolutePosition(false);
 		camera->render(nullptr);
 		SetSceneNodeUtilsSceneManager(smgr);
-		SetObjectHost(&Host);
+		SetGameShell(&Host);
 		gameswf::register_log_callback([](bool, const char*) {});
 		gameswf::register_fontfile_callback(faceFile);
 		RenderFX::InitializationParameters init;
@@ -157,6 +159,9 @@ void OverlayFrame_Reference(benchmark::State& state)
 	for (auto _ : state)
 	{
 		// Each style clip once, at its frame and a point's place, with its text and colour.
+		hud().Driver->beginScene();
+		// Texts drawn in place, as the overlays draw them.
+		movie.SetTextBufferingEnabled(false);
 		movie.BeginDisplay();
 		for (int i = 0; i < FlashAnimManager::MAX_ANIMS; ++i)
 		{
@@ -176,7 +181,6 @@ void OverlayFrame_Reference(benchmark::State& state)
 			clip->set_visible(false);
 		}
 		movie.EndDisplay();
-		hud().Driver->beginScene();
 		hud().Driver->endScene();
 		++frame;
 	}

@@ -1,5 +1,7 @@
 #include "DragAndDrop.h"
 
+#include "MenuManager.h"
+
 #include "gameswf_sprite.h"
 #include "gameswf_value.h"
 
@@ -73,10 +75,12 @@ bool Dragable::OnEvent(RenderFX::Event& event)
 		return true;
 	case RenderFX::EVENT_RELEASE_OUTSIDE:
 		ResetPosition();
+		_ConsumeTouch();
 		return false;
 	case RenderFX::EVENT_DRAG:
 		break;
 	default:
+		_ConsumeTouch();
 		return false;
 	}
 	// Centre the clip's bounds on the finger; the event's point is in the clip's own space.
@@ -96,8 +100,17 @@ bool Dragable::OnEvent(RenderFX::Event& event)
 	return true;
 }
 
+void Dragable::_ConsumeTouch()
+{
+	if (MenuManager* menus = MenuManager::GetExistingInstance())
+		menus->consumeEvent();
+}
+
 void Dragable::_RaiseSkillButton()
 {
+	// Buffered text is drawn where the button is, so its texts rise with it.
+	if (m_movie->GetRoot())
+		m_movie->RegisterDisplayCallback(m_clip.get_ptr(), MenuManager::FlushTextCallback, m_movie->GetRoot());
 	gameswf::character* parent = m_clip->get_parent();
 	if (parent)
 		m_movie->RegisterDisplayCallback(parent, FlushCallback, m_clip.get_ptr());

@@ -30,6 +30,8 @@ public:
 
 private:
 	bool _IsLocked() const;
+	//! The menu manager stops the touch there.
+	static void _ConsumeTouch();
 	void _RaiseSkillButton();
 
 	MenuFX* m_movie;

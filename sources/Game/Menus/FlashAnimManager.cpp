@@ -2,7 +2,6 @@
 
 #include "GameSWFUtils.h"
 #include "GameShell.h"
-#include "ObjectHost.h"
 #include "SceneNodeUtils.h"
 #include "StringManager.h"
 #include "gameswf_sprite.h"
@@ -87,9 +86,12 @@ void FlashAnimManager::ScanForAnims(MenuFX* movie)
 	// Nothing plays with the styles of another movie.
 	for (FlashAnimContext& c : m_contexts)
 		c.flags = 0;
-	if (!movie || !movie->GetFlashRoot())
+	// No movie: the styles of the last one are forgotten (its movie is going away).
+	if (!movie)
+		return;
+	if (!movie->GetFlashRoot())
 	{
-		logLine("FlashAnimManager: no in-game display movie: no overlay styles");
+		logLine("FlashAnimManager: the in-game display movie is not loaded: no overlay styles");
 		return;
 	}
 	RenderFX::CharacterIterator clips;
@@ -235,17 +237,19 @@ void FlashAnimManager::Update()
 	if (!m_movie || !m_movie->GetRoot())
 		return;
 	const int period = GetFramePeriod(m_movie->GetRoot()->get_frame_rate());
-	IObjectHost* host = GetObjectHost();
-	const zad::u32 dt = host ? host->GetDt() : 0;
+	IGameShell* shell = GetGameShell();
+	const zad::u32 dt = shell ? shell->GetDtMs() : 0;
 	// The application's frame time is at most 40 ms; a larger one is taken as 40.
 	const zad::s32 step = dt > 40 ? 40 : static_cast<zad::s32>(dt);
 	for (FlashAnimContext& c : m_contexts)
 	{
 		if (!c.IsPlaying())
 			continue;
+		c.elapsed += step;
+		if (c.elapsed <= period)
+			continue;
 		const SWFData* style = GetStyle(c.styleId);
 		const int frameCount = style ? m_movie->GetFrameCount(style->clip.get_ptr()) : 0;
-		c.elapsed += step;
 		while (c.elapsed > period)
 		{
 			c.elapsed -= period;

@@ -4,6 +4,7 @@
 // the manager (the in-game display as a dummy menu of the in-game-display movie). A screen's
 // own class replaces its entry here and keeps the operations other code calls.
 #include "MenuBase.h"
+#include "MenuDebugDisplay.h"
 
 //! The pan camera in front of a movie: it eases its offset towards the target and sets the
 //! movie's viewport and bounds to the screen before the movie is drawn.
@@ -43,7 +44,6 @@ ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
 ZAD_PLACEHOLDER_MENU(MenuEnterName, "menu_EnterName")
 ZAD_PLACEHOLDER_MENU(MenuIGM, "menu_Ingame")
 ZAD_PLACEHOLDER_MENU(MenuHUDPlaylist, "menu_playlist")
-ZAD_PLACEHOLDER_MENU(MenuDebugDisplay, "menu_counters")
 ZAD_PLACEHOLDER_MENU(MenuConfirm, "menu_confirm")
 ZAD_PLACEHOLDER_MENU(MenuHUDConfirm, "menu_hud_confirm")
 ZAD_PLACEHOLDER_MENU(MenuSkipCutScene, "menu_skipcutscene")

@@ -259,7 +259,7 @@ TEST_F(FlashAnimTest, FramesAdvanceOncePerWholePeriodOfFrameTime)
 	ASSERT_NE(nullptr, c);
 	for (const auto& s : steps)
 	{
-		Host.Dt = s.dt;
+		Shell.Dt = s.dt;
 		Anims->Update();
 		EXPECT_EQ(s.frame, c->frame) << "dt " << s.dt;
 		EXPECT_EQ(s.elapsed, c->elapsed) << "dt " << s.dt;
@@ -270,7 +270,7 @@ TEST_F(FlashAnimTest, AnimationsWithTheStopFlagEndOnTheClipsFrameCount)
 {
 	// Style 1 has 4 frames: a combat text (flags 3) ends when its frame reaches 4; an animation
 	// without the stop flag keeps counting past the clip's frames.
-	Host.Dt = 40;
+	Shell.Dt = 40;
 	FlashAnimContext* stopping = Anims->PlayFlashAnim(1, 0, 0, 0, FlashAnimContext::FLAG_STOP_AT_END);
 	FlashAnimContext* looping = Anims->PlayFlashAnim(1, 0, 0, 0, 0);
 	const FlashAnimContext* idle = &Anims->GetContext(2);

@@ -1,10 +1,13 @@
 #include "OverlayDragTestSupport.h"
 
 #include "GLPixels.h"
+#include "MenuManager.h"
 #include "SceneNodeUtils.h"
 #include "gameswf_freetype.h"
+#include "tu_file.h"
 
 #include <cstdio>
+#include <cstring>
 
 using namespace zad;
 
@@ -45,6 +48,9 @@ void MovieTest::SetUp()
 	Driver = Device->getVideoDriver();
 	Scene = Device->getSceneManager();
 	SetSceneNodeUtilsSceneManager(Scene);
+	// The test movies are read from their files (a menu manager of an earlier test left the
+	// game's file system in charge).
+	gameswf::register_file_opener_callback(nullptr);
 	gameswf::register_fontfile_callback(faceFile);
 	RenderFX::InitializationParameters init;
 	init.videoDriver = Driver;
@@ -79,5 +85,22 @@ void MovieTest::touch(RenderFX& fx, float x, float y, bool pressed, int controll
 	c.y = y;
 	c.pressed = pressed ? 1 : 0;
 	fx.UpdateCursor(c, controller);
+}
+void SampleMenusTest::SetUp()
+{
+	std::memcpy(SavedAppPath, g_appPath, sizeof(g_appPath));
+	std::snprintf(g_appPath, sizeof(g_appPath), "%s/", ZAD_MENU_SAMPLE_ROOT);
+	Shell.files = &Files;
+	MenuManager* menus = MenuManager::GetInstance();
+	for (int step = 0; step < 40 && !menus->Init(); ++step)
+	{
+	}
+	ASSERT_EQ(int(MenuManager::LAST_INIT_STEP), menus->GetInitStep());
+}
+
+void SampleMenusTest::TearDown()
+{
+	MenuManager::DestroyInstance();
+	std::memcpy(g_appPath, SavedAppPath, sizeof(g_appPath));
 }
 } // namespace overlaytest

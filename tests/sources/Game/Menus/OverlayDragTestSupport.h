@@ -1,11 +1,13 @@
 #pragma once
 // The overlay and drag-and-drop tests' set-up: the real GL ES device off-screen (320 x 480)
 // with its scene manager, the SWF layer initialised on its driver, the test movies written by
-// overlay_drag_fixtures.py, and a host that gives the frame time.
+// overlay_drag_fixtures.py, and a shell that gives the frame time.
 #include "CZadDeviceSDL.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
-#include "ObjectHost.h"
+#include "../../Core/FakeShell.h"
+#include "AppPath.h"
+#include "FileSystemIPhone.h"
 #include "menufx.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +20,15 @@ namespace overlaytest
 {
 std::string fixture(const std::string& name);
 
-//! A host whose only answer is the frame time.
-class FrameTimeHost : public IObjectHost
+//! A shell that gives the frame time and, when set, a video driver.
+class TestShell : public FakeShell
 {
 public:
-	FrameTimeHost() { SetObjectHost(this); }
-	~FrameTimeHost() override { SetObjectHost(nullptr); }
-	bool HasLevel() override { return false; }
-	bool IsLevelLoaded() override { return false; }
-	GameObject* GetPlayer() override { return nullptr; }
-	CameraTarget* GetLevelCamera() override { return nullptr; }
-	int GetConditionIdFromName(const char*) override { return -1; }
-	bool DoesMeetCondition(int id) override { return id == -1; }
-	zad::u32 GetDt() override { return Dt; }
-	bool IsLevelPaused() override { return false; }
-	void AddUnderlayNode(zad::scene::ISceneNode*) override {}
-	void RemoveUnderlayNode(zad::scene::ISceneNode*) override {}
-	zad::scene::ISceneManager* GetSceneManager() override { return nullptr; }
-	IObjectWorld* GetWorld() override { return nullptr; }
+	unsigned int GetDtMs() override { return Dt; }
+	zad::video::IVideoDriver* GetVideoDriver() override { return Driver; }
 
-	zad::u32 Dt = 40;
+	unsigned int Dt = 40;
+	zad::video::IVideoDriver* Driver = nullptr;
 };
 
 //! Records every movie command as "command(argument)".
@@ -65,6 +56,18 @@ protected:
 	zad::DozazeviDevice* Device = nullptr;
 	zad::video::IVideoDriver* Driver = nullptr;
 	zad::scene::ISceneManager* Scene = nullptr;
-	FrameTimeHost Host;
+	TestShell Shell;
+};
+//! The menu manager started on the sample's three menu movies (every start-up step), with the
+//! shell reading them from a data folder. The manager goes at the end of the test.
+class SampleMenusTest : public ::testing::Test
+{
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	TestShell Shell;
+	FileSystemIPhone Files;
+	char SavedAppPath[sizeof(g_appPath)] = {};
 };
 } // namespace overlaytest

@@ -8,7 +8,9 @@
 #include "OverlayDragTestSupport.h"
 #include "SMesh.h"
 #include "CMeshBuffer.h"
+#include "GameSWFUtils.h"
 #include "gameswf_edit_text.h"
+#include "gameswf_freetype.h"
 #include "gameswf_sprite.h"
 
 #include <climits>
@@ -465,4 +467,23 @@ TEST_F(FlashAnimTest, ACombatTextIsDrawnOverTheSceneWhereItsSlotPutsIt)
 	drawScene();
 	EXPECT_EQ(0, findOrange().count);
 	EXPECT_TRUE(zadtest::nearRgb(zadtest::readPixel(text.left + 4, (text.top + text.bottom) / 2), 0, 0, 255));
+}
+
+TEST_F(FlashAnimTest, CombatDigitsArePreloadedInTheTextFontOfTheirStyles)
+{
+	// Only "anim_sct_normaldamage" of the digit styles is in this movie, with its text at
+	// 24 pixels in the device face; without a string manager the texts of words are skipped.
+	gameswf::glyph_texture_cache* atlas = RenderFX::s_default_context->m_glyph_provider->get_texture_cache();
+	ASSERT_NE(nullptr, atlas);
+	const size_t before = atlas->get_used_count();
+	Anims->PreloadSCTGlyphs();
+	const size_t placed = atlas->get_used_count() - before;
+	EXPECT_GE(placed, 10u);
+	// Every character of the set is there already; a second preload places nothing.
+	EXPECT_EQ(18, Fx.PreloadGlyphs(GameSWFUtils::CACHE_CHARS_NUMBERS, "Komatuna P", 24, false, false));
+	Anims->PreloadSCTGlyphs();
+	EXPECT_EQ(before + placed, atlas->get_used_count());
+	// Another size is not.
+	EXPECT_EQ(1, Fx.PreloadGlyphs("7", "Komatuna P", 23, false, false));
+	EXPECT_EQ(before + placed + 1, atlas->get_used_count());
 }

@@ -89,7 +89,8 @@ void MovieTest::touch(RenderFX& fx, float x, float y, bool pressed, int controll
 void SampleMenusTest::SetUp()
 {
 	std::memcpy(SavedAppPath, g_appPath, sizeof(g_appPath));
-	std::snprintf(g_appPath, sizeof(g_appPath), "%s/", ZAD_MENU_SAMPLE_ROOT);
+	// The menu tests' data folder holds the sample movies in its "menus" folder.
+	std::snprintf(g_appPath, sizeof(g_appPath), "%s/../", ZAD_DESIGNDATA_FIXTURE);
 	Shell.files = &Files;
 	MenuManager* menus = MenuManager::GetInstance();
 	for (int step = 0; step < 40 && !menus->Init(); ++step)

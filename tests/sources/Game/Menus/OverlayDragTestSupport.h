@@ -59,7 +59,7 @@ protected:
 	TestShell Shell;
 };
 //! The menu manager started on the sample's three menu movies (every start-up step), with the
-//! shell reading them from a data folder. The manager goes at the end of the test.
+//! shell reading them from the menu tests' data folder. The manager goes at the end of the test.
 class SampleMenusTest : public ::testing::Test
 {
 protected:

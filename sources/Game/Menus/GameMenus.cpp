@@ -20,7 +20,6 @@ ZAD_MENU_SINGLETON(MenuCharMenu)
 ZAD_MENU_SINGLETON(MenuMerchant)
 ZAD_MENU_SINGLETON(MenuEnterName)
 ZAD_MENU_SINGLETON(MenuHUD)
-ZAD_MENU_SINGLETON(MenuDebugDisplay)
 
 void RegisterPlaceholderMenu(MenuBase* menu)
 {

@@ -10,6 +10,7 @@
 #include "MenuHUDPlaylist.h"
 #include "MenuMainMenu.h"
 #include "MenuIGM.h"
+#include "MenuDebugDisplay.h"
 
 //! The pan camera in front of a movie: it eases its offset towards the target and sets the
 //! movie's viewport and bounds to the screen before the movie is drawn.
@@ -44,7 +45,6 @@ ZAD_PLACEHOLDER_MENU(MenuLoading, "menu_Loading")
 ZAD_PLACEHOLDER_MENU(MenuCharMenu, "menu_CharacterMenu")
 ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
 ZAD_PLACEHOLDER_MENU(MenuEnterName, "menu_EnterName")
-ZAD_PLACEHOLDER_MENU(MenuDebugDisplay, "menu_counters")
 
 #undef ZAD_PLACEHOLDER_MENU
 

@@ -2,6 +2,7 @@
 
 #include "Character.h"
 #include "Controller.h"
+#include "DragAndDrop.h"
 #include "GameMenus.h"
 #include "GameShell.h"
 #include "IVideoDriver.h"
@@ -186,7 +187,7 @@ MenuBase::MenuBase(const char* name)
 MenuBase::~MenuBase()
 {
 	ClearSlideEvents();
-	// The drag-and-drop belongs to the menu; it is created and deleted with its clips.
+	delete m_dragAndDrop;
 	m_dragAndDrop = nullptr;
 	m_deadZones.clear();
 	m_options.clear();
@@ -206,6 +207,8 @@ void MenuBase::Unbind()
 	m_deadZonesRegistered = false;
 	m_localised = false;
 	ClearSlideEvents();
+	delete m_dragAndDrop;
+	m_dragAndDrop = nullptr;
 }
 
 RenderFX::CharacterIterator MenuBase::_Collect(gameswf::character* start, const char* pattern, int flags) const
@@ -254,7 +257,8 @@ void MenuBase::Hide()
 {
 	if (!m_valid)
 		return;
-	// The drag-and-drop's clips go back to their start positions here (DragAndDrop).
+	if (m_dragAndDrop)
+		m_dragAndDrop->ResetPositions();
 	if (nameIs(m_name, "menu_Ingame") || nameIs(m_name, "menu_playlist") || nameIs(m_name, "menu_Merchant"))
 		s_igmOpened = false;
 	if (nameIs(m_name, "menu_About"))
@@ -305,7 +309,17 @@ void MenuBase::MakeAllChildInvisible()
 
 void MenuBase::OnEvent(RenderFX::Event& event)
 {
-	// The drag-and-drop sees the event first (DragAndDrop).
+	if (m_dragAndDrop && !m_dragAndDropBusy)
+	{
+		m_dragAndDropBusy = true;
+		m_dragAndDrop->OnEvent(event);
+		m_dragAndDropBusy = false;
+		if (m_dragAndDropRebuild)
+		{
+			m_dragAndDropRebuild = false;
+			RegisterDragAndDrops(m_dragAndDropFilter);
+		}
+	}
 	_OnRollOver(event);
 	if (MenuManager* menus = MenuManager::GetExistingInstance())
 		if (MenuAbout* about = dynamic_cast<MenuAbout*>(menus->GetMenuByName("menu_About")))
@@ -517,9 +531,34 @@ void MenuBase::updateOption(const MenuOptionClip& option)
 
 // ---- drag and drop and swipes -------------------------------------------------------------
 
-void MenuBase::RegisterDragAndDrops(bool (*/*filter*/)(gameswf::character* clip))
+void MenuBase::RegisterDragAndDrops(bool (*filter)(gameswf::character* clip))
 {
-	// The draggable clips and drop targets are gathered by the drag-and-drop (DragAndDrop).
+	// Not under the drag and drop handling an event: it is rebuilt once the event is done, with
+	// its clips back where that event left them.
+	if (m_dragAndDropBusy)
+	{
+		m_dragAndDropRebuild = true;
+		m_dragAndDropFilter = filter;
+		return;
+	}
+	delete m_dragAndDrop;
+	m_dragAndDrop = nullptr;
+	gameswf::character* clip = m_character.get_ptr();
+	if (!clip || !m_owner)
+		return;
+	DragAndDrop* dragAndDrop = new DragAndDrop();
+	for (gameswf::character* dragable : _Collect(clip, "dragable", 0))
+	{
+		const RenderFX::CharacterIterator limits = _Collect(dragable, "draglimits", 0);
+		if (!filter || filter(dragable))
+			dragAndDrop->AddDragable(m_owner, dragable, limits.empty() ? nullptr : limits.front());
+	}
+	for (gameswf::character* target : _Collect(clip, "drop", 0))
+		dragAndDrop->AddDropable(m_owner, target);
+	if (dragAndDrop->GetDragableCount() == 0 && dragAndDrop->GetDropableCount() == 0)
+		delete dragAndDrop;
+	else
+		m_dragAndDrop = dragAndDrop;
 }
 
 void MenuBase::RegisterSlideEvent()

@@ -147,6 +147,11 @@ public:
 	std::string m_difficulty;
 	bool m_deadZonesRegistered;
 	std::vector<DeadZone> m_deadZones;
+	//! The drag and drop is handling an event: a rebuild asked meanwhile (by a script the
+	//! event runs) waits for its end, with the filter it was given.
+	bool m_dragAndDropBusy = false;
+	bool m_dragAndDropRebuild = false;
+	bool (*m_dragAndDropFilter)(gameswf::character* clip) = nullptr;
 
 	//! An in-game menu is open (the level counts as paused).
 	static bool s_igmOpened;

@@ -3,6 +3,7 @@
 #include "CharProperties.h"
 #include "EventManager.h"
 #include "FileSystemBase.h"
+#include "FlashAnimManager.h"
 #include "GameMenus.h"
 #include "GameSWFUtils.h"
 #include "GameShell.h"
@@ -106,6 +107,8 @@ MenuManager::~MenuManager()
 		events->detach(EV_TOUCH_MOVE, this);
 		events->detach(EV_TOUCH_PRESS, this);
 	}
+	// The overlay styles are clips of the in-game-display movie.
+	FlashAnimManager::GetInstance()->ScanForAnims(nullptr);
 	for (int slot = 0; slot < MOVIE_COUNT; ++slot)
 	{
 		delete m_movies[slot];
@@ -148,8 +151,7 @@ int MenuManager::Init()
 		LoadSWFFile(k_movieFiles[1], 1);
 		break;
 	case 3:
-		// The overlay animations of the in-game-display movie are scanned here
-		// (FlashAnimManager).
+		FlashAnimManager::GetInstance()->ScanForAnims(m_movies[k_hudSlot]);
 		break;
 	case 4:
 	{
@@ -541,7 +543,7 @@ void MenuManager::Update(bool hudOnly)
 			continue;
 		movie->Update(dt, false);
 	}
-	// The overlay animations advance here (FlashAnimManager).
+	FlashAnimManager::GetInstance()->Update();
 	for (size_t i = 0; i < m_menus.size(); ++i)
 		if (m_menus[i]->IsVisible())
 			m_menus[i]->Update();
@@ -562,7 +564,7 @@ void MenuManager::Draw(bool hudOnly)
 	readStatistics(m_statsBefore);
 	if (m_movies[k_hudSlot] && _IsStackEmpty(0))
 	{
-		// The overlay animations are drawn here (FlashAnimManager).
+		FlashAnimManager::GetInstance()->Draw();
 		_Render(k_hudSlot);
 	}
 	if (!hudOnly)

@@ -39,6 +39,12 @@ public:
 	virtual void LevelUpPlayer() = 0;
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
+
+	// Loading screens and re-localisation of the menus.
+	//! The application's current time in milliseconds.
+	virtual unsigned int GetCurrentTimeMs() = 0;
+	//! Resets the menus and switches to the main menu state.
+	virtual void GoToMainMenu() = 0;
 };
 
 IGameShell* GetGameShell();

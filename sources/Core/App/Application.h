@@ -94,7 +94,7 @@ public:
 
 	void LoadLevel(const char* fileName, int entry);
 	void LoadWorldMap(int map);
-	void GoToMainMenu();
+	void GoToMainMenu() override;
 	static Level* GetCurrentLevel();
 	zad::u32 GetDt() const { return m_dt; }
 	bool IsLevelPaused(bool characterMenuOnly);
@@ -134,6 +134,7 @@ public:
 	void AnnounceTrophy(int trophy) override;
 	void LevelUpPlayer() override;
 	void GivePlayerGold(int amount) override;
+	unsigned int GetCurrentTimeMs() override { return RealTime(); }
 
 	std::list<IUpdatable*> m_updatables;
 	std::list<IDrawable*> m_sceneDrawables;

@@ -30,6 +30,8 @@ public:
 	void AnnounceTrophy(int) override {}
 	void LevelUpPlayer() override {}
 	void GivePlayerGold(int) override {}
+	unsigned int GetCurrentTimeMs() override { return 0; }
+	void GoToMainMenu() override {}
 	EventManager events;
 };
 

@@ -1,7 +1,11 @@
 #include "MenuPartsTestSupport.h"
 
+#include "AppPath.h"
 #include "CProcessBufferHeap.h"
 #include "GLESContext.h"
+
+#include <cstdio>
+#include <cstring>
 
 using namespace zad;
 
@@ -30,6 +34,19 @@ std::string fixture(const std::string& name)
 std::string sampleMovie(const std::string& name)
 {
 	return std::string(ZAD_MENU_MOVIES) + "/" + name;
+}
+
+SampleData::SampleData()
+{
+	static_assert(sizeof(m_savedAppPath) == sizeof(g_appPath), "the saved path holds g_appPath");
+	std::memcpy(m_savedAppPath, g_appPath, sizeof(g_appPath));
+	// The sample's "data" folder sits in the folder the game takes for its own.
+	std::snprintf(g_appPath, sizeof(g_appPath), "%s/../", ZAD_SAMPLE_DATA);
+}
+
+SampleData::~SampleData()
+{
+	std::memcpy(g_appPath, m_savedAppPath, sizeof(g_appPath));
 }
 
 Shell::Shell() : m_previous(GetGameShell())

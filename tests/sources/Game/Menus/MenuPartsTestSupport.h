@@ -3,6 +3,7 @@
 // context off-screen (320 x 480) with a GL driver, the SWF layer initialised on it, a game
 // shell that answers with that driver and a clock the test sets, and the test movies.
 #include "COGLES1Driver.h"
+#include "FileSystemIPhone.h"
 #include "GameShell.h"
 #include "menufx.h"
 
@@ -19,6 +20,22 @@ const int ScreenHeight = 480;
 std::string fixture(const std::string& name);
 //! A movie of the sample data's menus (tools/swfgen/menus), e.g. "menus/ZRMenus_JP.swf".
 std::string sampleMovie(const std::string& name);
+
+//! The game's file system on the sample data folder (the executable's folder points at it
+//! while the object lives).
+class SampleData
+{
+public:
+	SampleData();
+	~SampleData();
+	SampleData(const SampleData&) = delete;
+	SampleData& operator=(const SampleData&) = delete;
+
+	FileSystemIPhone Files;
+
+private:
+	char m_savedAppPath[256];
+};
 
 class Shell : public IGameShell
 {

@@ -9,7 +9,7 @@ lists.swf   480x320, black backdrop; "menu_List" (menu labels) holding
                 and scroll_down (two frames each, stop at the end of each);
               "btn_down" and "btn_up": buttons (button labels, with disabled and activated);
               property fields, each a sprite holding an edit text "value" in Komatuna P:
-                "cp_Level", "cpp_Rating_Critical", "cpb_Stat_Strength", "cp_Gold_Count" (its
+                "cp_Level", "cpp_Rating_Critical", "cpb_Stat_Strength", "cp_XP" (its
                 text field named "text") and "cpNoUnderscore";
               "cpi_Level": a sprite of 60 frames with a stop on each, no text.
 camera.swf  480x320, black backdrop; "map": a 960x640 clip of four 480x320 quadrants, red
@@ -70,7 +70,7 @@ def lists():
     content.append((k.button(40, 40, (255, 255, 0)), 4, {"name": "btn_down", "matrix": at(300, 20)}))
     content.append((k.button(40, 40, (0, 255, 255)), 5, {"name": "btn_up", "matrix": at(300, 80)}))
     fields = (("cp_Level", "value"), ("cpp_Rating_Critical", "value"), ("cpb_Stat_Strength", "value"),
-              ("cp_Gold_Count", "text"), ("cpNoUnderscore", "value"))
+              ("cp_XP", "text"), ("cpNoUnderscore", "value"))
     for i, (name, field) in enumerate(fields):
         text = k.text(font, 120, 20, 14, "-")
         clip = holder(m, [(text, 1, {"name": field})])

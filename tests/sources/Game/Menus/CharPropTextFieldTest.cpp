@@ -84,9 +84,7 @@ TEST_F(PropertyFieldTest, NameGivesPropertyAndStyle)
 
 TEST_F(PropertyFieldTest, PlainValuesUpToAThousandAreWrittenAsNumbers)
 {
-	SampleData sample;
-	StringManager strings(&sample.Files);
-	GameShell.strings = &strings;
+	StringManager& strings = *world().Strings;
 	Level level("menus.xml", 0);
 	Character hero;
 	level.SetPlayer(&hero);
@@ -107,7 +105,6 @@ TEST_F(PropertyFieldTest, PlainValuesUpToAThousandAreWrittenAsNumbers)
 		field.Update(&Movie);
 		EXPECT_EQ(c.shown, text(value)) << c.value;
 	}
-	GameShell.strings = nullptr;
 }
 
 TEST_F(PropertyFieldTest, StylesShowFramePercentageAndBonusColour)

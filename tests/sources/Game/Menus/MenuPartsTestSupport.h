@@ -1,7 +1,9 @@
 #pragma once
-// The set-up of the loading screen, list, property field and camera tests: the real GL ES
-// context off-screen (320 x 480) with a GL driver, the SWF layer initialised on it, a game
-// shell that answers with that driver and a clock the test sets, and the test movies.
+// The set-up of the loading screen, list, property field, camera and localisation tests, made
+// once per process and never torn down (the menu manager and its movies live as long as the
+// process, as in the game): the real GL ES context off-screen (320 x 480) with a GL driver,
+// the SWF layer initialised on it, the sample data folder as the game's files with its string
+// packs, and a game shell that answers with these and with a clock the test sets.
 #include "COGLES1Driver.h"
 #include "FileSystemIPhone.h"
 #include "GameShell.h"
@@ -11,6 +13,8 @@
 
 #include <string>
 
+class StringManager;
+
 namespace menuparts
 {
 const int ScreenWidth = 320;
@@ -18,33 +22,10 @@ const int ScreenHeight = 480;
 
 //! A movie of listcamera_fixtures.py.
 std::string fixture(const std::string& name);
-//! A movie of the sample data's menus (tools/swfgen/menus), e.g. "menus/ZRMenus_JP.swf".
-std::string sampleMovie(const std::string& name);
-
-//! The game's file system on the sample data folder (the executable's folder points at it
-//! while the object lives).
-class SampleData
-{
-public:
-	SampleData();
-	~SampleData();
-	SampleData(const SampleData&) = delete;
-	SampleData& operator=(const SampleData&) = delete;
-
-	FileSystemIPhone Files;
-
-private:
-	char m_savedAppPath[256];
-};
 
 class Shell : public IGameShell
 {
 public:
-	Shell();
-	~Shell() override;
-	Shell(const Shell&) = delete;
-	Shell& operator=(const Shell&) = delete;
-
 	EventManager* GetEventManager() override { return nullptr; }
 	FileSystemBase* GetFileSystem() override { return files; }
 	StringManager* GetStringManager() override { return strings; }
@@ -65,13 +46,27 @@ public:
 	StringManager* strings = nullptr;
 	unsigned int timeMs = 0;
 	int mainMenuVisits = 0;
-
-private:
-	IGameShell* m_previous;
 };
 
-//! A test with the SWF layer initialised on a GL driver and the shell installed; skipped
-//! without a GL context.
+//! The process-wide set-up; Ready is false without a GL ES context.
+struct World
+{
+	bool Ready = false;
+	zad::video::COpenGLESDriver* Driver = nullptr;
+	//! The game's file system on the sample data folder.
+	FileSystemIPhone* Files = nullptr;
+	StringManager* Strings = nullptr;
+	Shell GameShell;
+};
+World& world();
+
+//! The menu manager started on the sample data's three movies (every start-up step, the
+//! re-localisation and glyph pre-caching of the application's start-up, then Reset), once
+//! per process; false when it did not start.
+bool startMenus();
+
+//! A test on the process-wide set-up, skipped without a GL context; the shell's answers are
+//! put back to their defaults before each test.
 class MenuPartsTest : public ::testing::Test
 {
 protected:
@@ -81,6 +76,6 @@ protected:
 	void drawFrame(RenderFX& fx);
 
 	zad::video::COpenGLESDriver* Driver = nullptr;
-	Shell GameShell;
+	Shell& GameShell = world().GameShell;
 };
 } // namespace menuparts

@@ -4,6 +4,7 @@
 // start (SetGameShell) and removes when it quits. Without a shell every answer is "no".
 class EventManager;
 class FileSystemBase;
+class SavegameManager;
 class StringManager;
 namespace zad
 {
@@ -40,11 +41,25 @@ public:
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
 
-	// Loading screens and re-localisation of the menus.
-	//! The application's current time in milliseconds.
-	virtual unsigned int GetCurrentTimeMs() = 0;
+	// Menu base and menu manager (answers without an application: no time, no saves).
+	//! The real time of the last frame in milliseconds, clamped to 40.
+	virtual unsigned int GetDtMs() { return 0; }
+	//! The application's time in milliseconds, read at the start of the frame.
+	virtual unsigned int GetCurrentTimeMs() { return 0; }
+	//! The saved settings and save slots; null before start-up creates them.
+	virtual SavegameManager* GetSavegameManager() { return nullptr; }
+	//! The end-of-game state is the top game state.
+	virtual bool IsEndGameStateOnTop() { return false; }
+	//! The version text with its terminator, cut to the buffer.
+	virtual void GetVersionString(char* buffer, int size)
+	{
+		if (buffer && size > 0)
+			buffer[0] = 0;
+	}
+
+	// Loading screens and re-localisation (answers without an application: nothing done).
 	//! Resets the menus and switches to the main menu state.
-	virtual void GoToMainMenu() = 0;
+	virtual void GoToMainMenu() {}
 };
 
 IGameShell* GetGameShell();

@@ -25,8 +25,6 @@ public:
 	void AnnounceTrophy(int trophy) override { trophies.push_back(trophy); }
 	void LevelUpPlayer() override { ++levelUps; }
 	void GivePlayerGold(int amount) override { gold.push_back(amount); }
-	unsigned int GetCurrentTimeMs() override { return timeMs; }
-	void GoToMainMenu() override { ++mainMenuVisits; }
 
 	EventManager events;
 	FileSystemBase* files = nullptr;
@@ -38,6 +36,4 @@ public:
 	std::vector<int> trophies;
 	int levelUps = 0;
 	std::vector<int> gold;
-	unsigned int timeMs = 0;
-	int mainMenuVisits = 0;
 };

@@ -64,8 +64,6 @@ public:
 	void AnnounceTrophy(int) override {}
 	void LevelUpPlayer() override {}
 	void GivePlayerGold(int) override {}
-	unsigned int GetCurrentTimeMs() override { return 0; }
-	void GoToMainMenu() override {}
 
 private:
 	FileSystemBase* m_files;

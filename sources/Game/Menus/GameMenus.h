@@ -4,20 +4,8 @@
 // the manager (the in-game display as a dummy menu of the in-game-display movie). A screen's
 // own class replaces its entry here and keeps the operations other code calls.
 #include "MenuBase.h"
-
-//! The pan camera in front of a movie: it eases its offset towards the target and sets the
-//! movie's viewport and bounds to the screen before the movie is drawn.
-class MenuFlash2DCamera
-{
-public:
-	explicit MenuFlash2DCamera(MenuFX* movie) : m_movie(movie) {}
-	virtual ~MenuFlash2DCamera() {}
-	void Update();
-
-	MenuFX* m_movie;
-	int m_offsetX = 0, m_offsetY = 0;
-	int m_targetX = 0, m_targetY = 0;
-};
+#include "MenuFlash2DCamera.h"
+#include "MenuLoading.h"
 
 //! Registers a placeholder screen with the menu manager.
 void RegisterPlaceholderMenu(MenuBase* menu);
@@ -37,7 +25,6 @@ ZAD_PLACEHOLDER_MENU(MenuWorldMapHUD, "menu_WorldMapNewHUD")
 ZAD_PLACEHOLDER_MENU(MenuMainMenu, "menu_MainMenu")
 ZAD_PLACEHOLDER_MENU(MenuSplash, "menu_splash")
 ZAD_PLACEHOLDER_MENU(MenuCharacterSelect, "menu_SelectClass")
-ZAD_PLACEHOLDER_MENU(MenuLoading, "menu_Loading")
 ZAD_PLACEHOLDER_MENU(MenuCharMenu, "menu_CharacterMenu")
 ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
 ZAD_PLACEHOLDER_MENU(MenuEnterName, "menu_EnterName")
@@ -49,17 +36,6 @@ ZAD_PLACEHOLDER_MENU(MenuHUDConfirm, "menu_hud_confirm")
 ZAD_PLACEHOLDER_MENU(MenuSkipCutScene, "menu_skipcutscene")
 
 #undef ZAD_PLACEHOLDER_MENU
-
-class MenuStringLoading : public MenuBase
-{
-public:
-	static MenuStringLoading* GetInstance();
-	//! Set from a language switch: the menu strings are cached again when it next shows.
-	bool m_reloadStrings;
-
-private:
-	MenuStringLoading();
-};
 
 //! The in-game display: a container registered as a dummy menu of the in-game-display movie.
 class MenuHUD : public MenuBase

@@ -154,8 +154,12 @@ void MenuStringLoading::Update()
 				shell->GoToMainMenu();
 			m_goToMainMenu = false;
 		}
-		else
-			MyFSCommand("PopMenu", "");
+		else if (!MyFSCommand("PopMenu", ""))
+		{
+			// A dispatcher that does not take the command must not leave the screen up for
+			// good: its movie's top state is popped as the command would.
+			menus->PopMenu(this);
+		}
 		break;
 	}
 }

@@ -84,21 +84,17 @@ TEST_F(PropertyFieldTest, NameGivesPropertyAndStyle)
 
 TEST_F(PropertyFieldTest, PlainValuesUpToAThousandAreWrittenAsNumbers)
 {
-	StringManager& strings = *world().Strings;
 	Level level("menus.xml", 0);
 	Character hero;
 	level.SetPlayer(&hero);
 	gameswf::character* value = child("cp_Level", "value");
 	CharPropTextField field(Movie.Find("cp_Level"), value);
-	std::string grouped;
-	strings.parse(grouped, "^d", 1001);
-	// The sample packs group thousands with their own separator.
-	ASSERT_NE("1001", grouped);
+	// The sample's English pack groups thousands with "," from 10000 on.
 	const struct
 	{
 		zad::s32 value;
 		std::string shown;
-	} cases[] = {{7, "7"}, {0, "0"}, {-3, "-3"}, {1000, "1000"}, {1001, grouped}};
+	} cases[] = {{7, "7"}, {0, "0"}, {-3, "-3"}, {1000, "1000"}, {1001, "1001"}, {12345, "12,345"}, {1234567, "1,234,567"}};
 	for (const auto& c : cases)
 	{
 		setValue(hero, "Level", c.value);

@@ -2,8 +2,10 @@
 // The set-up of the loading screen, list, property field, camera and localisation tests, made
 // once per process and never torn down (the menu manager and its movies live as long as the
 // process, as in the game): the real GL ES context off-screen (320 x 480) with a GL driver,
-// the SWF layer initialised on it, the sample data folder as the game's files with its string
-// packs, and a game shell that answers with these and with a clock the test sets.
+// the sample data folder as the game's files with its design tables and string packs, a game
+// shell that
+// answers with these and with a clock the test sets, and the menu manager, which sets the SWF
+// layer up on that driver.
 #include "COGLES1Driver.h"
 #include "FileSystemIPhone.h"
 #include "GameShell.h"
@@ -13,6 +15,7 @@
 
 #include <string>
 
+class PyDataArrays;
 class StringManager;
 
 namespace menuparts
@@ -39,13 +42,24 @@ public:
 	void LevelUpPlayer() override {}
 	void GivePlayerGold(int) override {}
 	unsigned int GetCurrentTimeMs() override { return timeMs; }
-	void GoToMainMenu() override { ++mainMenuVisits; }
+	unsigned int GetDtMs() override { return dtMs; }
+	//! As the application does: the menus are reset (the state switch is left out).
+	void GoToMainMenu() override;
 
 	zad::video::IVideoDriver* driver = nullptr;
 	FileSystemBase* files = nullptr;
 	StringManager* strings = nullptr;
 	unsigned int timeMs = 0;
+	unsigned int dtMs = 40;
 	int mainMenuVisits = 0;
+};
+
+//! The game's file system on the sample data folder; absolute paths (the test movies) are
+//! opened as they stand.
+class TestFiles : public FileSystemIPhone
+{
+public:
+	IFileStream* openResource(char const* name) override;
 };
 
 //! The process-wide set-up; Ready is false without a GL ES context.
@@ -53,8 +67,8 @@ struct World
 {
 	bool Ready = false;
 	zad::video::COpenGLESDriver* Driver = nullptr;
-	//! The game's file system on the sample data folder.
-	FileSystemIPhone* Files = nullptr;
+	TestFiles* Files = nullptr;
+	PyDataArrays* Tables = nullptr;
 	StringManager* Strings = nullptr;
 	Shell GameShell;
 };

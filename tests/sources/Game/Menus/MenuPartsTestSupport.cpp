@@ -54,6 +54,8 @@ std::string fixture(const std::string& name)
 
 IFileStream* TestFiles::openResource(char const* name)
 {
+	if (name && std::find(Refused.begin(), Refused.end(), name) != Refused.end())
+		return nullptr;
 	if (!name || name[0] != '/')
 		return FileSystemIPhone::openResource(name);
 	std::FILE* f = std::fopen(name, "rb");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class PyDataArrays;
 class StringManager;
@@ -60,6 +61,8 @@ class TestFiles : public FileSystemIPhone
 {
 public:
 	IFileStream* openResource(char const* name) override;
+	//! Resource names that do not open.
+	std::vector<std::string> Refused;
 };
 
 //! The process-wide set-up; Ready is false without a GL ES context.

@@ -64,8 +64,14 @@ void MenuFlash2DCamera::Update()
 	zad::video::IVideoDriver* driver = shell ? shell->GetVideoDriver() : nullptr;
 	if (!driver)
 		return;
-	const zad::s32 width = driver->getScreenSize().Width;
-	const zad::s32 height = driver->getScreenSize().Height;
+	// The viewport is the window as the driver has it; the SWF projection turns with the
+	// screen's orientation, so after a quarter turn the movie sees the sides swapped, and the
+	// limit and the bounds are in the movie's view.
+	const zad::core::dimension2d<zad::s32>& screen = driver->getScreenSize();
+	const int orientation = static_cast<int>(driver->getOrthoOrientation());
+	const bool turned = orientation == 1 || orientation == 3;
+	const zad::s32 width = turned ? screen.Height : screen.Width;
+	const zad::s32 height = turned ? screen.Width : screen.Height;
 
 	if (m_limitClip)
 	{
@@ -88,7 +94,7 @@ void MenuFlash2DCamera::Update()
 
 	if (m_movie && m_movie->IsLoaded())
 	{
-		m_movie->SetViewport(0, 0, width, height);
+		m_movie->SetViewport(0, 0, screen.Width, screen.Height);
 		m_movie->SetBounds(m_offsetX, m_offsetY, width, height);
 	}
 }

@@ -36,7 +36,8 @@ MenuLoading* MenuLoading::GetInstance()
 	return instance;
 }
 
-MenuLoading::MenuLoading() : MenuBase("menu_Loading")
+MenuLoading::MenuLoading()
+	: MenuBase("menu_Loading"), m_hintText(nullptr), m_progressAnim(nullptr), m_continueText(nullptr)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
 }
@@ -61,14 +62,14 @@ void MenuLoading::Show()
 		const Structs::HintPage& row = Arrays::HintPages::members[Random::GetRandom(hints)];
 		const char* hint = strings ? strings->getString(row.hintStringId) : nullptr;
 		if (hint && hint != StringManager::k_missing && m_hintText)
-			m_owner->FormatHTML(m_hintText.get_ptr(), "%s", hint);
+			m_owner->FormatHTML(m_hintText, "%s", hint);
 	}
 	MenuBase::Show();
 	if (m_continueText)
 	{
-		m_owner->SetColorTransform(m_continueText.get_ptr(), k_hidden, 0);
+		m_owner->SetColorTransform(m_continueText, k_hidden, 0);
 		if (m_continueText->is(gameswf::character::SPRITE))
-			static_cast<gameswf::sprite_instance*>(m_continueText.get_ptr())
+			static_cast<gameswf::sprite_instance*>(m_continueText)
 				->set_play_state(gameswf::sprite_instance::STOP);
 	}
 }
@@ -84,12 +85,12 @@ void MenuLoading::SetPercentage(int percentage)
 		return;
 	const int frame = percentage < 1 ? 0 : (percentage > 99 ? k_lastFrame : percentage);
 	if (m_progressAnim)
-		m_owner->GotoFrame(m_progressAnim.get_ptr(), frame, false);
+		m_owner->GotoFrame(m_progressAnim, frame, false);
 	if (percentage <= 99 || !m_continueText)
 		return;
 	IGameShell* shell = GetGameShell();
 	const unsigned int now = shell ? shell->GetCurrentTimeMs() : 0u;
-	m_owner->SetColorTransform(m_continueText.get_ptr(), now % k_blinkPeriod < k_blinkShown ? k_shown : k_hidden, 0);
+	m_owner->SetColorTransform(m_continueText, now % k_blinkPeriod < k_blinkShown ? k_shown : k_hidden, 0);
 }
 
 // ---- MenuStringLoading --------------------------------------------------------------------
@@ -101,7 +102,8 @@ MenuStringLoading* MenuStringLoading::GetInstance()
 }
 
 MenuStringLoading::MenuStringLoading()
-	: MenuBase("menu_StringLoading"), m_goToMainMenu(false), m_reloadStrings(false), m_phase(0)
+	: MenuBase("menu_StringLoading"), m_goToMainMenu(false), m_reloadStrings(false), m_phase(0),
+	  m_loadingCircle(nullptr)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
 }
@@ -126,12 +128,14 @@ void MenuStringLoading::Hide()
 
 void MenuStringLoading::Update()
 {
+	if (!IsValidMenu())
+		return;
 	MenuManager* menus = MenuManager::GetInstance();
 	switch (m_phase)
 	{
 	case 0:
 		// A movie without the circle has nothing to wait for.
-		if (!m_loadingCircle || (m_owner && m_owner->IsAnimOver(m_loadingCircle.get_ptr())))
+		if (!m_loadingCircle || m_owner->IsAnimOver(m_loadingCircle))
 		{
 			menus->m_localisationCursor = 0;
 			m_phase = 1;

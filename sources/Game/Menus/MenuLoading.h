@@ -5,7 +5,6 @@
 // every menu and finishes the glyph pre-caching, one step per frame).
 #include "MenuBase.h"
 #include "gameswf_character.h"
-#include "smart_ptr.h"
 #include "zadTypes.h"
 
 class MenuLoading : public MenuBase
@@ -25,10 +24,11 @@ public:
 private:
 	MenuLoading();
 
-	// Looked up once below the menu clip; null when the movie lacks them.
-	gameswf::smart_ptr<gameswf::character> m_hintText;
-	gameswf::smart_ptr<gameswf::character> m_progressAnim;
-	gameswf::smart_ptr<gameswf::character> m_continueText;
+	// Looked up below the menu clip when it is bound; null when the movie lacks them. Not
+	// owned: the movie keeps them, and they are used only while the menu is valid.
+	gameswf::character* m_hintText;
+	gameswf::character* m_progressAnim;
+	gameswf::character* m_continueText;
 };
 
 class MenuStringLoading : public MenuBase
@@ -55,5 +55,5 @@ public:
 private:
 	MenuStringLoading();
 
-	gameswf::smart_ptr<gameswf::character> m_loadingCircle;
+	gameswf::character* m_loadingCircle;
 };

@@ -116,6 +116,41 @@ TEST_F(CameraTest, PannedMapShowsItsFarCorner)
 	EXPECT_TRUE(zadtest::nearRgb(zadtest::readPixel(10, 470), 0, 0, 255));
 }
 
+TEST_F(CameraTest, TurnedScreenSwapsTheMoviesView)
+{
+	const struct
+	{
+		zad::video::E_ORTHO_ORIENTATION orientation;
+		int viewWidth, viewHeight;
+		int offsetX, offsetY;
+	} cases[] = {
+		{zad::video::EOO_0, 320, 480, -640, -160},
+		{zad::video::EOO_90, 480, 320, -480, -320},
+		{zad::video::EOO_180, 320, 480, -640, -160},
+		{zad::video::EOO_270, 480, 320, -480, -320},
+	};
+	for (const auto& c : cases)
+	{
+		Driver->setOrthoOrientation(c.orientation);
+		MenuFlash2DCamera camera(&Movie);
+		camera.SetLimitClip(Movie.Find("map"));
+		camera.SetTarget(-5000, -5000);
+		settle(camera);
+		EXPECT_EQ(c.offsetX, camera.m_offsetX) << c.orientation;
+		EXPECT_EQ(c.offsetY, camera.m_offsetY) << c.orientation;
+		int x = -1, y = -1, w = -1, h = -1;
+		Movie.GetRoot()->get_display_viewport(&x, &y, &w, &h);
+		// The viewport stays the window; the bounds are the movie's view.
+		EXPECT_EQ(ScreenWidth, w) << c.orientation;
+		EXPECT_EQ(ScreenHeight, h) << c.orientation;
+		EXPECT_EQ(c.offsetX, Movie.GetRoot()->get_display_bounds_x());
+		const gameswf::rect frame = Movie.GetRoot()->get_visible_frame();
+		EXPECT_FLOAT_EQ(c.viewWidth * 20.0f, frame.width()) << c.orientation;
+		EXPECT_FLOAT_EQ(c.viewHeight * 20.0f, frame.height()) << c.orientation;
+	}
+	Driver->setOrthoOrientation(zad::video::EOO_0);
+}
+
 TEST_F(CameraTest, RemovingTheLimitLetsTheCameraEaseFreely)
 {
 	MenuFlash2DCamera camera(&Movie);

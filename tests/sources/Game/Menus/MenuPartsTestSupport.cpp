@@ -74,38 +74,30 @@ World& world()
 {
 	static World* made = [] {
 		World* w = new World();
-		platform::SGLESContextParams params;
-		params.width = ScreenWidth;
-		params.height = ScreenHeight;
-		setProcessBufferHeapSize(4u << 20);
-		if (!platform::createGLESContext(params))
-			return w;
-		SDozazeviCreationParameters device;
-		device.WindowSize = core::dimension2d<s32>(ScreenWidth, ScreenHeight);
-		device.DriverType = video::EDT_OGLES1;
-		w->Driver = new video::COpenGLESDriver(device, nullptr);
-		w->Driver->initDriver(device.WindowSize, false, false);
 		// The sample's "data" folder sits in the folder the game takes for its own.
 		std::snprintf(g_appPath, sizeof(g_appPath), "%s/../", ZAD_SAMPLE_DATA);
 		w->Files = new TestFiles();
-		// The design tables name the string packs' files.
-		w->Tables = new PyDataArrays(nullptr, w->Files);
-		for (int step = 0; step < 1000 && !w->Tables->Load(); ++step)
-		{
-		}
 		w->Strings = new StringManager(w->Files);
-		w->Strings->switchPack(0, false);
-		w->GameShell.driver = w->Driver;
-		w->GameShell.files = w->Files;
-		w->GameShell.strings = w->Strings;
-		SetGameShell(&w->GameShell);
-		// The manager sets the SWF layer up, reading through the game's files.
-		MenuManager::GetInstance();
-		w->Ready = true;
 		return w;
 	}();
 	return *made;
 }
+
+namespace
+{
+// One GL ES context for the process, shared with the other menu tests: making a second one
+// would end the first.
+bool ensureContext()
+{
+	if (platform::hasGLESContext())
+		return true;
+	platform::SGLESContextParams params;
+	params.width = ScreenWidth;
+	params.height = ScreenHeight;
+	setProcessBufferHeapSize(4u << 20);
+	return platform::createGLESContext(params);
+}
+} // namespace
 
 void Shell::GoToMainMenu()
 {
@@ -116,47 +108,78 @@ void Shell::GoToMainMenu()
 
 bool startMenus()
 {
-	static const bool started = [] {
-		if (!world().Ready)
-			return false;
-		MenuManager* menus = MenuManager::GetInstance();
-		for (int step = 0; step <= MenuManager::LAST_INIT_STEP && !menus->Init(); ++step)
-		{
-		}
-		if (menus->GetInitStep() != MenuManager::LAST_INIT_STEP || !menus->GetMovie(0))
-			return false;
-		// As the application's start-up: every menu localised, then the glyphs cached.
-		menus->m_stringCachingDone = true;
-		menus->ResetLocalization(false);
-		menus->m_stringCachingDone = false;
-		menus->m_stringCachingCursor = 0;
-		for (int step = 0; step < 100 && !menus->BruteForceCacheStrings(); ++step)
-		{
-		}
-		menus->Reset();
-		menus->Update(false);
-		return true;
-	}();
-	return started;
+	MenuManager* menus = MenuManager::GetInstance();
+	for (int step = 0; step <= MenuManager::LAST_INIT_STEP && !menus->Init(); ++step)
+	{
+	}
+	if (menus->GetInitStep() != MenuManager::LAST_INIT_STEP || !menus->GetMovie(0))
+		return false;
+	// As the application's start-up: every menu localised, then the glyphs cached.
+	menus->m_stringCachingDone = true;
+	menus->ResetLocalization(false);
+	menus->m_stringCachingDone = false;
+	menus->m_stringCachingCursor = 0;
+	for (int step = 0; step < 100 && !menus->BruteForceCacheStrings(); ++step)
+	{
+	}
+	menus->Reset();
+	menus->Update(false);
+	return true;
+}
+
+namespace
+{
+PyDataArrays* s_tables = nullptr;
+} // namespace
+
+void MenuPartsTest::SetUpTestSuite()
+{
+	World& w = world();
+	// The sample's design tables, which also name the string packs' files.
+	s_tables = new PyDataArrays(nullptr, w.Files);
+	for (int step = 0; step < 1000 && !s_tables->Load(); ++step)
+	{
+	}
+	w.Strings->unloadAllPacks();
+	w.Strings->switchPack(0, false);
+}
+
+void MenuPartsTest::TearDownTestSuite()
+{
+	delete s_tables;
+	s_tables = nullptr;
 }
 
 void MenuPartsTest::SetUp()
 {
 	World& w = world();
-	if (!w.Ready)
+	if (!ensureContext())
 		GTEST_SKIP() << "no GL ES 1.1 context on this machine";
-	Driver = w.Driver;
-	GameShell.driver = w.Driver;
+	SDozazeviCreationParameters params;
+	params.WindowSize = core::dimension2d<s32>(ScreenWidth, ScreenHeight);
+	params.DriverType = video::EDT_OGLES1;
+	Driver = new video::COpenGLESDriver(params, nullptr);
+	Driver->initDriver(params.WindowSize, false, false);
+	GameShell.driver = Driver;
 	GameShell.files = w.Files;
 	GameShell.strings = w.Strings;
 	GameShell.timeMs = 0;
 	GameShell.dtMs = 40;
 	GameShell.mainMenuVisits = 0;
+	SetGameShell(&GameShell);
+	w.Strings->switchPack(0, false);
+	// The manager sets the SWF layer up, reading through the game's files.
+	MenuManager::GetInstance();
 }
 
 void MenuPartsTest::TearDown()
 {
-	GameShell.driver = world().Driver;
+	MenuManager::DestroyInstance();
+	SetGameShell(nullptr);
+	GameShell.driver = nullptr;
+	if (Driver)
+		Driver->drop();
+	Driver = nullptr;
 }
 
 void MenuPartsTest::drawFrame(RenderFX& fx)

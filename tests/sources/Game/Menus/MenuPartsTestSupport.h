@@ -65,28 +65,27 @@ public:
 	std::vector<std::string> Refused;
 };
 
-//! The process-wide set-up; Ready is false without a GL ES context.
+//! The process-wide files and strings.
 struct World
 {
-	bool Ready = false;
-	zad::video::COpenGLESDriver* Driver = nullptr;
 	TestFiles* Files = nullptr;
-	PyDataArrays* Tables = nullptr;
 	StringManager* Strings = nullptr;
 	Shell GameShell;
 };
 World& world();
 
-//! The menu manager started on the sample data's three movies (every start-up step, the
-//! re-localisation and glyph pre-caching of the application's start-up, then Reset), once
-//! per process; false when it did not start.
+//! Starts the test's manager on the sample data's three movies as the application does
+//! (every start-up step, the re-localisation and the glyph pre-caching, then Reset); false
+//! when it did not start.
 bool startMenus();
 
-//! A test on the process-wide set-up, skipped without a GL context; the shell's answers are
-//! put back to their defaults before each test.
+//! A test with its own menu manager (deleted afterwards) and the process-wide set-up,
+//! skipped without a GL context; the shell's answers are put back to their defaults first.
 class MenuPartsTest : public ::testing::Test
 {
 protected:
+	static void SetUpTestSuite();
+	static void TearDownTestSuite();
 	void SetUp() override;
 	void TearDown() override;
 	//! Clears the screen to black and draws the movie once.

@@ -131,8 +131,7 @@ MenuManager::~MenuManager()
 void MenuManager::_Adopt(MenuBase* menu)
 {
 	// A screen built under an earlier manager of this process: bind it again.
-	if (menu && std::find(m_menus.begin(), m_menus.end(), menu) == m_menus.end())
-		RegisterMenu(menu);
+	RegisterMenu(menu);
 }
 
 int MenuManager::Init()
@@ -189,9 +188,7 @@ int MenuManager::Init()
 		break;
 	case 14:
 	{
-		MenuHUD* hud = MenuHUD::GetInstance();
-		if (std::find(m_menus.begin(), m_menus.end(), hud) == m_menus.end())
-			RegisterDummyMenu(m_movies[k_hudSlot], hud);
+		RegisterDummyMenu(m_movies[k_hudSlot], MenuHUD::GetInstance());
 		break;
 	}
 	case 15:
@@ -297,7 +294,8 @@ void MenuManager::FlushTextCallback(const gameswf::render_state& /*state*/, void
 
 void MenuManager::RegisterMenu(MenuBase* menu)
 {
-	if (!menu)
+	// Once: a second registration would stack the menu's state twice in its movie.
+	if (!menu || std::find(m_menus.begin(), m_menus.end(), menu) != m_menus.end())
 		return;
 	for (int slot = 0; slot < MOVIE_COUNT; ++slot)
 	{
@@ -314,7 +312,7 @@ void MenuManager::RegisterMenu(MenuBase* menu)
 
 void MenuManager::RegisterDummyMenu(MenuFX* movie, MenuBase* menu)
 {
-	if (!menu)
+	if (!menu || std::find(m_menus.begin(), m_menus.end(), menu) != m_menus.end())
 		return;
 	m_menus.push_back(menu);
 	menu->m_owner = movie;
@@ -452,10 +450,21 @@ void MenuManager::_RouteTo(int slot, const RenderFX::Cursor& cursor, int finger)
 
 bool MenuManager::onEvent(const IEvent* event, const EventManager* /*manager*/)
 {
-	if (!event)
+	if (!event || (event->getEventID() != EV_TOUCH_PRESS && event->getEventID() != EV_TOUCH_MOVE))
 		return false;
+	// A menu may raise a touch of its own while one is routed: the outer one is kept.
+	const IEvent* outerEvent = m_currentEvent;
+	const int outerConsumed = m_consumed;
 	m_consumed = 0;
 	m_currentEvent = event;
+	const bool consumed = _Route(event);
+	m_currentEvent = outerEvent;
+	m_consumed = outerConsumed;
+	return consumed;
+}
+
+bool MenuManager::_Route(const IEvent* event)
+{
 	RenderFX::Cursor cursor;
 	int finger = 0;
 	if (event->getEventID() == EV_TOUCH_PRESS)
@@ -466,7 +475,7 @@ bool MenuManager::onEvent(const IEvent* event, const EventManager* /*manager*/)
 		cursor.pressed = press->pressed ? 1 : 0;
 		finger = press->touchId;
 	}
-	else if (event->getEventID() == EV_TOUCH_MOVE)
+	else
 	{
 		const EvTouchScreenMove* move = static_cast<const EvTouchScreenMove*>(event);
 		cursor.x = move->x;
@@ -474,32 +483,18 @@ bool MenuManager::onEvent(const IEvent* event, const EventManager* /*manager*/)
 		cursor.pressed = 1;
 		finger = move->touchId;
 	}
-	else
-	{
-		m_currentEvent = nullptr;
-		return false;
-	}
 	if (static_cast<unsigned int>(finger) > MAX_FINGER)
-	{
-		m_currentEvent = nullptr;
 		return true;
-	}
 	IGameShell* s = shell();
-	const bool inGameView = s && s->IsCurrentlyInGameView();
-	for (int slot = 0; slot < 2; ++slot)
-	{
-		if (inGameView)
-			continue;
-		_RouteTo(slot, cursor, finger);
-		if (m_consumed == 1)
+	if (!(s && s->IsCurrentlyInGameView()))
+		for (int slot = 0; slot < 2; ++slot)
 		{
-			m_currentEvent = nullptr;
-			return true;
+			_RouteTo(slot, cursor, finger);
+			if (m_consumed == 1)
+				return true;
 		}
-	}
 	if (_IsStackEmpty(0) && GetLevelHost().GetCurrentLevel())
 		_RouteTo(k_hudSlot, cursor, finger);
-	m_currentEvent = nullptr;
 	return m_consumed != 0;
 }
 

@@ -134,6 +134,8 @@ private:
 	int _SlotOf(const MenuFX* movie) const;
 	//! A menu singleton that outlived an earlier manager is bound again.
 	void _Adopt(MenuBase* menu);
+	//! The touch to the movies in turn; true when consumed.
+	bool _Route(const IEvent* event);
 	void _RouteTo(int slot, const RenderFX::Cursor& cursor, int finger);
 	void _Render(int slot);
 

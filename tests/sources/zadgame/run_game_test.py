@@ -250,6 +250,49 @@ class GameRun(unittest.TestCase):
                    if pixels[i] > 180 and pixels[i + 1] > 140 and pixels[i + 2] < 140)
         self.assertGreater(gold, 1000)
 
+    def test_window_on_an_x_display_reaches_the_first_menu_in_a_screenshot(self):
+        if not shutil.which("Xvfb") or not shutil.which("import"):
+            self.skipTest("Xvfb or ImageMagick's import is not installed")
+        display = ":%d" % (1000 + (os.getpid() + 1) % 3000)
+        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "320x480x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def pixel(shot, x, y):
+            i = (y * 320 + x) * 3
+            return shot[i], shot[i + 1], shot[i + 2]
+
+        def near(a, b, tolerance):
+            return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+        def splash_menu(shot):
+            """The splash menu, landscape on the upright window (movie (x, y) at (320 - y, x)):
+            the moon centred at movie (406, 60), "Tap to start" in gold along movie y 262..286."""
+            moon = sum(1 for y in range(386, 426) for x in range(240, 280)
+                       if near(pixel(shot, x, y), (236, 222, 170), 24))
+            gold = sum(1 for y in range(190, 290) for x in range(34, 58)
+                       if near(pixel(shot, x, y), (236, 192, 96), 40))
+            return moon > 900 and gold > 40
+
+        try:
+            run = self.start(DISPLAY=display)
+            reached = False
+            shot = None
+            end = time.monotonic() + 60
+            while time.monotonic() < end and run.process.poll() is None and not reached:
+                time.sleep(1.0)
+                taken = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                if taken.returncode == 0 and len(taken.stdout) == 320 * 480 * 3:
+                    shot = taken.stdout
+                    reached = splash_menu(shot)
+            status = run.stop()
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertIsNotNone(shot, "no screenshot could be taken")
+        self.assertTrue(reached, "the splash menu never showed; the game said:\n" + run.stderr())
+        self.assertEqual(0, status, run.stderr())
+
 
 if __name__ == "__main__":
     GAME = os.path.abspath(sys.argv[1])

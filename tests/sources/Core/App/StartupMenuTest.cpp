@@ -73,10 +73,6 @@ protected:
 	void SetUp() override
 	{
 		setenv("LC_ALL", "C", 1);
-		const std::string data = folder.data();
-		ASSERT_EQ(0, zadtest::runCommand("cp -r '" SAMPLE_DATA_DIR "/menus' '" SAMPLE_DATA_DIR "/PyData' '" SAMPLE_DATA_DIR
-										 "/text' '" SAMPLE_DATA_DIR "/Komatuna P.ttf' '" +
-										 data + "/'"));
 		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(k_width, k_height), 16);
 		if (!device || !device->getVideoDriver())
 			GTEST_SKIP() << "no GL ES device on this machine";
@@ -87,6 +83,30 @@ protected:
 		if (device)
 			s_devices->push_back(device);
 		unsetenv("LC_ALL");
+	}
+	//! The sample's menu movies and font, with its design tables and texts or without them.
+	void copySample(bool tables)
+	{
+		const std::string from = "'" SAMPLE_DATA_DIR "/";
+		ASSERT_EQ(0, zadtest::runCommand("cp -r " + from + "menus' " + from + "Komatuna P.ttf' " +
+										 (tables ? from + "PyData' " + from + "text' " : std::string()) + "'" +
+										 folder.data() + "/'"));
+	}
+	//! Start-up, then frames of 40 ms in the menu state; the last frame read back.
+	Frame startAndShowTheFirstMenu(Application& app, const char* ppm)
+	{
+		Frame frame;
+		if (!startUpApplication(app, clock, device))
+			return frame;
+		// The state switch applies at the next update; the menu's "show" fades in over frames.
+		for (int i = 0; i < 20; ++i)
+		{
+			clock.now += 40;
+			app.Update();
+		}
+		frame = readFrame();
+		writeFrame(frame, std::string(ZAD_TEST_BINARY_DIR) + "/" + ppm);
+		return frame;
 	}
 	static std::vector<zad::DozazeviDevice*>* s_devices;
 
@@ -99,8 +119,9 @@ std::vector<zad::DozazeviDevice*>* StartupMenuTest::s_devices = new std::vector<
 
 TEST_F(StartupMenuTest, StartUpEndsInTheSplashMenuDrawnOverTheScreen)
 {
+	copySample(true);
 	Application app;
-	ASSERT_TRUE(startUpApplication(app, clock, device));
+	const Frame frame = startAndShowTheFirstMenu(app, "startup_splash.ppm");
 	MenuManager* menus = MenuManager::GetInstance();
 	EXPECT_EQ(MenuManager::LAST_INIT_STEP, menus->GetInitStep());
 	// The glyph pre-caching ran to its end (size 16, sheet 8) and stays there; its done flag
@@ -109,12 +130,6 @@ TEST_F(StartupMenuTest, StartUpEndsInTheSplashMenuDrawnOverTheScreen)
 	EXPECT_FALSE(menus->m_stringCachingDone);
 	// The design tables have the option "Language": a start with a language, so the splash.
 	EXPECT_FALSE(app.m_savegameManager->isFirstStart());
-	// The state switch applies at the next update; the menu shows and is drawn from then on.
-	for (int frame = 0; frame < 3; ++frame)
-	{
-		clock.now += 40;
-		app.Update();
-	}
 	ASSERT_NE(nullptr, app.m_stateMachine->getTop());
 	EXPECT_EQ(69, app.m_stateMachine->getTop()->getStateId());
 	MenuBase* first = GSFlashMenu::s_inst.m_currentMenu;
@@ -123,9 +138,7 @@ TEST_F(StartupMenuTest, StartUpEndsInTheSplashMenuDrawnOverTheScreen)
 	EXPECT_TRUE(first->IsVisible());
 	EXPECT_TRUE(first->IsTopMost());
 
-	const Frame frame = readFrame();
 	ASSERT_TRUE(frame.valid);
-	writeFrame(frame, std::string(ZAD_TEST_BINARY_DIR) + "/startup_menu.ppm");
 	// The splash, landscape on the upright screen (movie point (x, y) at screen (320 - y, x)):
 	// the night sky over the whole screen, the moon centred at (406, 60), the title in moon
 	// colour and "Tap to start" in gold.
@@ -136,5 +149,22 @@ TEST_F(StartupMenuTest, StartUpEndsInTheSplashMenuDrawnOverTheScreen)
 	EXPECT_GT(countPixels(frame, 236, 222, 170, 16), 1500) << "the moon and the title";
 	EXPECT_GT(countPixels(frame, 236, 192, 96, 24), 100) << "Tap to start";
 	EXPECT_LT(countPixels(frame, 0, 0, 0, 4), 320 * 480 / 100) << "the movie covers the screen";
+	app.Quit();
+}
+
+TEST_F(StartupMenuTest, FirstStartEndsInTheLanguageMenuDrawnOverTheScreen)
+{
+	// Without design tables no language is saved: a first start.
+	copySample(false);
+	Application app;
+	const Frame frame = startAndShowTheFirstMenu(app, "startup_language.ppm");
+	ASSERT_TRUE(app.m_savegameManager->isFirstStart());
+	ASSERT_NE(nullptr, GSFlashMenu::s_inst.m_currentMenu);
+	EXPECT_STREQ("menu_language", GSFlashMenu::s_inst.m_currentMenu->GetName());
+	EXPECT_TRUE(GSFlashMenu::s_inst.m_currentMenu->IsVisible());
+	ASSERT_TRUE(frame.valid);
+	// The language menu: a deep blue panel of 380 x 240 with six teal buttons of 160 x 36.
+	EXPECT_GT(countPixels(frame, 20, 28, 54), 20000) << "the panel";
+	EXPECT_GT(countPixels(frame, 36, 92, 108), 6 * 3000) << "the buttons";
 	app.Quit();
 }

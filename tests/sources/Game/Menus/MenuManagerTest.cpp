@@ -143,7 +143,10 @@ TEST_F(MenuManagerTest, RegisterBindsTheFirstMovieThatHasTheClip)
 	EXPECT_EQ(m_menus->GetMovie(2), hud.GetMovie());
 	EXPECT_FALSE(missing.IsValidMenu());
 	EXPECT_EQ(nullptr, missing.GetMovie());
-	ASSERT_EQ(3, m_menus->GetNumMenus());
+	m_menus->RegisterMenu(&loc);
+	m_menus->RegisterDummyMenu(m_menus->GetMovie(2), &loc);
+	ASSERT_EQ(3, m_menus->GetNumMenus()) << "a menu is registered once";
+	EXPECT_EQ(m_menus->GetMovie(0), loc.GetMovie());
 
 	const struct
 	{
@@ -413,6 +416,42 @@ TEST_F(MenuManagerTest, RawEventPositionOnlyWhileATouchIsRouted)
 	move(130, 70);
 	EXPECT_EQ(130, dead.px);
 	EXPECT_EQ(70, dead.py);
+	EXPECT_FALSE(m_menus->IsRoutingEvent());
+}
+
+TEST_F(MenuManagerTest, ATouchRaisedWhileOneIsRoutedLeavesTheOuterOne)
+{
+	loadTestMovies();
+	struct NestingMenu : RecordingMenu
+	{
+		NestingMenu() : RecordingMenu("menu_Dead") {}
+		void OnEvent(RenderFX::Event& event) override
+		{
+			MenuManager* menus = MenuManager::GetExistingInstance();
+			if (!nested)
+			{
+				nested = true;
+				const EvTouchScreenPress inner(5, 6, 4, true);
+				innerConsumed = menus->onEvent(&inner, nullptr);
+				menus->GetRawCurrentEventPosition(px, py);
+			}
+			RecordingMenu::OnEvent(event);
+		}
+		bool nested = false;
+		bool innerConsumed = false;
+		int px = 0, py = 0;
+	};
+	NestingMenu& dead = own(new NestingMenu());
+	m_menus->RegisterMenu(&dead);
+	m_menus->PushMenu(&dead);
+	// Inside the dead zone: the outer touch is consumed although the inner one (finger 4)
+	// was swallowed on its own.
+	EXPECT_TRUE(press(160, 90, true));
+	EXPECT_TRUE(dead.nested);
+	EXPECT_TRUE(dead.innerConsumed);
+	EXPECT_EQ(160, dead.px);
+	EXPECT_EQ(90, dead.py);
+	EXPECT_FALSE(m_menus->IsRoutingEvent());
 }
 
 TEST_F(MenuManagerTest, UpdateAdvancesTheInGameDisplayOnlyWithAnEmptyMainStack)

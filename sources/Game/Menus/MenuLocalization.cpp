@@ -20,8 +20,7 @@
 namespace
 {
 const char* const k_mainFace = "Komatuna P";
-// The main face's ascender in font units once the menus are loaded: its own is too tall for
-// the menus' text boxes.
+// The main face's ascender, in font units, that the menus' text boxes are laid out for.
 const int k_mainFaceAscender = 1012;
 // The menus' text sizes, cached in this order; one call per size and sheet.
 const int k_firstCacheSize = 12;
@@ -52,11 +51,9 @@ unsigned int nextCacheSize(unsigned int size)
 		return 0;
 	}
 }
-} // namespace
 
-namespace
-{
-// The screens whose texts the level loader has cached, in this order.
+// The screens whose texts the level loader has cached, in this order. They are found by their
+// clip names, so this file needs none of their classes.
 const char* const k_cachingMenus[] = {"menu_CharacterSheetStats", "menu_SkillTreeSheet", "menu_InventorySheetDetails",
 									  "menu_FaerySheet",		  "menu_WorldMapNew",	 "menu_WorldMapNewHUD"};
 

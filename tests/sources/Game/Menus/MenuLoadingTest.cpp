@@ -330,3 +330,31 @@ TEST_F(LoadingTest, LanguageChangeEndsInTheMainMenuWithinFrames)
 	// finish the caching and one to leave.
 	EXPECT_LE(frames, static_cast<int>(Menus->m_menus.size()) + 100);
 }
+
+TEST_F(LoadingTest, ScreensWithoutTheirClipsStillWork)
+{
+	// A fresh manager whose main movie has the two menu clips and nothing inside them.
+	MenuManager::DestroyInstance();
+	Menus = MenuManager::GetInstance();
+	MenuFX* movie = Menus->LoadSWFFile(fixture("lists.swf").c_str(), 0);
+	ASSERT_NE(nullptr, movie);
+	Menus->RegisterMenu(Loading);
+	Menus->RegisterMenu(Strings);
+	ASSERT_TRUE(Loading->IsValidMenu());
+	ASSERT_EQ(movie, Loading->GetMovie());
+	EXPECT_EQ(nullptr, movie->Find("loading_anim", Loading->GetCurrentMenuContext()));
+	setHints({(7 << 12) | 4});
+	Menus->PushMenu(Loading);
+	EXPECT_TRUE(Loading->IsVisible());
+	for (const int percentage : {0, 50, 100, 150})
+		Loading->SetPercentage(percentage);
+	Menus->PopMenu(Loading);
+
+	// Without a loading circle there is nothing to wait for.
+	Strings->m_reloadStrings = true;
+	Menus->PushMenu(Strings);
+	ASSERT_EQ(0, Strings->m_phase);
+	Strings->Update();
+	EXPECT_EQ(1, Strings->m_phase);
+	EXPECT_EQ(0u, Menus->m_localisationCursor);
+}

@@ -11,7 +11,9 @@ lists.swf   480x320, black backdrop; "menu_List" (menu labels) holding
               property fields, each a sprite holding an edit text "value" in Komatuna P:
                 "cp_Level", "cpp_Rating_Critical", "cpb_Stat_Strength", "cp_XP" (its
                 text field named "text") and "cpNoUnderscore";
-              "cpi_Level": a sprite of 60 frames with a stop on each, no text.
+              "cpi_Level": a sprite of 60 frames with a stop on each, no text;
+            "menu_Loading" and "menu_StringLoading": menu clips without any of the clips the
+              loading screens look for.
 camera.swf  480x320, black backdrop; "map": a 960x640 clip of four 480x320 quadrants, red
               top left, green top right, blue bottom left, white bottom right, at (0, 0);
               "small": a 200x100 grey clip at (100, 100); "far": a 10x10 clip placed at
@@ -78,6 +80,8 @@ def lists():
     content.append((frames(m, 60, [(k.rect(10, 10, (255, 0, 0)), 1, {})]), 12,
                     {"name": "cpi_Level", "matrix": at(400, 200)}))
     m.place(k.menu(content, labels=MENU_LABELS), 2, name="menu_List")
+    m.place(k.menu([(k.rect(10, 10, (9, 9, 9)), 1, {})]), 3, name="menu_Loading")
+    m.place(k.menu([(k.rect(10, 10, (9, 9, 9)), 1, {})]), 4, name="menu_StringLoading")
     m.show_frame()
     return m
 

@@ -13,6 +13,7 @@
 #include "FileSystemIPhone.h"
 #include "GLESContext.h"
 #include "GameMenus.h"
+#include "GameSWFUtils.h"
 #include "GameShell.h"
 #include "MenuManager.h"
 #include "PyDataArrays.h"
@@ -278,4 +279,84 @@ void InitSteps_Reference(benchmark::State& state)
 	RenderFX::Finalize();
 }
 BENCHMARK(InitSteps_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+// ---- Glyph pre-caching and re-localisation ------------------------------------------------
+// LocalisationSteps: on a started manager with a fresh glyph atlas, the start-up's passes as
+// the string loading screen spreads them: the re-localisation one menu per call, then the 28
+// glyph pre-caching steps, each timed (counters: the slowest step of each pass, in
+// milliseconds; Engine), against the same glyphs preloaded in one go by the wrapper
+// (Reference).
+namespace
+{
+double elapsedMs(std::chrono::steady_clock::time_point start)
+{
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void LocalisationSteps_Engine(benchmark::State& state)
+{
+	if (!setup().driver)
+	{
+		state.SkipWithError("no GL ES context");
+		return;
+	}
+	double slowestMenu = 0, slowestGlyphStep = 0;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		MenuManager::DestroyInstance();
+		MenuManager* menus = startedManager();
+		menus->m_localisationCursor = 0;
+		menus->m_stringCachingDone = false;
+		menus->m_stringCachingCursor = 0;
+		state.ResumeTiming();
+		for (int call = 0; call < 1000; ++call)
+		{
+			const auto start = std::chrono::steady_clock::now();
+			const int done = menus->ResetLocalization(true);
+			const double ms = elapsedMs(start);
+			slowestMenu = ms > slowestMenu ? ms : slowestMenu;
+			if (done)
+				break;
+		}
+		for (int call = 0; call < 100; ++call)
+		{
+			const auto start = std::chrono::steady_clock::now();
+			const int done = menus->BruteForceCacheStrings();
+			const double ms = elapsedMs(start);
+			slowestGlyphStep = ms > slowestGlyphStep ? ms : slowestGlyphStep;
+			if (done)
+				break;
+		}
+	}
+	MenuManager::DestroyInstance();
+	state.counters["slowest_menu_ms"] = slowestMenu;
+	state.counters["slowest_glyph_step_ms"] = slowestGlyphStep;
+}
+BENCHMARK(LocalisationSteps_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void LocalisationSteps_Reference(benchmark::State& state)
+{
+	if (!setup().driver)
+	{
+		state.SkipWithError("no GL ES context");
+		return;
+	}
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		MenuManager::DestroyInstance();
+		MenuFX* movie = startedManager()->GetMovie(0);
+		state.ResumeTiming();
+		if (!movie)
+			continue;
+		for (const int size : {12, 13, 16})
+			for (const char* chars : {GameSWFUtils::CACHE_CHARS_NUMBERS, GameSWFUtils::CACHE_CHARS_A_TO_Z,
+									  GameSWFUtils::CACHE_CHARS_a_TO_z})
+				benchmark::DoNotOptimize(movie->PreloadGlyphs(chars, "Komatuna P", size, true, false, nullptr));
+	}
+	MenuManager::DestroyInstance();
+}
+BENCHMARK(LocalisationSteps_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

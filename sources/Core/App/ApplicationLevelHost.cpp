@@ -15,6 +15,8 @@
 #include "IVideoDriver.h"
 #include "ItemManager.h"
 #include "Level.h"
+#include "MenuLoading.h"
+#include "MenuManager.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
 #include "SColor.h"
@@ -237,7 +239,9 @@ void ApplicationLevelHost::LoadStep(Level& level, int step)
 		m_app->m_soundAllowed = true;
 		break;
 	case 1:
-		// The loading menu would be pushed here; there is no loading screen yet.
+		// The loading menu is pushed here once the menus' textures are forced to video memory
+		// before play (the splash screen does it): its first drawing, with the textures
+		// uploaded then, takes longer than a loading step may.
 		break;
 	case 3:
 		if (SavegameManager* saves = m_app->m_savegameManager)
@@ -271,6 +275,10 @@ void ApplicationLevelHost::LoadStep(Level& level, int step)
 		if (scene)
 			scene->update(0.0f, false);
 		break;
+	case 27:
+		if (MenuManager* menus = MenuManager::GetExistingInstance())
+			menus->CacheStrings();
+		break;
 	case 28:
 		ItemManager::s_inst.PreCache();
 		PreCacheLevelAI();
@@ -289,9 +297,21 @@ void ApplicationLevelHost::LoadStep(Level& level, int step)
 		if (m_camera)
 			m_camera->Update();
 		break;
+	case 32:
+		if (MenuManager* menus = MenuManager::GetExistingInstance())
+			if (MenuLoading::GetInstance()->IsVisible())
+				menus->PopMenu(MenuLoading::GetInstance());
+		break;
 	default:
 		break;
 	}
+}
+
+void ApplicationLevelHost::SetLoadingPercentage(int percent)
+{
+	m_loadingPercentage = percent;
+	if (MenuManager::GetExistingInstance())
+		MenuLoading::GetInstance()->SetPercentage(percent);
 }
 
 void ApplicationLevelHost::_loadCamera(Level& level)

@@ -29,8 +29,8 @@ public:
 	Savegame* GetSlotFile() override;
 	void LoadStep(Level& level, int step) override;
 	void LoadFloor(const char* navigationPath) override;
-	//! Kept for the loading screen; there is no loading screen yet.
-	void SetLoadingPercentage(int percent) override { m_loadingPercentage = percent; }
+	//! Kept, and shown by the loading screen once the menus are loaded.
+	void SetLoadingPercentage(int percent) override;
 	void SetFog(unsigned int argb, float start, float end) override;
 	void UpdateLevelSystems(Level& level) override;
 	void UnloadLevel(Level& level) override;

@@ -11,20 +11,8 @@
 #include "MenuMainMenu.h"
 #include "MenuIGM.h"
 #include "MenuDebugDisplay.h"
-
-//! The pan camera in front of a movie: it eases its offset towards the target and sets the
-//! movie's viewport and bounds to the screen before the movie is drawn.
-class MenuFlash2DCamera
-{
-public:
-	explicit MenuFlash2DCamera(MenuFX* movie) : m_movie(movie) {}
-	virtual ~MenuFlash2DCamera() {}
-	void Update();
-
-	MenuFX* m_movie;
-	int m_offsetX = 0, m_offsetY = 0;
-	int m_targetX = 0, m_targetY = 0;
-};
+#include "MenuFlash2DCamera.h"
+#include "MenuLoading.h"
 
 //! Registers a placeholder screen with the menu manager.
 void RegisterPlaceholderMenu(MenuBase* menu);
@@ -41,7 +29,6 @@ void RegisterPlaceholderMenu(MenuBase* menu);
 
 ZAD_PLACEHOLDER_MENU(MenuWorldMap, "menu_WorldMapNew")
 ZAD_PLACEHOLDER_MENU(MenuWorldMapHUD, "menu_WorldMapNewHUD")
-ZAD_PLACEHOLDER_MENU(MenuLoading, "menu_Loading")
 ZAD_PLACEHOLDER_MENU(MenuCharMenu, "menu_CharacterMenu")
 ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
 ZAD_PLACEHOLDER_MENU(MenuEnterName, "menu_EnterName")
@@ -57,19 +44,6 @@ public:
 
 private:
 	MenuCharacterSelect() : MenuBase("menu_SelectClass") { RegisterPlaceholderMenu(this); }
-};
-
-class MenuStringLoading : public MenuBase
-{
-public:
-	static MenuStringLoading* GetInstance();
-	//! Set from a language switch: the menu strings are cached again when it next shows.
-	bool m_reloadStrings;
-	//! Set by "GoToMainMenuAndLoad": the main menu follows the re-localisation.
-	bool m_goToMainMenu = false;
-
-private:
-	MenuStringLoading();
 };
 
 //! The in-game display: a container registered as a dummy menu of the in-game-display movie.

@@ -99,8 +99,9 @@ TEST_F(DeviceTest, StartupShowsTheLogoThenTheSplashWithItsLoadingAnimation)
 	// Each start-up frame draws the splash and the next of the 13 animation cells, cell k
 	// filled with green 20 k + 10, over the 30 x 30 square at the top right.
 	clock.now += 2001;
+	// Start-up takes some 130 frames, 28 of them for the glyph pre-caching.
 	int frame = 0;
-	while (!app.IsGlobalDataLoadingOver() && frame < 120)
+	while (!app.IsGlobalDataLoadingOver() && frame < 240)
 	{
 		// Frame 0 switches to the splash without running a step.
 		app.Update();

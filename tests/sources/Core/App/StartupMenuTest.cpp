@@ -124,7 +124,10 @@ TEST_F(StartupMenuTest, StartUpEndsInTheSplashMenuDrawnOverTheScreen)
 	const Frame frame = startAndShowTheFirstMenu(app, "startup_splash.ppm");
 	MenuManager* menus = MenuManager::GetInstance();
 	EXPECT_EQ(MenuManager::LAST_INIT_STEP, menus->GetInitStep());
-	EXPECT_TRUE(menus->m_stringCachingDone) << "the glyph pre-caching ran to its end";
+	// The glyph pre-caching ran to its end (size 16, sheet 8) and stays there; its done flag
+	// is left for the string loading screen to set.
+	EXPECT_EQ((16 << 24) | (8 << 16), menus->m_stringCachingCursor) << "the glyph pre-caching ran to its end";
+	EXPECT_FALSE(menus->m_stringCachingDone);
 	// The design tables have the option "Language": a start with a language, so the splash.
 	EXPECT_FALSE(app.m_savegameManager->isFirstStart());
 	ASSERT_NE(nullptr, app.m_stateMachine->getTop());

@@ -39,6 +39,14 @@ public:
 	virtual void LevelUpPlayer() = 0;
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
+
+	// Class selection, name entry and world map.
+	//! Plays a sounds-table row as music (row -1 stops the music only with stopIfNone).
+	virtual void PlayMusic(int /*row*/, bool /*loop*/, bool /*stopIfNone*/) {}
+	//! Plays a sounds-table row as an effect; row -1 plays nothing.
+	virtual void PlaySoundFX(int /*row*/, bool /*loop*/) {}
+	//! The saved option exists and is on.
+	virtual bool IsSavedOptionOn(const char* /*name*/) { return false; }
 };
 
 IGameShell* GetGameShell();

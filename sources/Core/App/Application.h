@@ -100,14 +100,14 @@ public:
 	bool IsLevelPaused(bool characterMenuOnly);
 	bool IsCurrentlyInGameView() override;
 	int GetSavedOption(const char* name);
-	bool IsSavedOptionOn(const char* name);
+	bool IsSavedOptionOn(const char* name) override;
 	bool IsUsingDPad() override;
 	void unlockTrophy(int trophy);
-	void PlayMusic(int row, bool loop, bool stopIfNone);
+	void PlayMusic(int row, bool loop, bool stopIfNone) override;
 	void PlayBeat(int row, bool loop, bool stopIfNone);
 	void StopMusic();
 	void StopBeat();
-	void PlaySoundFX(int row, bool loop);
+	void PlaySoundFX(int row, bool loop) override;
 	void StopSoundFX(int row);
 	void StopAllSounds();
 	void AddUnderlayNode(zad::scene::ISceneNode* node);

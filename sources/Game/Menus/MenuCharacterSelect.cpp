@@ -4,6 +4,7 @@
 #include "Arrays.h"
 #include "CColladaDatabase.h"
 #include "CSceneNode.h"
+#include "ColladaSceneNodeAnimator.h"
 #include "Character.h"
 #include "GameShell.h"
 #include "ICameraSceneNode.h"
@@ -218,7 +219,7 @@ void MenuCharacterSelect::_BuildScene(zad::scene::ISceneManager* scenes)
 	// The menu drives the animator by time itself: the controller only looks clips up.
 	m_timeline = animator->getTimelineCtrl();
 	if (m_timeline)
-		m_timeline->grab();
+		m_timeline->addReference();
 	animator->setTimelineCtrl(nullptr);
 	animator->onBind(m_scene);
 	m_animator = animator;

@@ -39,14 +39,14 @@ public:
 	R& operator[](zad::u32 i) { return T::members[i]; }
 };
 
-void setList(DataList<zad::s32>& list, const std::vector<int>& values)
+void setList(data::DataList<zad::s32>& list, const std::vector<int>& values)
 {
 	list.allocate(static_cast<zad::u32>(values.size()));
 	for (size_t i = 0; i < values.size(); ++i)
 		list[static_cast<zad::u32>(i)] = values[i];
 }
 
-void setText(DataString& field, const char* text)
+void setText(data::DataString& field, const char* text)
 {
 	field.clear();
 	field.length = static_cast<zad::u32>(std::strlen(text));

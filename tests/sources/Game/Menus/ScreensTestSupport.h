@@ -137,7 +137,9 @@ public:
 		shell.now += shell.dt;
 		menus->Update(false);
 		zad::video::IVideoDriver* driver = shell.driver;
-		driver->beginScene(true, true, zad::video::SColor(255, 0, 0, 0));
+		driver->setClearColor(zad::video::SColor(255, 0, 0, 0));
+		driver->beginScene();
+		driver->clearBuffers(3);
 		menus->Draw(false);
 		driver->endScene();
 	}

@@ -130,7 +130,7 @@ TEST_F(WorldMapTest, TheSavedLevelInTwoLocationsGoesToTheLaterOne)
 	const char* files[] = {"001_A.xml", "002_B.xml", "003_C.xml"};
 	for (zad::u32 i = 0; i < 3; ++i)
 	{
-		DataString& f = levels[i].levelFileName;
+		data::DataString& f = levels[i].levelFileName;
 		f.length = static_cast<zad::u32>(std::strlen(files[i]));
 		f.text = static_cast<char*>(GameAlloc(f.length + 1));
 		std::memcpy(f.text, files[i], f.length + 1);

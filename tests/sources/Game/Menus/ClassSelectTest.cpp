@@ -2,6 +2,7 @@
 // decor written by the shared ".bdae" fixture writer (make_class_selection.py), the heroes
 // spawned as characters of the design tables, the scene drawn by the movie's display callback
 // and read back from the GL ES context.
+#include "CColladaDatabase.h"
 #include "CSceneNode.h"
 #include "ICameraSceneNode.h"
 #include "ISceneNode.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -82,6 +85,22 @@ protected:
 		event.type = RenderFX::EVENT_RELEASE;
 		menu->OnEvent(event);
 	}
+	//! A localised text as an HTML field shows it: without its tags.
+	std::string shown(int id) const
+	{
+		std::string out;
+		bool tag = false;
+		for (const char* c = world->strings->getString(id); c && *c; ++c)
+		{
+			if (*c == '<')
+				tag = true;
+			else if (*c == '>')
+				tag = false;
+			else if (!tag)
+				out += *c;
+		}
+		return out;
+	}
 	//! The start and end of a clip of the scene (the fixture's table).
 	static float clipEnd(const char* clip)
 	{
@@ -112,8 +131,21 @@ TEST_F(ClassSelectTest, ShowSetsTheSceneCameraUp)
 	EXPECT_EQ(zad::core::vector3df(0, 0, 1), camera->getUpVector());
 	EXPECT_FLOAT_EQ(50.0f, camera->getNearValue());
 	EXPECT_FLOAT_EQ(50000.0f, camera->getFarValue());
-	// The scene's camera has a 40-degree field of view.
-	EXPECT_NEAR(40.0f * zad::core::DEGTORAD * 1.5f, camera->getFOV(), 1e-4f);
+	// One and a half times the field of view of the scene file's camera.
+	zad::f32 fileFov = 0;
+	{
+		const zad::collada::CColladaDatabase database(MenuCharacterSelect::k_sceneFile,
+													  &zad::collada::CColladaDatabase::DefaultFactory);
+		zad::scene::ISceneNode* scene = database.constructScene();
+		ASSERT_NE(nullptr, scene);
+		auto* fileCamera = static_cast<zad::scene::ICameraSceneNode*>(
+			scene->getSceneNodeFromType(zad::collada::ESNT_COLLADA_CAMERA));
+		ASSERT_NE(nullptr, fileCamera);
+		fileFov = fileCamera->getFOV();
+		scene->drop();
+	}
+	EXPECT_GT(fileFov, 0.1f);
+	EXPECT_NEAR(fileFov * 1.5f, camera->getFOV(), 1e-5f);
 	EXPECT_FALSE(menu->GetProjection().getDefinitelyIdentityMatrix());
 	// The resting pose of the Warrior, ready for input; the title music plays.
 	EXPECT_TRUE(menu->IsReady());
@@ -133,8 +165,8 @@ TEST_F(ClassSelectTest, TheFirstUpdateMovesToTheWarrior)
 	EXPECT_FALSE(menu->IsReady());
 	EXPECT_FLOAT_EQ(clipEnd("lol_2_to_1"), menu->GetClipEnd());
 	EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::CharacterTable>("KnightPlayerBase"), menu->GetClassRow());
-	EXPECT_EQ(world->strings->getString(24757), text("class_title.text"));
-	EXPECT_EQ(world->strings->getString(24861), text("class_description.text"));
+	EXPECT_EQ(shown(24757), text("class_title.text"));
+	EXPECT_EQ(shown(24861), text("class_description.text"));
 	// The arrows: only the right one.
 	MenuFX* movie = menu->GetMovie();
 	EXPECT_TRUE(movie->Find("btn_right", menu->GetCurrentMenuContext())->get_visible());
@@ -167,7 +199,7 @@ TEST_F(ClassSelectTest, MovesPlayTheirClipsAndInputWaitsForTheRest)
 		EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::Sounds>("MenuSelect"), world->shell.effects.back());
 		menu->Update();
 		EXPECT_FLOAT_EQ(clipEnd(s.clip), menu->GetClipEnd()) << s.clip;
-		EXPECT_EQ(world->strings->getString(s.title), text("class_title.text")) << s.clip;
+		EXPECT_EQ(shown(s.title), text("class_title.text")) << s.clip;
 		// A tap while the move plays is ignored.
 		ASSERT_FALSE(menu->IsReady());
 		click("btn_right");
@@ -262,6 +294,11 @@ TEST_F(ClassSelectTest, TheMovieDrawsThreeHeroesWithTheChosenOneCentred)
 {
 	show();
 	settle();
+	// The clips the movie draws after "class_select" (title, panel, arrows) cover the scene:
+	// only the pane stays, so the whole picture shows.
+	menu->MakeAllChildInvisible();
+	menu->GetCurrentMenuContext()->set_visible(true);
+	menu->GetMovie()->Find("class_select", menu->GetCurrentMenuContext())->set_visible(true);
 	for (int round = 0; round < 2; ++round)
 	{
 		world->frame();
@@ -274,6 +311,15 @@ TEST_F(ClassSelectTest, TheMovieDrawsThreeHeroesWithTheChosenOneCentred)
 		std::vector<zad::u8> pixels(static_cast<size_t>(zadtest::kWindowWidth * zadtest::kWindowHeight * 4));
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		glReadPixels(0, 0, zadtest::kWindowWidth, zadtest::kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+		if (const char* dump = std::getenv("ZAD_DUMP_FRAME"))
+		{
+			FILE* f = std::fopen((std::string(dump) + std::to_string(round) + ".ppm").c_str(), "wb");
+			std::fprintf(f, "P6 %d %d 255\n", zadtest::kWindowWidth, zadtest::kWindowHeight);
+			for (int y = zadtest::kWindowHeight - 1; y >= 0; --y)
+				for (int x = 0; x < zadtest::kWindowWidth; ++x)
+					std::fwrite(&pixels[static_cast<size_t>((y * zadtest::kWindowWidth + x) * 4)], 1, 3, f);
+			std::fclose(f);
+		}
 		for (int gy = 0; gy < h; ++gy)
 			for (int gx = 0; gx < w; ++gx)
 			{

@@ -23,6 +23,7 @@ public:
 	typedef typename std::remove_reference<decltype(*T::members)>::type R;
 	explicit Rows(zad::u32 n)
 	{
+		T::finalizeNames();
 		T::finalize();
 		R* rows = static_cast<R*>(GameAlloc(static_cast<size_t>(n ? n : 1) * sizeof(R)));
 		for (zad::u32 i = 0; i < n; ++i)

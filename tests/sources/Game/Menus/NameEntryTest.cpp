@@ -122,14 +122,29 @@ TEST_F(NameEntryTest, KeysReachTheScreenOnlyWhileItHasTheFocus)
 
 TEST_F(NameEntryTest, EnterPressesTheNameButton)
 {
+	// The movie's commands, as the name button's release handler sends them.
+	struct Recorder : RenderFX::EventListener
+	{
+		void OnEvent(RenderFX::Event&) override {}
+		void OnFSCommand(const char* command, const char* argument) override
+		{
+			commands.push_back(std::string(command ? command : "") + " " + (argument ? argument : ""));
+		}
+		std::vector<std::string> commands;
+	} recorder;
 	world->menus->PushMenu(menu);
 	for (char c : std::string("ROSA"))
 		release(static_cast<zad::u8>(c));
-	// The movie's button sends the name on with "SetPlayerName" when released: the menu that
-	// receives it keeps the name.
-	menu->m_playerName.clear();
+	MenuFX* movie = menu->GetMovie();
+	RenderFX::EventListener* listener = movie->GetEventListener();
+	movie->SetEventListener(&recorder);
 	release(0, MenuEnterName::k_keyEnter);
-	EXPECT_EQ("ROSA", menu->m_playerName);
+	movie->SetEventListener(listener);
+	ASSERT_FALSE(recorder.commands.empty());
+	EXPECT_EQ("SetPlayerName ROSA", recorder.commands.front());
+	EXPECT_EQ("StartGame ", recorder.commands.back());
+	// Enter adds nothing to the name.
+	EXPECT_EQ("ROSA", menu->GetEnteredName());
 }
 
 TEST_F(NameEntryTest, ShowingTheScreenKeepsTheSaveByteForByte)

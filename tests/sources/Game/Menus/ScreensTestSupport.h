@@ -16,6 +16,7 @@
 #include "LevelHarness.h"
 #include "MenuManager.h"
 #include "ObjectHost.h"
+#include "PropertyMap.h"
 #include "RenderObject.h"
 #include "SavegameManager.h"
 #include "StringManager.h"
@@ -116,6 +117,7 @@ public:
 	{
 		MenuManager::DestroyInstance();
 		level.objects().Flush();
+		PropertyMap::DestroyPropertyMaps();
 		anims.flush();
 		RenderObject::SetSceneManager(nullptr);
 		SetGameShell(nullptr);
@@ -131,10 +133,12 @@ public:
 		SavegameManager::SlotFileName(static_cast<unsigned int>(slot), name, sizeof(name));
 		return data.folder() + "/data/" + name;
 	}
-	//! One frame: the menus' update and drawing between the driver's begin and end.
+	//! One frame as the application makes it outside a level: the scene graph animated, the
+	//! menus' update, then their drawing between the driver's begin and end.
 	void frame()
 	{
 		shell.now += shell.dt;
+		level.sceneManager()->update(static_cast<float>(shell.dt), false);
 		menus->Update(false);
 		zad::video::IVideoDriver* driver = shell.driver;
 		driver->setClearColor(zad::video::SColor(255, 0, 0, 0));

@@ -8,6 +8,7 @@ writer (tools/bdae), laid out below OUT as the game reads them:
         and three malformed ones (no number, no name before the number, a name of 40 letters)
     data/3D/characters/vavozi/vavozi_modular.bdae     a red standing body, 60 x 40 x 170
     data/3D/GameObjects/brazier.bdae                  a yellow block bobbing in a clip of its own
+    data/3D/AnimDict/animdict_NNN.bdae                the clip libraries of the AnimDict rows
 
 OUT/manifest.txt lists the clips as "clip NAME START END". Usage: make_class_selection.py OUT"""
 import os
@@ -17,6 +18,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools", "bdae"))
 import bdae  # noqa: E402
 
+ANIM_DICT_ROWS = 12
 HERO_X = (-300.0, 0.0, 300.0)
 HERO_COLOR = (230, 40, 30, 255)
 DECOR_COLOR = (250, 210, 40, 255)
@@ -46,9 +48,9 @@ def class_scene():
     s = bdae.Scene()
     s.camera("ClassCamera-camera", fov=40, aspect=480.0 / 320.0, target="")
     # Collada cameras look along their local -z: a quarter turn about x makes that +y, with z up.
-    camera = bdae.Node("ClassCamera", name="ClassCamera", rotation=(0.7071068, 0, 0, 0.7071068),
+    camera = bdae.Node("ClassCamera", name="ClassCamera", rotation=(-0.7071068, 0, 0, 0.7071068),
                        instances=[bdae.InstanceCamera("#ClassCamera-camera")])
-    rig = bdae.Node("rig", name="rig", position=(-300, -1200, 85), children=[camera])
+    rig = bdae.Node("rig", name="rig", position=(-300, -2000, 85), children=[camera])
     dummies = [bdae.Node(n, name=n, position=(x, 0, 0)) for n, x in
                zip(("dummy_Warrior", "dummy_Rogue", "dummy_Mage"), HERO_X)]
     decor = [bdae.Node("dummy_gameobject_brazier_01", name="dummy_gameobject_brazier_01", position=(150, 250, 0))]
@@ -57,7 +59,7 @@ def class_scene():
     times, values = [], []
     for _, start, end, x0, x1 in CLIPS:
         times += [start, end]
-        values += [(x0, -1200, 85), (x1, -1200, 85)]
+        values += [(x0, -2000, 85), (x1, -2000, 85)]
     s.animation("rig-move", target="rig", type=bdae.POSITION, times=times, values=values)
     for name, start, end, _, _ in CLIPS:
         s.clip(name, start, end)
@@ -84,10 +86,22 @@ def brazier():
     return s
 
 
+def animation_library(row):
+    """The clip of an AnimDict row: the body sways for half a second."""
+    s = bdae.AnimationLibrary()
+    s.animation("sway%d" % row, target="body-node", type=bdae.POSITION, times=[0, 250, 500],
+                values=[(0, 0, 0), (0, 0, 4), (0, 0, 0)])
+    s.clip("clip", 0, 500)
+    return s
+
+
 def main(out):
     files = {"data/3D/OptimizedMaxFiles/CLASS_SELECTION.bdae": class_scene(),
              "data/3D/characters/vavozi/vavozi_modular.bdae": hero(),
              "data/3D/GameObjects/brazier.bdae": brazier()}
+    # The clip libraries of the design tables' AnimDict rows (the test scale has 12).
+    for row in range(ANIM_DICT_ROWS):
+        files["data/3D/AnimDict/animdict_%03d.bdae" % row] = animation_library(row)
     for rel, scene in files.items():
         path = os.path.join(out, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

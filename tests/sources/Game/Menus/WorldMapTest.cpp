@@ -296,6 +296,19 @@ TEST_F(WorldMapTest, TheOverlayIgnoresTouchesForHalfASecond)
 	world->menus->m_consumed = 0;
 	hud->OnEvent(later);
 	EXPECT_EQ(0, world->menus->m_consumed);
+	// Later still, a touch on the overlay's panel (its dead zone) goes no further.
+	ASSERT_FALSE(hud->GetDeadZones().empty());
+	const MenuBase::DeadZone& zone = hud->GetDeadZones().front();
+	const EvTouchScreenPress onPanel(static_cast<short>((zone.xMin + zone.xMax) / 2),
+									 static_cast<short>((zone.yMin + zone.yMax) / 2), 0, true);
+	world->menus->m_currentEvent = &onPanel;
+	RenderFX::Event panel;
+	panel.character = hud->GetCurrentMenuContext();
+	panel.type = RenderFX::EVENT_PRESS;
+	world->menus->m_consumed = 0;
+	hud->OnEvent(panel);
+	EXPECT_TRUE(panel.handled);
+	EXPECT_EQ(1, world->menus->m_consumed);
 	world->menus->m_currentEvent = nullptr;
 }
 

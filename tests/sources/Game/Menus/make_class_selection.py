@@ -6,9 +6,11 @@ writer (tools/bdae), laid out below OUT as the game reads them:
         the Rogue at 0, the Mage at 300, looking along +y with z up); the dummies dummy_Warrior,
         dummy_Rogue, dummy_Mage; decor dummies dummy_gameobject_brazier_01 (spawns a brazier),
         and three malformed ones (no number, no name before the number, a name of 40 letters)
-    data/3D/characters/vavozi/vavozi_modular.bdae     a red standing body, 60 x 40 x 170
+    data/3D/characters/vavozi/vavozi_modular.bdae     a red standing body, 60 x 40 x 170, skinned to
+        the joints hips (its lower corners) and chest (its upper ones)
     data/3D/GameObjects/brazier.bdae                  a yellow block bobbing in a clip of its own
-    data/3D/AnimDict/animdict_NNN.bdae                the clip libraries of the AnimDict rows
+    data/3D/AnimDict/animdict_NNN.bdae                the clip libraries of the AnimDict rows (the
+        chest sways)
 
 OUT/manifest.txt lists the clips as "clip NAME START END". Usage: make_class_selection.py OUT"""
 import os
@@ -30,17 +32,25 @@ CLIPS = [("lol_1_idle", 0, 400, -300, -300), ("lol_1_to_2", 500, 900, -300, 0),
 MALFORMED = ["dummy_gameobject_torch", "dummy_gameobject_x01", "dummy_gameobject_" + "w" * 40 + "_01"]
 
 
-def box(s, name, hx, hy, h, color):
-    """A box standing on z = 0, drawn from both sides (either winding faces the camera)."""
+BOX_QUADS = [(0, 1, 2, 3), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
+
+
+def box_geometry(s, name, hx, hy, h, color, deformed=0):
+    """A box standing on z = 0, drawn from both sides (either winding faces the camera): its
+    material and geometry; the four lower corners come first."""
     eff = s.effect(name + "-effect", diffuse=color, ambient=color, emission=color)
     mat = s.material(name + "-material", effect=eff, color=color)
     positions = [(x, y, z) for z in (0, h) for (x, y) in ((-hx, -hy), (hx, -hy), (hx, hy), (-hx, hy))]
-    quads = [(0, 1, 2, 3), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
     indices = []
-    for a, b, c, d in quads:
+    for a, b, c, d in BOX_QUADS:
         indices += [a, b, c, a, c, d, a, c, b, a, d, c]
     mesh = bdae.Mesh(positions, [bdae.MeshBuffer(indices, streams=(0, -1, -1, -1, -1))])
-    s.geometry(name, mesh)
+    s.geometry(name, mesh, deformed=deformed)
+    return mat
+
+
+def box(s, name, hx, hy, h, color):
+    mat = box_geometry(s, name, hx, hy, h, color)
     return bdae.InstanceGeometry("#" + name, materials=[mat])
 
 
@@ -67,11 +77,16 @@ def class_scene():
 
 
 def hero():
+    """A skinned body: its lower corners follow the joint "hips", its upper ones "chest"."""
     s = bdae.Scene()
-    body = box(s, "body", 30, 20, 170, HERO_COLOR)
+    mat = box_geometry(s, "body", 30, 20, 170, HERO_COLOR, deformed=1)
+    s.skin("body-skin", "#body", joints=["hips", "chest"], counts=[1] * 8,
+           influences=[(0, 0)] * 4 + [(0, 1)] * 4)
+    skeleton = bdae.Node("hips", name="hips", sid="hips", children=[bdae.Node("chest", name="chest", sid="chest")])
     s.visual_scene("scene", [bdae.Node("vavozi", name="vavozi", children=[
         bdae.Node("root_character", name="root_character", children=[
-            bdae.Node("body-node", name="body", instances=[body])])])])
+            skeleton, bdae.Node("body-node", name="body", instances=[
+                bdae.InstanceController("#body-skin", materials=[mat])])])])])
     return s
 
 
@@ -87,9 +102,9 @@ def brazier():
 
 
 def animation_library(row):
-    """The clip of an AnimDict row: the body sways for half a second."""
+    """The clip of an AnimDict row: the hero's chest sways for half a second."""
     s = bdae.AnimationLibrary()
-    s.animation("sway%d" % row, target="body-node", type=bdae.POSITION, times=[0, 250, 500],
+    s.animation("sway%d" % row, target="chest", type=bdae.POSITION, times=[0, 250, 500],
                 values=[(0, 0, 0), (0, 0, 4), (0, 0, 0)])
     s.clip("clip", 0, 500)
     return s

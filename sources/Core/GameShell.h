@@ -88,6 +88,9 @@ public:
 	virtual void ResetOrientation() {}
 	//! Closes the engine device, which ends the main loop.
 	virtual void CloseDevice() {}
+	// Class selection, name entry and world map.
+	//! The saved option exists and is on.
+	virtual bool IsSavedOptionOn(const char* /*name*/) { return false; }
 };
 
 IGameShell* GetGameShell();

@@ -100,7 +100,7 @@ public:
 	bool IsLevelPaused(bool characterMenuOnly);
 	bool IsCurrentlyInGameView() override;
 	int GetSavedOption(const char* name);
-	bool IsSavedOptionOn(const char* name);
+	bool IsSavedOptionOn(const char* name) override;
 	bool IsUsingDPad() override;
 	void unlockTrophy(int trophy);
 	void PlayMusic(int row, bool loop, bool stopIfNone) override;

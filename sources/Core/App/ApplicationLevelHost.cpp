@@ -17,6 +17,7 @@
 #include "Level.h"
 #include "MenuLoading.h"
 #include "MenuManager.h"
+#include "MenuWorldMap.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
 #include "SColor.h"
@@ -665,4 +666,33 @@ void ApplicationLevelHost::InitActorCommand(const Structs::ScriptCmd& data)
 		character->ANIM_AddAnimDictToSet(d->firstAnim);
 		character->ANIM_AddAnimDictToSet(d->secondAnim);
 	}
+}
+
+// ---- the world-map state ------------------------------------------------------------------
+
+bool ApplicationLevelHost::ShowWorldMap(int location)
+{
+	MenuWorldMap* map = MenuWorldMap::GetInstance();
+	if (!map->IsValidMenu())
+		return false;
+	MenuManager* menus = MenuManager::GetInstance();
+	menus->HideAll();
+	map->GotoLocation(location);
+	menus->PushMenu(map);
+	return true;
+}
+
+void ApplicationLevelHost::HideWorldMap()
+{
+	MenuManager::GetInstance()->PopMenu(MenuWorldMap::GetInstance());
+}
+
+void ApplicationLevelHost::UpdateMenus()
+{
+	MenuManager::GetInstance()->Update(false);
+}
+
+void ApplicationLevelHost::DrawMenus()
+{
+	MenuManager::GetInstance()->Draw(false);
 }

@@ -35,6 +35,11 @@ public:
 	void UpdateLevelSystems(Level& level) override;
 	void UnloadLevel(Level& level) override;
 	void PrepareWorld() override;
+	// The world-map state's level.
+	bool ShowWorldMap(int location) override;
+	void HideWorldMap() override;
+	void UpdateMenus() override;
+	void DrawMenus() override;
 
 	int GetTimeMs() override;
 	int GetDtMs() override;

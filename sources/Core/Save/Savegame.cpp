@@ -215,6 +215,18 @@ void Savegame::load(const char* tag, Callback load, Callback save, void* user)
 	load(&window, user);
 }
 
+void Savegame::unload(const char* tag, void* user)
+{
+	if (!user)
+		return;
+	auto found = m_sections.find(_tag(tag));
+	if (found == m_sections.end() || found->second.user != user)
+		return;
+	found->second.load = nullptr;
+	found->second.save = nullptr;
+	found->second.user = nullptr;
+}
+
 bool Savegame::_build(unsigned int& usedSize)
 {
 	m_writeBuffer->reset();

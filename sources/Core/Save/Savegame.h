@@ -32,6 +32,9 @@ public:
 	//! Registers a section; when the file holds a non-empty payload for the tag, the load
 	//! callback reads it at once through a stream of exactly the payload's size.
 	void load(const char* tag, Callback load, Callback save, void* user);
+	//! Ends the registration of a section when it is registered to user (nothing otherwise):
+	//! from then on a save writes the payload the file last held, and user is never called.
+	void unload(const char* tag, void* user);
 	//! Rebuilds the file from the sections and replaces the old one; false (and a log line)
 	//! when nothing was replaced.
 	bool saveAll();

@@ -9,12 +9,8 @@
 		return instance;                                                                                                 \
 	}
 
-ZAD_MENU_SINGLETON(MenuWorldMap)
-ZAD_MENU_SINGLETON(MenuWorldMapHUD)
-ZAD_MENU_SINGLETON(MenuCharacterSelect)
 ZAD_MENU_SINGLETON(MenuCharMenu)
 ZAD_MENU_SINGLETON(MenuMerchant)
-ZAD_MENU_SINGLETON(MenuEnterName)
 ZAD_MENU_SINGLETON(MenuHUD)
 
 void RegisterPlaceholderMenu(MenuBase* menu)

@@ -13,6 +13,9 @@
 #include "MenuDebugDisplay.h"
 #include "MenuFlash2DCamera.h"
 #include "MenuLoading.h"
+#include "MenuCharacterSelect.h"
+#include "MenuEnterName.h"
+#include "MenuWorldMap.h"
 
 //! Registers a placeholder screen with the menu manager.
 void RegisterPlaceholderMenu(MenuBase* menu);
@@ -27,24 +30,10 @@ void RegisterPlaceholderMenu(MenuBase* menu);
 		Class() : MenuBase(clipName) { RegisterPlaceholderMenu(this); }                                                \
 	};
 
-ZAD_PLACEHOLDER_MENU(MenuWorldMap, "menu_WorldMapNew")
-ZAD_PLACEHOLDER_MENU(MenuWorldMapHUD, "menu_WorldMapNewHUD")
 ZAD_PLACEHOLDER_MENU(MenuCharMenu, "menu_CharacterMenu")
 ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
-ZAD_PLACEHOLDER_MENU(MenuEnterName, "menu_EnterName")
 
 #undef ZAD_PLACEHOLDER_MENU
-
-class MenuCharacterSelect : public MenuBase
-{
-public:
-	static MenuCharacterSelect* GetInstance();
-	//! The character-table row of the chosen class; "StartGame" stores it in the new save.
-	int m_classRow = 0;
-
-private:
-	MenuCharacterSelect() : MenuBase("menu_SelectClass") { RegisterPlaceholderMenu(this); }
-};
 
 //! The in-game display: a container registered as a dummy menu of the in-game-display movie.
 class MenuHUD : public MenuBase

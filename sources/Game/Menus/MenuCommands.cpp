@@ -269,7 +269,7 @@ int cmdStartGame(MenuBase& menu, const char*, const char*)
 	if (save->hasSavegame(slot))
 		save->deleteSavegame(slot);
 	save->loadSavegame(slot);
-	save->m_characterClass = MenuCharacterSelect::GetInstance()->m_classRow;
+	save->m_characterClass = MenuCharacterSelect::GetInstance()->GetClassRow();
 	save->m_characterName = menu.m_playerName;
 	save->setDifficulty(menu.m_difficulty.c_str());
 	save->m_levelName = k_firstLevel;

@@ -107,6 +107,33 @@ TEST_F(SavegameTest, UnregisteredSectionsAreCarriedOverByteForByte)
 	}
 }
 
+TEST_F(SavegameTest, AnUnloadedSectionKeepsItsLastSavedBytesAndIsNeverCalledAgain)
+{
+	folder.write(k_file, fileOf({{"LVLS", {1, 1}}}));
+	Savegame save(k_file, &files);
+	Payload states;
+	save.load("LVLS", readAll, writeAll, &states);
+	states.write = {2, 2, 2};
+	ASSERT_TRUE(save.saveAll());
+	// Another owner's unload, or one of another tag, changes nothing.
+	Payload other;
+	save.unload("LVLS", &other);
+	save.unload("LANG", &states);
+	save.unload("LVLS", nullptr);
+	states.write = {3, 3, 3};
+	ASSERT_TRUE(save.saveAll());
+	EXPECT_EQ(fileOf({{"LVLS", {3, 3, 3}}}), folder.read(k_file));
+	// Its owner's unload ends the registration: the bytes last saved stay.
+	save.unload("LVLS", &states);
+	states.write = {4};
+	ASSERT_TRUE(save.saveAll());
+	EXPECT_EQ(fileOf({{"LVLS", {3, 3, 3}}}), folder.read(k_file));
+	// The next owner reads them.
+	Payload next;
+	save.load("LVLS", readAll, writeAll, &next);
+	EXPECT_EQ((Bytes{3, 3, 3}), next.read);
+}
+
 TEST_F(SavegameTest, LoadCallbackGetsExactlyThePayload)
 {
 	folder.write(k_file, fileOf({{"LANG", {1, 2, 3}}, {"OPTS", {4, 5, 6, 7, 8}}, {"NONE", {}}}));

@@ -353,7 +353,7 @@ TEST_F(MenuCommands, SlotCommandsLeaveWholeSaves)
 	EXPECT_EQ("Ann", savedValue(decodeSave(slotPath(2)), "NAME="));
 
 	// A new game in slot 3 with the name, difficulty and class the menus set.
-	MenuCharacterSelect::GetInstance()->m_classRow = 2;
+	const int classRow = MenuCharacterSelect::GetInstance()->GetClassRow();
 	EXPECT_EQ(1, send(*commands, "SetSaveSlot", "3"));
 	EXPECT_EQ(1, send(*commands, "SetPlayerName", "Cy"));
 	EXPECT_EQ(1, send(*commands, "SetDifficulty", "HARD"));
@@ -367,7 +367,8 @@ TEST_F(MenuCommands, SlotCommandsLeaveWholeSaves)
 	EXPECT_EQ("0", savedValue(slot3, "LVLE="));
 	EXPECT_EQ("2", savedValue(slot3, "DIFF="));
 	// The class is the class selection's, not this menu's "SetPlayerClass".
-	EXPECT_EQ("2", savedValue(slot3, "CCLS="));
+	EXPECT_NE(3, classRow);
+	EXPECT_EQ(std::to_string(classRow), savedValue(slot3, "CCLS="));
 	EXPECT_EQ((Lines{"PlayVideo", "LoadLevel(001_CATACOMBS_gvmerge.xml,0)"}), shell.calls);
 
 	EXPECT_EQ(1, send(*commands, "GetSaveSlot", ""));

@@ -4,6 +4,7 @@
 // start (SetGameShell) and removes when it quits. Without a shell every answer is "no".
 class EventManager;
 class FileSystemBase;
+class MenuBase;
 class StringManager;
 namespace zad
 {
@@ -39,6 +40,11 @@ public:
 	virtual void LevelUpPlayer() = 0;
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
+
+	// Merchant and character menus.
+	//! The menu game state (69) gets the menu as its requested menu and is pushed over the
+	//! current state.
+	virtual void PushMenuState(MenuBase* menu) = 0;
 };
 
 IGameShell* GetGameShell();

@@ -134,6 +134,7 @@ public:
 	void AnnounceTrophy(int trophy) override;
 	void LevelUpPlayer() override;
 	void GivePlayerGold(int amount) override;
+	void PushMenuState(MenuBase* menu) override;
 
 	std::list<IUpdatable*> m_updatables;
 	std::list<IDrawable*> m_sceneDrawables;

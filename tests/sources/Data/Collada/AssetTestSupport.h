@@ -64,6 +64,7 @@ public:
 	void AnnounceTrophy(int) override {}
 	void LevelUpPlayer() override {}
 	void GivePlayerGold(int) override {}
+	void PushMenuState(MenuBase*) override {}
 
 private:
 	FileSystemBase* m_files;

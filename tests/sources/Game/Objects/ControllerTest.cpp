@@ -30,6 +30,7 @@ public:
 	void AnnounceTrophy(int) override {}
 	void LevelUpPlayer() override {}
 	void GivePlayerGold(int) override {}
+	void PushMenuState(MenuBase*) override {}
 	EventManager events;
 };
 

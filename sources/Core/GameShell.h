@@ -5,6 +5,7 @@
 class EventManager;
 class FileSystemBase;
 class MenuBase;
+class SavegameManager;
 class StringManager;
 namespace zad
 {
@@ -41,10 +42,26 @@ public:
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
 
+	// Menu base and menu manager (answers without an application: no time, no saves).
+	//! The real time of the last frame in milliseconds, clamped to 40.
+	virtual unsigned int GetDtMs() { return 0; }
+	//! The application's time in milliseconds, read at the start of the frame.
+	virtual unsigned int GetCurrentTimeMs() { return 0; }
+	//! The saved settings and save slots; null before start-up creates them.
+	virtual SavegameManager* GetSavegameManager() { return nullptr; }
+	//! The end-of-game state is the top game state.
+	virtual bool IsEndGameStateOnTop() { return false; }
+	//! The version text with its terminator, cut to the buffer.
+	virtual void GetVersionString(char* buffer, int size)
+	{
+		if (buffer && size > 0)
+			buffer[0] = 0;
+	}
+
 	// Merchant and character menus.
 	//! The menu game state (69) gets the menu as its requested menu and is pushed over the
 	//! current state.
-	virtual void PushMenuState(MenuBase* menu) = 0;
+	virtual void PushMenuState(MenuBase* /*menu*/) {}
 };
 
 IGameShell* GetGameShell();

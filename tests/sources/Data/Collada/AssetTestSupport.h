@@ -64,7 +64,6 @@ public:
 	void AnnounceTrophy(int) override {}
 	void LevelUpPlayer() override {}
 	void GivePlayerGold(int) override {}
-	void PushMenuState(MenuBase*) override {}
 
 private:
 	FileSystemBase* m_files;

@@ -30,7 +30,6 @@ public:
 	void AnnounceTrophy(int) override {}
 	void LevelUpPlayer() override {}
 	void GivePlayerGold(int) override {}
-	void PushMenuState(MenuBase*) override {}
 	EventManager events;
 };
 

@@ -4,6 +4,8 @@
 // the manager (the in-game display as a dummy menu of the in-game-display movie). A screen's
 // own class replaces its entry here and keeps the operations other code calls.
 #include "MenuBase.h"
+#include "MenuCharMenu.h"
+#include "MenuMerchant.h"
 
 //! The pan camera in front of a movie: it eases its offset towards the target and sets the
 //! movie's viewport and bounds to the screen before the movie is drawn.
@@ -38,8 +40,9 @@ ZAD_PLACEHOLDER_MENU(MenuMainMenu, "menu_MainMenu")
 ZAD_PLACEHOLDER_MENU(MenuSplash, "menu_splash")
 ZAD_PLACEHOLDER_MENU(MenuCharacterSelect, "menu_SelectClass")
 ZAD_PLACEHOLDER_MENU(MenuLoading, "menu_Loading")
-ZAD_PLACEHOLDER_MENU(MenuCharMenu, "menu_CharacterMenu")
-ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
+ZAD_PLACEHOLDER_MENU(MenuCharMenu_InvMain, "menu_InventorySheetMain")
+ZAD_PLACEHOLDER_MENU(MenuCharMenu_SkillTreeSheet, "menu_SkillTreeSheet")
+ZAD_PLACEHOLDER_MENU(MenuCharMenu_QuestLogSheet, "menu_QuestLogSheet")
 ZAD_PLACEHOLDER_MENU(MenuEnterName, "menu_EnterName")
 ZAD_PLACEHOLDER_MENU(MenuIGM, "menu_Ingame")
 ZAD_PLACEHOLDER_MENU(MenuHUDPlaylist, "menu_playlist")

@@ -370,8 +370,8 @@ def merchant_page(b, name, verb):
     kids += [Node(b.box(60, 80, (0, 0, 0, 0)), "avatarpane", 400, TOP + 8),
              b.button("btn_transaction", 300, TOP + 190, 150, 34, None, None,
                       extra=[Node(b.text(70, 18, look.BUTTON, verb, look.TEXT), "text", 10, 8),
-                             b.text_clip("value", 84, 8, 56, "0", look.BUTTON, look.GOLD, ALIGN_RIGHT,
-                                         field="value")])]
+                             # The price is the text field "value" itself.
+                             Node(b.text(56, 22, look.BUTTON, "0", look.GOLD, ALIGN_RIGHT), "value", 84, 8)])]
     return b.menu(name, kids, panel=(6, TOP + 2, 468, 320 - TOP - 8))
 
 

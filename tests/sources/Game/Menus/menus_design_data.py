@@ -7,6 +7,8 @@ show, and the first item rows designed as a small shop:
     0 Sword (main hand)      1 Potion (type 12)       2 Gem (valuable)
     3 Helm (head)            4 Great axe (main hand, needs strength 90)
     5 Ring (either ring slot)
+and the character rows: row 1 (the combine rules) lets play change the stats and points, row 2
+(KnightPlayerBase) is the test hero with the values of PLAYER (whole numbers, stored 8.8).
 Text ids: sheet in bits 12-15, entry in bits 0-11.
 """
 import os
@@ -48,6 +50,16 @@ DESIGNED = {"ItemTable": {"*": {}}}
 for row, (_, kind, slot) in enumerate(SHOP):
     DESIGNED["ItemTable"][row] = dict(ITEM, nameStringId=(1 << 12) | row, itemType=kind, equipSlot=slot)
 DESIGNED["ItemTable"][4]["requiredStrength"] = 90
+
+SUM_AND_SAVED = 6
+PLAYER = {"Level": 2, "Stat_Points": 3, "Skill_Points": 0, "Stat_Strength": 10, "Stat_Dexterity": 4,
+          "Stat_Endurance": 5, "Stat_Energy": 6, "KillCount": 1500, "Rating_Dodge": 25, "Rating_Block": 1000,
+          "Rating_Defense": 1001, "Physical_Armor": 999}
+DESIGNED["CharacterTable"] = {
+    1: {"properties": {p: SUM_AND_SAVED for p in ("Stat_Points", "Skill_Points", "Stat_Strength", "Stat_Dexterity",
+                                                  "Stat_Endurance", "Stat_Energy")}},
+    2: {"properties": {p: v * 256 for p, v in PLAYER.items()}},
+}
 
 
 class MenusWriter(Writer):

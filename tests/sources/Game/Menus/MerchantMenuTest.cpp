@@ -314,3 +314,46 @@ TEST_F(MerchantMenuTest, AnEmptyCategoryShowsNothingToTrade)
 	EXPECT_EQ(m_buy->DoTransaction(), MerchantTrade::k_noItem);
 	EXPECT_EQ(m_player.GetGold(), 1000);
 }
+
+TEST_F(MerchantMenuTest, ScrollButtonsMoveTheSelectionWithinTheList)
+{
+	AddItem(m_merchant, k_gem, 1, 10);
+	AddItem(m_merchant, k_potion, 4, 20);
+	AddItem(m_merchant, k_gem, 1, 30);
+	m_player.SetGold(1000);
+	Open(m_buy);
+	ASSERT_EQ(m_buy->GetCategory(), 9);
+	ASSERT_EQ(m_buy->GetItems().size(), 3u);
+	gameswf::character* menu = m_buy->GetCurrentMenuContext();
+	gameswf::character* back = m_movie->Find("list.btn_PrevEntry", menu);
+	gameswf::character* on = m_movie->Find("list.btn_NextEntry", menu);
+	const struct
+	{
+		gameswf::character* clicked;
+		int selected;
+		const char* price;
+		bool backShown, onShown;
+	} steps[] = {{nullptr, 0, "15", false, true}, {on, 1, "30", true, true}, {on, 2, "45", true, false},
+				 {on, 2, "45", true, false},	  {back, 1, "30", true, true}, {back, 0, "15", false, true}};
+	for (const auto& s : steps)
+	{
+		if (s.clicked)
+		{
+			m_menus->m_consumed = 0;
+			RenderFX::Event click = Event(s.clicked, RenderFX::EVENT_CLICKED);
+			m_buy->OnEvent(click);
+			EXPECT_EQ(m_menus->m_consumed, 1);
+		}
+		EXPECT_EQ(m_buy->GetCurrentRow(), s.selected);
+		EXPECT_EQ(Shown(m_buy, "btn_transaction.value"), s.price);
+		EXPECT_EQ(back->get_visible(), s.backShown) << s.selected;
+		EXPECT_EQ(on->get_visible(), s.onShown) << s.selected;
+	}
+	// The middle rows show the selection; the row before it the previous entry.
+	m_buy->NextItem();
+	EXPECT_EQ(SelectionRow(m_buy), "Potion|4");
+	EXPECT_EQ(TextOf(m_movie, m_buy->GetRows()[0].text), "Gem");
+	EXPECT_TRUE(m_buy->GetRows()[0].clip->get_visible());
+	m_buy->PrevItem();
+	EXPECT_EQ(m_buy->GetCurrentRow(), 0);
+}

@@ -16,7 +16,7 @@ import sys
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tools", "designdata"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "..", "tools", "designdata"))
 from write_design_data import Writer  # noqa: E402
 from schema import PACKS  # noqa: E402
 

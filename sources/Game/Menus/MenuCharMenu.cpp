@@ -27,7 +27,7 @@ Character* MenuCharMenu::GetPlayer()
 }
 
 MenuCharMenu::MenuCharMenu()
-	: MenuBase("menu_CharacterMenu"), m_btnCharacterSheet(nullptr), m_btnSkillTreeTab(nullptr),
+	: MenuBase("menu_CharacterMenu"), m_sheetsBuilt(false), m_btnCharacterSheet(nullptr), m_btnSkillTreeTab(nullptr),
 	  m_intro(k_introFlag, k_introText, k_introPages)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
@@ -38,11 +38,31 @@ MenuCharMenu::MenuCharMenu()
 	MenuCharMenu_SkillTreeSheet::GetInstance();
 	MenuCharMenu_FaerySheet::GetInstance();
 	MenuCharMenu_QuestLogSheet::GetInstance();
-	if (!IsValidMenu())
-		return;
-	m_btnCharacterSheet = m_owner->Find("btnCharacterSheet", GetCurrentMenuContext());
-	m_btnSkillTreeTab = m_owner->Find("btnSkillTreeTab", GetCurrentMenuContext());
+	m_sheetsBuilt = true;
+}
+
+void MenuCharMenu::Create()
+{
+	gameswf::character* menu = GetCurrentMenuContext();
+	m_btnCharacterSheet = m_owner && menu ? m_owner->Find("btnCharacterSheet", menu) : nullptr;
+	m_btnSkillTreeTab = m_owner && menu ? m_owner->Find("btnSkillTreeTab", menu) : nullptr;
 	m_intro.Bind(m_owner, "menu_tutorialmenuintro");
+	if (!m_sheetsBuilt)
+		return;
+	// A new menu manager binds the frame again; its sheets follow it.
+	MenuManager* menus = MenuManager::GetInstance();
+	for (MenuBase* sheet : {static_cast<MenuBase*>(MenuCharMenu_CharSheet::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_CharSheetStats::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_CharSheetOffense::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_CharSheetDefense::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_CharSheetMagic::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_CharSheetRecovery::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_InvMain::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_SkillTreeSheet::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_FaerySheet::GetInstance()),
+							static_cast<MenuBase*>(MenuCharMenu_QuestLogSheet::GetInstance())})
+		if (!sheet->IsValidMenu())
+			menus->RegisterMenu(sheet);
 }
 
 void MenuCharMenu::Show()

@@ -20,6 +20,9 @@ public:
 
 	static MenuCharMenu* GetInstance();
 
+	//! Binds the tabs and the introduction (at every registration with a movie), and registers
+	//! again the sheets that lost theirs.
+	void Create() override;
 	void Show() override;
 	void Hide() override;
 	void Update() override;
@@ -37,6 +40,8 @@ private:
 	//! Plays "highlight" on a stopped tab.
 	void _Highlight(gameswf::character* tab);
 
+	//! The sheets exist (built once, after the frame's first registration).
+	bool m_sheetsBuilt;
 	gameswf::character* m_btnCharacterSheet;
 	gameswf::character* m_btnSkillTreeTab;
 	//! "menu_tutorialmenuintro" with its "btn_next", "text" and page.

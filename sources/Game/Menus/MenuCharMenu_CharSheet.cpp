@@ -15,8 +15,14 @@ MenuCharMenu_CharSheetBase::MenuCharMenu_CharSheetBase(const char* name) : MenuB
 
 MenuCharMenu_CharSheetBase::~MenuCharMenu_CharSheetBase()
 {
+	_ClearFields();
+}
+
+void MenuCharMenu_CharSheetBase::_ClearFields()
+{
 	for (PropertyFieldBridge* field : m_fields)
 		delete field;
+	m_fields.clear();
 }
 
 MenuCharMenu_CharSheetBase::Binding MenuCharMenu_CharSheetBase::Classify(RenderFX* movie, gameswf::character* clip,
@@ -45,7 +51,12 @@ MenuCharMenu_CharSheetBase::Binding MenuCharMenu_CharSheetBase::Classify(RenderF
 void MenuCharMenu_CharSheetBase::initSheet()
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
-	if (!IsValidMenu())
+}
+
+void MenuCharMenu_CharSheetBase::Create()
+{
+	_ClearFields();
+	if (!m_owner || !GetCurrentMenuContext())
 		return;
 	// A copy: the search result is the movie's shared list, which the lookups below reuse.
 	const RenderFX::CharacterIterator found = m_owner->FindCharacters(GetCurrentMenuContext(), "cp", 0);
@@ -127,8 +138,12 @@ MenuCharMenu_CharSheetStats::MenuCharMenu_CharSheetStats()
 	: MenuCharMenu_CharSheetBase("menu_CharacterSheetStats"), m_tutorial(k_tutorialFlag, k_tutorialText, 2)
 {
 	initSheet();
-	if (IsValidMenu())
-		m_tutorial.Bind(m_owner, "menu_tutorial_chraracterpoints");
+}
+
+void MenuCharMenu_CharSheetStats::Create()
+{
+	MenuCharMenu_CharSheetBase::Create();
+	m_tutorial.Bind(m_owner, "menu_tutorial_chraracterpoints");
 }
 
 void MenuCharMenu_CharSheetStats::Show()

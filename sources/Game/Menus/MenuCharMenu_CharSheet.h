@@ -32,6 +32,8 @@ public:
 
 	~MenuCharMenu_CharSheetBase() override;
 
+	//! Binds the sheet's displays (at every registration with a movie).
+	void Create() override;
 	void Show() override;
 	void Update() override {}
 	void OnEvent(RenderFX::Event& event) override;
@@ -44,8 +46,9 @@ public:
 
 protected:
 	explicit MenuCharMenu_CharSheetBase(const char* name);
-	//! Registers the sheet and, when it is valid, binds its displays (once).
+	//! Registers the sheet, which binds its displays.
 	void initSheet();
+	void _ClearFields();
 	virtual bool IsMainSheet() const { return false; }
 
 	std::vector<PropertyFieldBridge*> m_fields;
@@ -71,6 +74,7 @@ public:
 	static constexpr zad::s32 k_tutorialText = 32796;
 
 	static MenuCharMenu_CharSheetStats* GetInstance();
+	void Create() override;
 	void Show() override;
 	void OnEvent(RenderFX::Event& event) override;
 	void CacheStrings() override;

@@ -34,8 +34,11 @@ MenuCharMenu_FaerySheet::MenuCharMenu_FaerySheet()
 	: MenuBase("menu_FaerySheet"), m_tutorial(k_tutorialFlag, k_tutorialText, 3)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
-	if (IsValidMenu())
-		m_tutorial.Bind(m_owner, "menu_tutorialfaery");
+}
+
+void MenuCharMenu_FaerySheet::Create()
+{
+	m_tutorial.Bind(m_owner, "menu_tutorialfaery");
 }
 
 void MenuCharMenu_FaerySheet::Show()

@@ -17,6 +17,8 @@ public:
 
 	static MenuCharMenu_FaerySheet* GetInstance();
 
+	//! Binds the tutorial (at every registration with a movie).
+	void Create() override;
 	void Show() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;

@@ -41,13 +41,24 @@ MenuMerchant* MenuMerchant::GetInstance()
 	return instance;
 }
 
-MenuMerchant::MenuMerchant() : MenuBase("menu_Merchant"), m_customer(nullptr), m_goldText(nullptr)
+MenuMerchant::MenuMerchant() : MenuBase("menu_Merchant"), m_customer(nullptr), m_goldText(nullptr), m_listsBuilt(false)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
 	MenuMerchant_Buy::GetInstance();
 	MenuMerchant_Sell::GetInstance();
-	if (IsValidMenu())
-		m_goldText = m_owner->Find("Gold.value", GetCurrentMenuContext());
+	m_listsBuilt = true;
+}
+
+void MenuMerchant::Create()
+{
+	m_goldText = m_owner && GetCurrentMenuContext() ? m_owner->Find("Gold.value", GetCurrentMenuContext()) : nullptr;
+	if (!m_listsBuilt)
+		return;
+	// A new menu manager binds the frame again; its lists follow it.
+	for (MenuBase* list : {static_cast<MenuBase*>(MenuMerchant_Buy::GetInstance()),
+						   static_cast<MenuBase*>(MenuMerchant_Sell::GetInstance())})
+		if (!list->IsValidMenu())
+			MenuManager::GetInstance()->RegisterMenu(list);
 }
 
 void MenuMerchant::OpenWindow(Character* customer, Character* merchant, float buyFactor, float sellFactor)
@@ -134,9 +145,15 @@ MenuMerchant_Inv::MenuMerchant_Inv(const char* name, zad::s32 transactionLabel)
 void MenuMerchant_Inv::_Construct()
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
-	if (!IsValidMenu())
-		return;
+}
+
+void MenuMerchant_Inv::Create()
+{
+	m_rows.clear();
+	m_items.clear();
 	gameswf::character* menu = GetCurrentMenuContext();
+	if (!m_owner || !menu)
+		return;
 	auto find = [&](const char* path) { return m_owner->Find(path, menu); };
 	m_btnPrevCategory = find("btn_left");
 	m_btnNextCategory = find("btn_right");

@@ -20,6 +20,9 @@ class MenuMerchant : public MenuBase
 public:
 	static MenuMerchant* GetInstance();
 
+	//! Binds "Gold.value" (at every registration with a movie) and registers again the lists
+	//! that lost theirs.
+	void Create() override;
 	void Show() override;
 	void Hide() override;
 	void OnEvent(RenderFX::Event& event) override;
@@ -38,6 +41,7 @@ private:
 
 	Character* m_customer;
 	gameswf::character* m_goldText;
+	bool m_listsBuilt;
 };
 
 class MenuMerchant_Inv : public MenuBase, public TableModelBridge
@@ -51,6 +55,8 @@ public:
 		gameswf::character* multiplier;
 	};
 
+	//! Binds the list's clips and rows (at every registration with a movie).
+	void Create() override;
 	void Show() override;
 	void Hide() override;
 	void OnEvent(RenderFX::Event& event) override;

@@ -9,6 +9,7 @@
 void MenuTutorial::Bind(MenuFX* movie, const char* clipName)
 {
 	m_tutorialPage = 0;
+	m_tutorial = m_tutorialNext = m_tutorialText = nullptr;
 	if (!movie)
 		return;
 	m_tutorial = movie->Find(clipName, movie->GetFlashRoot());

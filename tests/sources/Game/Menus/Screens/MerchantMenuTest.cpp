@@ -4,6 +4,7 @@
 // transaction checked in the rows shown, both inventories, the gold text and the player's save
 // section as Python's struct decodes it.
 #include "GameMenus.h"
+#include "MenuCharMenu_FaerySheet.h"
 #include "MenuMerchant.h"
 #include "MenusDesignSupport.h"
 #include "MerchantTrade.h"
@@ -356,4 +357,42 @@ TEST_F(MerchantMenuTest, ScrollButtonsMoveTheSelectionWithinTheList)
 	EXPECT_TRUE(m_buy->GetRows()[0].clip->get_visible());
 	m_buy->PrevItem();
 	EXPECT_EQ(m_buy->GetCurrentRow(), 0);
+}
+
+TEST_F(MerchantMenuTest, ScreensBindTheMoviesOfANewMenuManager)
+{
+	MenuManager::DestroyInstance();
+	EXPECT_FALSE(m_frame->IsValidMenu());
+	EXPECT_FALSE(m_buy->IsValidMenu());
+	MenuManager* menus = MenuManager::GetInstance();
+	for (int step = 0; step < 60 && !menus->Init(); ++step)
+	{
+	}
+	ASSERT_EQ(menus->GetInitStep(), MenuManager::LAST_INIT_STEP);
+	m_menus = menus;
+	MenuFX* second = menus->GetMovie(1);
+	MenuFX* first = menus->GetMovie(0);
+	for (MenuBase* menu : {static_cast<MenuBase*>(m_frame), static_cast<MenuBase*>(m_buy), static_cast<MenuBase*>(m_sell)})
+	{
+		EXPECT_TRUE(menu->IsValidMenu()) << menu->GetName();
+		EXPECT_EQ(menu->GetMovie(), second) << menu->GetName();
+	}
+	for (MenuBase* menu : {static_cast<MenuBase*>(MenuCharMenu::GetInstance()),
+						   static_cast<MenuBase*>(MenuCharMenu_FaerySheet::GetInstance())})
+	{
+		EXPECT_TRUE(menu->IsValidMenu()) << menu->GetName();
+		EXPECT_EQ(menu->GetMovie(), first) << menu->GetName();
+	}
+	// The rows are the new movie's clips, and a trade runs through them.
+	m_movie = second;
+	ASSERT_EQ(m_buy->GetRows().size(), 6u);
+	EXPECT_EQ(second->Find("entry02", m_buy->GetCurrentMenuContext()), m_buy->GetRows()[2].clip);
+	AddItem(m_merchant, k_gem, 2, 10);
+	m_player.SetGold(20);
+	Open(m_buy);
+	EXPECT_EQ(SelectionRow(m_buy), "Gem|2");
+	PressTransaction(m_buy);
+	EXPECT_EQ(m_player.GetGold(), 5);
+	EXPECT_EQ(SelectionRow(m_buy), "Gem|");
+	EXPECT_EQ(DecodeSave(m_player), "gold 5\n-1 2 1 10 1 0\nend 0\n");
 }

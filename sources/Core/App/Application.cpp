@@ -262,3 +262,11 @@ void Application::GivePlayerGold(int amount)
 	if (level && level->GetPlayer())
 		level->GetPlayer()->AddGold(amount);
 }
+
+void Application::PushMenuState(MenuBase* menu)
+{
+	if (!m_stateMachine)
+		return;
+	GSFlashMenu::s_inst.m_requestedMenu = menu;
+	m_stateMachine->pushState(&GSFlashMenu::s_inst, false);
+}

@@ -9,8 +9,9 @@
 		return instance;                                                                                                 \
 	}
 
-ZAD_MENU_SINGLETON(MenuCharMenu)
-ZAD_MENU_SINGLETON(MenuMerchant)
+ZAD_MENU_SINGLETON(MenuCharMenu_InvMain)
+ZAD_MENU_SINGLETON(MenuCharMenu_SkillTreeSheet)
+ZAD_MENU_SINGLETON(MenuCharMenu_QuestLogSheet)
 ZAD_MENU_SINGLETON(MenuHUD)
 
 void RegisterPlaceholderMenu(MenuBase* menu)

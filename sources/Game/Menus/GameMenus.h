@@ -16,6 +16,8 @@
 #include "MenuCharacterSelect.h"
 #include "MenuEnterName.h"
 #include "MenuWorldMap.h"
+#include "MenuCharMenu.h"
+#include "MenuMerchant.h"
 
 //! Registers a placeholder screen with the menu manager.
 void RegisterPlaceholderMenu(MenuBase* menu);
@@ -30,8 +32,9 @@ void RegisterPlaceholderMenu(MenuBase* menu);
 		Class() : MenuBase(clipName) { RegisterPlaceholderMenu(this); }                                                \
 	};
 
-ZAD_PLACEHOLDER_MENU(MenuCharMenu, "menu_CharacterMenu")
-ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
+ZAD_PLACEHOLDER_MENU(MenuCharMenu_InvMain, "menu_InventorySheetMain")
+ZAD_PLACEHOLDER_MENU(MenuCharMenu_SkillTreeSheet, "menu_SkillTreeSheet")
+ZAD_PLACEHOLDER_MENU(MenuCharMenu_QuestLogSheet, "menu_QuestLogSheet")
 
 #undef ZAD_PLACEHOLDER_MENU
 

@@ -25,6 +25,7 @@ public:
 	void AnnounceTrophy(int trophy) override { trophies.push_back(trophy); }
 	void LevelUpPlayer() override { ++levelUps; }
 	void GivePlayerGold(int amount) override { gold.push_back(amount); }
+	void PushMenuState(MenuBase* menu) override { menuStates.push_back(menu); }
 
 	EventManager events;
 	FileSystemBase* files = nullptr;
@@ -36,4 +37,5 @@ public:
 	std::vector<int> trophies;
 	int levelUps = 0;
 	std::vector<int> gold;
+	std::vector<MenuBase*> menuStates;
 };

@@ -420,6 +420,7 @@ def movies():
     """{movie file: {"clips": {path: {"labels": [...]}}, "commands": [...], "loops": [...],
     "patterns": {...}}}"""
     m0 = _expand(START_UP)
+    m0.update(_expand(CHARACTER_SHEETS_MORE))
     m0["flush_text"] = []
     hud = {}
     for n in range(4):
@@ -434,6 +435,7 @@ def movies():
         hud[a + "." + a[5:] + "_text"] = []
     hud.update(_expand(HUD_OTHERS))
     m1 = _expand(MOVIE2)
+    m1.update(_expand(MERCHANT_MORE))
 
     def pack(clips, commands, loops=(), patterns=None):
         return {"clips": {p: ({"labels": lb} if lb else {}) for p, lb in sorted(clips.items())},
@@ -445,6 +447,19 @@ def movies():
         "menus/ZRHUD_JP.swf": pack(hud, HUD_COMMANDS,
                                    patterns={"anim_": "", "_text": "anim_"}),
     }
+
+
+# ---- Merchant and character sheets ------------------------------------------------------
+# The list rows carry the row states the merchant (and the inventory details) send them to;
+# the character sheets show property displays of every kind; the faery tutorial has three
+# pages.
+ROW_STATES = "deactivated activated locked"
+CHARACTER_SHEETS_MORE = "\n".join(
+    ["menu_InventorySheetDetails.list.entry%02d: %s" % (i, ROW_STATES) for i in range(6)] +
+    ["menu_CharacterSheet.cp_KillCount:", "menu_CharacterSheetStats.cpi_Stat_Points:",
+     "menu_CharacterSheetStats.cpx_Ornament:"])
+MERCHANT_MORE = "\n".join("%s.list.entry%02d: %s" % (m, i, ROW_STATES)
+                          for m in ("menu_MerchantBuy", "menu_MerchantSell") for i in range(6))
 
 
 def write(folder):

@@ -86,6 +86,9 @@ MAIN_PROPS = [("cp_Level", "Level", "1"), ("cp_XP", "Experience", "0"), ("cp_Max
               ("cp_Stat_Points", "Stat points", "0"), ("cp_Skill_Points", "Skill points", "0")]
 
 
+ENTRY_STATES = [("deactivated", (30, 44, 74, 255)), ("activated", (70, 60, 30, 255)), ("locked", (50, 30, 34, 255))]
+
+
 def menu_CharacterSheet(b):
     kids = [Node(b.text(180, 24, look.TITLE, "Character", look.GOLD, bold=True), x=18, y=TOP + 8, key="t")]
     for i, (name, caption, value) in enumerate(MAIN_PROPS):
@@ -93,6 +96,7 @@ def menu_CharacterSheet(b):
     for i, (name, text, menu) in enumerate(SUB_TABS):
         kids.append(b.button(name, 214 + i * 52, TOP + 8, 50, 28, text, open_page(menu, "menu_CharacterSheet"),
                              px=look.BODY))
+    kids += character_sheet_extras(b)
     return b.menu("menu_CharacterSheet", kids, panel=(6, TOP + 2, 468, 320 - TOP - 8))
 
 
@@ -105,6 +109,7 @@ def sub_sheet(b, name, rows):
                                  fs("AssignPoint", row[2])))
     if name == "menu_CharacterSheetStats":
         kids += prop(b, "cp_Stat_Points", "Points to spend", 222, TOP + 48 + 4 * 34 + 8, "0", w=170)
+        kids += stats_sheet_extras(b)
     return b.menu(name, kids, panel=(210, TOP + 40, 258, 320 - TOP - 54))
 
 
@@ -125,16 +130,16 @@ def faery_sheet(b):
     faeries = ["Ember", "Frost", "Gale", "Shade"]
 
     def on_push(f):
-        # Locked faeries show disabled, the active one activated.
+        # Locked faeries show disabled, the active one activated. Faery numbers count from 1.
         for i in range(4):
             btn = Member(Reg(f), "btn_FAERY_%d" % (i + 1))
-            macros.fscommand(f, "GetIsFaeryUnlocked", str(i))
+            macros.fscommand(f, "GetIsFaeryUnlocked", str(i + 1))
             macros.if_(f, macros.Not(root("retval")),
                        lambda f, btn=btn: macros.goto_and_play(f, btn, "disabled"))
         macros.fscommand(f, "GetActiveFaery")
         for i in range(4):
             btn = Member(Reg(f), "btn_FAERY_%d" % (i + 1))
-            macros.if_(f, Binary("==", root("retval"), i),
+            macros.if_(f, Binary("==", root("retval"), i + 1),
                        lambda f, btn=btn: macros.goto_and_play(f, btn, "activated"))
 
     def Reg(f):
@@ -143,7 +148,7 @@ def faery_sheet(b):
     kids = [Node(b.text(300, 24, look.TITLE, "Faery companions", look.GOLD, bold=True), x=24, y=TOP + 10, key="t")]
     for i, name in enumerate(faeries):
         kids.append(b.button("btn_FAERY_%d" % (i + 1), 30 + i * 108, TOP + 60, 96, 120, name,
-                             fs("SetActiveFaery", i),
+                             fs("SetActiveFaery", i + 1),
                              extra=[Node(b.disc(18, [(230, 120, 60), (120, 190, 240), (150, 220, 150),
                                                      (170, 120, 210)][i], look.TEXT), x=30, y=8,
                                          key="orb")]))
@@ -189,13 +194,16 @@ def inventory_main(b):
 
 
 def list_entry(b, name, y, text):
-    kids = [Node(b.box(196, 24, (30, 44, 74, 255), look.PLATE_EDGE, 4), key="bk"),
+    backs = {lb: b.box(196, 24, c, look.PLATE_EDGE, 4) for lb, c in ENTRY_STATES}
+    kids = [Node(backs["deactivated"], key="bk"),
             Node(b.text(150, 18, look.BODY, text, look.TEXT), "text", 6, 3),
             b.text_clip("multiplier", 160, 3, 28, "", look.BODY, look.GOLD, ALIGN_RIGHT, field="value"),
             b.clip("new_item", [Node(b.disc(4, look.GOLD), key="dot")], ("activated", "deactivated", "locked"),
                    186, 2, anim=lambda lb, k, n: {"dot": {"cx": alpha({"activated": 1.0, "deactivated": 0.0,
                                                                        "locked": 0.35}[lb])}})]
-    return Node(b.sprite(kids), name, 0, y)
+    # The row's state: the seller's equipped entry, an item the player can use, one it cannot.
+    return Node(b.sprite(kids, [(lb, 1) for lb, _ in ENTRY_STATES], anim=lambda lb, k, n: {"bk": {"char": backs[lb]}}),
+                name, 0, y)
 
 
 def item_list(b, x, y, rows=7, texts=None):
@@ -331,7 +339,7 @@ def character_screens(b, skill_icons):
     screens += [inventory_main(b), inventory_details(b), faery_sheet(b), quest_log(b),
                 skill_tree(b, skill_icons),
                 tutorial(b, "menu_tutorialmenuintro", 7), tutorial(b, "menu_tutorial_chraracterpoints", 2),
-                tutorial(b, "menu_tutorialfaery", 2), tutorial(b, "menu_tutorialinventory", 2),
+                tutorial(b, "menu_tutorialfaery", 3), tutorial(b, "menu_tutorialinventory", 2),
                 tutorial(b, "menu_tutorial_skillpoints", 2)]
     return screens
 
@@ -362,8 +370,8 @@ def merchant_page(b, name, verb):
     kids += [Node(b.box(60, 80, (0, 0, 0, 0)), "avatarpane", 400, TOP + 8),
              b.button("btn_transaction", 300, TOP + 190, 150, 34, None, None,
                       extra=[Node(b.text(70, 18, look.BUTTON, verb, look.TEXT), "text", 10, 8),
-                             b.text_clip("value", 84, 8, 56, "0", look.BUTTON, look.GOLD, ALIGN_RIGHT,
-                                         field="value")])]
+                             # The price is the text field "value" itself.
+                             Node(b.text(56, 22, look.BUTTON, "0", look.GOLD, ALIGN_RIGHT), "value", 84, 8)])]
     return b.menu(name, kids, panel=(6, TOP + 2, 468, 320 - TOP - 8))
 
 
@@ -469,3 +477,25 @@ def world_map_overlay(b):
     kids += levels
     kids.append(b.button("btn_back", 330, 260, 100, 32, "Back", fs("PopMenu")))
     return b.menu("menu_WorldMapNewHUD", kids, panel=(284, 12, 190, 296))
+
+
+# ----------------------------------------------------------------------------------------
+# Property displays of the other kinds (character sheets): a bare text field bound itself, a
+# frame display ("cpi_": one frame per value) and a decoration whose name holds "cp" but that
+# binds nothing (neither a text, nor a clip with "value", nor an "i" display).
+# ----------------------------------------------------------------------------------------
+
+def character_sheet_extras(b):
+    return [Node(b.text(120, 18, look.BODY, "Foes defeated", look.TEXT_DIM), x=18, y=TOP + 36 + 9 * 24,
+                 key="cap_kills"),
+            Node(b.text(56, 18, look.BODY, "0", look.TEXT, ALIGN_RIGHT), "cp_KillCount", 142, TOP + 36 + 9 * 24)]
+
+
+def stats_sheet_extras(b):
+    # Frame n lights n pips (frames are numbered, not labelled: the game goes to the value).
+    dim, lit = b.box(8, 8, (40, 46, 64), look.PANEL_EDGE, 2), b.box(8, 8, look.GOLD, look.PANEL_EDGE, 2)
+    kids = [Node(dim, key="pip%d" % i, x=i * 11) for i in range(5)]
+    pips = Node(b.sprite(kids, [(n, 1) for n in range(6)],
+                         anim=lambda n, k, count: {"pip%d" % i: {"char": lit if i < n else dim} for i in range(5)}),
+                "cpi_Stat_Points", 392, TOP + 48 + 4 * 34 + 30)
+    return [pips, Node(b.sprite([Node(b.box(40, 4, look.GOLD), key="bar")]), "cpx_Ornament", 222, TOP + 44)]

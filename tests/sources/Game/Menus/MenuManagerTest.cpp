@@ -95,7 +95,7 @@ TEST_F(MenuManagerTest, InitAnswersZeroForStepsZeroToTwentyTwoThenOneAtTwentyThr
 
 	// "menu_" clips without a class become plain menus, one per name, in the first movie.
 	for (const char* name : {"menu_language", "menu_Options", "menu_Cheats", "menu_bg", "menu_HUD_0", "menu_HUD_3",
-							 "menu_MerchantBuy", "menu_CharacterSheetStats", "menu_tutorialfaery"})
+							 "menu_tutorialmenuintro", "menu_tutorial_skillpoints", "menu_tutorialfaery"})
 	{
 		MenuBase* menu = m_menus->GetMenuByName(name);
 		ASSERT_NE(nullptr, menu) << name;

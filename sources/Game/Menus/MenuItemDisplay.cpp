@@ -1,0 +1,65 @@
+#include "MenuItemDisplay.h"
+
+#include "Arrays.h"
+#include "GameRules.h"
+#include "ItemInstance.h"
+#include "StringManager.h"
+#include "menufx.h"
+
+namespace MenuItemDisplay
+{
+void ApplyFontDef(RenderFX* movie, gameswf::character* text, zad::s32 fontRow)
+{
+	const Structs::FontColorDef* def = Arrays::FontPalette::row(fontRow);
+	if (!movie || !text || !def)
+		return;
+	movie->SetColorTransform(text, 0xFF000000u, def->textColor);
+	movie->SetColorFilter(text, 0, def->glowColor);
+}
+
+std::string Description(const ItemInstance& item)
+{
+	std::string text = item.GetStatsText();
+	if (!text.empty())
+		text += "\n";
+	text += item.GetReqsText();
+	for (int i = 0; i < item.GetNumPowers(); ++i)
+	{
+		if (!text.empty())
+			text += "\n";
+		text += item.GetPowerDesc(i);
+	}
+	return text;
+}
+
+void Show(RenderFX* movie, const ItemInstance* item, gameswf::character* nameText, gameswf::character* descText)
+{
+	if (!movie)
+		return;
+	if (!item)
+	{
+		movie->SetText(nameText, "", false);
+		movie->SetText(descText, "", false);
+		return;
+	}
+	movie->SetText(nameText, item->GetName().c_str(), false);
+	ApplyFontDef(movie, nameText, item->GetFontDef());
+	movie->SetText(descText, Description(*item).c_str(), false);
+}
+
+std::string FormatNumber(zad::s32 n)
+{
+	const StringManager* strings = GameRules::GetStrings();
+	if (!strings)
+		return std::to_string(n);
+	std::string out;
+	strings->parse(out, "^d", static_cast<int>(n));
+	return out;
+}
+
+std::string Text(zad::s32 id)
+{
+	const StringManager* strings = GameRules::GetStrings();
+	return strings ? std::string(strings->getString(id)) : std::string();
+}
+} // namespace MenuItemDisplay

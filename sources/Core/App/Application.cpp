@@ -263,10 +263,3 @@ void Application::GivePlayerGold(int amount)
 		level->GetPlayer()->AddGold(amount);
 }
 
-void Application::PushMenuState(MenuBase* menu)
-{
-	if (!m_stateMachine)
-		return;
-	GSFlashMenu::s_inst.m_requestedMenu = menu;
-	m_stateMachine->pushState(&GSFlashMenu::s_inst, false);
-}

@@ -39,6 +39,10 @@ public:
 	virtual void LevelUpPlayer() = 0;
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
+
+	// In-game display.
+	//! A level-up waits to be looked at in the character menu.
+	virtual bool IsLevelUpPending() { return false; }
 };
 
 IGameShell* GetGameShell();

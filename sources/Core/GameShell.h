@@ -4,6 +4,7 @@
 // start (SetGameShell) and removes when it quits. Without a shell every answer is "no".
 class EventManager;
 class FileSystemBase;
+class SavegameManager;
 class StringManager;
 namespace zad
 {
@@ -39,6 +40,22 @@ public:
 	virtual void LevelUpPlayer() = 0;
 	//! Adds gold to the running level's player; nothing without one.
 	virtual void GivePlayerGold(int amount) = 0;
+
+	// Menu base and menu manager (answers without an application: no time, no saves).
+	//! The real time of the last frame in milliseconds, clamped to 40.
+	virtual unsigned int GetDtMs() { return 0; }
+	//! The application's time in milliseconds, read at the start of the frame.
+	virtual unsigned int GetCurrentTimeMs() { return 0; }
+	//! The saved settings and save slots; null before start-up creates them.
+	virtual SavegameManager* GetSavegameManager() { return nullptr; }
+	//! The end-of-game state is the top game state.
+	virtual bool IsEndGameStateOnTop() { return false; }
+	//! The version text with its terminator, cut to the buffer.
+	virtual void GetVersionString(char* buffer, int size)
+	{
+		if (buffer && size > 0)
+			buffer[0] = 0;
+	}
 
 	// In-game display.
 	//! A level-up waits to be looked at in the character menu.

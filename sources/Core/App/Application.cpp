@@ -9,6 +9,7 @@
 #include "EventManager.h"
 #include "FileSystemIPhone.h"
 #include "GameMenus.h"
+#include "GameSWFUtils.h"
 #include "GameStates.h"
 #include "IFileSystem.h"
 #include "ISceneManager.h"
@@ -90,6 +91,9 @@ void Application::Init(zad::DozazeviDevice* device)
 	m_underlayNode->setRenderingLayer(-64);
 	if (zad::scene::ISceneManager* scene = m_device ? m_device->getSceneManager() : nullptr)
 		scene->getRootSceneNode()->addChild(m_underlayNode);
+	// The menus' texture loader, which start-up also uses for the splash picture, reads the
+	// data folder through the device's driver.
+	GameSWFUtils::SetTextureSource(GetVideoDriver(), m_fileSystem ? m_fileSystem->getResourcesPath() : nullptr);
 	m_loadStep = 0;
 }
 
@@ -233,6 +237,11 @@ bool Application::IsPlayerMoving()
 void Application::SetStringReloadFlag(bool reload)
 {
 	MenuStringLoading::GetInstance()->m_reloadStrings = reload;
+}
+
+bool Application::IsEndGameStateOnTop()
+{
+	return m_stateMachine && m_stateMachine->getTop() == &GSEndGame::s_inst;
 }
 
 void Application::AnnounceTrophy(int trophy)

@@ -134,6 +134,12 @@ public:
 	void AnnounceTrophy(int trophy) override;
 	void LevelUpPlayer() override;
 	void GivePlayerGold(int amount) override;
+	// IGameShell: menu base and manager
+	unsigned int GetDtMs() override { return m_dt; }
+	unsigned int GetCurrentTimeMs() override { return m_lastRealTime; }
+	SavegameManager* GetSavegameManager() override { return m_savegameManager; }
+	bool IsEndGameStateOnTop() override;
+	void GetVersionString(char* buffer, int size) override { static_cast<const Application*>(this)->GetVersionString(buffer, size); }
 
 	std::list<IUpdatable*> m_updatables;
 	std::list<IDrawable*> m_sceneDrawables;

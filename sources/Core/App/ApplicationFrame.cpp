@@ -9,6 +9,7 @@
 #include "EventManager.h"
 #include "FileSystemIPhone.h"
 #include "GameMenus.h"
+#include "GameSWFUtils.h"
 #include "GameStates.h"
 #include "ISceneManager.h"
 #include "ITimer.h"
@@ -196,6 +197,9 @@ void Application::Quit()
 	// The level is gone with the states: the layers below stop calling up before the
 	// managers their hosts hand out are deleted.
 	UninstallApplicationHosts();
+	// The menus go with the process: their movies, the SWF layer and the touch receivers.
+	MenuManager::DestroyInstance();
+	GameSWFUtils::SetTextureSource(nullptr, nullptr);
 
 	delete m_objectManager;
 	m_objectManager = nullptr;

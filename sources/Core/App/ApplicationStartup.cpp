@@ -8,6 +8,7 @@
 #include "EventManager.h"
 #include "FileSystemIPhone.h"
 #include "GameMenus.h"
+#include "GameSWFUtils.h"
 #include "GameStates.h"
 #include "IVideoDriver.h"
 #include "ITexture.h"

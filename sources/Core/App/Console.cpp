@@ -217,7 +217,7 @@ void Console::_setMenu()
 		MenuManager* menus = MenuManager::GetInstance();
 		for (int i = 0; i < menus->GetNumMenus(); ++i)
 		{
-			const int item = _addToList(menus->GetMenuName(i).c_str());
+			const int item = _addToList(menus->GetMenuName(i));
 			const MenuBase* menu = menus->GetMenuByID(i);
 			if (menu && menu->IsVisible())
 				_color(item, 0, 255, 0, 255);

@@ -1,10 +1,8 @@
 #include "GameMenus.h"
 
-#include "FileSystemBase.h"
 #include "GameShell.h"
 #include "IVideoDriver.h"
-
-#include <string>
+#include "MenuManager.h"
 
 #define ZAD_MENU_SINGLETON(Class)                                                                                        \
 	Class* Class::GetInstance()                                                                                          \
@@ -13,22 +11,67 @@
 		return instance;                                                                                                 \
 	}
 
-ZAD_MENU_SINGLETON(MenuHUD)
-ZAD_MENU_SINGLETON(MenuCharMenu)
-ZAD_MENU_SINGLETON(MenuCharacterSelect)
-ZAD_MENU_SINGLETON(MenuDialogText)
+ZAD_MENU_SINGLETON(MenuWorldMap)
+ZAD_MENU_SINGLETON(MenuWorldMapHUD)
 ZAD_MENU_SINGLETON(MenuMainMenu)
 ZAD_MENU_SINGLETON(MenuSplash)
+ZAD_MENU_SINGLETON(MenuCharacterSelect)
+ZAD_MENU_SINGLETON(MenuLoading)
 ZAD_MENU_SINGLETON(MenuStringLoading)
+ZAD_MENU_SINGLETON(MenuCharMenu)
+ZAD_MENU_SINGLETON(MenuMerchant)
+ZAD_MENU_SINGLETON(MenuEnterName)
+ZAD_MENU_SINGLETON(MenuIGM)
+ZAD_MENU_SINGLETON(MenuHUD)
+ZAD_MENU_SINGLETON(MenuHUDPlaylist)
+ZAD_MENU_SINGLETON(MenuDebugDisplay)
+ZAD_MENU_SINGLETON(MenuDialogText)
+ZAD_MENU_SINGLETON(MenuConfirm)
+ZAD_MENU_SINGLETON(MenuHUDConfirm)
+ZAD_MENU_SINGLETON(MenuSkipCutScene)
+ZAD_MENU_SINGLETON(MenuAbout)
 
-zad::video::ITexture* GameSWFUtils::SwfTextureLoader(const char* name, int, int)
+void RegisterPlaceholderMenu(MenuBase* menu)
 {
+	MenuManager::GetInstance()->RegisterMenu(menu);
+}
+
+MenuStringLoading::MenuStringLoading() : MenuBase("menu_StringLoading"), m_reloadStrings(false)
+{
+	RegisterPlaceholderMenu(this);
+}
+
+MenuDialogText::MenuDialogText() : MenuBase("DialogBox")
+{
+	RegisterPlaceholderMenu(this);
+}
+
+MenuAbout::MenuAbout() : MenuBase("menu_About")
+{
+	RegisterPlaceholderMenu(this);
+}
+
+MenuHUD::MenuHUD() : MenuBase("HUD")
+{
+	MenuManager* menus = MenuManager::GetInstance();
+	menus->RegisterDummyMenu(menus->GetMovie(2), this);
+}
+
+void MenuHUD::OpenIGM()
+{
+	MenuManager::GetInstance()->PushMenu("menu_Ingame");
+}
+
+void MenuFlash2DCamera::Update()
+{
+	// A tenth of the way per frame; the division truncates, so the last 9 pixels stay.
+	m_offsetX += (m_targetX - m_offsetX) / 10;
+	m_offsetY += (m_targetY - m_offsetY) / 10;
 	IGameShell* shell = GetGameShell();
 	zad::video::IVideoDriver* driver = shell ? shell->GetVideoDriver() : nullptr;
-	FileSystemBase* files = shell ? shell->GetFileSystem() : nullptr;
-	if (!driver || !name)
-		return nullptr;
-	// Relative to the data folder: the engine's file system normalises the joined name.
-	const std::string path = std::string(files ? files->getResourcesPath() : "./data/") + name;
-	return driver->getTexture(path.c_str());
+	if (!driver || !m_movie || !m_movie->IsLoaded())
+		return;
+	const zad::core::dimension2d<zad::s32>& screen = driver->getScreenSize();
+	m_movie->SetViewport(0, 0, screen.Width, screen.Height);
+	m_movie->SetBounds(m_offsetX, m_offsetY, screen.Width, screen.Height);
 }

@@ -1,72 +1,54 @@
 #pragma once
-// Placeholder until the game menus land: the menus the shell asks for, as named menus with
-// their visible flags (the menus issue completes these classes).
+// The screens the menu manager builds during start-up that have no class of their own yet:
+// each is a plain menu bound to its clip, built once by GetInstance, which registers it with
+// the manager (the in-game display as a dummy menu of the in-game-display movie). A screen's
+// own class replaces its entry here and keeps the operations other code calls.
 #include "MenuBase.h"
 
-namespace zad
-{
-namespace video
-{
-class ITexture;
-}
-} // namespace zad
-
-class MenuHUD : public MenuBase
+//! The pan camera in front of a movie: it eases its offset towards the target and sets the
+//! movie's viewport and bounds to the screen before the movie is drawn.
+class MenuFlash2DCamera
 {
 public:
-	static MenuHUD* GetInstance();
-	//! Opens the in-game menu over the level.
-	void OpenIGM() { s_igmOpened = true; }
+	explicit MenuFlash2DCamera(MenuFX* movie) : m_movie(movie) {}
+	virtual ~MenuFlash2DCamera() {}
+	void Update();
 
-private:
-	MenuHUD() : MenuBase("menu_Ingame") {}
+	MenuFX* m_movie;
+	int m_offsetX = 0, m_offsetY = 0;
+	int m_targetX = 0, m_targetY = 0;
 };
 
-class MenuCharMenu : public MenuBase
-{
-public:
-	static MenuCharMenu* GetInstance();
+//! Registers a placeholder screen with the menu manager.
+void RegisterPlaceholderMenu(MenuBase* menu);
 
-private:
-	MenuCharMenu() : MenuBase("menu_CharacterMenu") {}
-};
+#define ZAD_PLACEHOLDER_MENU(Class, clipName)                                                                          \
+	class Class : public MenuBase                                                                                      \
+	{                                                                                                                  \
+	public:                                                                                                            \
+		static Class* GetInstance();                                                                                   \
+                                                                                                                       \
+	private:                                                                                                           \
+		Class() : MenuBase(clipName) { RegisterPlaceholderMenu(this); }                                                \
+	};
 
-class MenuCharacterSelect : public MenuBase
-{
-public:
-	static MenuCharacterSelect* GetInstance();
+ZAD_PLACEHOLDER_MENU(MenuWorldMap, "menu_WorldMapNew")
+ZAD_PLACEHOLDER_MENU(MenuWorldMapHUD, "menu_WorldMapNewHUD")
+ZAD_PLACEHOLDER_MENU(MenuMainMenu, "menu_MainMenu")
+ZAD_PLACEHOLDER_MENU(MenuSplash, "menu_splash")
+ZAD_PLACEHOLDER_MENU(MenuCharacterSelect, "menu_SelectClass")
+ZAD_PLACEHOLDER_MENU(MenuLoading, "menu_Loading")
+ZAD_PLACEHOLDER_MENU(MenuCharMenu, "menu_CharacterMenu")
+ZAD_PLACEHOLDER_MENU(MenuMerchant, "menu_Merchant")
+ZAD_PLACEHOLDER_MENU(MenuEnterName, "menu_EnterName")
+ZAD_PLACEHOLDER_MENU(MenuIGM, "menu_Ingame")
+ZAD_PLACEHOLDER_MENU(MenuHUDPlaylist, "menu_playlist")
+ZAD_PLACEHOLDER_MENU(MenuDebugDisplay, "menu_counters")
+ZAD_PLACEHOLDER_MENU(MenuConfirm, "menu_confirm")
+ZAD_PLACEHOLDER_MENU(MenuHUDConfirm, "menu_hud_confirm")
+ZAD_PLACEHOLDER_MENU(MenuSkipCutScene, "menu_skipcutscene")
 
-private:
-	MenuCharacterSelect() : MenuBase("menu_CharacterSelect") {}
-};
-
-class MenuDialogText : public MenuBase
-{
-public:
-	static MenuDialogText* GetInstance();
-	bool HasDialogQueued() const { return false; }
-
-private:
-	MenuDialogText() : MenuBase("menu_DialogText") {}
-};
-
-class MenuMainMenu : public MenuBase
-{
-public:
-	static MenuMainMenu* GetInstance();
-
-private:
-	MenuMainMenu() : MenuBase("menu_MainMenu") {}
-};
-
-class MenuSplash : public MenuBase
-{
-public:
-	static MenuSplash* GetInstance();
-
-private:
-	MenuSplash() : MenuBase("menu_splash") {}
-};
+#undef ZAD_PLACEHOLDER_MENU
 
 class MenuStringLoading : public MenuBase
 {
@@ -76,13 +58,40 @@ public:
 	bool m_reloadStrings;
 
 private:
-	MenuStringLoading() : MenuBase("menu_StringLoading"), m_reloadStrings(false) {}
+	MenuStringLoading();
 };
 
-class GameSWFUtils
+//! The in-game display: a container registered as a dummy menu of the in-game-display movie.
+class MenuHUD : public MenuBase
 {
 public:
-	//! The file (relative to the data folder) as an engine texture; null when it cannot be
-	//! loaded. The two integers are ignored.
-	static zad::video::ITexture* SwfTextureLoader(const char* name, int, int);
+	static MenuHUD* GetInstance();
+	//! Opens the in-game menu over the level.
+	void OpenIGM();
+
+private:
+	MenuHUD();
+};
+
+class MenuDialogText : public MenuBase
+{
+public:
+	static MenuDialogText* GetInstance();
+	bool HasDialogQueued() const { return false; }
+
+private:
+	MenuDialogText();
+};
+
+class MenuAbout : public MenuBase
+{
+public:
+	static MenuAbout* GetInstance();
+	//! The event hits the back button.
+	bool IsClickingBack(RenderFX::Event& /*event*/) const { return false; }
+	//! Acts as if the back button were clicked.
+	void SimulateClick() {}
+
+private:
+	MenuAbout();
 };

@@ -2,7 +2,13 @@
 
 #include "gameswf_edit_text.h"
 #include "gameswf_sprite.h"
+#include "IVideoDriver.h"
 #include "menufx.h"
+#include "os.h"
+#include "utility.h"
+
+#include <cstdio>
+#include <string>
 
 namespace GameSWFUtils
 {
@@ -136,6 +142,43 @@ int PreloadGlyph(const char* text, gameswf::character* character, MenuFX* movie)
 		count += movie->PreloadGlyphs(chars, face.c_str(), size, bold, italic, &f);
 	count += movie->PreloadGlyphs(chars, face.c_str(), size, bold, italic, nullptr);
 	return count;
+}
+
+namespace
+{
+zad::video::IVideoDriver* s_textureDriver = nullptr;
+std::string s_dataDirectory;
+bool s_hasDataDirectory = false;
+} // namespace
+
+void SetTextureSource(zad::video::IVideoDriver* driver, const char* dataDirectory)
+{
+	s_textureDriver = driver;
+	s_hasDataDirectory = dataDirectory != nullptr;
+	s_dataDirectory = dataDirectory ? dataDirectory : "";
+}
+
+zad::video::ITexture* SwfTextureLoader(const char* name, int, int)
+{
+	if (!name || !s_textureDriver || !s_hasDataDirectory)
+	{
+		// Printed: the menus silence the player's own log.
+		zad::os::Printer::print((std::string("GameSWFUtils::SwfTextureLoader: '") + (name ? name : "") +
+								 "' refused: no texture source is set")
+									.c_str());
+		return nullptr;
+	}
+	char path[TEXTURE_PATH_SIZE];
+	const int written = std::snprintf(path, sizeof(path), "%s%s", s_dataDirectory.c_str(), name);
+	if (written < 0 || written >= TEXTURE_PATH_SIZE)
+	{
+		char line[160];
+		std::snprintf(line, sizeof(line), "GameSWFUtils::SwfTextureLoader: the path of '%.64s...' is longer than %d "
+					  "characters; refused", name, TEXTURE_PATH_SIZE - 1);
+		zad::os::Printer::print(line);
+		return nullptr;
+	}
+	return s_textureDriver->getTexture(path);
 }
 
 void gameswf_logger(bool, const char*) {}

@@ -7,6 +7,14 @@
 #include "gameswf_types.h"
 
 class MenuFX;
+namespace zad
+{
+namespace video
+{
+class IVideoDriver;
+class ITexture;
+} // namespace video
+} // namespace zad
 
 namespace GameSWFUtils
 {
@@ -41,6 +49,15 @@ Rect GetAbsoluteBoundingRect(gameswf::character* character);
 //! Preloads the glyphs of the text (null: the edit text's own) once per filter of the edit
 //! text and once plain; the sum of the counts.
 int PreloadGlyph(const char* text, gameswf::character* character, MenuFX* movie);
+//! Longest texture path the loader builds, its terminator included.
+const int TEXTURE_PATH_SIZE = 256;
+//! Where the texture loader reads: the driver that loads textures and the game's data
+//! folder (ending in a separator), copied; null leaves the loader without one.
+void SetTextureSource(zad::video::IVideoDriver* driver, const char* dataDirectory);
+//! The player's texture loader: the file of that name in the data folder as an engine
+//! texture, loaded once and then cached by the driver; null when it cannot be loaded or its
+//! path does not fit. Width and height are not used.
+zad::video::ITexture* SwfTextureLoader(const char* name, int width, int height);
 //! The player's log handler: discards everything.
 void gameswf_logger(bool error, const char* message);
 } // namespace GameSWFUtils

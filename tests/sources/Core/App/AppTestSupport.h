@@ -1,7 +1,11 @@
 #pragma once
-// A clock the tests move by hand, and a saved-and-restored g_appPath over a temporary folder.
+// A clock the tests move by hand, a saved-and-restored g_appPath over a temporary folder, and
+// the sample's menus for tests that run without start-up.
+#include "../FakeShell.h"
 #include "AppPath.h"
 #include "Application.h"
+#include "FileSystemIPhone.h"
+#include "MenuManager.h"
 #include "TestFiles.h"
 
 #include <cstring>
@@ -64,3 +68,34 @@ inline bool startUpApplication(Application& app, ManualClock& clock, zad::Dozaze
 		app.Update();
 	return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
 }
+
+//! Copies the sample data's menu movies (its "menus" folder) into a data folder.
+inline void copySampleMenus(const std::string& dataDir)
+{
+	zadtest::runCommand("cp -r '" SAMPLE_DATA_DIR "/menus' '" + dataDir + "/'");
+}
+
+//! The sample's menus built by every start-up step of the menu manager, for tests that run
+//! without the application's start-up: a shell whose file system reads a folder holding the
+//! sample's menu movies. The manager goes with the object.
+class SampleMenus
+{
+public:
+	SampleMenus()
+	{
+		copySampleMenus(folder.data());
+		shell.files = &files;
+		MenuManager* menus = MenuManager::GetInstance();
+		for (int step = 0; step < 40 && !menus->Init(); ++step)
+		{
+		}
+	}
+	~SampleMenus() { MenuManager::DestroyInstance(); }
+	SampleMenus(const SampleMenus&) = delete;
+	SampleMenus& operator=(const SampleMenus&) = delete;
+	bool loaded() const { return MenuManager::GetInstance()->GetInitStep() == MenuManager::LAST_INIT_STEP; }
+
+	AppFolder folder;
+	FileSystemIPhone files;
+	FakeShell shell;
+};

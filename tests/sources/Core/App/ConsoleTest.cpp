@@ -117,6 +117,8 @@ TEST_F(ConsoleTest, NodeKeysStepThroughTheListBothWays)
 
 TEST_F(ConsoleTest, MenuPageListsEveryMenuWithItsVisibility)
 {
+	SampleMenus sample;
+	ASSERT_TRUE(sample.loaded());
 	MenuManager* menus = MenuManager::GetInstance();
 	menus->Reset();
 	menus->GetMenuByID(1)->Show();

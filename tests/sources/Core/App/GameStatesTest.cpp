@@ -15,6 +15,7 @@ class GameStatesTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		ASSERT_TRUE(menus.loaded());
 		MenuManager::GetInstance()->Reset();
 		MenuBase::s_igmOpened = false;
 		GSFlashMenu::s_inst.m_requestedMenu = nullptr;
@@ -26,6 +27,7 @@ protected:
 		// As the application's quit does: the class tables the levels declared go.
 		PropertyMap::DestroyPropertyMaps();
 	}
+	SampleMenus menus;
 	StateMachine sm;
 };
 } // namespace

@@ -77,6 +77,8 @@ TEST(ApplicationServices, UnderlayNodesAreListedOnceAndHidden)
 
 TEST(ApplicationServices, LevelPauseFollowsTheTopStateAndTheMenus)
 {
+	SampleMenus menus;
+	ASSERT_TRUE(menus.loaded());
 	Application app;
 	app.m_stateMachine = new StateMachine();
 	EXPECT_FALSE(app.IsLevelPaused(true));
@@ -105,6 +107,8 @@ TEST(ApplicationServices, LevelPauseFollowsTheTopStateAndTheMenus)
 
 TEST(ApplicationServices, ResumeDuringARunningLevelOpensTheInGameMenu)
 {
+	SampleMenus menus;
+	ASSERT_TRUE(menus.loaded());
 	Application app;
 	app.m_loadStep = Application::k_loadSteps;
 	app.m_stateMachine = new StateMachine();

@@ -65,6 +65,7 @@ TEST_F(StartupTest, LogoStaysTwoThousandMillisecondsThenOneSplashFrameWithoutASt
 
 TEST_F(StartupTest, RunsEveryStepOncePerFrameAndEndsInTheMenuState)
 {
+	copySampleMenus(folder.data());
 	Application app;
 	app.SetClock(&clock);
 	app.InitSDL(nullptr, 0, 0, 320, 480);
@@ -79,6 +80,7 @@ TEST_F(StartupTest, RunsEveryStepOncePerFrameAndEndsInTheMenuState)
 	EXPECT_EQ(18, app.m_loadStep);
 	EXPECT_EQ(17u, frames.size());
 	EXPECT_EQ(65, frames[5]) << "design tables: 64 files, then the finishing call";
+	EXPECT_EQ(24, frames[9]) << "the menu manager's 24 start-up steps, one per frame";
 	EXPECT_FALSE(app.HasStartupFailed());
 	EXPECT_TRUE(app.IsMenuManagerLoaded());
 
@@ -96,7 +98,7 @@ TEST_F(StartupTest, RunsEveryStepOncePerFrameAndEndsInTheMenuState)
 	ASSERT_NE(nullptr, app.m_stateMachine->getTop());
 	EXPECT_EQ(69, app.m_stateMachine->getTop()->getStateId());
 	ASSERT_NE(nullptr, GSFlashMenu::s_inst.m_currentMenu);
-	EXPECT_EQ("menu_language", GSFlashMenu::s_inst.m_currentMenu->GetName());
+	EXPECT_STREQ("menu_language", GSFlashMenu::s_inst.m_currentMenu->GetName());
 	EXPECT_TRUE(GSFlashMenu::s_inst.m_currentMenu->IsVisible());
 	// While the menu stays visible the state stays; once it hides, the state pops.
 	app.Update();

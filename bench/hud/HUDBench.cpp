@@ -8,6 +8,7 @@
 // HUDCombatFrame_Reference: the same HUD movie with the same layout shown, advanced and drawn
 // alone (no display logic): what the display adds is the difference.
 #include "AppTestSupport.h"
+#include "CZadDeviceSDL.h"
 #include "Character.h"
 #include "GameStates.h"
 #include "HUDLayoutBase.h"

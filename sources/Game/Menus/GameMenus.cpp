@@ -22,7 +22,6 @@ ZAD_MENU_SINGLETON(MenuCharMenu)
 ZAD_MENU_SINGLETON(MenuMerchant)
 ZAD_MENU_SINGLETON(MenuEnterName)
 ZAD_MENU_SINGLETON(MenuIGM)
-ZAD_MENU_SINGLETON(MenuHUD)
 ZAD_MENU_SINGLETON(MenuHUDPlaylist)
 ZAD_MENU_SINGLETON(MenuDebugDisplay)
 ZAD_MENU_SINGLETON(MenuDialogText)
@@ -49,17 +48,6 @@ MenuDialogText::MenuDialogText() : MenuBase("DialogBox")
 MenuAbout::MenuAbout() : MenuBase("menu_About")
 {
 	RegisterPlaceholderMenu(this);
-}
-
-MenuHUD::MenuHUD() : MenuBase("HUD")
-{
-	MenuManager* menus = MenuManager::GetInstance();
-	menus->RegisterDummyMenu(menus->GetMovie(2), this);
-}
-
-void MenuHUD::OpenIGM()
-{
-	MenuManager::GetInstance()->PushMenu("menu_Ingame");
 }
 
 void MenuFlash2DCamera::Update()

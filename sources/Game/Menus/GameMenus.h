@@ -4,6 +4,7 @@
 // the manager (the in-game display as a dummy menu of the in-game-display movie). A screen's
 // own class replaces its entry here and keeps the operations other code calls.
 #include "MenuBase.h"
+#include "MenuHUD.h"
 
 //! The pan camera in front of a movie: it eases its offset towards the target and sets the
 //! movie's viewport and bounds to the screen before the movie is drawn.
@@ -61,17 +62,6 @@ private:
 	MenuStringLoading();
 };
 
-//! The in-game display: a container registered as a dummy menu of the in-game-display movie.
-class MenuHUD : public MenuBase
-{
-public:
-	static MenuHUD* GetInstance();
-	//! Opens the in-game menu over the level.
-	void OpenIGM();
-
-private:
-	MenuHUD();
-};
 
 class MenuDialogText : public MenuBase
 {

@@ -7,6 +7,8 @@
 #include "HUDLayoutDpad.h"
 #include "HUDLayoutPlayer.h"
 #include "MenuHUD.h"
+#include "MenuLog.h"
+#include "MenuManager.h"
 #include "StringManager.h"
 
 #include <algorithm>
@@ -65,15 +67,18 @@ const char* hudCommand(const char* command)
 }
 } // namespace
 
-MenuHUDBase::MenuHUDBase(const char* name, MenuFX* movie) : MenuBase(name), m_hudMovie(movie)
+MenuHUDBase::MenuHUDBase(const char* name, MenuFX* movie) : MenuBase(name)
 {
+	m_owner = movie;
 	m_layoutClip = movie ? movie->Find(name) : nullptr;
 	if (!m_layoutClip)
 	{
-		std::fprintf(stderr, "MenuHUDBase: the HUD movie has no layout clip \"%s\"\n", name ? name : "");
+		MenuLog("the in-game display movie has no layout clip", name ? name : "");
 		return;
 	}
-	_AttachClip(movie, m_layoutClip);
+	// The layout has no menu state of its own: the container holds the listener entry.
+	m_character = m_layoutClip;
+	SetValid(true);
 	m_layoutClip->set_visible(false);
 	_CacheClips();
 }
@@ -82,7 +87,7 @@ MenuHUDBase::~MenuHUDBase() = default;
 
 void MenuHUDBase::_CacheClips()
 {
-	MenuFX* movie = m_hudMovie;
+	MenuFX* movie = m_owner;
 	gameswf::character* root = m_layoutClip;
 	auto find = [movie, root](const char* path) { return movie->Find(path, root); };
 	m_levelUp = find("Level_up");
@@ -162,18 +167,18 @@ gameswf::character* MenuHUDBase::GetCachedClip(const char* path) const
 void MenuHUDBase::Show()
 {
 	std::printf("MenuHUDBase::Show()\n");
-	if (m_hudMovie && m_layoutClip)
+	if (m_owner && m_layoutClip)
 	{
-		m_hudMovie->SetContext(m_layoutClip);
-		m_hudMovie->PlayAnim(m_layoutClip, "show");
+		m_owner->SetContext(m_layoutClip);
+		m_owner->PlayAnim(m_layoutClip, "show");
 	}
 	GotFocus();
 	m_status = MenuFX::STATUS_SHOWN;
 	MenuBase::Show();
 	m_interactKind = -1;
 	Character* player = HUDLayout::CurrentPlayer();
-	if (player && m_hudMovie)
-		m_hudMovie->GotoFrame(m_spellImage, player->GetFaeryId(), false);
+	if (player && m_owner)
+		m_owner->GotoFrame(m_spellImage, player->GetFaeryId(), false);
 }
 
 void MenuHUDBase::Hide()
@@ -202,13 +207,13 @@ void MenuHUDBase::UpdateOOIVisibility()
 		if (m_interactFrames[kind] >= 0)
 			gotoFrame(m_interactImage, m_interactFrames[kind]);
 	}
-	if (!wasVisible && m_hudMovie)
-		m_hudMovie->PlayAnim(m_interactButton, "Show");
+	if (!wasVisible && m_owner)
+		m_owner->PlayAnim(m_interactButton, "Show");
 }
 
 // ---- the frame ----
 
-bool MenuHUDBase::Update()
+void MenuHUDBase::Update()
 {
 	UpdateOOIVisibility();
 	Character* player = HUDLayout::CurrentPlayer();
@@ -226,7 +231,7 @@ bool MenuHUDBase::Update()
 	IGameShell* shell = GetGameShell();
 	if (player && shell && shell->IsLevelUpPending() && m_charMenuButton)
 		GameSWFUtils::GotoFrame(m_charMenuImage, "levelup");
-	return MenuBase::Update();
+	MenuBase::Update();
 }
 
 void MenuHUDBase::_UpdateBars(Character& player)
@@ -248,19 +253,19 @@ void MenuHUDBase::_UpdateBars(Character& player)
 
 void MenuHUDBase::_UpdatePotion(Character& player, bool full)
 {
-	if (!m_hudMovie)
+	if (!m_owner)
 		return;
-	m_hudMovie->SetEnabled(m_potionButton, !full && !player.IsDead() && player.HasPotion());
+	m_owner->SetEnabled(m_potionButton, !full && !player.IsDead() && player.HasPotion());
 	const int hp = percentOf(player.PROPS_GetRaw(k_propHp), player.PROPS_GetRaw(k_propMaxHp));
 	// The highlight replays each time it ends while health stays low.
 	if (m_potionButton && hp <= k_potionHintPercent && isStopped(m_potionButton))
-		GameSWFUtils::PlayAnim(m_hudMovie, m_potionButton, "highlight");
-	m_hudMovie->FormatText(m_potionCount, "%d", player.GetNumPotions());
+		GameSWFUtils::PlayAnim(m_owner, m_potionButton, "highlight");
+	m_owner->FormatText(m_potionCount, "%d", player.GetNumPotions());
 }
 
 void MenuHUDBase::_UpdateSpell(Character& player)
 {
-	if (!m_hudMovie)
+	if (!m_owner)
 		return;
 	const bool castable = player.IsCastingPossible();
 	if (!castable && m_spellButton && isEnabled(m_spellButton))
@@ -270,9 +275,9 @@ void MenuHUDBase::_UpdateSpell(Character& player)
 		release.type = RenderFX::EVENT_RELEASE;
 		release.character = m_spellButton;
 		release.name = m_spellButton->get_name().c_str();
-		m_hudMovie->OnEvent(release);
+		m_owner->OnEvent(release);
 	}
-	m_hudMovie->SetEnabled(m_spellButton, castable);
+	m_owner->SetEnabled(m_spellButton, castable);
 }
 
 void MenuHUDBase::_UpdateTarget(Character& player)
@@ -297,7 +302,7 @@ void MenuHUDBase::_UpdateTarget(Character& player)
 		GameSWFUtils::GotoFrame(m_boss, "show");
 		gotoFrame(m_bossBar, thp);
 		if (name)
-			m_hudMovie->SetText(m_bossName, name, true);
+			m_owner->SetText(m_bossName, name, true);
 	}
 	else if (target->m_kind == Character::k_kindMerchant || target->m_kind == Character::k_kindVillager)
 	{
@@ -305,7 +310,7 @@ void MenuHUDBase::_UpdateTarget(Character& player)
 		gotoFrame(m_boss, 0);
 		GameSWFUtils::GotoFrame(m_npc, "show");
 		if (name)
-			m_hudMovie->SetText(m_npcName, name, true);
+			m_owner->SetText(m_npcName, name, true);
 	}
 	else
 	{
@@ -314,8 +319,8 @@ void MenuHUDBase::_UpdateTarget(Character& player)
 		gotoFrame(m_enemyBar, thp);
 		GameSWFUtils::GotoFrame(m_enemy, "show");
 		if (name)
-			m_hudMovie->SetText(m_enemyName, name, true);
-		m_hudMovie->FormatText(m_enemyLevel, "%d", static_cast<int>(target->PROPS_GetRaw(k_propLevel) >> 8));
+			m_owner->SetText(m_enemyName, name, true);
+		m_owner->FormatText(m_enemyLevel, "%d", static_cast<int>(target->PROPS_GetRaw(k_propLevel) >> 8));
 	}
 }
 
@@ -331,9 +336,9 @@ void MenuHUDBase::_UpdateMessages()
 
 void MenuHUDBase::_ShowMessage(const status_item& item)
 {
-	if (!m_hudMovie)
+	if (!m_owner)
 		return;
-	m_hudMovie->SetText(m_itemNameText, item.text.c_str(), true);
+	m_owner->SetText(m_itemNameText, item.text.c_str(), true);
 	if (item.isMessage)
 	{
 		if (m_itemName)
@@ -342,11 +347,11 @@ void MenuHUDBase::_ShowMessage(const status_item& item)
 	else if (item.colour >= 0 && static_cast<zad::u32>(item.colour) < Arrays::FontPalette::size)
 	{
 		const Structs::FontColorDef& row = Arrays::FontPalette::members[item.colour];
-		m_hudMovie->SetColorTransform(m_itemName, 0xFF000000u, row.textColor);
-		m_hudMovie->SetColorTransform(m_itemNameText, 0xFF000000u, row.textColor);
-		m_hudMovie->SetColorFilter(m_itemNameText, 0, row.glowColor);
+		m_owner->SetColorTransform(m_itemName, 0xFF000000u, row.textColor);
+		m_owner->SetColorTransform(m_itemNameText, 0xFF000000u, row.textColor);
+		m_owner->SetColorFilter(m_itemNameText, 0, row.glowColor);
 	}
-	m_hudMovie->PlayAnim(m_itemName, "scroll");
+	m_owner->PlayAnim(m_itemName, "scroll");
 	if (m_itemNameText)
 		m_itemNameText->set_visible(item.colour != k_lastMessage);
 }
@@ -385,14 +390,15 @@ void MenuHUDBase::ShowInventoryFull()
 
 void MenuHUDBase::ShowLevelUp()
 {
-	GameSWFUtils::PlayAnim(m_hudMovie, m_levelUp, "show");
+	GameSWFUtils::PlayAnim(m_owner, m_levelUp, "show");
 }
 
 void MenuHUDBase::PreloadGlyphs()
 {
-	MenuFX* movie = m_hudMovie;
+	MenuFX* movie = m_owner;
 	gameswf::character* info = GetCachedClip("itemname_text.infotext");
-	if (MenuManager::GetInstance()->IsAsianFontEnabled())
+	const MenuManager* menus = MenuManager::GetExistingInstance();
+	if (menus && menus->m_asianFont)
 	{
 		for (const char* text : {"+", " ", GameSWFUtils::CACHE_CHARS_NUMBERS})
 			GameSWFUtils::PreloadGlyph(text, info, movie);
@@ -413,25 +419,25 @@ void MenuHUDBase::PreloadGlyphs()
 void MenuHUDBase::PreloadItemName(const char* name)
 {
 	if (name)
-		GameSWFUtils::PreloadGlyph(name, m_itemNameText, m_hudMovie);
+		GameSWFUtils::PreloadGlyph(name, m_itemNameText, m_owner);
 }
 
 void MenuHUDBase::PreloadEnemyName(const char* name)
 {
 	if (name)
-		GameSWFUtils::PreloadGlyph(name, m_enemyName, m_hudMovie);
+		GameSWFUtils::PreloadGlyph(name, m_enemyName, m_owner);
 }
 
 void MenuHUDBase::PreloadBossName(const char* name)
 {
 	if (name)
-		GameSWFUtils::PreloadGlyph(name, m_bossName, m_hudMovie);
+		GameSWFUtils::PreloadGlyph(name, m_bossName, m_owner);
 }
 
 void MenuHUDBase::PreloadNPCName(const char* name)
 {
 	if (name)
-		GameSWFUtils::PreloadGlyph(name, m_npcName, m_hudMovie);
+		GameSWFUtils::PreloadGlyph(name, m_npcName, m_owner);
 }
 
 // ---- the HUD movie's commands ----

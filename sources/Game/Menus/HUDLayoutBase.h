@@ -40,7 +40,7 @@ public:
 
 	void Show() override;
 	void Hide() override;
-	bool Update() override;
+	void Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 	bool IsValidMenu() const override { return true; }
@@ -57,7 +57,6 @@ public:
 	void PreloadBossName(const char* name);
 	void PreloadNPCName(const char* name);
 
-	MenuFX* GetMovie() const { return m_hudMovie; }
 	gameswf::character* GetLayoutClip() const { return m_layoutClip; }
 	const std::deque<status_item>& GetMessages() const { return m_messages; }
 	//! A cached clip by its dotted path below the layout clip; null when not cached.
@@ -75,7 +74,6 @@ protected:
 	int m_interactKind = -1;
 	int m_interactFrames[k_interactKinds] = {-1, -1, -1, -1, -1};
 
-	MenuFX* m_hudMovie = nullptr;
 	gameswf::character* m_layoutClip = nullptr;
 	gameswf::character* m_levelUp = nullptr;
 	gameswf::character* m_levelUpText = nullptr;

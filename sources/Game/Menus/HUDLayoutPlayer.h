@@ -25,26 +25,3 @@ inline Controller* PlayerController()
 	return player ? player->GetController() : nullptr;
 }
 } // namespace HUDLayout
-
-namespace HUDLayout
-{
-//! The class word of the player's character row ("warrior", "mage", "rogue"); null for any
-//! other row and without a level or player.
-inline const char* PlayerClassWord()
-{
-	const Character* player = CurrentPlayer();
-	if (!player)
-		return nullptr;
-	switch (player->m_templateRow)
-	{
-	case 83:
-		return "warrior";
-	case 94:
-		return "mage";
-	case 117:
-		return "rogue";
-	default:
-		return nullptr;
-	}
-}
-} // namespace HUDLayout

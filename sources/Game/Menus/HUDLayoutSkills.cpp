@@ -2,6 +2,7 @@
 
 #include "GameSWFUtils.h"
 #include "HUDLayoutPlayer.h"
+#include "MenuBase.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ bool SkillImageLabel(int skill, char* out, size_t size)
 	if (!out || size == 0)
 		return false;
 	out[0] = 0;
-	const char* word = PlayerClassWord();
+	const char* word = playerClassAsStr();
 	if (!word)
 		return false;
 	const int written = std::snprintf(out, size, "skill%02d_%s", skill + 1, word);
@@ -82,26 +83,26 @@ void MenuHUDSkillClick::initCachedChars(MenuFX* movie, gameswf::character* layou
 	}
 }
 
-bool MenuHUDSkillClick::MyFSCommand(const char* command, const char* argument)
+int MenuHUDSkillClick::MyFSCommand(const char* command, const char* argument)
 {
 	const bool begin = isCommand(command, "HUDskill");
 	if (!begin && !isCommand(command, "HUDskillRelease"))
-		return false;
+		return 0;
 	Character* player = HUDLayout::CurrentPlayer();
 	Controller* controller = HUDLayout::PlayerController();
 	const int slot = HUDLayout::SlotFromArgument(argument);
 	if (!player || !controller || slot < 0)
-		return false;
+		return 0;
 	if (begin && !player->CTRLIsAllowed())
-		return false;
+		return 0;
 	const int skill = player->GetSkillInSlot(slot);
 	if (skill < 0)
-		return false;
+		return 0;
 	if (begin)
 		controller->BeginSkill(static_cast<unsigned int>(skill));
 	else
 		controller->EndSkill(static_cast<unsigned int>(skill));
-	return true;
+	return 1;
 }
 
 void MenuHUDSkillClick::Update()
@@ -254,24 +255,24 @@ void MenuHUDSkillSlide::Update()
 	m_scrollStep = 0;
 }
 
-bool MenuHUDSkillSlide::MyFSCommand(const char* command, const char* argument)
+int MenuHUDSkillSlide::MyFSCommand(const char* command, const char* argument)
 {
 	if (isCommand(command, "HUDskill"))
-		return true;
+		return 1;
 	if (!isCommand(command, "HUDskillRelease"))
-		return false;
+		return 0;
 	if (!argument || std::strcmp(argument, "0") != 0)
-		return true;
+		return 1;
 	Character* player = HUDLayout::CurrentPlayer();
 	Controller* controller = HUDLayout::PlayerController();
 	if (!player || !controller)
-		return true;
+		return 1;
 	// With no skill in any slot the carousel has nothing to use.
 	const int slot = _NextAssignedSlot(player, m_selectedSlot + 1, 1);
 	if (slot < 0)
-		return true;
+		return 1;
 	const unsigned int skill = static_cast<unsigned int>(player->GetSkillInSlot(slot));
 	controller->BeginSkill(skill);
 	controller->EndSkill(skill);
-	return true;
+	return 1;
 }

@@ -27,9 +27,9 @@ public:
 	MenuHUDSkillClick& operator=(const MenuHUDSkillClick&) = delete;
 
 	void initCachedChars(MenuFX* movie, gameswf::character* layoutClip);
-	//! "HUDskill" and "HUDskillRelease" with a slot number; true only when a skill command went
-	//! out.
-	virtual bool MyFSCommand(const char* command, const char* argument);
+	//! "HUDskill" and "HUDskillRelease" with a slot number; non-zero only when a skill command
+	//! went out.
+	virtual int MyFSCommand(const char* command, const char* argument);
 	//! Each button enabled exactly when its slot's skill is usable.
 	virtual void Update();
 	//! Empty slots' buttons hidden, the others shown with their skill's icon.
@@ -62,9 +62,9 @@ public:
 	MenuHUDSkillSlide& operator=(const MenuHUDSkillSlide&) = delete;
 
 	void initCachedChars(MenuFX* movie, gameswf::character* layoutClip);
-	//! "HUDskill" and "HUDskillRelease": always handled; a release of "0" uses the skill after
-	//! the selected slot.
-	virtual bool MyFSCommand(const char* command, const char* argument);
+	//! "HUDskill" and "HUDskillRelease": always handled (non-zero); a release of "0" uses the
+	//! skill after the selected slot.
+	virtual int MyFSCommand(const char* command, const char* argument);
 	//! Swipe detection on the three skill clips.
 	virtual void OnEvent(RenderFX::Event& event);
 	//! Moves the selection once the swipe animation has stopped.

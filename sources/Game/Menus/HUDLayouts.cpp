@@ -34,13 +34,12 @@ void MenuHUD_0::Show()
 	MenuHUDITunes::Show();
 }
 
-bool MenuHUD_0::Update()
+void MenuHUD_0::Update()
 {
-	const bool ended = MenuHUDBase::Update();
+	MenuHUDBase::Update();
 	MenuHUDSkillSlide::Update();
 	MenuHUDSkillSlide::UpdateSkillButtons();
 	MenuHUDITunes::Update();
-	return ended;
 }
 
 void MenuHUD_0::OnEvent(RenderFX::Event& event)
@@ -75,13 +74,12 @@ void MenuHUD_1::Show()
 	MenuHUDITunes::Show();
 }
 
-bool MenuHUD_1::Update()
+void MenuHUD_1::Update()
 {
-	const bool ended = MenuHUDBase::Update();
+	MenuHUDBase::Update();
 	MenuHUDSkillClick::Update();
 	MenuHUDSkillClick::UpdateSkillButtons();
 	MenuHUDITunes::Update();
-	return ended;
 }
 
 void MenuHUD_1::OnEvent(RenderFX::Event& event)

@@ -25,25 +25,41 @@ MenuHUD* MenuHUD::GetInstance()
 	return &instance;
 }
 
-MenuHUD::MenuHUD() : MenuBase("HUD"), m_showCount(0), m_currentStyle(-1), m_currentLayout(nullptr)
+MenuHUD::MenuHUD() : MenuBase("HUD"), m_showCount(0), m_layoutsMovie(nullptr), m_currentStyle(-1), m_currentLayout(nullptr)
 {
-	MenuManager* manager = MenuManager::GetInstance();
-	manager->RegisterDummyMenu(MenuManager::k_hudMovie, this);
-	MenuFX* movie = manager->GetMovie(MenuManager::k_hudMovie);
-	for (const StyleLayout& style : k_styles)
-	{
-		if (style.sliding)
-			m_layouts.push_back(new MenuHUD_0(movie, style.clip));
-		else
-			m_layouts.push_back(new MenuHUD_1(movie, style.clip));
-	}
+	MenuManager* menus = MenuManager::GetInstance();
+	menus->RegisterDummyMenu(menus->GetMovie(k_hudMovie), this);
+	_BindLayouts();
 }
 
 MenuHUD::~MenuHUD()
 {
+	_DeleteLayouts();
+}
+
+void MenuHUD::_DeleteLayouts()
+{
 	for (MenuHUDBase* layout : m_layouts)
 		delete layout;
 	m_layouts.clear();
+	m_layoutsMovie = nullptr;
+	m_currentLayout = nullptr;
+	m_currentStyle = -1;
+}
+
+void MenuHUD::_BindLayouts()
+{
+	if (!m_owner || m_owner == m_layoutsMovie)
+		return;
+	_DeleteLayouts();
+	m_layoutsMovie = m_owner;
+	for (const StyleLayout& style : k_styles)
+	{
+		if (style.sliding)
+			m_layouts.push_back(new MenuHUD_0(m_owner, style.clip));
+		else
+			m_layouts.push_back(new MenuHUD_1(m_owner, style.clip));
+	}
 }
 
 MenuHUDBase* MenuHUD::GetLayout(int style) const
@@ -53,6 +69,7 @@ MenuHUDBase* MenuHUD::GetLayout(int style) const
 
 void MenuHUD::_SelectStyle()
 {
+	_BindLayouts();
 	int style = GameRules::GetSavedOption("HUDStyle");
 	if (style < 0 || style >= k_styleCount)
 	{
@@ -92,14 +109,15 @@ void MenuHUD::Hide()
 	m_currentStyle = -1;
 }
 
-bool MenuHUD::Update()
+void MenuHUD::Update()
 {
-	return m_currentLayout ? m_currentLayout->Update() : false;
+	if (m_currentLayout && m_owner == m_layoutsMovie)
+		m_currentLayout->Update();
 }
 
 void MenuHUD::OnEvent(RenderFX::Event& event)
 {
-	if (m_currentLayout)
+	if (m_currentLayout && m_owner == m_layoutsMovie)
 		m_currentLayout->OnEvent(event);
 	// No movie behind the display sees an event that reached it.
 	MenuManager::GetInstance()->consumeEvent();
@@ -107,7 +125,7 @@ void MenuHUD::OnEvent(RenderFX::Event& event)
 
 int MenuHUD::MyFSCommand(const char* command, const char* argument)
 {
-	return m_currentLayout ? m_currentLayout->MyFSCommand(command, argument) : 0;
+	return m_currentLayout && m_owner == m_layoutsMovie ? m_currentLayout->MyFSCommand(command, argument) : 0;
 }
 
 void MenuHUD::SetIsLocalised(bool localised)

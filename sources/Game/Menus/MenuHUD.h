@@ -13,6 +13,8 @@ class MenuHUDBase;
 class MenuHUD : public MenuBase
 {
 public:
+	//! The menu manager's slot of the in-game display movie.
+	static constexpr int k_hudMovie = 2;
 	//! Layouts, indexed by "HUDStyle".
 	static constexpr int k_styleCount = 4;
 	//! Colour row of a status message without its own.
@@ -25,7 +27,7 @@ public:
 
 	void Show() override;
 	void Hide() override;
-	bool Update() override;
+	void Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 	void SetIsLocalised(bool localised) override;
@@ -49,12 +51,17 @@ public:
 
 private:
 	MenuHUD();
+	//! The layouts belong to the movie the manager bound the display to; a new manager (the
+	//! game started again) brings new movies, and the layouts are built again on them.
+	void _BindLayouts();
+	void _DeleteLayouts();
 	//! The layout of the saved style (outside 0 to 3: style 0) becomes current; the layout
 	//! in use before is hidden when it changes.
 	void _SelectStyle();
 	void _AddStatus(int colour, const char* format, va_list args);
 
 	std::vector<MenuHUDBase*> m_layouts;
+	MenuFX* m_layoutsMovie;
 	int m_currentStyle;
 	MenuHUDBase* m_currentLayout;
 };

@@ -4,6 +4,7 @@
 // controller that notes every command before carrying it out, and touches given to the display
 // as the menu manager hands them on.
 #include "AppTestSupport.h"
+#include "CZadDeviceSDL.h"
 #include "Character.h"
 #include "Controller.h"
 #include "GameStates.h"

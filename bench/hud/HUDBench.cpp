@@ -5,8 +5,8 @@
 // health and the experience change every frame (the bars move), three messages wait in the
 // queue, a finger holds the movement pad and drags it around; the display updates, the HUD
 // movie advances one frame and is drawn. Target: under 1.5 ms of processor time.
-// HUDCombatFrame_Reference: the same HUD movie with the same layout shown, advanced and drawn
-// alone (no display logic): what the display adds is the difference.
+// HUDCombatFrame_Reference: the same movie with the same layout shown, advanced by the frame time
+// and drawn the same way, without the display's logic: what the display adds is the difference.
 #include "AppTestSupport.h"
 #include "CZadDeviceSDL.h"
 #include "Character.h"
@@ -15,6 +15,7 @@
 #include "IVideoDriver.h"
 #include "Level.h"
 #include "MenuHUD.h"
+#include "MenuManager.h"
 #include "SavegameManager.h"
 
 #include <benchmark/benchmark.h>
@@ -53,11 +54,13 @@ struct CombatLevel
 	}
 	bool ok() const { return hero && layout && layout->GetMovie(); }
 
+	//! The display drawn as the game's frame draws it (the in-game display movie only).
 	void draw()
 	{
 		zad::video::IVideoDriver* driver = device->getVideoDriver();
-		driver->beginScene(true, true, zad::video::SColor(255, 0, 0, 0));
-		layout->GetMovie()->Render();
+		driver->beginScene();
+		driver->clearBuffers(3);
+		MenuManager::GetInstance()->Draw(true);
 		driver->endScene();
 	}
 
@@ -106,8 +109,8 @@ void HUDCombatFrame_Engine(benchmark::State& state)
 		drag.cursor.x = 920 + 700 * std::cos(frame * 0.2f);
 		drag.cursor.y = 920 + 700 * std::sin(frame * 0.2f);
 		c.hud->OnEvent(drag);
-		c.hud->Update();
-		c.layout->GetMovie()->Update(40);
+		// The movie advances and the display updates, as in the game's frame.
+		MenuManager::GetInstance()->Update(true);
 		c.draw();
 		++frame;
 	}
@@ -124,7 +127,7 @@ void HUDCombatFrame_Reference(benchmark::State& state)
 	}
 	for (auto _ : state)
 	{
-		c.layout->GetMovie()->Update(40);
+		c.layout->GetMovie()->Update(40, false);
 		c.draw();
 	}
 }

@@ -242,6 +242,16 @@ TEST_F(HUDLevel, AttackInteractSpellAndPotionCommandsReachTheHero)
 		EXPECT_EQ(1, hud->MyFSCommand(row.command, ""));
 		EXPECT_EQ(row.calls, recorder->calls);
 	}
+	// While the hero walks, "interact" with nothing in reach does nothing.
+	hero->GetController()->MoveTo(hero->GetPosition() + Point3D<float>(600, 0, 0));
+	for (int frame = 0; frame < 5 && !hero->SM_IsMoving(); ++frame)
+		frames(1);
+	ASSERT_TRUE(hero->SM_IsMoving());
+	hero->m_interest = nullptr;
+	recorder->calls.clear();
+	EXPECT_EQ(1, hud->MyFSCommand("HUDinteract", ""));
+	EXPECT_TRUE(recorder->calls.empty());
+
 	// "HUDattack" takes the nearest enemy when the hero has no target.
 	Character* grunt = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName("Monster01", false).GetObject());
 	ASSERT_NE(nullptr, grunt);
@@ -287,4 +297,16 @@ TEST_F(HUDLevel, TargetPanelNamesTheEnemyAndTheBoss)
 	hud->Update();
 	EXPECT_EQ(0, frameOf(clip("enemy")));
 	EXPECT_EQ(0, frameOf(clip("boss")));
+}
+
+TEST_F(HUDLevel, LevelUpNoticePlaysOnTheCurrentLayout)
+{
+	showStyle(2);
+	gameswf::character* notice = clip("Level_up");
+	ASSERT_NE(nullptr, notice);
+	GameSWFUtils::GotoFrame(notice, 0);
+	ASSERT_FALSE(isPlaying(notice));
+	hud->ShowLevelUp();
+	EXPECT_TRUE(isPlaying(notice));
+	EXPECT_EQ(labelFrame(notice, "show"), frameOf(notice));
 }

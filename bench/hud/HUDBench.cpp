@@ -47,6 +47,20 @@ struct CombatLevel
 		hud = MenuHUD::GetInstance();
 		layout = hud->GetCurrentLayout();
 	}
+	//! The game leaves the level and quits before the process's own services go away; the
+	//! device stays, as the tests keep theirs.
+	~CombatLevel()
+	{
+		if (!device)
+			return;
+		app.GoToMainMenu();
+		app.Update();
+		app.Update();
+		app.Quit();
+	}
+	CombatLevel(const CombatLevel&) = delete;
+	CombatLevel& operator=(const CombatLevel&) = delete;
+
 	static bool loaded()
 	{
 		Level* l = Application::GetCurrentLevel();
@@ -76,8 +90,8 @@ struct CombatLevel
 
 CombatLevel& combat()
 {
-	static CombatLevel* level = new CombatLevel();
-	return *level;
+	static CombatLevel level;
+	return level;
 }
 
 void HUDCombatFrame_Engine(benchmark::State& state)

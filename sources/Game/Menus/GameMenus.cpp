@@ -59,7 +59,12 @@ void MenuFlash2DCamera::Update()
 	zad::video::IVideoDriver* driver = shell ? shell->GetVideoDriver() : nullptr;
 	if (!driver || !m_movie || !m_movie->IsLoaded())
 		return;
+	// The viewport is the window as the driver has it; the SWF projection turns with the
+	// screen's orientation, so after a quarter turn the movie sees the sides swapped.
 	const zad::core::dimension2d<zad::s32>& screen = driver->getScreenSize();
+	const int orientation = static_cast<int>(driver->getOrthoOrientation());
+	const bool turned = orientation == 1 || orientation == 3;
 	m_movie->SetViewport(0, 0, screen.Width, screen.Height);
-	m_movie->SetBounds(m_offsetX, m_offsetY, screen.Width, screen.Height);
+	m_movie->SetBounds(m_offsetX, m_offsetY, turned ? screen.Height : screen.Width,
+					   turned ? screen.Width : screen.Height);
 }

@@ -414,6 +414,8 @@ void MenuBase::ProcessLocalization()
 	static const char* const k_forms[] = {"%s.btn_%s.%s", "%s.%s.%s", "%s.%s"};
 	for (const int sheet : k_localisedSheets)
 	{
+		// Sheets load on first use; the count is known only once the sheet is in.
+		s->preloadPackSheet(static_cast<unsigned int>(symbols), static_cast<unsigned int>(sheet), false);
 		const int count = s->getNumberOfStrings(sheet, symbols);
 		for (int i = 0; i < count; ++i)
 		{

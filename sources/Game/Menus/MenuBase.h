@@ -52,9 +52,9 @@ class MenuBase : public MenuFX::State
 {
 public:
 	//! Longest menu name kept, its terminator included.
-	static const int NAME_SIZE = 64;
+	static constexpr int NAME_SIZE = 64;
 	//! Longest localisation path looked up, its terminator included.
-	static const int LOCALISATION_PATH_SIZE = 512;
+	static constexpr int LOCALISATION_PATH_SIZE = 512;
 	//! A dead zone in pixels.
 	struct DeadZone
 	{

@@ -19,13 +19,13 @@ class MenuFlash2DCamera;
 class MenuManager : public IEventReceiver, public RenderFX::EventListener
 {
 public:
-	static const int MOVIE_COUNT = 3;
+	static constexpr int MOVIE_COUNT = 3;
 	//! The start-up step that answers 1.
-	static const int LAST_INIT_STEP = 23;
+	static constexpr int LAST_INIT_STEP = 23;
 	//! Fingers above this index are swallowed.
-	static const unsigned int MAX_FINGER = 3;
+	static constexpr unsigned int MAX_FINGER = 3;
 	//! The manager's priority on the touch events, ahead of the player's controller (0).
-	static const int EVENT_PRIORITY = 10;
+	static constexpr int EVENT_PRIORITY = 10;
 
 	//! The one manager, built on first use: it sets the SWF layer up and attaches to the touch
 	//! events.

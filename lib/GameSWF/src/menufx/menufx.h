@@ -57,6 +57,15 @@ public:
 	{
 		INPUT_HIT_WHOLE_MOVIE = 4
 	};
+	//! Key input bits of UpdateInput.
+	enum
+	{
+		INPUT_UP = 1,
+		INPUT_DOWN = 2,
+		INPUT_LEFT = 4,
+		INPUT_RIGHT = 8,
+		INPUT_SELECT = 16
+	};
 	enum EventType
 	{
 		EVENT_FOCUS_IN = 0,
@@ -268,6 +277,10 @@ public:
 	void ResetFocus(int controllerID) { SetFocus(static_cast<gameswf::character*>(nullptr), controllerID); }
 	gameswf::character* GetFocus(int controllerID) { return GetController(controllerID).m_focus.get_ptr(); }
 	void UpdateCursor(const Cursor& cursor, int controllerID);
+	//! Key input: a key event (inputFlags set) for the focused clip; unless a listener handles
+	//! it, a direction moves the focus to the nearest visible, enabled "btn" clip that way
+	//! (the first one when nothing has the focus) and select clicks the focused clip.
+	void UpdateInput(int flags, int controllerID);
 	void SetCursor(const char* path, int controllerID);
 	void SetControllerEnabled(int controllerID, bool enabled);
 	static bool CanHandleMouseEvent(gameswf::character* clip);

@@ -2,6 +2,8 @@
 // press, drag, release and click events on the clip under it.
 #include "menufx.h"
 
+#include "GameSWFUtils.h"
+
 #include "gameswf_button.h"
 #include "utility.h"
 
@@ -96,6 +98,62 @@ void RenderFX::SetFocus(gameswf::character* clip, int controllerID)
 	}
 	PlayLabel(clip, "focus_in");
 	SendEvent(in);
+}
+
+void RenderFX::UpdateInput(int flags, int controllerID)
+{
+	if (!_CheckController(controllerID) || flags == 0)
+		return;
+	Controller& c = m_controllers[controllerID];
+	gameswf::smart_ptr<gameswf::character> focus = c.m_focus;
+	Event key = makeEvent(focus.get_ptr(), EVENT_KEY_INPUT, controllerID);
+	key.inputFlags = flags;
+	SendEvent(key);
+	if (key.handled)
+		return;
+	if (flags & INPUT_SELECT)
+	{
+		if (focus)
+		{
+			Event click = makeEvent(focus.get_ptr(), EVENT_CLICKED, controllerID);
+			SendEvent(click);
+		}
+		return;
+	}
+	// Copied: the focus events below may search the movie again.
+	const CharacterIterator buttons = FindCharacters(m_context, "btn", COLLECT_VISIBLE | COLLECT_ENABLED);
+	if (buttons.empty())
+		return;
+	if (!focus)
+	{
+		SetFocus(buttons.front(), controllerID);
+		return;
+	}
+	// Nearest centre in the direction: the candidate's offset must point more that way than
+	// across it.
+	const GameSWFUtils::Rect from = GameSWFUtils::GetAbsoluteBoundingRect(focus.get_ptr());
+	const float fx = (from.left + from.right) / 2, fy = (from.top + from.bottom) / 2;
+	gameswf::character* best = nullptr;
+	float bestDistance = 0;
+	for (gameswf::character* candidate : buttons)
+	{
+		if (candidate == focus.get_ptr())
+			continue;
+		const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(candidate);
+		const float dx = (r.left + r.right) / 2 - fx, dy = (r.top + r.bottom) / 2 - fy;
+		const bool that = ((flags & INPUT_UP) && dy < 0 && -dy >= std::fabs(dx)) ||
+						  ((flags & INPUT_DOWN) && dy > 0 && dy >= std::fabs(dx)) ||
+						  ((flags & INPUT_LEFT) && dx < 0 && -dx >= std::fabs(dy)) ||
+						  ((flags & INPUT_RIGHT) && dx > 0 && dx >= std::fabs(dy));
+		const float distance = dx * dx + dy * dy;
+		if (that && (!best || distance < bestDistance))
+		{
+			best = candidate;
+			bestDistance = distance;
+		}
+	}
+	if (best)
+		SetFocus(best, controllerID);
 }
 
 void RenderFX::SetFocus(const char* path, int controllerID)

@@ -189,3 +189,35 @@ TEST_F(InputTest, EventPathJoinsTheNamedAncestors)
 	event.name = "btn_NextEntry";
 	EXPECT_STREQ("menu_A.list.btn_NextEntry", event.GetCharacterPath());
 }
+
+TEST_F(InputTest, KeyInputMovesTheFocusAmongButtonsAndSelectClicks)
+{
+	// menu_A: btn_a at (20,20), btn_plain below it at (20,100), list.btn_NextEntry at (300,20).
+	const struct
+	{
+		int flags;
+		const char* focus;
+		Log events;
+	} steps[] = {
+		{RenderFX::INPUT_RIGHT, "btn_a", {"key:", "focus_in:btn_a"}},
+		{RenderFX::INPUT_LEFT, "btn_a", {"key:btn_a"}},
+		{RenderFX::INPUT_DOWN, "btn_plain", {"key:btn_a", "focus_out:btn_a", "focus_in:btn_plain"}},
+		// btn_plain has no focus labels: resting on its frame, it leaves without a focus-out.
+		{RenderFX::INPUT_UP, "btn_a", {"key:btn_plain", "focus_in:btn_a"}},
+		{RenderFX::INPUT_RIGHT, "btn_NextEntry", {"key:btn_a", "focus_out:btn_a", "focus_in:btn_NextEntry"}},
+		{RenderFX::INPUT_SELECT, "btn_NextEntry", {"key:btn_NextEntry", "clicked:btn_NextEntry"}},
+		{0, "btn_NextEntry", {}},
+	};
+	for (const auto& s : steps)
+	{
+		Rec.Log.clear();
+		Fx.UpdateInput(s.flags, 0);
+		Fx.Update(40);
+		ASSERT_NE(nullptr, Fx.GetFocus(0)) << s.flags;
+		EXPECT_EQ(s.focus, Fx.GetFocus(0)->get_name()) << s.flags;
+		EXPECT_EQ(s.events, Rec.Log) << s.flags;
+	}
+	Rec.Log.clear();
+	Fx.UpdateInput(RenderFX::INPUT_DOWN, 7);
+	EXPECT_TRUE(Rec.Log.empty()) << "a controller out of range is refused";
+}

@@ -3,6 +3,10 @@
 #include "GameSWFUtils.h"
 #include "MenuFXTestSupport.h"
 
+#include "AppPath.h"
+#include "IFileSystem.h"
+#include "ITexture.h"
+#include "TestFiles.h"
 #include "bitmap_info_ogl.h"
 #include "gameswf_edit_text.h"
 #include "gameswf_freetype.h"
@@ -191,4 +195,56 @@ TEST_F(PreloadTest, TextureWarmUpMakesEveryBitmapATexture)
 	EXPECT_GT(Driver->getPrimitiveCountDrawn(0), 0u);
 	pictures.Unload();
 	GameSWFUtils::gameswf_logger(true, "discarded");
+}
+
+TEST_F(MenuTest, TextureLoaderReadsTheDataFolderOnceAndRefusesLongPaths)
+{
+	if (!zadtest::haveProgram("convert"))
+		GTEST_SKIP() << "ImageMagick is missing";
+	// The engine opens files below the executable's folder; the game's data folder is
+	// "./data/" there.
+	zadtest::TempDir dir;
+	char savedAppPath[sizeof(g_appPath)];
+	std::memcpy(savedAppPath, g_appPath, sizeof(g_appPath));
+	std::snprintf(g_appPath, sizeof(g_appPath), "%s/", dir.path().c_str());
+	const std::string data = "./data/";
+	ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + dir.path() + "/data/menus' && convert -size 8x4 xc:red '" +
+									 dir.path() + "/data/menus/picture.tga'"));
+	// Without a source nothing loads.
+	GameSWFUtils::SetTextureSource(nullptr, nullptr);
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(nullptr, GameSWFUtils::SwfTextureLoader("menus/picture.tga", 0, 0));
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("no texture source"));
+
+	// A driver that reads files, as the device's does.
+	zad::io::IFileSystem* files = zad::io::createFileSystem();
+	zad::SDozazeviCreationParameters params;
+	params.WindowSize = zad::core::dimension2d<zad::s32>(ScreenWidth, ScreenHeight);
+	params.DriverType = zad::video::EDT_OGLES1;
+	zad::video::COpenGLESDriver* driver = new zad::video::COpenGLESDriver(params, files);
+	driver->initDriver(params.WindowSize, false, false);
+	GameSWFUtils::SetTextureSource(driver, data.c_str());
+	zad::video::ITexture* texture = GameSWFUtils::SwfTextureLoader("menus/picture.tga", 123, 456);
+	ASSERT_NE(nullptr, texture);
+	EXPECT_EQ(8, texture->getOriginalSize().Width);
+	EXPECT_EQ(4, texture->getOriginalSize().Height);
+	EXPECT_EQ(texture, GameSWFUtils::SwfTextureLoader("menus/picture.tga", 0, 0)) << "loaded once, then cached";
+	EXPECT_EQ(nullptr, GameSWFUtils::SwfTextureLoader("menus/missing.tga", 0, 0));
+	EXPECT_EQ(nullptr, GameSWFUtils::SwfTextureLoader(nullptr, 0, 0));
+
+	// The path is the data folder and the name in 256 bytes: a name that makes it longer is
+	// refused with a line, one that just fits is looked up.
+	const size_t room = GameSWFUtils::TEXTURE_PATH_SIZE - 1 - data.size();
+	const std::string fits = std::string(room - 4, 'a') + ".tga";
+	const std::string tooLong = std::string(room - 3, 'a') + ".tga";
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(nullptr, GameSWFUtils::SwfTextureLoader(fits.c_str(), 0, 0));
+	EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("longer than 255"));
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(nullptr, GameSWFUtils::SwfTextureLoader(tooLong.c_str(), 0, 0));
+	EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("longer than 255"));
+	GameSWFUtils::SetTextureSource(nullptr, nullptr);
+	driver->drop();
+	files->drop();
+	std::memcpy(g_appPath, savedAppPath, sizeof(g_appPath));
 }

@@ -467,3 +467,27 @@ TEST_F(RenderFXTest, DisplayCallbackCursorClipAndLocalPositions)
 	EXPECT_FLOAT_EQ(1000.0f, fx.Find("tree")->get_matrix().m_[1][2]);
 	EXPECT_TRUE(rec.Log.empty());
 }
+
+TEST_F(RenderFXTest, CallbacksOnClipsInsideSpritesRunInTheirHoldersScope)
+{
+	Recorder rec;
+	RenderFX fx;
+	fx.SetEventListener(&rec);
+	ASSERT_TRUE(load(fx, "menus.swf"));
+	fx.Update(40);
+	rec.Log.clear();
+	// A sprite inside the menu sprite: its own handler runs with the clip as "this".
+	gameswf::character* button = fx.Find("menu_B.btn_b");
+	ASSERT_NE(nullptr, button);
+	ASSERT_NE(nullptr, button->get_parent());
+	EXPECT_TRUE(fx.InvokeASCallback(button, "onRelease"));
+	EXPECT_EQ(std::vector<std::string>{"cmd:Released(btn_b)"}, rec.Log);
+	// An edit text is no sprite: its holder is the sprite it sits in; it has no such method.
+	gameswf::character* label = fx.Find("texts.label");
+	ASSERT_NE(nullptr, label);
+	ASSERT_FALSE(label->is(gameswf::character::SPRITE));
+	EXPECT_TRUE(fx.InvokeASCallback(label, "onRelease"));
+	EXPECT_EQ(1u, rec.Log.size());
+	EXPECT_FALSE(fx.InvokeASCallback(static_cast<gameswf::character*>(nullptr), "onRelease"));
+	EXPECT_FALSE(fx.InvokeASCallback(button, nullptr));
+}

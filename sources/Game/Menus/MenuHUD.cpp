@@ -2,10 +2,12 @@
 
 #include "GameRules.h"
 #include "HUDLayouts.h"
+#include "MenuLog.h"
 #include "MenuManager.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -73,8 +75,7 @@ void MenuHUD::_SelectStyle()
 	int style = GameRules::GetSavedOption("HUDStyle");
 	if (style < 0 || style >= k_styleCount)
 	{
-		std::fprintf(stderr, "MenuHUD: display style %d is not one of 0 to %d; style 0 is used\n", style,
-					 k_styleCount - 1);
+		MenuLog("the display style is not one of 0 to 3; style 0 is used", std::to_string(style));
 		style = 0;
 	}
 	if (style == m_currentStyle && m_currentLayout)

@@ -6,6 +6,7 @@
 #include "MenuBase.h"
 #include "menufx.h"
 
+#include <cstdarg>
 #include <vector>
 
 class MenuHUDBase;

@@ -59,9 +59,13 @@ TEST_F(HUDLevel, ClickedButtonsShowTheSlotsAndSendTheirSkills)
 		EXPECT_EQ(c.sent[0] != 0, sent);
 		hud->MyFSCommand(c.command, c.argument);
 		if (c.sent[0])
+		{
 			EXPECT_EQ((std::vector<std::string>{c.sent, c.sent}), recorder->calls);
+		}
 		else
+		{
 			EXPECT_TRUE(recorder->calls.empty());
+		}
 	}
 
 	// While stunned no skill begins, and the buttons go disabled.

@@ -84,7 +84,9 @@ TEST_F(HUDLevel, HUDStyleChoosesTheLayoutAndItsSkillButtons)
 		EXPECT_EQ(!row.sliding, dynamic_cast<MenuHUDSkillClick*>(layout) != nullptr);
 		EXPECT_TRUE(layout->GetLayoutClip()->get_visible());
 		if (previous && previous != layout)
+		{
 			EXPECT_FALSE(previous->GetLayoutClip()->get_visible()) << "the old layout hides";
+		}
 		previous = layout;
 	}
 }

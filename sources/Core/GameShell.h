@@ -91,6 +91,9 @@ public:
 	// Class selection, name entry and world map.
 	//! The saved option exists and is on.
 	virtual bool IsSavedOptionOn(const char* /*name*/) { return false; }
+	// In-game display.
+	//! A level-up waits to be looked at in the character menu.
+	virtual bool IsLevelUpPending() { return false; }
 };
 
 IGameShell* GetGameShell();

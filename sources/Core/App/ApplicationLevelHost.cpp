@@ -18,6 +18,8 @@
 #include "MenuLoading.h"
 #include "MenuManager.h"
 #include "MenuWorldMap.h"
+#include "MenuHUD.h"
+#include "HUDLayoutBase.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
 #include "SColor.h"
@@ -36,6 +38,9 @@ namespace
 const float k_worldMin = -500.0f;
 const float k_worldMax = 500.0f;
 const float k_fogDensity = 0.01f;
+// String ids of the item names whose glyphs a level preloads.
+const int k_firstItemName = 20481;
+const int k_lastItemName = 20642;
 
 // Command ids of the actor and door commands the host carries out.
 enum ActorCommand
@@ -279,6 +284,8 @@ void ApplicationLevelHost::LoadStep(Level& level, int step)
 	case 27:
 		if (MenuManager* menus = MenuManager::GetExistingInstance())
 			menus->CacheStrings();
+		if (m_app->IsMenuManagerLoaded())
+			_preloadDisplayGlyphs(level);
 		break;
 	case 28:
 		ItemManager::s_inst.PreCache();
@@ -302,6 +309,12 @@ void ApplicationLevelHost::LoadStep(Level& level, int step)
 		if (MenuManager* menus = MenuManager::GetExistingInstance())
 			if (MenuLoading::GetInstance()->IsVisible())
 				menus->PopMenu(MenuLoading::GetInstance());
+		// Unbalanced hides of an earlier level must not keep the display down.
+		if (m_app->IsMenuManagerLoaded())
+		{
+			MenuHUD::GetInstance()->m_showCount = 0;
+			MenuHUD::GetInstance()->Show();
+		}
 		break;
 	default:
 		break;
@@ -313,6 +326,36 @@ void ApplicationLevelHost::SetLoadingPercentage(int percent)
 	m_loadingPercentage = percent;
 	if (MenuManager::GetExistingInstance())
 		MenuLoading::GetInstance()->SetPercentage(percent);
+}
+
+void ApplicationLevelHost::_preloadDisplayGlyphs(Level& level)
+{
+	MenuHUD* hud = MenuHUD::GetInstance();
+	hud->PreloadGlyphs();
+	MenuHUDBase* layout = hud->GetCurrentLayout();
+	StringManager* strings = m_app->GetStringManager();
+	ObjectManager* objects = m_app->m_objectManager;
+	if (!layout || !strings)
+		return;
+	// The names the target panel may show: villagers, bosses and enemies of this level.
+	if (objects)
+		for (const auto& entry : objects->GetEntries())
+		{
+			Character* c = dynamic_cast<Character*>(entry.second.object);
+			const zad::s32 nameId = c ? c->PROPS_GetRaw(14) : -1;
+			if (!c || c == level.GetPlayer() || nameId < 0)
+				continue;
+			const char* name = strings->getString(nameId);
+			if (c->m_kind == Character::k_kindMerchant || c->m_kind == Character::k_kindVillager)
+				layout->PreloadNPCName(name);
+			else if (c->IsBoss() || c->IsMiniBoss())
+				layout->PreloadBossName(name);
+			else
+				layout->PreloadEnemyName(name);
+		}
+	// The item names that pick-up messages show.
+	for (int id = k_firstItemName; id <= k_lastItemName; ++id)
+		layout->PreloadItemName(strings->getString(id));
 }
 
 void ApplicationLevelHost::_loadCamera(Level& level)

@@ -98,6 +98,8 @@ public:
 	void Bind(Application* app) { m_app = app; }
 
 private:
+	//! Glyphs of the in-game display and of the names it will show in this level.
+	void _preloadDisplayGlyphs(Level& level);
 	void _loadCamera(Level& level);
 	void _firstSimulation(Level& level);
 	void _updateLevelFrame(Level& level);

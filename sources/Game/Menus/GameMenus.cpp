@@ -12,20 +12,9 @@
 ZAD_MENU_SINGLETON(MenuCharMenu_InvMain)
 ZAD_MENU_SINGLETON(MenuCharMenu_SkillTreeSheet)
 ZAD_MENU_SINGLETON(MenuCharMenu_QuestLogSheet)
-ZAD_MENU_SINGLETON(MenuHUD)
 
 void RegisterPlaceholderMenu(MenuBase* menu)
 {
 	MenuManager::GetInstance()->RegisterMenu(menu);
 }
 
-MenuHUD::MenuHUD() : MenuBase("HUD")
-{
-	MenuManager* menus = MenuManager::GetInstance();
-	menus->RegisterDummyMenu(menus->GetMovie(2), this);
-}
-
-void MenuHUD::OpenIGM()
-{
-	MenuManager::GetInstance()->PushMenu("menu_Ingame");
-}

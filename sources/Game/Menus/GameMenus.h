@@ -18,6 +18,7 @@
 #include "MenuWorldMap.h"
 #include "MenuCharMenu.h"
 #include "MenuMerchant.h"
+#include "MenuHUD.h"
 
 //! Registers a placeholder screen with the menu manager.
 void RegisterPlaceholderMenu(MenuBase* menu);
@@ -37,15 +38,3 @@ ZAD_PLACEHOLDER_MENU(MenuCharMenu_SkillTreeSheet, "menu_SkillTreeSheet")
 ZAD_PLACEHOLDER_MENU(MenuCharMenu_QuestLogSheet, "menu_QuestLogSheet")
 
 #undef ZAD_PLACEHOLDER_MENU
-
-//! The in-game display: a container registered as a dummy menu of the in-game-display movie.
-class MenuHUD : public MenuBase
-{
-public:
-	static MenuHUD* GetInstance();
-	//! Opens the in-game menu over the level.
-	void OpenIGM();
-
-private:
-	MenuHUD();
-};

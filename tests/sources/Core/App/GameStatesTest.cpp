@@ -65,7 +65,10 @@ TEST_F(GameStatesTest, LevelLoadsFromItsSecondUpdateAndShowsTheDisplayOnceRunnin
 
 TEST_F(GameStatesTest, MenuOverTheLevelHidesTheDisplayUntilItsMenuHides)
 {
+	// As the level loader does: the start-up's hiding of every menu left the count below 0.
+	MenuHUD::GetInstance()->m_showCount = 0;
 	MenuHUD::GetInstance()->Show();
+	ASSERT_TRUE(MenuHUD::GetInstance()->IsVisible());
 	sm.switchState(GSLevel::Inst("a.xml", 0), false);
 	sm.update(0);
 	GSFlashMenu::s_inst.m_requestedMenu = MenuMainMenu::GetInstance();

@@ -114,6 +114,10 @@ TEST(ApplicationServices, ResumeDuringARunningLevelOpensTheInGameMenu)
 	app.m_stateMachine = new StateMachine();
 	app.LoadLevel("a.xml", 0);
 	app.m_stateMachine->update(0);
+	// The in-game menu opens through the display, which the running level shows.
+	MenuHUD::GetInstance()->m_showCount = 0;
+	MenuHUD::GetInstance()->Show();
+	ASSERT_NE(nullptr, MenuHUD::GetInstance()->GetCurrentLayout());
 	MenuBase::s_igmOpened = false;
 	app.Pause();
 	app.Resume();

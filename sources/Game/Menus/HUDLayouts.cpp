@@ -1,0 +1,97 @@
+#include "HUDLayouts.h"
+
+#include "GameShell.h"
+
+namespace
+{
+//! The pad is shown exactly when the player steers with it (saved option "DPad").
+void showPad(MenuHUDDpad& pad)
+{
+	IGameShell* shell = GetGameShell();
+	const bool on = shell && shell->IsUsingDPad();
+	if (gameswf::character* knob = pad.GetKnob())
+		knob->set_visible(on);
+	if (gameswf::character* limits = pad.GetLimits())
+		limits->set_visible(on);
+	pad.ResetDPad();
+}
+} // namespace
+
+// ---- sliding skills ----
+
+MenuHUD_0::MenuHUD_0(MenuFX* movie, const char* clipName) : MenuHUDBase(clipName, movie)
+{
+	MenuHUDDpad::initCachedChars(movie, m_layoutClip);
+	MenuHUDSkillSlide::initCachedChars(movie, m_layoutClip);
+	MenuHUDITunes::initCachedChars(movie, m_layoutClip);
+}
+
+void MenuHUD_0::Show()
+{
+	MenuHUDSkillSlide::UpdateSkillButtons();
+	MenuHUDBase::Show();
+	showPad(*this);
+	MenuHUDITunes::Show();
+}
+
+void MenuHUD_0::Update()
+{
+	MenuHUDBase::Update();
+	MenuHUDSkillSlide::Update();
+	MenuHUDSkillSlide::UpdateSkillButtons();
+	MenuHUDITunes::Update();
+}
+
+void MenuHUD_0::OnEvent(RenderFX::Event& event)
+{
+	MenuHUDSkillSlide::OnEvent(event);
+	MenuHUDDpad::OnEvent(event);
+	MenuHUDITunes::OnEvent(event);
+	MenuBase::OnEvent(event);
+}
+
+int MenuHUD_0::MyFSCommand(const char* command, const char* argument)
+{
+	if (MenuHUDSkillSlide::MyFSCommand(command, argument))
+		return 1;
+	return MenuHUDBase::MyFSCommand(command, argument);
+}
+
+// ---- clicked skills ----
+
+MenuHUD_1::MenuHUD_1(MenuFX* movie, const char* clipName) : MenuHUDBase(clipName, movie)
+{
+	MenuHUDDpad::initCachedChars(movie, m_layoutClip);
+	MenuHUDSkillClick::initCachedChars(movie, m_layoutClip);
+	MenuHUDITunes::initCachedChars(movie, m_layoutClip);
+}
+
+void MenuHUD_1::Show()
+{
+	MenuHUDSkillClick::UpdateSkillButtons();
+	MenuHUDBase::Show();
+	showPad(*this);
+	MenuHUDITunes::Show();
+}
+
+void MenuHUD_1::Update()
+{
+	MenuHUDBase::Update();
+	MenuHUDSkillClick::Update();
+	MenuHUDSkillClick::UpdateSkillButtons();
+	MenuHUDITunes::Update();
+}
+
+void MenuHUD_1::OnEvent(RenderFX::Event& event)
+{
+	MenuHUDDpad::OnEvent(event);
+	MenuHUDITunes::OnEvent(event);
+	MenuBase::OnEvent(event);
+}
+
+int MenuHUD_1::MyFSCommand(const char* command, const char* argument)
+{
+	if (MenuHUDSkillClick::MyFSCommand(command, argument))
+		return 1;
+	return MenuHUDBase::MyFSCommand(command, argument);
+}

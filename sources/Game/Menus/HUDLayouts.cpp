@@ -21,9 +21,9 @@ void showPad(MenuHUDDpad& pad)
 
 MenuHUD_0::MenuHUD_0(MenuFX* movie, const char* clipName) : MenuHUDBase(clipName, movie)
 {
-	MenuHUDDpad::initCachedChars(movie, m_layoutClip);
-	MenuHUDSkillSlide::initCachedChars(movie, m_layoutClip);
-	MenuHUDITunes::initCachedChars(movie, m_layoutClip);
+	MenuHUDDpad::initCachedChars(movie, MenuHUDBase::m_layoutClip);
+	MenuHUDSkillSlide::initCachedChars(movie, MenuHUDBase::m_layoutClip);
+	MenuHUDITunes::initCachedChars(movie, MenuHUDBase::m_layoutClip);
 }
 
 void MenuHUD_0::Show()
@@ -61,9 +61,9 @@ int MenuHUD_0::MyFSCommand(const char* command, const char* argument)
 
 MenuHUD_1::MenuHUD_1(MenuFX* movie, const char* clipName) : MenuHUDBase(clipName, movie)
 {
-	MenuHUDDpad::initCachedChars(movie, m_layoutClip);
-	MenuHUDSkillClick::initCachedChars(movie, m_layoutClip);
-	MenuHUDITunes::initCachedChars(movie, m_layoutClip);
+	MenuHUDDpad::initCachedChars(movie, MenuHUDBase::m_layoutClip);
+	MenuHUDSkillClick::initCachedChars(movie, MenuHUDBase::m_layoutClip);
+	MenuHUDITunes::initCachedChars(movie, MenuHUDBase::m_layoutClip);
 }
 
 void MenuHUD_1::Show()

@@ -74,8 +74,9 @@ void FlashAnimContext::SetTextToNumber(int value)
 
 FlashAnimManager* FlashAnimManager::GetInstance()
 {
-	static FlashAnimManager instance;
-	return &instance;
+	// Never destroyed: a menu manager torn down at exit still asks it to forget its styles.
+	static FlashAnimManager* instance = new FlashAnimManager();
+	return instance;
 }
 
 void FlashAnimManager::ScanForAnims(MenuFX* movie)

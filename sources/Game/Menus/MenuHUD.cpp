@@ -23,8 +23,9 @@ const StyleLayout k_styles[MenuHUD::k_styleCount] = {
 
 MenuHUD* MenuHUD::GetInstance()
 {
-	static MenuHUD instance;
-	return &instance;
+	// Never destroyed, like the other screens: a menu manager torn down at exit still unbinds it.
+	static MenuHUD* instance = new MenuHUD();
+	return instance;
 }
 
 MenuHUD::MenuHUD() : MenuBase("HUD"), m_showCount(0), m_layoutsMovie(nullptr), m_currentStyle(-1), m_currentLayout(nullptr)

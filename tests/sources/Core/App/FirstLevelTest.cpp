@@ -36,6 +36,11 @@ namespace
 const char* const k_level = "001_FIRST_gvmerge.xml";
 // A loading step that takes longer than a frame shows as a stall on the loading screen.
 const double k_stepBudgetMs = 40.0;
+//! The frame of the last step, which pops the loading screen and shows the in-game display: its
+//! first drawing pays for the display's glyph and filter pictures and, on the software
+//! rasteriser without a shader cache, for compiling the GL state it uses. Bounded apart from
+//! the loading steps.
+const double k_firstDisplayFrameBudgetMs = 400.0;
 
 //! Every engine log line at or above the level the engine asks for, every printed line, and
 //! what the game's layers write to the error stream (shown again when the recorder ends). The
@@ -230,13 +235,18 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	EXPECT_EQ(100, host->GetLoadingPercentage());
 	std::string times;
 	double worst = 0;
+	double firstDisplayFrame = 0;
 	for (const auto& step : longest)
 	{
 		char text[64];
 		std::snprintf(text, sizeof text, " %d:%.1f/%.1f", step.first, step.second, longestWall[step.first]);
 		times += text;
-		worst = std::max(worst, step.second);
+		if (step.first == Level::k_loaded - 1)
+			firstDisplayFrame = step.second;
+		else
+			worst = std::max(worst, step.second);
 	}
+	EXPECT_LE(firstDisplayFrame, k_firstDisplayFrameBudgetMs) << "steps (ms):" << times;
 	std::printf("[first level] %d frames to load; longest frame per step, processor/wall ms:%s\n", frames,
 				times.c_str());
 	EXPECT_LE(worst, k_stepBudgetMs) << "steps (ms):" << times;

@@ -119,8 +119,13 @@ TEST(ApplicationServices, ResumeDuringARunningLevelOpensTheInGameMenu)
 	MenuHUD::GetInstance()->Show();
 	ASSERT_NE(nullptr, MenuHUD::GetInstance()->GetCurrentLayout());
 	MenuBase::s_igmOpened = false;
+	// The display's command reaches the application's state machine through the shell.
+	SetGameShell(&app);
 	app.Pause();
 	app.Resume();
+	// The menu state with the in-game menu is pushed at the machine's next update.
+	app.m_stateMachine->update(0);
+	SetGameShell(&menus.shell);
 	EXPECT_TRUE(MenuBase::s_igmOpened);
 	EXPECT_FALSE(app.m_paused);
 	MenuBase::s_igmOpened = false;

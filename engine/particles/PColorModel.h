@@ -6,6 +6,7 @@
 #include "IParticleContext.h"
 
 #include <cmath>
+#include <optional>
 
 namespace zad
 {
@@ -21,9 +22,20 @@ inline s32 trackTime(f32 ms)
 	return static_cast<s32>(ms < -2.0e9f ? -2.0e9f : (ms > 2.0e9f ? 2.0e9f : ms));
 }
 
-//! The texture matrix at time ms of a texture-transform record: its default offset, rotation
-//! and scale, each component replaced by the held key of the channel that targets it.
-void sampleTextureTransform(const collada::SAnimation& animation, f32 ms, f32* texMatrix);
+//! A texture-transform record read once per update: its default offset u, offset v, rotation
+//! (radians), scale u and scale v, and for each of them the keys of the last channel with keys
+//! that targets it (a later channel overrides an earlier one). Particles then sample at most
+//! five key lists, however many channels a file declares.
+struct STextureTransformKeys
+{
+	explicit STextureTransformKeys(const collada::SAnimation& animation);
+
+	//! The texture matrix at time ms: each component's held key, or its default.
+	void sample(f32 ms, f32* texMatrix) const;
+
+	f32 Defaults[5];
+	collada::SKeys Keys[5];
+};
 
 template <class P>
 class PColorModel : public virtual IParticleContext<P>
@@ -71,14 +83,17 @@ public:
 			return;
 		collada::IAnimationTrackEx* const colorValues =
 			DiffuseColorTrack ? collada::CColladaDatabase::getAnimationTrackEx(*DiffuseColorTrack) : nullptr;
+		const STextureTransformKeys* textureKeys = nullptr;
+		if (TextureTransformTrack)
+			textureKeys = &textureTransformKeys.emplace(*TextureTransformTrack);
 		for (ParticleItt p = first; p != last; ++p)
 		{
 			const f32 seconds = AnimKeyMappingType == 1
 									? p->animOffset + ((p->age * p->animLength) / p->lifetime) * AnimScaleMultiplier
 									: p->animOffset + p->age;
 			const f32 ms = seconds * 1000;
-			if (TextureTransformTrack)
-				sampleTextureTransform(*TextureTransformTrack, ms, p->texMatrix);
+			if (textureKeys)
+				textureKeys->sample(ms, p->texMatrix);
 			if (colorValues)
 			{
 				s32 key = 0;
@@ -97,6 +112,9 @@ public:
 	f32 AnimLengthVariation;
 	f32 AnimScaleMultiplier;
 	f32 AnimScaleMultiplierVariation;
+
+private:
+	std::optional<STextureTransformKeys> textureTransformKeys;
 };
 
 } // namespace ps

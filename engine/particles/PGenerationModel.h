@@ -11,7 +11,7 @@ namespace ps
 //! Live particles one system holds at most, whatever its parameters say: a hostile count or
 //! birth rate from a file cannot exhaust memory. Frames of more than ParticlesPerDraw particles
 //! still draw, in several draws.
-const s32 MaxLiveParticles = 1 << 18;
+const s32 MaxLiveParticles = 1 << 14;
 
 //! The particle count a "MaxParticles" value reserves room for: a negative value from a file
 //! counts as 0 (no cap, nothing reserved), and no more than MaxLiveParticles.

@@ -32,10 +32,12 @@ def emitters():
     glow = s.effect("glow", diffuse=(255, 255, 255, 255))
     glowmat = s.material("glowmat", effect=glow, backface=0)
     # Red to blue over a second; texture offset u 0 then 0.5 from 500 ms, scale u 2 throughout.
+    # The first channel on offset u is overridden by the later one.
     s.animation("glowcolor", target="glow", type=bdae.DIFFUSE, times=[0, 1000],
                 values=[(255, 0, 0, 255), (0, 0, 255, 255)])
     s.animation("glowtex", default=struct.pack("<5f", 0, 0, 0, 1, 1),
-                channels=[(257, "glow", 1, [0, 500], [0.0, 0.5], 0), (260, "glow", 4, [0], [2.0], 0),
+                channels=[(257, "glow", 1, [0, 500], [9.0, 9.0], 0), (257, "glow", 1, [0, 500], [0.0, 0.5], 0),
+                          (260, "glow", 4, [0], [2.0], 0),
                           (258, "glow", 2, [], [], 0)])
     # The animator binds emitter parameters by emitter id, letters compared without case.
     s.animation("rate", target="BOX", type=28, times=[0, 1000], values=[5.0, 45.0])

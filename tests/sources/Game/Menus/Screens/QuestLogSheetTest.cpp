@@ -13,7 +13,7 @@ namespace
 {
 // Quest rows of the fixture, with their titles and descriptions.
 const int A = 0, B = 1, C = 2, D = 3;
-const char* const k_titles[] = {"The rising water", "Ferryman's debt", "A light in the reeds", "The drowned bell"};
+const char* const k_titles[] = {"Rising tide", "The ferryman's coin", "Lights in the marsh", "The drowned bell"};
 const char* const k_logs[] = {"Find the lantern.", "Pay the ferryman.", "Follow the light.", "Ring the bell."};
 const int k_entries = 7;
 const int k_centre = 3;

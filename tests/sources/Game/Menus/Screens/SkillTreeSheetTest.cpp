@@ -323,13 +323,21 @@ TEST_F(SkillTreeTest, ShowingTwiceKeepsOnePropertyFieldPerClip)
 	EXPECT_EQ(m_sheet->GetPropFields().size(), 1u);
 }
 
-TEST_F(SkillTreeTest, WithoutAPlayerOnlyTheNameAndDescriptionShow)
+TEST_F(SkillTreeTest, WithoutAPlayerTheButtonsAndSlotsStayAsTheyWere)
 {
-	m_level.reset();
 	Open();
+	m_menus->PopMenu(m_sheet);
+	m_level.reset();
+	m_movie->SetText(Button(k_bash).count, "before", false);
+	GameSWFUtils::GotoFrame(m_sheet->GetSlotButtons()[1].image, "skill03_warrior");
+	Open();
+	EXPECT_EQ(TextOf(m_movie, Button(k_bash).count), "before");
+	EXPECT_TRUE(OnLabel(m_sheet->GetSlotButtons()[1].image, "skill03_warrior"));
+	EXPECT_EQ(m_sheet->GetSkillButtons().size(), 15u);
+	// No player, no class: no symbol names a text, and no marker shows.
 	m_sheet->showSkillInfo(k_bash);
-	// No player, no class: the symbols are not found.
 	EXPECT_EQ(Shown("SKILL_NAME.text"), "");
+	EXPECT_EQ(Shown("skill_description.text"), "");
 	EXPECT_FALSE(Visible("needs_points"));
 	EXPECT_FALSE(Visible("unlocked_at"));
 	EXPECT_FALSE(Visible("max_level"));

@@ -50,8 +50,8 @@ TEXTS[sid(8498)] = "Unlocked at level ^d"
 for page in range(5):
     TEXTS[sid(32802 + page)] = "Skills page %d" % (page + 1)
 
-QUESTS = [("The rising water", "Find the lantern."), ("Ferryman's debt", "Pay the ferryman."),
-          ("A light in the reeds", "Follow the light."), ("The drowned bell", "Ring the bell.")]
+QUESTS = [("Rising tide", "Find the lantern."), ("The ferryman's coin", "Pay the ferryman."),
+          ("Lights in the marsh", "Follow the light."), ("The drowned bell", "Ring the bell.")]
 QUEST_SHEET = 6
 for q, (title, log) in enumerate(QUESTS):
     TEXTS[(QUEST_SHEET, 100 + q)] = title

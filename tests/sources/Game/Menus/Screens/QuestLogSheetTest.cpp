@@ -189,6 +189,11 @@ TEST_F(QuestLogTest, ClickingTheEntryAfterTheCentreSelectsItAndScrollsItIntoTheC
 	EXPECT_EQ(AddedColour(EntryText(k_centre)), PaletteColour(2));
 	EXPECT_EQ(AddedColour(EntryText(k_centre - 1)), PaletteColour(1));
 
+	// A click on a clip of the sheet that is no entry selects nothing.
+	Click(m_sheet->GetDescription());
+	Click(m_sheet->GetList());
+	EXPECT_EQ(m_sheet->GetSelected(), 1);
+	EXPECT_TRUE(m_sheet->hasStoppedScrolling());
 	// The centre entry selects without scrolling; an entry before it scrolls back.
 	Click(Entry(k_centre));
 	EXPECT_TRUE(m_sheet->hasStoppedScrolling());

@@ -311,6 +311,14 @@ TEST_F(SkillTreeTest, DroppingASkillOnASlotEquipsItThroughTheMovie)
 	EXPECT_EQ(Button(k_untrained).clip->get_matrix().m_[0][2], before.m_[0][2]);
 	Send(Button(k_untrained).clip, RenderFX::EVENT_RELEASE);
 	EXPECT_EQ(m_hero.GetSkillInSlot(1), -1);
+
+	// A sheet hidden in the middle of a drag leaves the other menus their roll-overs.
+	DragOnto(Button(k_bash).clip, m_sheet->GetSlotButtons()[1].clip);
+	m_sheet->Update();
+	ASSERT_FALSE(MenuBase::m_isRolloverEventEnabled);
+	m_menus->PopMenu(m_sheet);
+	EXPECT_TRUE(MenuBase::m_isRolloverEventEnabled);
+	EXPECT_EQ(m_hero.GetSkillInSlot(1), -1);
 }
 
 TEST_F(SkillTreeTest, ShowingTwiceKeepsOnePropertyFieldPerClip)

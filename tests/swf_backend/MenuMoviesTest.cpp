@@ -366,9 +366,10 @@ TEST_F(MenuMovies, ScriptsSendExactlyTheManifestCommandsToMenusThatExist)
 			{
 				EXPECT_TRUE(menus.count(s.Arg)) << movie << ": " << s.Command << " " << s.Arg << " names no menu";
 			}
+			// btn_skill04 is skill 3: skill indices count from 0.
 			if (s.Command.compare(0, 10, "EquipSkill") == 0)
 			{
-				EXPECT_EQ(s.Arg, "4") << s.Command;
+				EXPECT_EQ(s.Arg, "3") << s.Command;
 			}
 			if (s.Command == "IncOption" || s.Command == "DecOption" || s.Command == "ToggleOption")
 			{

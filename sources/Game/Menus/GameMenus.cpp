@@ -10,8 +10,6 @@
 	}
 
 ZAD_MENU_SINGLETON(MenuCharMenu_InvMain)
-ZAD_MENU_SINGLETON(MenuCharMenu_SkillTreeSheet)
-ZAD_MENU_SINGLETON(MenuCharMenu_QuestLogSheet)
 
 void RegisterPlaceholderMenu(MenuBase* menu)
 {

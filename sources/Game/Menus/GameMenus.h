@@ -17,6 +17,8 @@
 #include "MenuEnterName.h"
 #include "MenuWorldMap.h"
 #include "MenuCharMenu.h"
+#include "MenuCharMenu_QuestLogSheet.h"
+#include "MenuCharMenu_SkillTreeSheet.h"
 #include "MenuMerchant.h"
 #include "MenuHUD.h"
 
@@ -34,7 +36,5 @@ void RegisterPlaceholderMenu(MenuBase* menu);
 	};
 
 ZAD_PLACEHOLDER_MENU(MenuCharMenu_InvMain, "menu_InventorySheetMain")
-ZAD_PLACEHOLDER_MENU(MenuCharMenu_SkillTreeSheet, "menu_SkillTreeSheet")
-ZAD_PLACEHOLDER_MENU(MenuCharMenu_QuestLogSheet, "menu_QuestLogSheet")
 
 #undef ZAD_PLACEHOLDER_MENU

@@ -10,6 +10,7 @@
 
 #include "Arrays.h"
 #include "Character.h"
+#include "DragAndDrop.h"
 #include "GameMenus.h"
 #include "GameSWFUtils.h"
 #include "GameShell.h"
@@ -22,13 +23,6 @@
 #include "ScriptManager.h"
 #include "SoundManager.h"
 #include "StringManager.h"
-
-// The drag and drop of the menus comes with its own files; a build without them has no
-// draggable clip to put back.
-#if __has_include("DragAndDrop.h")
-#include "DragAndDrop.h"
-#define ZAD_MENUS_DRAG_AND_DROP 1
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -721,18 +715,12 @@ int cmdIncSkill(MenuBase& menu, const char*, const char* argument)
 
 int cmdResetDraggablePosition(MenuBase& menu, const char*, const char* argument)
 {
-#ifdef ZAD_MENUS_DRAG_AND_DROP
 	DragAndDrop* dragAndDrop = menu.GetDragAndDrop();
 	Dragable* dragable = dragAndDrop && argument ? dragAndDrop->GetDragable(argument) : nullptr;
 	if (!dragable)
 		return 0;
 	dragable->ResetPosition();
 	return 1;
-#else
-	(void)menu;
-	(void)argument;
-	return 0;
-#endif
 }
 
 //! One step of an option up or down, with the sample of its new volume and the movie's hook.

@@ -206,6 +206,8 @@ menu_SkillTreeSheet.needs_points:
 menu_SkillTreeSheet.unlocked_at.text:
 menu_SkillTreeSheet.max_level:
 menu_SkillTreeSheet.btn_INCSKILL: BTN
+menu_SkillTreeSheet.cp_Skill_Points:
+menu_SkillTreeSheet.cp_Skill_Points.value:
 DialogBox:
 DialogBox.dialogBox: scroll hide
 DialogBox.title.text:

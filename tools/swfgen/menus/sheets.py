@@ -279,13 +279,8 @@ def skill_tree(b, skill_icons):
                  b.text_clip("cnt", 22, 22, 14, "0", look.BODY, look.TEXT, field="value"),
                  Node(b.box(38, 38, (10, 10, 20, 150), None, 6), "untrained", 0, 0),
                  Node(b.box(38, 38, (0, 0, 0, 200), None, 6), "locked", 0, 0)]
-        node = b.button(name, x, y, 38, 38, None, None, extra=extra)
-
-        def over(f, n=n):
-            macros.set_member(f, macros.Var("_root"), "selected_skillid", n)
-            macros.fscommand(f, "SetSelectedSkill", str(n))
-        node.handlers.append(("", "onRollOver", over))
-        return node
+        # The game numbers the buttons ("skillid", from 0) and selects the one rolled over.
+        return b.button(name, x, y, 38, 38, None, None, extra=extra)
 
     buttons = [skill_button(n, 8 + ((n - 1) % 5) * 44, 6 + ((n - 1) // 5) * 48) for n in range(1, 16)]
     heads = [b.text(220, 20, look.BUTTON, c.capitalize() + " skills", look.GOLD, ALIGN_CENTER, True)
@@ -321,11 +316,15 @@ def skill_tree(b, skill_icons):
              Node(b.text(186, 18, look.BODY, "Highest level", look.GOLD), "max_level", 276, TOP + 148),
              b.button("btn_INCSKILL", 276, TOP + 166, 120, 28, "Learn",
                       lambda f: macros.fscommand(f, "IncSkill", root("selected_skillid")), px=look.BODY)]
+    texts += prop(b, "cp_Skill_Points", "Skill points", 14, TOP + 206, w=150)
     kids = [tree] + slots + texts
-    node = b.menu("menu_SkillTreeSheet", kids, panel=(6, TOP + 2, 468, 320 - TOP - 8),
+    # The sheet opens with no skill selected: the texts show the first skill until one is.
+    # Skill indices count from 0 (button btn_skill01 is skill 0), as the game numbers them on
+    # every opening.
+    return b.menu("menu_SkillTreeSheet", kids, panel=(6, TOP + 2, 468, 320 - TOP - 8),
+                  on_push=fs("SetSelectedSkill"),
                   script=lambda a: [macros.set_member(a, macros.path("this.buttons.btn_skill%02d_dragable" % n),
-                                                      "skillid", n) for n in range(1, 16)])
-    return node
+                                                      "skillid", n - 1) for n in range(1, 16)])
 
 
 def skill_names():
@@ -340,7 +339,7 @@ def character_screens(b, skill_icons):
                 skill_tree(b, skill_icons),
                 tutorial(b, "menu_tutorialmenuintro", 7), tutorial(b, "menu_tutorial_chraracterpoints", 2),
                 tutorial(b, "menu_tutorialfaery", 3), tutorial(b, "menu_tutorialinventory", 2),
-                tutorial(b, "menu_tutorial_skillpoints", 2)]
+                tutorial(b, "menu_tutorial_skillpoints", 5)]
     return screens
 
 

@@ -9,7 +9,6 @@
 		return instance;                                                                                                 \
 	}
 
-ZAD_MENU_SINGLETON(MenuCharMenu_InvMain)
 ZAD_MENU_SINGLETON(MenuCharMenu_SkillTreeSheet)
 ZAD_MENU_SINGLETON(MenuCharMenu_QuestLogSheet)
 

@@ -17,6 +17,7 @@
 #include "MenuEnterName.h"
 #include "MenuWorldMap.h"
 #include "MenuCharMenu.h"
+#include "MenuCharMenu_InvMain.h"
 #include "MenuMerchant.h"
 #include "MenuHUD.h"
 
@@ -33,7 +34,6 @@ void RegisterPlaceholderMenu(MenuBase* menu);
 		Class() : MenuBase(clipName) { RegisterPlaceholderMenu(this); }                                                \
 	};
 
-ZAD_PLACEHOLDER_MENU(MenuCharMenu_InvMain, "menu_InventorySheetMain")
 ZAD_PLACEHOLDER_MENU(MenuCharMenu_SkillTreeSheet, "menu_SkillTreeSheet")
 ZAD_PLACEHOLDER_MENU(MenuCharMenu_QuestLogSheet, "menu_QuestLogSheet")
 

@@ -91,6 +91,14 @@ void DestroyAvatarCamera()
 	s_inventoryPaneCam = nullptr;
 }
 
+void ReleaseAvatarCamera()
+{
+	if (!s_inventoryPaneCam)
+		return;
+	s_inventoryPaneCam->drop();
+	s_inventoryPaneCam = nullptr;
+}
+
 void RenderCharacterPane(const gameswf::render_state& /*state*/, void* user)
 {
 	Character* player = MenuCharMenu::GetPlayer();

@@ -189,12 +189,16 @@ void MenuCharMenu_InvDetails::changeCategory(int slot, bool /*unused*/)
 		return;
 	m_currentSlot = slot;
 	m_owner->SetMember("_root", "inventory_currentslot", slot);
+	// The slot images follow the frame labelled "Torso" in slot order.
 	const int torso = GameSWFUtils::GetFrameIDFromName(m_leftImage, "Torso");
-	const int previous = slot == 0 ? k_slotCount - 1 : slot - 1;
-	const int next = slot == k_slotCount - 1 ? 0 : slot + 1;
-	GameSWFUtils::GotoFrame(m_leftImage, torso + previous);
-	GameSWFUtils::GotoFrame(m_currentImage, torso + slot);
-	GameSWFUtils::GotoFrame(m_rightImage, torso + next);
+	if (torso >= 0)
+	{
+		const int previous = slot == 0 ? k_slotCount - 1 : slot - 1;
+		const int next = slot == k_slotCount - 1 ? 0 : slot + 1;
+		GameSWFUtils::GotoFrame(m_leftImage, torso + previous);
+		GameSWFUtils::GotoFrame(m_currentImage, torso + slot);
+		GameSWFUtils::GotoFrame(m_rightImage, torso + next);
+	}
 	m_first = 0;
 	updateCategory(true);
 }
@@ -204,10 +208,11 @@ void MenuCharMenu_InvDetails::updateCategory(bool selectEquipped)
 	if (m_currentSlot == -1 || !IsValidMenu())
 		return;
 	m_owner->SetText(m_categoryTitle, MenuItemDisplay::Text(k_categoryTitle + m_currentSlot).c_str(), true);
+	// Without a player there is nothing to list: rows of a player that is gone are dropped.
+	m_items.clear();
 	Character* player = MenuCharMenu::GetPlayer();
 	if (!player)
 		return;
-	m_items.clear();
 	player->GetItemListForSlot(m_currentSlot, &m_items);
 	if (selectEquipped)
 	{

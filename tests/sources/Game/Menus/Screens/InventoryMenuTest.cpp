@@ -180,7 +180,9 @@ TEST_F(InventoryMenuTest, EntriesAreOrderedByTheNumbersEndingTheirNames)
 		EXPECT_NE(entries[i].multiplier, nullptr);
 		EXPECT_NE(entries[i].newItem, nullptr);
 	}
-	// Four shown rows: the third entry shows the selection.
+	// Four shown rows: once the list is laid out, the third entry shows the selection.
+	RunLevelWith(&m_hero);
+	OpenSlot("torso");
 	EXPECT_EQ(m_details->GetCentreEntry(), 2);
 }
 

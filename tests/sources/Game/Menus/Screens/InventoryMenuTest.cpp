@@ -8,6 +8,7 @@
 #include "MenuCharMenu_InvDetails.h"
 #include "MenuCharMenu_InvMain.h"
 #include "MenusDesignSupport.h"
+#include "gameswf_edit_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -409,4 +410,27 @@ TEST_F(InventoryMenuTest, TutorialShowsItsSixPagesOnce)
 	m_movie->PopAll();
 	m_menus->PushMenu(m_details);
 	EXPECT_FALSE(tutorial.IsShown());
+}
+
+TEST_F(InventoryMenuTest, JapaneseDescriptionsGetTwoPixelsOfLineSpacing)
+{
+	RunLevelWith(&m_hero);
+	const struct
+	{
+		int language;
+		float leading;
+	} cases[] = {{4, 2 * 20.0f}, {0, 0.0f}, {1, 0.0f}};
+	for (const auto& c : cases)
+	{
+		m_rules.values["Language"] = c.language;
+		m_movie->PopAll();
+		OpenSlot("torso");
+		for (const char* path : {"inventory item description.text", "equipped item description.text"})
+		{
+			gameswf::character* text = Clip(m_details, path);
+			ASSERT_TRUE(text && text->is(gameswf::character::EDIT_TEXT)) << path;
+			EXPECT_FLOAT_EQ(static_cast<gameswf::edit_text_character*>(text)->get_leading(), c.leading)
+				<< path << " " << c.language;
+		}
+	}
 }

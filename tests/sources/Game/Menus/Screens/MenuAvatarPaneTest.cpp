@@ -200,6 +200,8 @@ TEST_F(MenuAvatarPaneTest, PaneDrawsTheHeroAtTheOriginInItsViewportAndPutsTheLev
 	menus->PushMenu(sheet);
 	zad::scene::ICameraSceneNode* paneCamera = MenuCharMenu_InvMain::GetAvatarCamera();
 	ASSERT_NE(paneCamera, nullptr);
+	sheet->Show();
+	EXPECT_EQ(MenuCharMenu_InvMain::GetAvatarCamera(), paneCamera) << "shown twice, one camera";
 	gameswf::render_state state{};
 	MenuCharMenu_InvMain::RenderCharacterPane(state, sheet);
 

@@ -285,7 +285,8 @@ void MenuCharMenu_InvDetails::UpdateTableEntryData(int entry, int row, bool show
 			m_owner->SetText(m_transmuteValue, "", false);
 		}
 	}
-	if (!shown || !e.clip || row < 0 || row >= static_cast<int>(m_items.size()) || !m_items[static_cast<size_t>(row)].instance)
+	if (!shown || !e.clip || row < 0 || row >= static_cast<int>(m_items.size()) ||
+		!m_items[static_cast<size_t>(row)].instance)
 		return;
 	const ItemInventory::Item& item = m_items[static_cast<size_t>(row)];
 	ItemInstance* instance = item.instance;

@@ -29,7 +29,8 @@ MenuCharMenu_InvMain* MenuCharMenu_InvMain::GetInstance()
 	return instance;
 }
 
-MenuCharMenu_InvMain::MenuCharMenu_InvMain() : MenuBase("menu_InventorySheetMain"), m_goldText(nullptr), m_detailsBuilt(false)
+MenuCharMenu_InvMain::MenuCharMenu_InvMain()
+	: MenuBase("menu_InventorySheetMain"), m_goldText(nullptr), m_detailsBuilt(false)
 {
 	MenuManager::GetInstance()->RegisterMenu(this);
 	MenuCharMenu_InvDetails::GetInstance();

@@ -1,8 +1,7 @@
 #pragma once
-// The screens the menu manager builds during start-up that have no class of their own yet:
-// each is a plain menu bound to its clip, built once by GetInstance, which registers it with
-// the manager (the in-game display as a dummy menu of the in-game-display movie). A screen's
-// own class replaces its entry here and keeps the operations other code calls.
+// Every screen the menu manager builds during start-up, for the code that reaches them all (the
+// manager's loading steps and the movie commands). Each screen is built once by its GetInstance,
+// which registers it with the manager.
 #include "MenuAbout.h"
 #include "MenuBase.h"
 #include "MenuConfirm.h"
@@ -17,24 +16,9 @@
 #include "MenuEnterName.h"
 #include "MenuWorldMap.h"
 #include "MenuCharMenu.h"
+#include "MenuCharMenu_InvDetails.h"
+#include "MenuCharMenu_InvMain.h"
 #include "MenuCharMenu_QuestLogSheet.h"
 #include "MenuCharMenu_SkillTreeSheet.h"
 #include "MenuMerchant.h"
 #include "MenuHUD.h"
-
-//! Registers a placeholder screen with the menu manager.
-void RegisterPlaceholderMenu(MenuBase* menu);
-
-#define ZAD_PLACEHOLDER_MENU(Class, clipName)                                                                          \
-	class Class : public MenuBase                                                                                      \
-	{                                                                                                                  \
-	public:                                                                                                            \
-		static Class* GetInstance();                                                                                   \
-                                                                                                                       \
-	private:                                                                                                           \
-		Class() : MenuBase(clipName) { RegisterPlaceholderMenu(this); }                                                \
-	};
-
-ZAD_PLACEHOLDER_MENU(MenuCharMenu_InvMain, "menu_InventorySheetMain")
-
-#undef ZAD_PLACEHOLDER_MENU

@@ -4,7 +4,6 @@
 #include "Character.h"
 #include "GameCamera.h"
 #include "GameSWFUtils.h"
-#include "GameShell.h"
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
@@ -91,13 +90,21 @@ void DestroyAvatarCamera()
 	s_inventoryPaneCam = nullptr;
 }
 
+void ReleaseAvatarCamera()
+{
+	if (!s_inventoryPaneCam)
+		return;
+	s_inventoryPaneCam->drop();
+	s_inventoryPaneCam = nullptr;
+}
+
 void RenderCharacterPane(const gameswf::render_state& /*state*/, void* user)
 {
 	Character* player = MenuCharMenu::GetPlayer();
 	MenuBase* menu = static_cast<MenuBase*>(user);
 	zad::scene::ISceneManager* scene = sceneManager();
-	IGameShell* shell = GetGameShell();
-	zad::video::IVideoDriver* driver = shell ? shell->GetVideoDriver() : nullptr;
+	// The driver that draws the scene.
+	zad::video::IVideoDriver* driver = scene ? scene->getVideoDriver() : nullptr;
 	if (!player || !menu || !menu->m_owner || !scene || !driver)
 		return;
 	gameswf::character* pane = menu->m_owner->Find("avatarpane", menu->GetCurrentMenuContext());

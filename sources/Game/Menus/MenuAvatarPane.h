@@ -22,6 +22,9 @@ namespace MenuAvatarPane
 void CreateAvatarCamera();
 //! Removes the pane camera from the scene and drops it; nothing without one.
 void DestroyAvatarCamera();
+//! Drops the holder's reference on the camera without touching the scene (the program is
+//! ending); nothing without one.
+void ReleaseAvatarCamera();
 //! The camera; null when none exists.
 zad::scene::ICameraSceneNode* GetCamera();
 //! The display callback of "avatarpane"; the user data is the MenuBase that installed it.

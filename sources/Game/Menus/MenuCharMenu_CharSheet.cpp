@@ -2,7 +2,7 @@
 
 #include "GameRules.h"
 #include "MenuCharMenu.h"
-#include "MenuListBridge.h"
+#include "MenuList.h"
 #include "MenuManager.h"
 
 #include "gameswf_sprite.h"
@@ -20,7 +20,7 @@ MenuCharMenu_CharSheetBase::~MenuCharMenu_CharSheetBase()
 
 void MenuCharMenu_CharSheetBase::_ClearFields()
 {
-	for (PropertyFieldBridge* field : m_fields)
+	for (CharPropTextField* field : m_fields)
 		delete field;
 	m_fields.clear();
 }
@@ -67,10 +67,10 @@ void MenuCharMenu_CharSheetBase::Create()
 		{
 		case k_text:
 		case k_frame:
-			m_fields.push_back(new PropertyFieldBridge(clip, nullptr));
+			m_fields.push_back(new CharPropTextField(clip));
 			break;
 		case k_valueChild:
-			m_fields.push_back(new PropertyFieldBridge(clip, value));
+			m_fields.push_back(new CharPropTextField(clip, value));
 			break;
 		case k_unbound:
 			break;
@@ -93,7 +93,7 @@ void MenuCharMenu_CharSheetBase::updateValues()
 		return;
 	if (MenuCharMenu::GetPlayer())
 	{
-		for (PropertyFieldBridge* field : m_fields)
+		for (CharPropTextField* field : m_fields)
 			field->Update(m_owner);
 	}
 	if (!IsMainSheet())

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class PropertyFieldBridge;
+class CharPropTextField;
 
 class MenuCharMenu_CharSheetBase : public MenuBase
 {
@@ -51,7 +51,7 @@ protected:
 	void _ClearFields();
 	virtual bool IsMainSheet() const { return false; }
 
-	std::vector<PropertyFieldBridge*> m_fields;
+	std::vector<CharPropTextField*> m_fields;
 };
 
 class MenuCharMenu_CharSheet : public MenuCharMenu_CharSheetBase

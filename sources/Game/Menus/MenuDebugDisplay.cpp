@@ -1,6 +1,5 @@
 #include "MenuDebugDisplay.h"
 
-#include "GameMenus.h"
 #include "GameShell.h"
 #include "IVideoDriver.h"
 #include "MenuManager.h"
@@ -31,7 +30,7 @@ MenuDebugDisplay::MenuDebugDisplay()
 	: MenuBase("menu_counters"), m_fixedCounter(false), m_objectText(false), m_shown(false), m_detailed(false),
 	  m_textsOwner(nullptr)
 {
-	RegisterPlaceholderMenu(this);
+	MenuManager::GetInstance()->RegisterMenu(this);
 	_Texts();
 	SetFPSDisplayed(m_shown);
 }

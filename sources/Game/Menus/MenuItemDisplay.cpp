@@ -32,21 +32,6 @@ std::string Description(const ItemInstance& item)
 	return text;
 }
 
-void Show(RenderFX* movie, const ItemInstance* item, gameswf::character* nameText, gameswf::character* descText)
-{
-	if (!movie)
-		return;
-	if (!item)
-	{
-		movie->SetText(nameText, "", false);
-		movie->SetText(descText, "", false);
-		return;
-	}
-	movie->SetText(nameText, item->GetName().c_str(), false);
-	ApplyFontDef(movie, nameText, item->GetFontDef());
-	movie->SetText(descText, Description(*item).c_str(), false);
-}
-
 std::string FormatNumber(zad::s32 n)
 {
 	const StringManager* strings = GameRules::GetStrings();

@@ -1,7 +1,8 @@
 #pragma once
 // How the item screens show an item: its name in the colours of its font palette row, and a
-// description built from its stats line, its requirements line and one line per power. The
-// merchant lists and the inventory details sheet share it, as they share the avatar pane.
+// description built from its stats line, its requirements line and one line per power, and the
+// numbers and texts the item screens show. The inventory details sheet's item display
+// (MenuCharMenu_InvDetails::doItemDisplay), which the merchant lists share, is built on it.
 #include "gameswf_character.h"
 #include "zadTypes.h"
 
@@ -19,8 +20,6 @@ void ApplyFontDef(RenderFX* movie, gameswf::character* text, zad::s32 fontRow);
 //! The stats text; a line break when the text so far is not empty, then the requirements
 //! text; then per power a line break (again only after some text) and its description.
 std::string Description(const ItemInstance& item);
-//! Name (plain, coloured) and description (plain) of the item; both empty without an item.
-void Show(RenderFX* movie, const ItemInstance* item, gameswf::character* nameText, gameswf::character* descText);
 //! The number formatted by the string manager with "^d"; plain decimal without one.
 std::string FormatNumber(zad::s32 n);
 //! The localised text of a string id; empty without a string manager.

@@ -5,7 +5,8 @@
 #include "GameRules.h"
 #include "GameSWFUtils.h"
 #include "GameShell.h"
-#include "MenuAvatarPane.h"
+#include "MenuCharMenu_InvDetails.h"
+#include "MenuCharMenu_InvMain.h"
 #include "MenuItemDisplay.h"
 #include "MenuManager.h"
 #include "MerchantTrade.h"
@@ -24,13 +25,6 @@ const zad::s32 k_buyLabel = 8345;
 const zad::s32 k_sellLabel = 8349;
 //! Language option value of Japanese, whose descriptions get wider line spacing.
 const int k_japanese = 4;
-
-// The number in the last two characters of a clip name, read as strtol reads it.
-long rowNumber(const gameswf::character* clip)
-{
-	const std::string& name = clip->get_name();
-	return std::strtol(name.c_str() + (name.size() > 2 ? name.size() - 2 : 0), nullptr, 10);
-}
 } // namespace
 
 // ---- frame --------------------------------------------------------------------------------
@@ -168,14 +162,19 @@ void MenuMerchant_Inv::Create()
 	m_itemDescription = find("inventory item description.text");
 	m_equippedName = find("equipped item name.text");
 	m_equippedDescription = find("equipped item description.text");
-	SetScrollButtons(find("list.btn_PrevEntry"), find("list.btn_NextEntry"));
+	m_scrollDownButton = find("list.btn_PrevEntry");
+	m_scrollUpButton = find("list.btn_NextEntry");
 
-	// Row records of every "entry" clip, in the order of the numbers that end their names.
+	// Row records of every "entry" clip, in the inventory details' entry order: by the
+	// numbers that end their names.
 	const RenderFX::CharacterIterator found = m_owner->FindCharacters(menu, "entry", 0);
 	for (gameswf::character* clip : found)
 		m_rows.push_back(Row{clip, m_owner->Find("text", clip), m_owner->Find("multiplier.value", clip)});
 	std::stable_sort(m_rows.begin(), m_rows.end(),
-					 [](const Row& a, const Row& b) { return rowNumber(a.clip) < rowNumber(b.clip); });
+					 [](const Row& a, const Row& b) {
+						 return MenuCharMenu_InvDetails::entry_type::NumberOf(a.clip) <
+								MenuCharMenu_InvDetails::entry_type::NumberOf(b.clip);
+					 });
 }
 
 void MenuMerchant_Inv::SetParticipants(Character* buyer, Character* seller, float factor)
@@ -235,7 +234,7 @@ void MenuMerchant_Inv::UpdateTableData(int delta)
 		m_owner->SetText(text, "", false);
 	_ShowCategoryIcons();
 	m_owner->SetEnabled(m_btnTransaction, false);
-	TableModelBridge::UpdateTableData(delta);
+	AbstractTableModel::UpdateTableData(delta);
 }
 
 void MenuMerchant_Inv::UpdateTableEntryData(int row, int itemIndex, bool visible)
@@ -264,16 +263,16 @@ void MenuMerchant_Inv::UpdateTableEntryData(int row, int itemIndex, bool visible
 		state = "deactivated";
 	GameSWFUtils::GotoFrame(r.clip, state);
 
-	if (row != GetCentreRow())
+	if (row != m_rowOffset)
 		return;
-	const int selected = GetCurrentRow();
+	const int selected = m_first;
 	if (selected >= 0 && selected < count)
 		_ShowSelection(m_items[static_cast<size_t>(selected)]);
 }
 
 void MenuMerchant_Inv::_ShowSelection(const ItemInventory::Item& entry)
 {
-	MenuItemDisplay::Show(m_owner, entry.instance, m_itemName, m_itemDescription);
+	MenuCharMenu_InvDetails::doItemDisplay(m_owner, entry.instance, m_itemName, m_itemDescription);
 	const zad::s32 price = PriceOf(entry.instance);
 	m_owner->SetText(m_transactionValue, MenuItemDisplay::FormatNumber(price).c_str(), false);
 	const bool equipped = entry.index >= 0 && entry.index < m_seller->GetNumItems() &&
@@ -288,7 +287,7 @@ void MenuMerchant_Inv::_ShowSelection(const ItemInventory::Item& entry)
 	}
 	const Character* player = GetPlayerSide();
 	if (const ItemInstance* worn = player ? player->GetEquippedItem(m_category) : nullptr)
-		MenuItemDisplay::Show(m_owner, worn, m_equippedName, m_equippedDescription);
+		MenuCharMenu_InvDetails::doItemDisplay(m_owner, worn, m_equippedName, m_equippedDescription);
 }
 
 void MenuMerchant_Inv::_ShowValuables()
@@ -309,14 +308,14 @@ void MenuMerchant_Inv::_ShowValuables()
 void MenuMerchant_Inv::StepCategory(bool next)
 {
 	m_category = next ? MerchantTrade::NextCategory(m_category) : MerchantTrade::PrevCategory(m_category);
-	SetCurrentRow(0);
+	m_first = 0;
 	FetchItems();
 	UpdateTableData(0);
 }
 
 int MenuMerchant_Inv::DoTransaction()
 {
-	const int selected = GetCurrentRow();
+	const int selected = m_first;
 	if (selected < 0 || selected >= static_cast<int>(m_items.size()))
 		return MerchantTrade::k_noItem;
 	const ItemInventory::Item& entry = m_items[static_cast<size_t>(selected)];
@@ -354,9 +353,8 @@ void MenuMerchant_Inv::Show()
 	if (!IsValidMenu())
 		return;
 	m_owner->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
-	MenuAvatarPane::CreateAvatarCamera();
-	m_owner->RegisterDisplayCallback(m_owner->Find("avatarpane", GetCurrentMenuContext()),
-									 MenuAvatarPane::RenderCharacterPane, this);
+	MenuCharMenu_InvMain::CreateAvatarCamera();
+	MenuCharMenu_InvMain::InstallPane(this);
 	MenuManager::GetInstance()->RegisterListener(this);
 	m_owner->SetText(m_transactionText, MenuItemDisplay::Text(m_transactionLabel).c_str(), false);
 	const int spacing = GameRules::GetSavedOption("Language") == k_japanese ? 2 : 0;
@@ -367,7 +365,7 @@ void MenuMerchant_Inv::Show()
 void MenuMerchant_Inv::Hide()
 {
 	MenuManager::GetInstance()->UnRegisterListener(this);
-	MenuAvatarPane::DestroyAvatarCamera();
+	MenuCharMenu_InvMain::DestroyAvatarCamera();
 	MenuBase::Hide();
 	if (m_owner)
 		m_owner->SetInputBehavior(0);
@@ -392,7 +390,7 @@ void MenuMerchant_Inv::OnEvent(RenderFX::Event& event)
 			MenuManager::GetInstance()->consumeEvent();
 			return;
 		}
-		if (event.character == GetScrollDownButton() || event.character == GetScrollUpButton())
+		if (event.character == m_scrollDownButton.get_ptr() || event.character == m_scrollUpButton.get_ptr())
 		{
 			ProcessTableEvent(event);
 			MenuManager::GetInstance()->consumeEvent();

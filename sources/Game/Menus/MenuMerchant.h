@@ -6,7 +6,7 @@
 // valuables), the selected item beside the player's item of that slot, its price and the
 // transaction button; each press of the button trades one item (MerchantTrade).
 #include "MenuBase.h"
-#include "MenuListBridge.h"
+#include "MenuList.h"
 #include "zadTypes.h"
 
 #include "ItemInventory.h"
@@ -44,7 +44,7 @@ private:
 	bool m_listsBuilt;
 };
 
-class MenuMerchant_Inv : public MenuBase, public TableModelBridge
+class MenuMerchant_Inv : public MenuBase, public AbstractTableModel
 {
 public:
 	//! One list row: the row clip, its "text" and its "multiplier.value".
@@ -90,6 +90,10 @@ public:
 	const std::vector<Row>& GetRows() const { return m_rows; }
 	//! The player side of the list: the buyer of the buy list, the seller of the sell list.
 	Character* GetPlayerSide() const { return IsBuyerAPlayer() ? m_buyer : m_seller; }
+	//! The selected entry (-1 with no entries).
+	int GetCurrentRow() const { return m_first; }
+	//! The row clip that shows the selection.
+	int GetCentreRow() const { return m_rowOffset; }
 
 protected:
 	MenuMerchant_Inv(const char* name, zad::s32 transactionLabel);

@@ -172,6 +172,7 @@ menu_InventorySheetDetails.btn_equip.text:
 menu_InventorySheetDetails.btn_GAMEPLAYMENUS_TRANSMUTE1: BTN
 menu_InventorySheetDetails.btn_GAMEPLAYMENUS_TRANSMUTE1.value:
 menu_InventorySheetDetails.btn_scroll: BTN
+menu_InventorySheetDetails.player_gold.value:
 menu_InventorySheetDetails.btn_back: BTN
 menu_QuestLogSheet: MENU
 menu_QuestLogSheet.list: scroll_up scroll_down

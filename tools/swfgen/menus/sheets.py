@@ -241,9 +241,11 @@ def inventory_details(b):
              b.button("btn_equip", 236, TOP + 180, 100, 32, "Equip", fs("EquipItem")),
              b.button("btn_GAMEPLAYMENUS_TRANSMUTE1", 344, TOP + 180, 110, 32, None, fs("TransmuteItem"),
                       extra=[Node(b.text(60, 18, look.BODY, "Sell", look.TEXT), x=8, y=7, key="cap"),
-                             b.text_clip("value", 60, 7, 44, "0", look.BODY, look.GOLD, ALIGN_RIGHT,
-                                         field="value")]),
+                             # The worth is the text field "value" itself.
+                             Node(b.text(44, 18, look.BODY, "0", look.GOLD, ALIGN_RIGHT), "value", 60, 7)]),
              b.button("btn_scroll", 216, TOP + 40, 12, 200, None, None, radius=3),
+             Node(b.text(40, 18, look.BODY, "Gold", look.TEXT_DIM), x=236, y=TOP + 232, key="gold_cap"),
+             b.text_clip("player_gold", 280, TOP + 232, 80, "0", look.BODY, look.GOLD, ALIGN_RIGHT, field="value"),
              b.button("btn_back", 400, TOP + 226, 64, 28, "Back", seq(fs("PopAllAbove", "menu_CharacterMenu"),
                                                                     fs("PushMenu", "menu_InventorySheetMain")),
                       px=look.BODY),
@@ -338,7 +340,7 @@ def character_screens(b, skill_icons):
     screens += [inventory_main(b), inventory_details(b), faery_sheet(b), quest_log(b),
                 skill_tree(b, skill_icons),
                 tutorial(b, "menu_tutorialmenuintro", 7), tutorial(b, "menu_tutorial_chraracterpoints", 2),
-                tutorial(b, "menu_tutorialfaery", 3), tutorial(b, "menu_tutorialinventory", 2),
+                tutorial(b, "menu_tutorialfaery", 3), tutorial(b, "menu_tutorialinventory", 6),
                 tutorial(b, "menu_tutorial_skillpoints", 5)]
     return screens
 

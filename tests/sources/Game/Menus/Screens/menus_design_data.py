@@ -44,6 +44,10 @@ for page in range(2):
     TEXTS[sid(32796 + page)] = "Points page %d" % (page + 1)
 for page in range(3):
     TEXTS[sid(32817 + page)] = "Faery page %d" % (page + 1)
+for page in range(6):
+    TEXTS[sid(32811 + page)] = "Inventory page %d" % (page + 1)
+TEXTS.update({sid(8358): "Locked", sid(8359): "Equip", sid(8360): "Unequip", sid(8506): "Potions: ^d",
+              sid(8507): "Empty"})
 
 TEXTS[sid(8491)] = "No quest in the log"
 TEXTS[sid(8498)] = "Unlocked at level ^d"

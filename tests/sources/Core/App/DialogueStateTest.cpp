@@ -77,7 +77,9 @@ TEST(DialogueState, ScriptDialoguesRunInOneDialogueStateOverTheMenuBelow)
 			sm.update(0);
 		ASSERT_EQ(queued - 1, dialog->GetSteps().size()) << following;
 		if (*following)
+		{
 			EXPECT_STREQ(following, menus->GetMovie(0)->GetText("DialogBox.dialog.text"));
+		}
 	}
 	EXPECT_FALSE(dialogs.hasActiveDialog());
 	sm.update(0); // the state asks to leave

@@ -9,6 +9,7 @@
 #include "Character.h"
 #include "GameMenus.h"
 #include "GameStates.h"
+#include "HUDLayoutBase.h"
 #include "Level.h"
 #include "MenuCharacterSelect.h"
 #include "MenuLoading.h"
@@ -149,8 +150,13 @@ protected:
 	//! movie: the landscape movie point (x, y) lies at (320 - y, x) in the upright window.
 	bool tap(Application& app, const char* path)
 	{
-		MenuFX* movie = MenuManager::GetInstance()->GetMovie(0);
-		gameswf::character* clip = movie && movie->IsLoaded() ? movie->Find(path) : nullptr;
+		return tapClip(app, MenuManager::GetInstance()->GetMovie(0), path, nullptr, 2);
+	}
+	//! The same on a clip of any menu movie, found below start (the root when null), with the
+	//! frames to run after the finger is lifted.
+	bool tapClip(Application& app, MenuFX* movie, const char* path, gameswf::character* start, int framesAfter)
+	{
+		gameswf::character* clip = !movie || !movie->IsLoaded() ? nullptr : (start ? movie->Find(path, start) : movie->Find(path));
 		if (!clip)
 			return false;
 		const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(clip);
@@ -159,7 +165,7 @@ protected:
 		if (!frame(app))
 			return false;
 		pushButton(false, 320 - y, x);
-		return runFrames(app, 2);
+		return runFrames(app, framesAfter);
 	}
 	static MenuBase* topMenu(const char* name)
 	{
@@ -336,6 +342,17 @@ TEST_F(NewGameTest, FromTheSplashThroughClassAndNameToTheRunningLevelByTouch)
 	ASSERT_NE(nullptr, hero);
 	EXPECT_EQ(classRow, saves->m_characterClass);
 	EXPECT_EQ("MAREN", saves->m_characterName);
+	// A tap on the ground walks the hero there; the display's attack button swings at the air.
+	const Point3D<float> start = hero->GetPosition();
+	pushButton(true, 160, 150);
+	ASSERT_TRUE(frame(app));
+	pushButton(false, 160, 150);
+	ASSERT_TRUE(runFrames(app, 40));
+	EXPECT_GT((hero->GetPosition() - start).length(), 100.0f) << "the hero did not walk";
+	MenuHUDBase* layout = MenuHUD::GetInstance()->GetCurrentLayout();
+	ASSERT_NE(nullptr, layout);
+	ASSERT_TRUE(tapClip(app, layout->GetMovie(), "btn_attack", layout->GetLayoutClip(), 0));
+	EXPECT_TRUE(runUntil(app, [&] { return hero->SM_IsAttacking(); }, 10)) << "the hero did not attack";
 	const zad::s32 frameBefore = app.m_frameCount;
 	ASSERT_TRUE(runFrames(app, 30));
 	EXPECT_EQ(frameBefore + 30, app.m_frameCount);

@@ -427,10 +427,17 @@ class GameRun(unittest.TestCase):
             xdotool("type", "--delay", 120, "Rowan")
             time.sleep(0.5)
             xdotool("key", "Return")
-            shot = wait_for("the loaded level's loading screen", loaded, 40)
-            # The loading screen waits for the tap; it holds the level back meanwhile.
-            time.sleep(1.0)
-            self.assertTrue(loaded(screenshot(display)), "the loading screen went by itself")
+            wait_for("the loaded level's loading screen", loaded, 40)
+            # The loading screen waits for the tap, "Tap to continue" (movie y 252..276) blinking
+            # a second on and a second off.
+            prompts = []
+            for _ in range(10):
+                shot = screenshot(display)
+                self.assertTrue(shot is not None and loaded(shot), "the loading screen went by itself")
+                prompts.append(count(shot, (44, 68), (100, 380), lambda p: near(p, gold, 40)) > 100)
+                time.sleep(0.3)
+            self.assertIn(True, prompts, "no \"Tap to continue\"")
+            self.assertIn(False, prompts, "\"Tap to continue\" does not blink")
             tap(240, 160)
             shot = wait_for("the level with the in-game display",
                             lambda s: display_bars(s) and hero(s) > 1000)

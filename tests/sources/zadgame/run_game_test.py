@@ -36,6 +36,19 @@ def screenshot(display):
     return taken.stdout if taken.returncode == 0 and len(taken.stdout) == 320 * 480 * 3 else None
 
 
+def start_xvfb():
+    """A virtual X display of its own, upright 320x480: Xvfb picks a display number that is free
+    (tests run side by side) and reports it. The server and the display name; None for the
+    name when the server did not start."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "320x480x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    return server, (":" + number if number.isdigit() else None)
+
+
 def pixel(shot, x, y):
     i = (y * 320 + x) * 3
     return shot[i], shot[i + 1], shot[i + 2]
@@ -279,9 +292,10 @@ class GameRun(unittest.TestCase):
     def test_window_on_an_x_display_shows_the_logo_in_a_screenshot(self):
         if not shutil.which("Xvfb") or not shutil.which("import"):
             self.skipTest("Xvfb or ImageMagick's import is not installed")
-        display = ":%d" % (1000 + os.getpid() % 3000)
-        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "320x480x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
         try:
             run = self.start(DISPLAY=display)
             said = "Mirefall is drawing in its window on display %s" % display
@@ -306,16 +320,10 @@ class GameRun(unittest.TestCase):
     def test_window_on_an_x_display_reaches_the_first_menu_in_a_screenshot(self):
         if not shutil.which("Xvfb") or not shutil.which("import"):
             self.skipTest("Xvfb or ImageMagick's import is not installed")
-        display = ":%d" % (1000 + (os.getpid() + 1) % 3000)
-        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "320x480x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def pixel(shot, x, y):
-            i = (y * 320 + x) * 3
-            return shot[i], shot[i + 1], shot[i + 2]
-
-        def near(a, b, tolerance):
-            return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
 
         def splash_menu(shot):
             """The splash menu, landscape on the upright window (movie (x, y) at (320 - y, x)):
@@ -355,9 +363,10 @@ class GameRun(unittest.TestCase):
         for folder, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
             shutil.copy(os.path.join(self.data, folder, SAMPLE_LEVEL + ext),
                         os.path.join(self.data, folder, NEW_GAME_LEVEL + ext))
-        display = ":%d" % (1000 + (os.getpid() + 2) % 3000)
-        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "320x480x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
         teal = (36, 92, 108)
         gold = (236, 192, 96)
 
@@ -372,11 +381,16 @@ class GameRun(unittest.TestCase):
 
         def wait_for(what, test, seconds=20):
             end = time.monotonic() + seconds
+            shot = None
             while time.monotonic() < end and run.process.poll() is None:
-                shot = screenshot(display)
+                shot = screenshot(display) or shot
                 if shot is not None and test(shot):
                     return shot
                 time.sleep(0.25)
+            # The last screenshot beside the test, for a look.
+            if shot is not None:
+                with open(os.path.join(self.folder, "last-screenshot.ppm"), "wb") as f:
+                    f.write(b"P6\n320 480\n255\n" + shot)
             self.fail("%s never showed; the game said:\n%s" % (what, run.stderr()))
 
         def splash(shot):

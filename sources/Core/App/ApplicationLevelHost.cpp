@@ -245,9 +245,8 @@ void ApplicationLevelHost::LoadStep(Level& level, int step)
 		m_app->m_soundAllowed = true;
 		break;
 	case 1:
-		// The loading menu is pushed here once the menus' textures are forced to video memory
-		// before play (the splash screen does it): its first drawing, with the textures
-		// uploaded then, takes longer than a loading step may.
+		if (m_app->IsMenuManagerLoaded())
+			MenuManager::GetInstance()->PushMenu(MenuLoading::GetInstance());
 		break;
 	case 3:
 		if (SavegameManager* saves = m_app->m_savegameManager)
@@ -429,7 +428,10 @@ void ApplicationLevelHost::UpdateLevelSystems(Level& level)
 
 void ApplicationLevelHost::UnloadLevel(Level& level)
 {
-	// The loading menu would be shown while the level goes; there is no loading screen yet.
+	// The loading screen covers the save and the teardown that follow.
+	const bool menus = m_app && m_app->IsMenuManagerLoaded();
+	if (menus)
+		MenuManager::GetInstance()->PushMenu(MenuLoading::GetInstance());
 	_deleteCamera();
 	if (!m_app)
 		return;
@@ -445,6 +447,8 @@ void ApplicationLevelHost::UnloadLevel(Level& level)
 		}
 	}
 	m_app->StopAllSounds();
+	if (menus && MenuLoading::GetInstance()->IsVisible())
+		MenuManager::GetInstance()->PopMenu(MenuLoading::GetInstance());
 }
 
 void ApplicationLevelHost::TearDownLevel()

@@ -6,6 +6,7 @@
 #include "IMediaPlayer.h"
 #include "Level.h"
 #include "MediaPlayerIPhone.h"
+#include "MenuLoading.h"
 #include "MenuManager.h"
 #include "StateMachine.h"
 
@@ -127,9 +128,9 @@ void GSLevel::update(StateMachine*)
 		break;
 	case 3:
 		m_level->Update(false);
-		// The level waits at this step for the loading screen's tap; there is no loading
-		// screen yet, so the level goes on by itself.
-		if (m_level->GetState() == Level::k_waitForTap)
+		// The level waits at this step for the loading screen's tap ("EndLoading"). Without a
+		// loading screen on show (no menu movies) nothing could tap it: the level goes on.
+		if (m_level->GetState() == Level::k_waitForTap && !MenuLoading::GetInstance()->IsVisible())
 			m_level->EndLoading();
 		if (m_level->GetState() == Level::k_loaded)
 			m_phase = 4;

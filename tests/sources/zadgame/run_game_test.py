@@ -10,6 +10,7 @@ sample data folder made by tools/sampledata/sample_data.py, damaged where the te
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import threading
@@ -22,6 +23,71 @@ KEEPER = os.path.join(ROOT, "tools", "sampledata", "sample_data.py")
 GAME = None
 WORK = None
 OFFSCREEN = "no display: drawing off-screen"
+DECODE_SAVE = os.path.join(ROOT, "tests", "sources", "Game", "Menus", "Commands", "decode_save.py")
+# The level a new game starts in, and the sample's level that stands in for it.
+NEW_GAME_LEVEL = "001_CATACOMBS"
+SAMPLE_LEVEL = "001_FIRST"
+
+
+def screenshot(display):
+    """The 320x480 window as RGB bytes (ImageMagick's import), or None."""
+    taken = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    return taken.stdout if taken.returncode == 0 and len(taken.stdout) == 320 * 480 * 3 else None
+
+
+def start_xvfb():
+    """A virtual X display of its own, upright 320x480: Xvfb picks a display number that is free
+    (tests run side by side) and reports it. The server and the display name; None for the
+    name when the server did not start."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "320x480x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    return server, (":" + number if number.isdigit() else None)
+
+
+def pixel(shot, x, y):
+    i = (y * 320 + x) * 3
+    return shot[i], shot[i + 1], shot[i + 2]
+
+
+def near(a, b, tolerance):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def count(shot, xs, ys, test):
+    """Pixels of the window area (x range, y range) that pass the test."""
+    return sum(1 for y in range(*ys) for x in range(*xs) if test(pixel(shot, x, y)))
+
+
+def changed(a, b, xs, ys):
+    """Pixels of the area that differ between two screenshots by more than a shade."""
+    if a is None or b is None:
+        return 0
+    return sum(1 for y in range(*ys) for x in range(*xs) if not near(pixel(a, x, y), pixel(b, x, y), 24))
+
+
+def landscape(x, y):
+    """The upright window's point of the landscape movie point (x, y): (320 - y, x)."""
+    return 320 - y, x
+
+
+def table_row(names_file, name):
+    """The row of a name in a design table's names file (a 32-bit count, then per row a 32-bit
+    length and the bytes), read with struct; -1 when it is not there."""
+    with open(names_file, "rb") as f:
+        data = f.read()
+    (rows,) = struct.unpack_from("<I", data, 0)
+    at = 4
+    for row in range(rows):
+        (n,) = struct.unpack_from("<I", data, at)
+        if data[at + 4:at + 4 + n] == name.encode():
+            return row
+        at += 4 + n
+    return -1
 
 
 class Run:
@@ -226,9 +292,10 @@ class GameRun(unittest.TestCase):
     def test_window_on_an_x_display_shows_the_logo_in_a_screenshot(self):
         if not shutil.which("Xvfb") or not shutil.which("import"):
             self.skipTest("Xvfb or ImageMagick's import is not installed")
-        display = ":%d" % (1000 + os.getpid() % 3000)
-        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "320x480x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
         try:
             run = self.start(DISPLAY=display)
             said = "Mirefall is drawing in its window on display %s" % display
@@ -253,16 +320,10 @@ class GameRun(unittest.TestCase):
     def test_window_on_an_x_display_reaches_the_first_menu_in_a_screenshot(self):
         if not shutil.which("Xvfb") or not shutil.which("import"):
             self.skipTest("Xvfb or ImageMagick's import is not installed")
-        display = ":%d" % (1000 + (os.getpid() + 1) % 3000)
-        server = subprocess.Popen(["Xvfb", display, "-screen", "0", "320x480x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def pixel(shot, x, y):
-            i = (y * 320 + x) * 3
-            return shot[i], shot[i + 1], shot[i + 2]
-
-        def near(a, b, tolerance):
-            return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
 
         def splash_menu(shot):
             """The splash menu, landscape on the upright window (movie (x, y) at (320 - y, x)):
@@ -292,6 +353,140 @@ class GameRun(unittest.TestCase):
         self.assertIsNotNone(shot, "no screenshot could be taken")
         self.assertTrue(reached, "the splash menu never showed; the game said:\n" + run.stderr())
         self.assertEqual(0, status, run.stderr())
+
+    def test_new_game_on_an_x_display_by_taps_and_keys_reaches_the_level(self):
+        for tool in ("Xvfb", "import", "xdotool"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed")
+        # The sample's level under the name a new game loads, with the collision map and the
+        # navigation the loader derives from that name.
+        for folder, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
+            shutil.copy(os.path.join(self.data, folder, SAMPLE_LEVEL + ext),
+                        os.path.join(self.data, folder, NEW_GAME_LEVEL + ext))
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
+        teal = (36, 92, 108)
+        gold = (236, 192, 96)
+
+        def xdotool(*args):
+            subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=display),
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def tap(x, y):
+            """A tap at a landscape movie point, by the X pointer on the upright window."""
+            wx, wy = landscape(x, y)
+            xdotool("mousemove", wx, wy, "click", 1)
+
+        def wait_for(what, test, seconds=20):
+            end = time.monotonic() + seconds
+            shot = None
+            while time.monotonic() < end and run.process.poll() is None:
+                shot = screenshot(display) or shot
+                if shot is not None and test(shot):
+                    return shot
+                time.sleep(0.25)
+            # The last screenshot beside the test, for a look.
+            if shot is not None:
+                with open(os.path.join(self.folder, "last-screenshot.ppm"), "wb") as f:
+                    f.write(b"P6\n320 480\n255\n" + shot)
+            self.fail("%s never showed; the game said:\n%s" % (what, run.stderr()))
+
+        def splash(shot):
+            return count(shot, (240, 280), (386, 426), lambda p: near(p, (236, 222, 170), 24)) > 900
+
+        def main_menu(shot):
+            # The four teal buttons of movie (40..220, 96..272).
+            return count(shot, (48, 224), (40, 220), lambda p: near(p, teal, 12)) > 12000
+
+        def class_selection(shot):
+            # "Choose" at movie (356..466, 280..312) and the right arrow at (418..466, 110..174).
+            return (count(shot, (8, 40), (356, 466), lambda p: near(p, teal, 12)) > 2000 and
+                    count(shot, (146, 210), (418, 466), lambda p: near(p, teal, 12)) > 1500)
+
+        def name_entry(shot):
+            # The screen's keyboard: three rows of teal keys from movie y 104.
+            return count(shot, (100, 216), (30, 450), lambda p: near(p, teal, 12)) > 15000
+
+        def loaded(shot):
+            # The progress bar of movie (90..390, 226..238) full of gold.
+            return all(near(pixel(shot, 88, y), gold, 24) for y in (96, 240, 384))
+
+        def hero(shot):
+            # The rogue's box (a green of equal red and blue) in the middle of the view.
+            return count(shot, (60, 260), (120, 360), lambda p: abs(p[0] - p[2]) <= 8 and p[1] - p[0] >= 15)
+
+        def display_bars(shot):
+            # Health (red) and mana (blue) bars of movie (52..178, 12..34).
+            red = count(shot, (296, 310), (52, 178), lambda p: near(p, (204, 52, 52), 24))
+            blue = count(shot, (286, 300), (52, 178), lambda p: near(p, (60, 116, 224), 24))
+            return red > 200 and blue > 200
+
+        try:
+            run = self.start(DISPLAY=display)
+            started = time.monotonic()
+            wait_for("the splash menu", splash, 60)
+            tap(240, 160)
+            wait_for("the main menu", main_menu)
+            tap(335, 259)            # save slot 2
+            time.sleep(0.5)
+            tap(130, 158)            # New game
+            wait_for("the class selection", class_selection)
+            tap(442, 142)            # the right arrow: the second class
+            time.sleep(1.5)
+            tap(411, 296)            # Choose
+            wait_for("the name entry", name_entry)
+            xdotool("mousemove", 160, 240)
+            xdotool("type", "--delay", 120, "Rowan")
+            time.sleep(0.5)
+            xdotool("key", "Return")
+            wait_for("the loaded level's loading screen", loaded, 40)
+            # The loading screen waits for the tap, "Tap to continue" (movie y 252..276) blinking
+            # a second on and a second off.
+            prompts = []
+            for _ in range(10):
+                shot = screenshot(display)
+                self.assertTrue(shot is not None and loaded(shot), "the loading screen went by itself")
+                prompts.append(count(shot, (44, 68), (100, 380), lambda p: near(p, gold, 40)) > 100)
+                time.sleep(0.3)
+            self.assertIn(True, prompts, "no \"Tap to continue\"")
+            self.assertIn(False, prompts, "\"Tap to continue\" does not blink")
+            tap(240, 160)
+            shot = wait_for("the level with the in-game display",
+                            lambda s: display_bars(s) and hero(s) > 1000)
+            # Walking: a tap on the ground ahead takes the hero there, the view follows.
+            area = ((40, 280), (100, 380))
+            time.sleep(0.5)
+            before = screenshot(display)
+            idle = changed(before, screenshot(display), *area)
+            tap(150, 160)
+            time.sleep(1.0)
+            walked = screenshot(display)
+            self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
+            self.assertGreater(hero(walked), 1000, "the hero left the view")
+            # Attacking: the display's attack button swings the hero's weapon.
+            time.sleep(0.5)
+            before = screenshot(display)
+            tap(432, 268)
+            swing = max(changed(before, screenshot(display), *area) for _ in range(5))
+            self.assertGreater(swing, max(800, 4 * idle), "the hero did not attack")
+            elapsed = time.monotonic() - started
+            status = run.stop()
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertEqual(0, status, run.stderr())
+        self.assertLess(elapsed, 120)
+        # The slot the new game took, read with struct: the second class's row, the typed
+        # name and the first level.
+        rogue = table_row(os.path.join(self.data, "PyData", "character_properties_pyarraynames.bin"),
+                          "RoguePlayerBase")
+        self.assertGreaterEqual(rogue, 0)
+        decoded = subprocess.run([sys.executable, DECODE_SAVE, os.path.join(self.data, "RUR_002.savegame")],
+                                 stdout=subprocess.PIPE, universal_newlines=True).stdout.splitlines()
+        for line in ("CCLS=%d" % rogue, "NAME=Rowan", "LVLN=%s_gvmerge.xml" % NEW_GAME_LEVEL, "LVLE=0"):
+            self.assertIn(line, decoded)
 
 
 if __name__ == "__main__":

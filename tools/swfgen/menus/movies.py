@@ -158,7 +158,9 @@ def menu_splash(b):
         big_title(b, "MIREFALL", 240, 92),
         Node(b.text(480, 22, look.BODY, "A tale of the drowned marches", look.TEXT_DIM, ALIGN_CENTER),
              x=0, y=150, key="tagline"),
-        b.button("btn_MENU_TAPTOSTART", 0, 0, 480, 320, None, fs("SwitchMenu", "menu_MainMenu"), clear=True),
+        # The game's menu state lives as long as its menu shows: the tap hands over to the main
+        # menu through the game (a switch inside the movie would hide the splash and end it).
+        b.button("btn_MENU_TAPTOSTART", 0, 0, 480, 320, None, fs("GoToMainMenu"), clear=True),
         Node(b.text(480, 24, look.TITLE, "Tap to start", look.GOLD, ALIGN_CENTER, True), x=0, y=262,
              key="tap"),
     ]

@@ -4,9 +4,13 @@
 #include "../FakeShell.h"
 #include "AppPath.h"
 #include "Application.h"
+#include "EventManager.h"
 #include "FileSystemIPhone.h"
+#include "GameEvents.h"
+#include "GameSWFUtils.h"
 #include "MenuManager.h"
 #include "TestFiles.h"
+#include "menufx.h"
 
 #include <cstring>
 #include <string>
@@ -67,6 +71,21 @@ inline bool startUpApplication(Application& app, ManualClock& clock, zad::Dozaze
 	for (int frame = 0; frame < 400 && !app.IsGlobalDataLoadingOver(); ++frame)
 		app.Update();
 	return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
+}
+
+//! A tap of finger 0 at the middle of a clip of the main menu movie, raised as the touch
+//! screen raises it (landscape movie coordinates); false when the movie has no such clip.
+inline bool tapMainMovieClip(Application& app, const char* path)
+{
+	MenuFX* movie = MenuManager::GetInstance()->GetMovie(0);
+	gameswf::character* clip = movie && movie->IsLoaded() ? movie->Find(path) : nullptr;
+	if (!clip || !app.m_eventManager)
+		return false;
+	const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(clip);
+	const short x = static_cast<short>((r.left + r.right) / 2), y = static_cast<short>((r.top + r.bottom) / 2);
+	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, true));
+	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, false));
+	return true;
 }
 
 //! Copies the sample data's menu movies (its "menus" folder) into a data folder.

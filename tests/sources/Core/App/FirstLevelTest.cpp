@@ -179,10 +179,25 @@ protected:
 		app.LoadLevel(k_level, 0);
 		int frames = 0;
 		for (; !isLoaded() && frames < 2000; ++frames)
+		{
+			const int step = stepOfTheLevel();
 			app.Update();
+			tapWhenWaiting(app, step);
+		}
 		if (framesTaken)
 			*framesTaken = frames;
 		return isLoaded() ? Application::GetCurrentLevel() : nullptr;
+	}
+	static int stepOfTheLevel()
+	{
+		const Level* level = Application::GetCurrentLevel();
+		return level ? level->GetState() : -1;
+	}
+	//! The player's tap on the loading screen once it has shown a frame of the waiting level.
+	static void tapWhenWaiting(Application& app, int stepBeforeTheFrame)
+	{
+		if (stepBeforeTheFrame == Level::k_waitForTap && stepOfTheLevel() == Level::k_waitForTap)
+			tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
 	}
 	static bool isLoaded()
 	{
@@ -192,9 +207,18 @@ protected:
 
 	std::string errorFile() const { return folder.data() + "/error-stream.txt"; }
 
+	//! Start-up, then the first menu on screen for some frames: a player reaches every level
+	//! from the menus, whose showing warms the menus' textures up for the loading screen.
 	bool startUp(Application& app)
 	{
-		return startUpApplication(app, clock, device);
+		if (!startUpApplication(app, clock, device))
+			return false;
+		for (int frame = 0; frame < 20; ++frame)
+		{
+			clock.now += 40;
+			app.Update();
+		}
+		return true;
 	}
 
 	static std::vector<zad::DozazeviDevice*>* s_devices;
@@ -230,6 +254,7 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 		longest[step] = std::max(longest[step], processMs() - cpu);
 		longestWall[step] = std::max(longestWall[step], wall);
 		++frames;
+		tapWhenWaiting(app, step);
 	}
 	ASSERT_TRUE(isLoaded()) << "the level did not load in " << frames << " frames";
 	EXPECT_EQ(100, host->GetLoadingPercentage());

@@ -114,7 +114,13 @@ protected:
 		setOption("DPad", 1);
 		app.LoadLevel(k_level, 0);
 		for (int frame = 0; frame < 2000 && !loaded(); ++frame)
+		{
 			app.Update();
+			// The player's tap on the loading screen once the level waits for it.
+			if (Level* l = Application::GetCurrentLevel())
+				if (l->GetState() == Level::k_waitForTap)
+					tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
+		}
 		ASSERT_TRUE(loaded()) << "the level did not load";
 		level = Application::GetCurrentLevel();
 		hero = level->GetPlayer();

@@ -80,7 +80,10 @@ void fieldFrames(benchmark::State& state, bool octree)
 		smgr->addMeshSceneNode(mesh);
 	mesh->drop();
 	scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 60, 125));
-	camera->setFarValue(400.0f);
+	// Standing 40 units behind the stretch it looks at, the camera sees the ground from about its
+	// own x to 200 units on: a tenth of the field's length (a far value of 400 let it see nearly
+	// twice that).
+	camera->setFarValue(240.0f);
 	// The octree node's trace line goes to standard output on every draw: kept out of the
 	// benchmark's report while the frames run.
 	std::fflush(stdout);

@@ -223,11 +223,17 @@ void CMeshManipulator::recalculateNormals(IMeshBuffer* buffer, bool smooth, bool
 	const u16* idx = indicesOf(buffer);
 	const u32 count = triangleIndexCount(buffer);
 	const u32 vertexCount = buffer->getVertexCount();
-	// The largest index in one pass without an early exit, which the compiler vectorises.
-	u16 largest = 0;
-	for (u32 i = 0; i < count; ++i)
-		largest = idx[i] > largest ? idx[i] : largest;
-	if (count && largest >= vertexCount)
+	// The largest index in one pass without an early exit, which the compiler vectorises; four
+	// running maxima, so that each step does not wait on the one before.
+	u16 largest[4] = {0, 0, 0, 0};
+	u32 i = 0;
+	for (; i + 4 <= count; i += 4)
+		for (u32 k = 0; k < 4; ++k)
+			largest[k] = idx[i + k] > largest[k] ? idx[i + k] : largest[k];
+	for (; i < count; ++i)
+		largest[0] = idx[i] > largest[0] ? idx[i] : largest[0];
+	const u16 top = core::max_(core::max_(largest[0], largest[1]), core::max_(largest[2], largest[3]));
+	if (count && top >= vertexCount)
 		return; // an index beyond the vertices: nothing is read or written
 	// The fixed layouts are walked on their arrays, which is what their accessors address.
 	switch (buffer->getVertexType())

@@ -134,6 +134,25 @@ TEST_F(MeshManipulatorTest, FlatNormalsOfARandomMeshAreTheFaceNormalsOfTheLastTr
 	buffer->drop();
 }
 
+TEST_F(MeshManipulatorTest, AnIndexPastTheVerticesLeavesEveryNormalAsItWas)
+{
+	// The bad index sits at the start, in the middle or at the end of the list; flat and smooth.
+	const std::vector<std::vector<u16>> lists = {{7, 1, 2, 0, 1, 2}, {0, 1, 2, 0, 6, 1, 2, 4, 3}, {0, 1, 2, 0, 1, 5}};
+	for (const std::vector<u16>& indices : lists)
+		for (bool smooth : {false, true})
+		{
+			SCOPED_TRACE(testing::Message() << indices.size() << " indices, smooth " << smooth);
+			scene::SMeshBuffer* buffer =
+				makeBuffer({v3(0, 0, 0), v3(1, 0, 0), v3(0, 1, 0), v3(0, 0, 1), v3(1, 1, 1)}, indices);
+			for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+				buffer->Vertices[i].Normal = core::vector3df(static_cast<f32>(i), 7, 9);
+			manipulator.recalculateNormals(buffer, smooth, false);
+			for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+				expectVector(core::vector3df(static_cast<f32>(i), 7, 9), buffer->getNormal(i), 0.0f);
+			buffer->drop();
+		}
+}
+
 TEST_F(MeshManipulatorTest, SmoothNormalsAverageSharedIndicesOnly)
 {
 	// A(0) B(1) C(2) D(3), and D'(4) at D's position but with its own index.

@@ -80,7 +80,10 @@ void fieldFrames(benchmark::State& state, bool octree)
 		smgr->addMeshSceneNode(mesh);
 	mesh->drop();
 	scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 60, 125));
-	camera->setFarValue(400.0f);
+	// Standing 40 units behind the stretch it looks at, the camera sees the ground from about its
+	// own x to 200 units on: a tenth of the field's length (a far value of 400 let it see nearly
+	// twice that).
+	camera->setFarValue(240.0f);
 	// The octree node's trace line goes to standard output on every draw: kept out of the
 	// benchmark's report while the frames run.
 	std::fflush(stdout);
@@ -100,7 +103,10 @@ void fieldFrames(benchmark::State& state, bool octree)
 		smgr->drawAll();
 		driver->endScene();
 	}
-	state.SetLabel(driver->getDriverType() == video::EDT_OGLES1 ? "GL ES" : "null driver");
+	// The GL ES driver answers with its own type, not the one asked of the device.
+	state.SetLabel(driver->getDriverType() == video::EDT_NULL ? "null driver" : "GL ES");
+	state.counters["triangles"] = driver->getPrimitiveCountDrawn(0);
+	state.counters["draws"] = driver->getDrawCallCount();
 	std::fflush(stdout);
 	dup2(saved, 1);
 	close(saved);
@@ -134,6 +140,47 @@ scene::CTerrainSceneNode* makeTerrain(scene::ISceneManager* smgr, io::IFileSyste
 	return terrain;
 }
 
+//! The full-detail grid cut into buffers the driver draws: at most its primitive count a call
+//! (the GL ES driver refuses a larger draw whole), each band with its own vertices and 16-bit
+//! indices, triangles in the grid's order.
+std::vector<scene::SMeshBufferLightMap*> splitForDrawing(const scene::IMeshBuffer& whole, u32 maxPrimitives)
+{
+	std::vector<scene::SMeshBufferLightMap*> bands;
+	const video::S3DVertex2TCoords* vertices = static_cast<const video::S3DVertex2TCoords*>(whole.getVertices());
+	const bool wide = whole.getIndexType() == video::EIT_32BIT;
+	const u32 count = whole.getIndexCount() / 3 * 3;
+	std::vector<s32> local(whole.getVertexCount(), -1);
+	std::vector<u32> used;
+	scene::SMeshBufferLightMap* band = nullptr;
+	for (u32 i = 0; i < count; i += 3)
+	{
+		if (!band || band->Indices.size() / 3 >= maxPrimitives || band->Vertices.size() + 3 > 0xFFFF)
+		{
+			for (u32 v : used)
+				local[v] = -1;
+			used.clear();
+			band = new scene::SMeshBufferLightMap();
+			band->Material = whole.getMaterial();
+			bands.push_back(band);
+		}
+		for (u32 k = 0; k < 3; ++k)
+		{
+			const u32 v = wide ? static_cast<const u32*>(whole.getIndices())[i + k]
+							   : static_cast<const u16*>(whole.getIndices())[i + k];
+			if (local[v] < 0)
+			{
+				local[v] = static_cast<s32>(band->Vertices.size());
+				band->Vertices.push_back(vertices[v]);
+				used.push_back(v);
+			}
+			band->Indices.push_back(static_cast<u16>(local[v]));
+		}
+	}
+	for (scene::SMeshBufferLightMap* b : bands)
+		b->recalculateBoundingBox();
+	return bands;
+}
+
 void terrainFrames(benchmark::State& state, bool lod)
 {
 	DozazeviDevice* device = makeDevice();
@@ -143,12 +190,14 @@ void terrainFrames(benchmark::State& state, bool lod)
 	// refuses; 255 is the largest grid with 16-bit ones.
 	const u32 size = static_cast<u32>(state.range(0));
 	scene::CTerrainSceneNode* terrain = makeTerrain(smgr, device->getFileSystem(), size);
-	scene::CDynamicMeshBuffer* whole = nullptr;
+	std::vector<scene::SMeshBufferLightMap*> bands;
 	if (!lod)
 	{
-		whole = new scene::CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT);
+		scene::CDynamicMeshBuffer* whole = new scene::CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT);
 		terrain->getMeshBufferForLOD(*whole, 0);
 		whole->getMaterial() = terrain->getMaterial(0);
+		bands = splitForDrawing(*whole, driver->getMaximalPrimitiveCount());
+		whole->drop();
 		terrain->setVisible(false);
 	}
 	scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 300, 0));
@@ -164,20 +213,24 @@ void terrainFrames(benchmark::State& state, bool lod)
 		driver->beginScene();
 		driver->clearBuffers(3);
 		smgr->drawAll();
-		if (whole)
+		if (!bands.empty())
 		{
 			// The untransformed grid scaled as the terrain is.
 			core::matrix4 world;
 			world.setScale(core::vector3df(4, 0.5f, 4));
 			driver->setTransform(video::ETS_WORLD, world);
-			driver->setMaterial(whole->getMaterial());
-			driver->drawMeshBuffer(whole);
+			driver->setMaterial(bands[0]->getMaterial());
+			for (scene::SMeshBufferLightMap* band : bands)
+				driver->drawMeshBuffer(band);
 		}
 		driver->endScene();
 	}
-	state.SetLabel(driver->getDriverType() == video::EDT_OGLES1 ? "GL ES" : "null driver");
-	if (whole)
-		whole->drop();
+	// The GL ES driver answers with its own type, not the one asked of the device.
+	state.SetLabel(driver->getDriverType() == video::EDT_NULL ? "null driver" : "GL ES");
+	state.counters["triangles"] = driver->getPrimitiveCountDrawn(0);
+	state.counters["draws"] = driver->getDrawCallCount();
+	for (scene::SMeshBufferLightMap* band : bands)
+		band->drop();
 	device->drop();
 }
 

@@ -1,6 +1,9 @@
 #include "CMeshManipulator.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "zadArray.h"
 
 namespace zad
 {
@@ -9,19 +12,6 @@ namespace scene
 
 namespace meshmath
 {
-core::vector3df normalized(const core::vector3df& v)
-{
-	const f32 lengthSq = v.dotProduct(v);
-	if (lengthSq == 0.0f)
-		return v;
-	return v * (1.0f / std::sqrt(lengthSq));
-}
-
-core::vector3df faceNormal(const core::vector3df& p0, const core::vector3df& p1, const core::vector3df& p2)
-{
-	return normalized((p2 - p0).crossProduct(p1 - p0));
-}
-
 namespace
 {
 f32 angleFromCosine(f32 cosine)
@@ -106,13 +96,27 @@ void computeNormals(const Access& v, const u16* idx, u32 count, u32 vertexCount,
 {
 	if (!smooth)
 	{
-		for (u32 i = 0; i < count; i += 3)
+		// Each vertex keeps the normal of the last triangle that uses it. Walking the triangles
+		// from the end, the first one to reach a vertex sets it, and a triangle whose corners
+		// are all set already needs no normal at all.
+		core::array<u8> set;
+		set.set_used(vertexCount);
+		if (vertexCount)
+			std::memset(set.pointer(), 0, vertexCount);
+		u8* const done = set.pointer();
+		for (u32 i = count; i != 0; i -= 3)
 		{
-			const core::vector3df n =
-				meshmath::faceNormal(v.position(idx[i]), v.position(idx[i + 1]), v.position(idx[i + 2]));
-			v.normal(idx[i]) = n;
-			v.normal(idx[i + 1]) = n;
-			v.normal(idx[i + 2]) = n;
+			const u16 a = idx[i - 3], b = idx[i - 2], c = idx[i - 1];
+			if (done[a] & done[b] & done[c])
+				continue;
+			const core::vector3df n = meshmath::faceNormal(v.position(a), v.position(b), v.position(c));
+			if (!done[a])
+				v.normal(a) = n;
+			if (!done[b])
+				v.normal(b) = n;
+			if (!done[c])
+				v.normal(c) = n;
+			done[a] = done[b] = done[c] = 1;
 		}
 		return;
 	}
@@ -219,9 +223,18 @@ void CMeshManipulator::recalculateNormals(IMeshBuffer* buffer, bool smooth, bool
 	const u16* idx = indicesOf(buffer);
 	const u32 count = triangleIndexCount(buffer);
 	const u32 vertexCount = buffer->getVertexCount();
-	for (u32 i = 0; i < count; ++i)
-		if (idx[i] >= vertexCount)
-			return; // an index beyond the vertices: nothing is read or written
+	// The largest index in one pass without an early exit, which the compiler vectorises; four
+	// running maxima, so that each step does not wait on the one before.
+	u16 largest[4] = {0, 0, 0, 0};
+	u32 i = 0;
+	for (; i + 4 <= count; i += 4)
+		for (u32 k = 0; k < 4; ++k)
+			largest[k] = idx[i + k] > largest[k] ? idx[i + k] : largest[k];
+	for (; i < count; ++i)
+		largest[0] = idx[i] > largest[0] ? idx[i] : largest[0];
+	const u16 top = core::max_(core::max_(largest[0], largest[1]), core::max_(largest[2], largest[3]));
+	if (count && top >= vertexCount)
+		return; // an index beyond the vertices: nothing is read or written
 	// The fixed layouts are walked on their arrays, which is what their accessors address.
 	switch (buffer->getVertexType())
 	{

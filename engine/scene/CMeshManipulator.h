@@ -1,5 +1,7 @@
 #pragma once
 // The engine's mesh manipulator.
+#include <cmath>
+
 #include "IMeshManipulator.h"
 
 namespace zad
@@ -41,10 +43,19 @@ public:
 //! Geometric rules shared by the manipulator's operations.
 namespace meshmath
 {
-//! v / |v|, or v itself when v·v is 0.
-core::vector3df normalized(const core::vector3df& v);
+//! v / |v|, or v itself when v·v is 0. Inline: the normal walks call it once per triangle.
+inline core::vector3df normalized(const core::vector3df& v)
+{
+	const f32 lengthSq = v.dotProduct(v);
+	if (lengthSq == 0.0f)
+		return v;
+	return v * (1.0f / std::sqrt(lengthSq));
+}
 //! normalize((p2 − p0) × (p1 − p0)); zero for a degenerate triangle.
-core::vector3df faceNormal(const core::vector3df& p0, const core::vector3df& p1, const core::vector3df& p2);
+inline core::vector3df faceNormal(const core::vector3df& p0, const core::vector3df& p1, const core::vector3df& p2)
+{
+	return normalized((p2 - p0).crossProduct(p1 - p0));
+}
 //! Interior angles in radians at p0, p1, p2. The cosines are clamped to [−1, 1] and a triangle
 //! with a zero-length edge gets 0 everywhere, so no angle is ever NaN.
 core::vector3df interiorAngles(const core::vector3df& p0, const core::vector3df& p1, const core::vector3df& p2);

@@ -77,6 +77,82 @@ TEST_F(MeshManipulatorTest, FlatNormalIsTheFaceNormalOfTheIndexOrder)
 	buffer->drop();
 }
 
+TEST_F(MeshManipulatorTest, FlatNormalsTakeTheLastTriangleOfEachVertex)
+{
+	// A(0) B(1) C(2) D(3) E(4), and F(5) in no triangle. Faces in index order: ABC gives
+	// (0, 0, -1), ADB gives (0, -1, 0), BEC gives (-1, 1, 0) x (0, 1, 1) = (1, 1, -1) / sqrt 3.
+	scene::SMeshBuffer* buffer = makeBuffer(
+		{v3(0, 0, 0), v3(1, 0, 0), v3(0, 1, 0), v3(0, 0, 1), v3(1, 1, 1), v3(5, 5, 5)}, {0, 1, 2, 0, 3, 1, 1, 4, 2});
+	buffer->Vertices[5].Normal = core::vector3df(0.25f, 0.5f, 0.75f);
+	manipulator.recalculateNormals(buffer, false, false);
+	const f32 r = 1 / std::sqrt(3.0f);
+	const core::vector3df adb(0, -1, 0), bec(r, r, -r);
+	expectVector(adb, buffer->getNormal(0)); // ABC, then ADB
+	expectVector(bec, buffer->getNormal(1)); // ABC, ADB, then BEC
+	expectVector(bec, buffer->getNormal(2)); // ABC, then BEC
+	expectVector(adb, buffer->getNormal(3));
+	expectVector(bec, buffer->getNormal(4));
+	expectVector(core::vector3df(0.25f, 0.5f, 0.75f), buffer->getNormal(5)); // untouched
+	buffer->drop();
+}
+
+TEST_F(MeshManipulatorTest, FlatNormalsOfARandomMeshAreTheFaceNormalsOfTheLastTriangleBitForBit)
+{
+	// Random positions (some coincident, giving zero-length normals) and random triangles over
+	// them, against the plain walk in index order that overwrites each corner.
+	u32 seed = 12345;
+	auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+	std::vector<video::S3DVertex> vertices;
+	for (u32 i = 0; i < 300; ++i)
+		vertices.push_back(i % 17 == 0 ? v3(1, 1, 1)
+									   : v3((next() % 2001) * 0.01f - 10, (next() % 2001) * 0.01f - 10,
+											(next() % 2001) * 0.01f - 10));
+	std::vector<u16> indices;
+	for (u32 i = 0; i < 3 * 500; ++i)
+		indices.push_back(static_cast<u16>(i % 3 == 2 && i % 7 == 0 ? indices.back() : next() % 280));
+	scene::SMeshBuffer* buffer = makeBuffer(vertices, indices);
+	for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+		buffer->Vertices[i].Normal = core::vector3df(static_cast<f32>(i), 2, 3);
+	std::vector<core::vector3df> expected;
+	for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+		expected.push_back(buffer->Vertices[i].Normal);
+	for (u32 i = 0; i < indices.size(); i += 3)
+	{
+		const core::vector3df n = scene::meshmath::faceNormal(vertices[indices[i]].Pos, vertices[indices[i + 1]].Pos,
+															  vertices[indices[i + 2]].Pos);
+		for (u32 k = 0; k < 3; ++k)
+			expected[indices[i + k]] = n;
+	}
+	manipulator.recalculateNormals(buffer, false, false);
+	for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(expected[i].X, buffer->getNormal(i).X);
+		EXPECT_EQ(expected[i].Y, buffer->getNormal(i).Y);
+		EXPECT_EQ(expected[i].Z, buffer->getNormal(i).Z);
+	}
+	buffer->drop();
+}
+
+TEST_F(MeshManipulatorTest, AnIndexPastTheVerticesLeavesEveryNormalAsItWas)
+{
+	// The bad index sits at the start, in the middle or at the end of the list; flat and smooth.
+	const std::vector<std::vector<u16>> lists = {{7, 1, 2, 0, 1, 2}, {0, 1, 2, 0, 6, 1, 2, 4, 3}, {0, 1, 2, 0, 1, 5}};
+	for (const std::vector<u16>& indices : lists)
+		for (bool smooth : {false, true})
+		{
+			SCOPED_TRACE(testing::Message() << indices.size() << " indices, smooth " << smooth);
+			scene::SMeshBuffer* buffer =
+				makeBuffer({v3(0, 0, 0), v3(1, 0, 0), v3(0, 1, 0), v3(0, 0, 1), v3(1, 1, 1)}, indices);
+			for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+				buffer->Vertices[i].Normal = core::vector3df(static_cast<f32>(i), 7, 9);
+			manipulator.recalculateNormals(buffer, smooth, false);
+			for (u32 i = 0; i < buffer->getVertexCount(); ++i)
+				expectVector(core::vector3df(static_cast<f32>(i), 7, 9), buffer->getNormal(i), 0.0f);
+			buffer->drop();
+		}
+}
+
 TEST_F(MeshManipulatorTest, SmoothNormalsAverageSharedIndicesOnly)
 {
 	// A(0) B(1) C(2) D(3), and D'(4) at D's position but with its own index.

@@ -14,6 +14,10 @@
 #include <initializer_list>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zad
 {
 namespace scene
@@ -27,12 +31,142 @@ const u32 k_stlNameSize = 73;
 const u32 k_stlFacetSize = 50;
 // Facets go out in chunks: a write call per field would cost far more than the bytes.
 const u32 k_stlFacetsPerChunk = 1024;
+// Four-float stores of the last facet may run this far past its record.
+const u32 k_stlChunkSlack = 16;
 
 void putFloats(u8* at, const core::vector3df& v)
 {
 	const f32 xyz[3] = {v.X, v.Y, v.Z};
 	std::memcpy(at, xyz, sizeof(xyz));
 }
+
+//! Binary facet records gathered in a chunk and written a chunk at a time.
+class CFacetChunk
+{
+public:
+	explicit CFacetChunk(io::IWriteFile* file)
+		: File(file), Bytes(static_cast<size_t>(k_stlFacetSize) * k_stlFacetsPerChunk + k_stlChunkSlack, 0)
+	{
+	}
+
+	//! Room for the next facet's record.
+	u8* next()
+	{
+		if (Used == k_stlFacetsPerChunk)
+			flush();
+		return Bytes.data() + static_cast<size_t>(Used++) * k_stlFacetSize;
+	}
+
+	void flush()
+	{
+		if (Used)
+			File->write(Bytes.data(), Used * k_stlFacetSize);
+		Used = 0;
+	}
+
+private:
+	io::IWriteFile* File;
+	std::vector<u8> Bytes;
+	u32 Used = 0;
+};
+
+void putFacet(u8* record, const core::vector3df& p1, const core::vector3df& p2, const core::vector3df& p3)
+{
+	putFloats(record, stlFacetNormal(p1, p2, p3));
+	putFloats(record + 12, p1);
+	putFloats(record + 24, p2);
+	putFloats(record + 36, p3);
+	record[48] = record[49] = 0;
+}
+
+#if defined(__SSE2__)
+//! Facets of four triangles at a time, with the very operations of stlFacetNormal, lane by
+//! lane, so the bytes are the same: one square root and one division serve four normals.
+//! Positions are read as four floats: every fixed vertex layout has fields after its position.
+class CFacetQuad
+{
+public:
+	CFacetQuad(const u8* vertices, u32 stride, CFacetChunk& chunk) : Vertices(vertices), Stride(stride), Chunk(chunk) {}
+	~CFacetQuad() { flush(); }
+
+	void add(u32 a, u32 b, u32 c)
+	{
+		u32* t = Triangles[Count++];
+		t[0] = a;
+		t[1] = b;
+		t[2] = c;
+		if (Count == 4)
+			flush();
+	}
+
+	void flush()
+	{
+		if (!Count)
+			return;
+		__m128 corners[4][3];
+		__m128 normals[4];
+		__m128 lengths[4];
+		for (u32 k = 0; k < 4; ++k)
+		{
+			// Short groups repeat their last triangle; only the real ones are written.
+			const u32* t = Triangles[k < Count ? k : Count - 1];
+			for (u32 c = 0; c < 3; ++c)
+				corners[k][c] = _mm_loadu_ps(reinterpret_cast<const f32*>(Vertices + static_cast<size_t>(t[c]) * Stride));
+			const __m128 a = _mm_sub_ps(corners[k][1], corners[k][0]);
+			const __m128 b = _mm_sub_ps(corners[k][2], corners[k][0]);
+			const __m128 aYZX = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+			const __m128 aZXY = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+			const __m128 bYZX = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+			const __m128 bZXY = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+			normals[k] = _mm_sub_ps(_mm_mul_ps(aZXY, bYZX), _mm_mul_ps(aYZX, bZXY));
+			const __m128 squares = _mm_mul_ps(normals[k], normals[k]);
+			lengths[k] = _mm_add_ss(_mm_add_ss(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1))),
+									_mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 2, 2, 2)));
+		}
+		const __m128 lengthSQ =
+			_mm_movelh_ps(_mm_unpacklo_ps(lengths[0], lengths[1]), _mm_unpacklo_ps(lengths[2], lengths[3]));
+		const __m128 scale = _mm_div_ps(_mm_set1_ps(1.f), _mm_sqrt_ps(lengthSQ));
+		const __m128 scaled = _mm_cmpneq_ps(lengthSQ, _mm_setzero_ps());
+		const __m128 xyzOnly = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+		for (u32 k = 0; k < Count; ++k)
+		{
+			const __m128 s = lane(scale, k);
+			const __m128 m = lane(scaled, k);
+			const __m128 n = _mm_or_ps(_mm_and_ps(m, _mm_mul_ps(normals[k], s)), _mm_andnot_ps(m, normals[k]));
+			// Each store's fourth float is overwritten by the next field; the last one's is
+			// zeroed, which makes the attribute word 0.
+			f32* record = reinterpret_cast<f32*>(Chunk.next());
+			_mm_storeu_ps(record, n);
+			_mm_storeu_ps(record + 3, corners[k][0]);
+			_mm_storeu_ps(record + 6, corners[k][1]);
+			_mm_storeu_ps(record + 9, _mm_and_ps(corners[k][2], xyzOnly));
+		}
+		Count = 0;
+	}
+
+private:
+	static __m128 lane(__m128 v, u32 k)
+	{
+		switch (k)
+		{
+		case 0:
+			return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+		case 1:
+			return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+		case 2:
+			return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+		default:
+			return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+		}
+	}
+
+	const u8* Vertices;
+	u32 Stride;
+	CFacetChunk& Chunk;
+	u32 Triangles[4][3];
+	u32 Count = 0;
+};
+#endif
 } // namespace
 
 core::vector3df stlFacetNormal(const core::vector3df& p1, const core::vector3df& p2, const core::vector3df& p3)
@@ -113,33 +247,27 @@ bool CSTLMeshWriter::writeMeshBinary(io::IWriteFile* file, IMesh* mesh, s32)
 			facets += countMeshTriangles(*buffer);
 	file->write(&facets, 4);
 
-	std::vector<u8> chunk(static_cast<size_t>(k_stlFacetSize) * k_stlFacetsPerChunk, 0);
-	u32 used = 0;
+	CFacetChunk chunk(file);
 	for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
 	{
 		const IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 		if (!buffer)
 			continue;
+#if defined(__SSE2__)
+		const void* vertices = buffer->getVertices();
+		const u32 stride = video::getVertexPitchFromType(buffer->getVertexType());
+		if (vertices && stride)
+		{
+			CFacetQuad quad(static_cast<const u8*>(vertices), stride, chunk);
+			forEachMeshTriangle(*buffer, [&quad](u32 a, u32 b, u32 c) { quad.add(a, b, c); });
+			continue;
+		}
+#endif
 		const CMeshPositions positions(*buffer);
-		forEachMeshTriangle(*buffer, [&](u32 a, u32 b, u32 c) {
-			const core::vector3df& p1 = positions[a];
-			const core::vector3df& p2 = positions[b];
-			const core::vector3df& p3 = positions[c];
-			u8* facet = chunk.data() + static_cast<size_t>(used) * k_stlFacetSize;
-			putFloats(facet, stlFacetNormal(p1, p2, p3));
-			putFloats(facet + 12, p1);
-			putFloats(facet + 24, p2);
-			putFloats(facet + 36, p3);
-			// The attribute word at 48 stays 0.
-			if (++used == k_stlFacetsPerChunk)
-			{
-				file->write(chunk.data(), used * k_stlFacetSize);
-				used = 0;
-			}
-		});
+		forEachMeshTriangle(*buffer,
+							[&](u32 a, u32 b, u32 c) { putFacet(chunk.next(), positions[a], positions[b], positions[c]); });
 	}
-	if (used)
-		file->write(chunk.data(), used * k_stlFacetSize);
+	chunk.flush();
 	return true;
 }
 

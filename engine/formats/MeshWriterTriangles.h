@@ -65,8 +65,27 @@ private:
 	u32 Stride;
 };
 
+//! The largest of the indices, 0 for none.
+template <class Index> u32 largestIndexOf(const Index* indices, u32 indexCount)
+{
+	Index largest = 0;
+	for (u32 j = 0; j < indexCount; ++j)
+		largest = indices[j] > largest ? indices[j] : largest;
+	return largest;
+}
+
 inline u32 countMeshTriangles(const IMeshBuffer& buffer)
 {
+	const void* indices = buffer.getIndices();
+	if (!indices)
+		return 0;
+	// Early out: when no index names a missing vertex, every whole triangle counts.
+	const u32 wholeIndices = buffer.getIndexCount() / 3 * 3;
+	const u32 largest = buffer.getIndexType() == video::EIT_32BIT
+							? largestIndexOf(static_cast<const u32*>(indices), wholeIndices)
+							: largestIndexOf(static_cast<const u16*>(indices), wholeIndices);
+	if (wholeIndices == 0 || largest < buffer.getVertexCount())
+		return wholeIndices / 3;
 	u32 count = 0;
 	forEachMeshTriangle(buffer, [&count](u32, u32, u32) { ++count; });
 	return count;

@@ -260,30 +260,33 @@ TEST(STLMeshWriter, BinaryFacetsAreTheCornersAndTheirNormalBitForBit)
 	};
 	corners.insert(corners.end(), special.begin(), special.end());
 	const u16 vertexCount = static_cast<u16>(corners.size());
-	std::vector<u16> indices;
+	std::vector<u16> inRange;
 	for (u16 i = 0; i + 2 < vertexCount; i += 3)
-		indices.insert(indices.end(), {i, static_cast<u16>(i + 2), static_cast<u16>(i + 1)});
+		inRange.insert(inRange.end(), {i, static_cast<u16>(i + 2), static_cast<u16>(i + 1)});
 	for (u16 i = 0; i < 23; ++i)
-		indices.push_back(static_cast<u16>((i * 7) % vertexCount));
-	indices.insert(indices.end(), {0, vertexCount, 1}); // left out
-	indices.insert(indices.end(), {4, 5, 6, 7});		// the loose 7 is left out
-
-	std::vector<std::array<u32, 3>> triangles;
-	for (size_t j = 0; j + 3 <= indices.size(); j += 3)
-		if (indices[j] < vertexCount && indices[j + 1] < vertexCount && indices[j + 2] < vertexCount)
-			triangles.push_back({indices[j], indices[j + 1], indices[j + 2]});
+		inRange.push_back(static_cast<u16>((i * 7) % vertexCount));
+	inRange.insert(inRange.end(), {4, 5, 6, 7}); // the loose 7 is left out
+	std::vector<u16> withMissing = inRange;
+	withMissing.insert(withMissing.begin() + 9, {0, vertexCount, 1}); // left out
 
 	SceneFixture scene;
 	scene::IMeshWriter* writer = writerOf(scene, scene::EMWT_STL);
-	for (u32 layout = 0; layout < 3; ++layout)
+	for (u32 run = 0; run < 6; ++run)
 	{
+		const u32 layout = run % 3;
+		const std::vector<u16>& indices = run < 3 ? inRange : withMissing;
+		std::vector<std::array<u32, 3>> triangles;
+		for (size_t j = 0; j + 3 <= indices.size(); j += 3)
+			if (indices[j] < vertexCount && indices[j + 1] < vertexCount && indices[j + 2] < vertexCount)
+				triangles.push_back({indices[j], indices[j + 1], indices[j + 2]});
+
 		scene::IMeshBuffer* buffer = layout == 0   ? cornerBuffer<video::S3DVertex>(corners, indices)
 									 : layout == 1 ? cornerBuffer<video::S3DVertex2TCoords>(corners, indices)
 												   : cornerBuffer<video::S3DVertexTangents>(corners, indices);
 		scene::SMesh* mesh = makeMesh({buffer});
 		MemoryWriteFile file;
 		ASSERT_TRUE(writer->writeMesh(&file, mesh, 2));
-		ASSERT_EQ(84u + 50u * triangles.size(), file.Data.size()) << layout;
+		ASSERT_EQ(84u + 50u * triangles.size(), file.Data.size()) << run;
 		EXPECT_EQ(triangles.size(), u32At(file.Data, 80));
 		for (size_t t = 0; t < triangles.size(); ++t)
 		{
@@ -293,8 +296,8 @@ TEST(STLMeshWriter, BinaryFacetsAreTheCornersAndTheirNormalBitForBit)
 			const core::vector3df n = scene::stlFacetNormal(p1, p2, p3);
 			const f32 expected[12] = {n.X, n.Y, n.Z, p1.X, p1.Y, p1.Z, p2.X, p2.Y, p2.Z, p3.X, p3.Y, p3.Z};
 			const unsigned char* record = &file.Data[84 + 50 * t];
-			EXPECT_EQ(0, std::memcmp(expected, record, sizeof(expected))) << layout << " facet " << t;
-			EXPECT_EQ(0, record[48] | record[49]) << layout << " facet " << t;
+			EXPECT_EQ(0, std::memcmp(expected, record, sizeof(expected))) << run << " facet " << t;
+			EXPECT_EQ(0, record[48] | record[49]) << run << " facet " << t;
 		}
 		mesh->drop();
 	}

@@ -70,6 +70,21 @@ struct SField
 };
 typedef std::vector<SField> FieldList;
 
+//! The trimmed piece written field by field: a whole-structure copy through a register
+//! stalls on the two stores that made it.
+inline void putTrimmed(SField& out, const c8* start, u32 length)
+{
+	while (length && isTrimmed(*start))
+	{
+		++start;
+		--length;
+	}
+	while (length && isTrimmed(start[length - 1]))
+		--length;
+	out.text = start;
+	out.size = length;
+}
+
 inline SField trimmedView(const c8* start, u32 length)
 {
 	while (length && isTrimmed(*start))
@@ -93,11 +108,11 @@ void cutFields(const c8* text, u32 size, c8 divider, FieldList& out)
 	SField* piece = out.data();
 	u32 start = 0;
 	forEachByte(text, size, divider, [&](u32 i) {
-		*piece++ = trimmedView(text + start, i - start);
+		putTrimmed(*piece++, text + start, i - start);
 		start = i + 1;
 	});
 	if (start < size)
-		*piece++ = trimmedView(text + start, size - start);
+		putTrimmed(*piece++, text + start, size - start);
 	out.resize(static_cast<size_t>(piece - out.data()));
 }
 
@@ -208,6 +223,17 @@ f32 toFloat(const core::stringc& field)
 SField fieldAt(const FieldList& fields, u32 i)
 {
 	return i < fields.size() ? fields[i] : SField{"", 0};
+}
+
+//! Room for count more elements at the end, growing as push_back grows. The elements are filled
+//! in place: a record built aside and copied in whole stalls on the stores that made it.
+template <class T> T* appendSlots(core::array<T>& items, u32 count)
+{
+	const u32 used = items.size();
+	if (count > items.allocated_size() - used)
+		items.reallocate(used + count > 2 * used + 1 ? used + count : 2 * used + 1);
+	items.set_used(used + count);
+	return items.pointer() + used;
 }
 
 //! The lines of a file as trimmed pieces of its text, which outlives them: a large file is
@@ -369,22 +395,21 @@ void appendFace(const Lines& lines, const SObjectBlock& block, const FieldList& 
 				core::array<dmfVert>& vertices, core::array<dmfFace>& faces)
 {
 	const u32 corners = static_cast<u32>(toInt(face[0]));
-	dmfFace record;
+	dmfFace& record = *appendSlots(faces, 1);
 	record.firstVert = static_cast<s32>(vertices.size());
 	record.numVerts = static_cast<s32>(corners);
 	record.materialID = toInt(face[1]);
-	faces.push_back(record);
 	const u32 fieldCount = static_cast<u32>(face.size());
+	dmfVert* const first = appendSlots(vertices, corners);
 	for (u32 k = 0; k < corners; ++k)
 	{
-		dmfVert v;
+		dmfVert& v = first[k];
 		readPosition(lineAt(lines, block.firstVertexLine + toInt(face[2 + k])), v.pos);
 		v.pos[2] = -v.pos[2];
 		v.tc[0] = toFloat(face[corners + 2 + k * 2]);
 		v.tc[1] = toFloat(face[corners + 3 + k * 2]);
 		v.lc[0] = toFloat(face[fieldCount - 2 * corners + k * 2]);
 		v.lc[1] = toFloat(face[fieldCount - 2 * corners + k * 2 + 1]);
-		vertices.push_back(v);
 	}
 }
 
@@ -403,11 +428,15 @@ void cutLines(const c8* text, u32 size, LineViews& lines)
 	u32 start = 0;
 	forEachByte(text, size, '\n', [&](u32 feed) {
 		const u32 length = feed - start;
-		lines.Lines.push_back(trimmedView(text + start, length ? length - 1 : 0));
+		lines.Lines.emplace_back();
+		putTrimmed(lines.Lines.back(), text + start, length ? length - 1 : 0);
 		start = feed + 1;
 	});
 	if (size - start >= 2)
-		lines.Lines.push_back(trimmedView(text + start, size - start - 1));
+	{
+		lines.Lines.emplace_back();
+		putTrimmed(lines.Lines.back(), text + start, size - start - 1);
+	}
 }
 
 //! Each channel moves towards its target by the shadow's share: alpha to opaque, colours to black.
@@ -591,15 +620,15 @@ void addFace(SMeshBufferLightMap* buffer, const dmfVert* corner, s32 numVerts, b
 	core::vector3df normal = (p2 - p0).crossProduct(p1 - p0);
 	if (normal.getLength() != 0.0f)
 		normal.normalize();
+	video::S3DVertex2TCoords* const first = appendSlots(buffer->Vertices, static_cast<u32>(numVerts));
 	for (s32 k = 0; k < numVerts; ++k)
 	{
-		video::S3DVertex2TCoords v;
+		video::S3DVertex2TCoords& v = first[k];
 		v.Pos = core::vector3df(corner[k].pos[0], corner[k].pos[1], corner[k].pos[2]);
 		v.Normal = normal;
 		v.Color = video::SColor(255, 255, 255, 255);
 		v.TCoords = core::vector2df(corner[k].tc[0], flip ? -corner[k].tc[1] : corner[k].tc[1]);
 		v.TCoords2 = core::vector2df(corner[k].lc[0], corner[k].lc[1]);
-		buffer->Vertices.push_back(v);
 	}
 	// Triangulate by zigzagging in from both ends of the corner list.
 	s32 high = numVerts - 1;

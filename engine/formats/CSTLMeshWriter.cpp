@@ -29,8 +29,9 @@ const u32 k_stlHeaderSize = 80;
 const u32 k_stlNameSize = 73;
 
 const u32 k_stlFacetSize = 50;
-// Facets go out in chunks: a write call per field would cost far more than the bytes.
-const u32 k_stlFacetsPerChunk = 1024;
+// Facets go out in chunks: a write call per field would cost far more than the bytes, and
+// about 200 KB a call keeps the calls few while the chunk stays in the cache.
+const u32 k_stlFacetsPerChunk = 4096;
 // Four-float stores of the last facet may run this far past its record.
 const u32 k_stlChunkSlack = 16;
 

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zad
 {
 namespace scene
@@ -34,7 +38,27 @@ const f32 FIRST_UPRIGHT_VERSION = 1.1f;
 
 bool isTrimmed(c8 c)
 {
-	return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+	return static_cast<u8>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+}
+
+//! Calls visit(offset) at each occurrence of the byte in the text, in order.
+template <class Visit> void forEachByte(const c8* text, u32 size, c8 byte, Visit visit)
+{
+	u32 i = 0;
+#if defined(__SSE2__)
+	// Sixteen bytes compared at a time, each match taken from the bit mask.
+	const __m128i wanted = _mm_set1_epi8(byte);
+	for (; i + 16 <= size; i += 16)
+	{
+		const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+		u32 matches = static_cast<u32>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+		for (; matches; matches &= matches - 1)
+			visit(i + static_cast<u32>(__builtin_ctz(matches)));
+	}
+#endif
+	for (; i < size; ++i)
+		if (text[i] == byte)
+			visit(i);
 }
 
 //! A piece of a line, trimmed, pointing into the line's own text: the geometry of a large file
@@ -46,7 +70,22 @@ struct SField
 };
 typedef std::vector<SField> FieldList;
 
-SField trimmedView(const c8* start, u32 length)
+//! The trimmed piece written field by field: a whole-structure copy through a register
+//! stalls on the two stores that made it.
+inline void putTrimmed(SField& out, const c8* start, u32 length)
+{
+	while (length && isTrimmed(*start))
+	{
+		++start;
+		--length;
+	}
+	while (length && isTrimmed(start[length - 1]))
+		--length;
+	out.text = start;
+	out.size = length;
+}
+
+inline SField trimmedView(const c8* start, u32 length)
 {
 	while (length && isTrimmed(*start))
 	{
@@ -58,36 +97,33 @@ SField trimmedView(const c8* start, u32 length)
 	return SField{start, length};
 }
 
-core::stringc trimmed(const c8* start, u32 length)
-{
-	const SField view = trimmedView(start, length);
-	return core::stringc(view.text, view.size);
-}
-
 //! Pieces at each divider: empty ones between dividers stay, a divider at the very end adds
 //! none, an empty text gives none.
 void cutFields(const c8* text, u32 size, c8 divider, FieldList& out)
 {
-	out.clear();
+	// Counted first, so the pieces are stored without a growth check each.
+	u32 dividers = 0;
+	forEachByte(text, size, divider, [&dividers](u32) { ++dividers; });
+	out.resize(dividers + 1);
+	SField* piece = out.data();
 	u32 start = 0;
-	for (u32 i = 0; i < size; ++i)
-	{
-		if (text[i] != divider)
-			continue;
-		out.push_back(trimmedView(text + start, i - start));
+	forEachByte(text, size, divider, [&](u32 i) {
+		putTrimmed(*piece++, text + start, i - start);
 		start = i + 1;
-	}
+	});
 	if (start < size)
-		out.push_back(trimmedView(text + start, size - start));
+		putTrimmed(*piece++, text + start, size - start);
+	out.resize(static_cast<size_t>(piece - out.data()));
 }
 
-//! The integer at the start of the field, as strtol reads it in base 10; out of range clamps.
-s32 toInt(const SField& field)
+bool isDigit(c8 c)
 {
-	const c8* begin = field.text;
-	const c8* end = field.text + field.size;
-	if (begin != end && *begin == '+')
-		++begin;
+	return static_cast<u8>(c - '0') < 10;
+}
+
+//! toInt of a field of more than 18 digits, through the general reader.
+s32 longInt(const c8* begin, const c8* end)
+{
 	long long value = 0;
 	const std::from_chars_result result = std::from_chars(begin, end, value);
 	if (result.ec == std::errc::result_out_of_range)
@@ -99,13 +135,59 @@ s32 toInt(const SField& field)
 	return static_cast<s32>(value);
 }
 
-//! The decimal at the start of the field, as strtod reads it; 0 when there is none.
-f32 toFloat(const SField& field)
+//! The integer at the start of the field, as strtol reads it in base 10; out of range clamps.
+inline s32 toInt(const SField& field)
 {
 	const c8* begin = field.text;
 	const c8* end = field.text + field.size;
 	if (begin != end && *begin == '+')
 		++begin;
+	// Early out for the usual short numbers; longer ones take the general reader.
+	const c8* p = begin;
+	const bool negative = p != end && *p == '-';
+	if (negative)
+		++p;
+	const c8* const digits = p;
+	u64 magnitude = 0;
+	while (p != end && isDigit(*p) && p - digits < 18)
+		magnitude = magnitude * 10 + static_cast<u64>(*p++ - '0');
+	if (p == end || !isDigit(*p))
+	{
+		const s64 value = negative ? -static_cast<s64>(magnitude) : static_cast<s64>(magnitude);
+		return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<s32>(value));
+	}
+	return longInt(begin, end);
+}
+
+//! Exact powers of ten in single precision.
+const f32 k_exactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+//! A plain decimal (digits with an optional fraction, no exponent) whose digits form an integer
+//! of at most 2^24 and whose fraction has at most 10 digits: both are exact floats, so one
+//! correctly rounded division gives the correctly rounded value (Clinger's fast path). False
+//! for anything else.
+inline bool plainDecimal(const c8* p, const c8* end, f32& value)
+{
+	const bool negative = p != end && *p == '-';
+	if (negative)
+		++p;
+	u64 digits = 0;
+	u32 count = 0, fraction = 0;
+	for (; p != end && isDigit(*p); ++p, ++count)
+		digits = digits * 10 + static_cast<u64>(*p - '0');
+	if (p != end && *p == '.')
+		for (++p; p != end && isDigit(*p); ++p, ++count, ++fraction)
+			digits = digits * 10 + static_cast<u64>(*p - '0');
+	if (count == 0 || count > 18 || fraction > 10 || digits > (1u << 24) || (p != end && (*p == 'e' || *p == 'E')))
+		return false;
+	const f32 magnitude = static_cast<f32>(digits) / k_exactPowersOfTen[fraction];
+	value = negative ? -magnitude : magnitude;
+	return true;
+}
+
+//! toFloat of any other text, through the general reader.
+f32 generalDecimal(const c8* begin, const c8* end)
+{
 	f32 value = 0.0f;
 	const std::from_chars_result result = std::from_chars(begin, end, value);
 	if (result.ec == std::errc::result_out_of_range)
@@ -115,6 +197,17 @@ f32 toFloat(const SField& field)
 		return static_cast<f32>(std::strtod(copy.c_str(), nullptr));
 	}
 	return value;
+}
+
+//! The decimal at the start of the field, as strtod reads it; 0 when there is none.
+inline f32 toFloat(const SField& field)
+{
+	const c8* begin = field.text;
+	const c8* end = field.text + field.size;
+	if (begin != end && *begin == '+')
+		++begin;
+	f32 value;
+	return plainDecimal(begin, end, value) ? value : generalDecimal(begin, end);
 }
 
 s32 toInt(const core::stringc& field)
@@ -132,14 +225,71 @@ SField fieldAt(const FieldList& fields, u32 i)
 	return i < fields.size() ? fields[i] : SField{"", 0};
 }
 
+//! Room for count more elements at the end, growing as push_back grows. The elements are filled
+//! in place: a record built aside and copied in whole stalls on the stores that made it.
+template <class T> T* appendSlots(core::array<T>& items, u32 count)
+{
+	const u32 used = items.size();
+	if (count > items.allocated_size() - used)
+		items.reallocate(used + count > 2 * used + 1 ? used + count : 2 * used + 1);
+	items.set_used(used + count);
+	return items.pointer() + used;
+}
+
+//! The lines of a file as trimmed pieces of its text, which outlives them: a large file is
+//! read without a string per line.
+struct LineViews
+{
+	std::vector<SField> Lines;
+};
+
+// The readers below take either kind of line table.
+s64 lineCount(const StringList& lines)
+{
+	return lines.size();
+}
+
+SField lineAt(const StringList& lines, s64 line)
+{
+	const core::stringc& text = lines[static_cast<u32>(line)];
+	return SField{text.c_str(), text.size()};
+}
+
+s64 lineCount(const LineViews& lines)
+{
+	return static_cast<s64>(lines.Lines.size());
+}
+
+SField lineAt(const LineViews& lines, s64 line)
+{
+	return lines.Lines[static_cast<size_t>(line)];
+}
+
 //! The fields of a line cut at ";"; none past the last line.
-void fieldsOf(const StringList& lines, s64 line, FieldList& out)
+template <class Lines> void fieldsOf(const Lines& lines, s64 line, FieldList& out)
 {
 	out.clear();
-	if (line >= 0 && line < static_cast<s64>(lines.size()))
+	if (line >= 0 && line < lineCount(lines))
 	{
-		const core::stringc& text = lines[static_cast<u32>(line)];
-		cutFields(text.c_str(), text.size(), ';', out);
+		const SField text = lineAt(lines, line);
+		cutFields(text.text, text.size, ';', out);
+	}
+}
+
+//! The first three fields of a line cut at ";" as decimals, missing ones 0: fieldsOf and
+//! toFloat without the list.
+void readPosition(const SField& line, f32 (&xyz)[3])
+{
+	const c8* p = line.text;
+	const c8* const end = line.text + line.size;
+	for (f32& value : xyz)
+	{
+		const c8* const start = p;
+		while (p != end && *p != ';')
+			++p;
+		value = toFloat(trimmedView(start, static_cast<u32>(p - start)));
+		if (p != end)
+			++p;
 	}
 }
 
@@ -149,18 +299,19 @@ core::stringc field(const StringList& fields, u32 i)
 	return i < fields.size() ? fields[i] : core::stringc();
 }
 
-StringList fieldsOf(const StringList& lines, s64 line, const c8* divider = ";")
+template <class Lines> StringList fieldsOf(const Lines& lines, s64 line, const c8* divider = ";")
 {
-	if (line < 0 || line >= static_cast<s64>(lines.size()))
+	if (line < 0 || line >= lineCount(lines))
 		return StringList();
-	return SubdivideString(lines[static_cast<u32>(line)], divider);
+	const SField text = lineAt(lines, line);
+	return SubdivideString(core::stringc(text.text, text.size), divider);
 }
 
-s64 intOnLine(const StringList& lines, s64 line)
+template <class Lines> s64 intOnLine(const Lines& lines, s64 line)
 {
-	if (line < 0 || line >= static_cast<s64>(lines.size()))
+	if (line < 0 || line >= lineCount(lines))
 		return -1;
-	return toInt(lines[static_cast<u32>(line)]);
+	return toInt(lineAt(lines, line));
 }
 
 bool isWaterObject(const StringList& objectFields)
@@ -170,7 +321,7 @@ bool isWaterObject(const StringList& objectFields)
 }
 
 //! The marker and the version of lines 0 and 1.
-bool readMarkerAndVersion(const StringList& lines, f32& version)
+template <class Lines> bool readMarkerAndVersion(const Lines& lines, f32& version)
 {
 	if (field(fieldsOf(lines, 0), 0) != "DeleD Map File")
 		return false;
@@ -192,10 +343,9 @@ struct SObjectBlock
 
 //! Walks the object blocks from line M + 5, checking that every block lies within the lines.
 //! Returns the line after the last block, or -1 when a count points past the lines.
-template <class Visit>
-s64 walkObjects(const StringList& lines, s64 materialCount, Visit visit)
+template <class Lines, class Visit> s64 walkObjects(const Lines& lines, s64 materialCount, Visit visit)
 {
-	const s64 total = lines.size();
+	const s64 total = lineCount(lines);
 	const s64 objects = intOnLine(lines, materialCount + 4);
 	if (materialCount < 0 || objects < 0)
 		return -1;
@@ -240,28 +390,26 @@ bool isFaceSound(const FieldList& face, s64 materialCount, s64 vertexCount)
 }
 
 //! The face's corners as vertex records: positions from the object's vertex lines, z negated.
-void appendFace(const StringList& lines, const SObjectBlock& block, const FieldList& face,
-				core::array<dmfVert>& vertices, core::array<dmfFace>& faces, FieldList& position)
+template <class Lines>
+void appendFace(const Lines& lines, const SObjectBlock& block, const FieldList& face,
+				core::array<dmfVert>& vertices, core::array<dmfFace>& faces)
 {
 	const u32 corners = static_cast<u32>(toInt(face[0]));
-	dmfFace record;
+	dmfFace& record = *appendSlots(faces, 1);
 	record.firstVert = static_cast<s32>(vertices.size());
 	record.numVerts = static_cast<s32>(corners);
 	record.materialID = toInt(face[1]);
-	faces.push_back(record);
 	const u32 fieldCount = static_cast<u32>(face.size());
+	dmfVert* const first = appendSlots(vertices, corners);
 	for (u32 k = 0; k < corners; ++k)
 	{
-		dmfVert v;
-		fieldsOf(lines, block.firstVertexLine + toInt(face[2 + k]), position);
-		v.pos[0] = toFloat(fieldAt(position, 0));
-		v.pos[1] = toFloat(fieldAt(position, 1));
-		v.pos[2] = -toFloat(fieldAt(position, 2));
+		dmfVert& v = first[k];
+		readPosition(lineAt(lines, block.firstVertexLine + toInt(face[2 + k])), v.pos);
+		v.pos[2] = -v.pos[2];
 		v.tc[0] = toFloat(face[corners + 2 + k * 2]);
 		v.tc[1] = toFloat(face[corners + 3 + k * 2]);
 		v.lc[0] = toFloat(face[fieldCount - 2 * corners + k * 2]);
 		v.lc[1] = toFloat(face[fieldCount - 2 * corners + k * 2 + 1]);
-		vertices.push_back(v);
 	}
 }
 
@@ -271,24 +419,24 @@ bool isDynamicLight(const StringList& light)
 }
 
 //! The file cut at line feeds, each line without the character before its feed.
-void cutLines(const c8* text, u32 size, StringList& lines)
+void cutLines(const c8* text, u32 size, LineViews& lines)
 {
-	// Room for every line at once: growing would copy each line made so far.
+	// Room for every line at once.
 	u32 feeds = 0;
-	for (const c8* p = text; (p = static_cast<const c8*>(std::memchr(p, '\n', size - (p - text)))) != nullptr; ++p)
-		++feeds;
-	lines.reallocate(lines.size() + feeds + 1);
+	forEachByte(text, size, '\n', [&feeds](u32) { ++feeds; });
+	lines.Lines.reserve(lines.Lines.size() + feeds + 1);
 	u32 start = 0;
-	for (u32 i = 0; i < size; ++i)
-	{
-		if (text[i] != '\n')
-			continue;
-		const u32 length = i - start;
-		lines.Add(trimmed(text + start, length ? length - 1 : 0));
-		start = i + 1;
-	}
+	forEachByte(text, size, '\n', [&](u32 feed) {
+		const u32 length = feed - start;
+		lines.Lines.emplace_back();
+		putTrimmed(lines.Lines.back(), text + start, length ? length - 1 : 0);
+		start = feed + 1;
+	});
 	if (size - start >= 2)
-		lines.Add(trimmed(text + start, size - start - 1));
+	{
+		lines.Lines.emplace_back();
+		putTrimmed(lines.Lines.back(), text + start, size - start - 1);
+	}
 }
 
 //! Each channel moves towards its target by the shadow's share: alpha to opaque, colours to black.
@@ -368,7 +516,10 @@ u32 axtoi(const c8* text)
 	return value;
 }
 
-bool GetDMFHeader(const StringList& lines, dmfHeader& header)
+namespace
+{
+//! The marker, version, scene line and the material and object counts of the header.
+template <class Lines> bool readSceneLines(const Lines& lines, dmfHeader& header)
 {
 	if (!readMarkerAndVersion(lines, header.dmfVersion))
 		return false;
@@ -377,11 +528,19 @@ bool GetDMFHeader(const StringList& lines, dmfHeader& header)
 	header.dmfAmbient = video::SColor::fromARGB(axtoi(field(scene, 1).c_str()));
 	header.dmfShadow = toFloat(field(scene, 2));
 	const s64 materials = intOnLine(lines, 3);
-	if (materials < 0 || materials + 4 >= static_cast<s64>(lines.size()))
+	if (materials < 0 || materials + 4 >= lineCount(lines))
 		return false;
 	header.numMaterials = static_cast<s32>(materials);
 	header.numObjects = static_cast<s32>(intOnLine(lines, materials + 4));
+	return true;
+}
 
+//! Checks every face line of every object and counts the faces and corners into the header,
+//! calling visit(block, face) with each sound face. Returns the line after the objects, or -1
+//! when a count or index points past the lines, materials or vertex lines.
+template <class Lines, class Visit> s64 readFaces(const Lines& lines, dmfHeader& header, Visit visit)
+{
+	const s64 materials = header.numMaterials;
 	s64 vertices = 0, faces = 0, waterVertices = 0, waterFaces = 0;
 	FieldList face;
 	const s64 after = walkObjects(lines, materials, [&](const SObjectBlock& block) {
@@ -391,29 +550,25 @@ bool GetDMFHeader(const StringList& lines, dmfHeader& header)
 			if (!isFaceSound(face, materials, block.vertexCount))
 				return false;
 			(block.water ? waterVertices : vertices) += toInt(face[0]);
+			visit(block, face);
 		}
 		(block.water ? waterFaces : faces) += block.faceCount;
 		return true;
 	});
 	if (after < 0 || vertices > INT_MAX || waterVertices > INT_MAX)
-		return false;
+		return -1;
 	header.numVertices = static_cast<s32>(vertices);
 	header.numFaces = static_cast<s32>(faces);
 	header.numWatVertices = static_cast<s32>(waterVertices);
 	header.numWatFaces = static_cast<s32>(waterFaces);
-
-	// Lights follow the objects; a file that ends before them simply has none.
-	header.numLights = 0;
-	const s64 lights = intOnLine(lines, after);
-	for (s64 l = 0; l < lights && after + 1 + l < static_cast<s64>(lines.size()); ++l)
-		header.numLights += isDynamicLight(fieldsOf(lines, after + 1 + l)) ? 1 : 0;
-	return true;
+	return after;
 }
 
-bool GetDMFMaterials(const StringList& lines, core::array<dmfMaterial>& materials, s32 materialCount,
-					 bool keepLightmapDirectories)
+template <class Lines>
+bool readMaterials(const Lines& lines, core::array<dmfMaterial>& materials, s32 materialCount,
+				   bool keepLightmapDirectories)
 {
-	if (materialCount < 0 || static_cast<s64>(materialCount) + 4 > static_cast<s64>(lines.size()))
+	if (materialCount < 0 || static_cast<s64>(materialCount) + 4 > lineCount(lines))
 		return false;
 	materials.reallocate(materials.size() + static_cast<u32>(materialCount));
 	for (s32 i = 0; i < materialCount; ++i)
@@ -445,11 +600,85 @@ bool GetDMFMaterials(const StringList& lines, core::array<dmfMaterial>& material
 	}
 	return true;
 }
+//! The face's corners appended to its material's buffer, triangulated.
+void addFace(SMeshBufferLightMap* buffer, const dmfVert* corner, s32 numVerts, bool flip, bool& reportedFull)
+{
+	if (numVerts < 3)
+		return;
+	const u32 base = buffer->Vertices.size();
+	// A material's buffer is its only one: corners past the 16-bit range cannot be indexed.
+	if (base + static_cast<u32>(numVerts) > MAX_MESH_BUFFER_VERTICES)
+	{
+		if (!reportedFull)
+			os::Printer::log("DMF faces dropped: a material has more than 65536 corners", ELL_WARNING);
+		reportedFull = true;
+		return;
+	}
+	const core::vector3df p0(corner[0].pos[0], corner[0].pos[1], corner[0].pos[2]);
+	const core::vector3df p1(corner[1].pos[0], corner[1].pos[1], corner[1].pos[2]);
+	const core::vector3df p2(corner[2].pos[0], corner[2].pos[1], corner[2].pos[2]);
+	core::vector3df normal = (p2 - p0).crossProduct(p1 - p0);
+	if (normal.getLength() != 0.0f)
+		normal.normalize();
+	video::S3DVertex2TCoords* const first = appendSlots(buffer->Vertices, static_cast<u32>(numVerts));
+	for (s32 k = 0; k < numVerts; ++k)
+	{
+		video::S3DVertex2TCoords& v = first[k];
+		v.Pos = core::vector3df(corner[k].pos[0], corner[k].pos[1], corner[k].pos[2]);
+		v.Normal = normal;
+		v.Color = video::SColor(255, 255, 255, 255);
+		v.TCoords = core::vector2df(corner[k].tc[0], flip ? -corner[k].tc[1] : corner[k].tc[1]);
+		v.TCoords2 = core::vector2df(corner[k].lc[0], corner[k].lc[1]);
+	}
+	// Triangulate by zigzagging in from both ends of the corner list.
+	s32 high = numVerts - 1;
+	s32 low = 0;
+	for (s32 step = 0; step <= numVerts - 3; ++step)
+	{
+		const s32 third = (step & 1) ? high - 1 : low + 1;
+		buffer->Indices.push_back(static_cast<u16>(base + high));
+		buffer->Indices.push_back(static_cast<u16>(base + low));
+		buffer->Indices.push_back(static_cast<u16>(base + third));
+		if (step & 1)
+			--high;
+		else
+			++low;
+	}
+}
+
+void refused(io::IReadFile* file)
+{
+	os::Printer::log("DMF file refused: a count or index points past its lines, materials or vertices",
+					 file->getFileName(), ELL_ERROR);
+}
+} // namespace
+
+bool GetDMFHeader(const StringList& lines, dmfHeader& header)
+{
+	if (!readSceneLines(lines, header))
+		return false;
+	const s64 after = readFaces(lines, header, [](const SObjectBlock&, const FieldList&) {});
+	if (after < 0)
+		return false;
+
+	// Lights follow the objects; a file that ends before them simply has none.
+	header.numLights = 0;
+	const s64 lights = intOnLine(lines, after);
+	for (s64 l = 0; l < lights && after + 1 + l < static_cast<s64>(lines.size()); ++l)
+		header.numLights += isDynamicLight(fieldsOf(lines, after + 1 + l)) ? 1 : 0;
+	return true;
+}
+
+bool GetDMFMaterials(const StringList& lines, core::array<dmfMaterial>& materials, s32 materialCount,
+					 bool keepLightmapDirectories)
+{
+	return readMaterials(lines, materials, materialCount, keepLightmapDirectories);
+}
 
 bool GetDMFVerticesFaces(const StringList& lines, core::array<dmfVert>& vertices, core::array<dmfFace>& faces)
 {
 	const s64 materials = intOnLine(lines, 3);
-	FieldList face, position;
+	FieldList face;
 	return walkObjects(lines, materials, [&](const SObjectBlock& block) {
 		if (block.water)
 			return true;
@@ -458,7 +687,7 @@ bool GetDMFVerticesFaces(const StringList& lines, core::array<dmfVert>& vertices
 			fieldsOf(lines, block.firstFaceLine + f, face);
 			if (!isFaceSound(face, materials, block.vertexCount))
 				return false;
-			appendFace(lines, block, face, vertices, faces, position);
+			appendFace(lines, block, face, vertices, faces);
 		}
 		return true;
 	}) >= 0;
@@ -519,13 +748,13 @@ bool GetDMFWaterPlanes(const StringList& lines, dmfWaterPlane& plane, core::arra
 		plane.waveHeight = wave[0];
 		plane.waveSpeed = wave[1];
 		plane.waveLength = wave[2];
-		FieldList face, position;
+		FieldList face;
 		for (s64 f = 0; f < block.faceCount; ++f)
 		{
 			fieldsOf(lines, block.firstFaceLine + f, face);
 			if (!isFaceSound(face, materials, block.vertexCount))
 				return false;
-			appendFace(lines, block, face, vertices, faces, position);
+			appendFace(lines, block, face, vertices, faces);
 		}
 		return true;
 	}) >= 0;
@@ -574,7 +803,6 @@ IAnimatedMesh* CDMFLoader::createMesh(io::IReadFile* file)
 {
 	if (!file)
 		return nullptr;
-	StringList lines;
 	// A file of another kind is refused on its first bytes, before it is read whole.
 	c8 start[64];
 	const s32 peeked = file->seek(0) ? file->read(start, sizeof(start)) : 0;
@@ -584,26 +812,27 @@ IAnimatedMesh* CDMFLoader::createMesh(io::IReadFile* file)
 	while (first < peeked && (start[first] == ' ' || start[first] == '\t'))
 		++first;
 	const bool looksMarked = peeked - first >= 14 && std::memcmp(start + first, "DeleD Map File", 14) == 0;
+	// The lines point into these bytes (or into start).
+	core::array<u8> bytes;
+	LineViews lines;
 	if (looksMarked)
 	{
-		core::array<u8> bytes;
 		if (!readWholeMeshFile(file, bytes, LARGEST_FILE))
 			return nullptr;
 		cutLines(reinterpret_cast<const c8*>(bytes.const_pointer()), bytes.size(), lines);
 	}
 	else
 		cutLines(start, static_cast<u32>(peeked), lines);
-	if (lines.empty())
+	if (lines.Lines.empty())
 		return nullptr;
 
 	SMesh* mesh = new SMesh();
 	dmfHeader header;
 	f32 version = 0.0f;
 	const bool marked = looksMarked && readMarkerAndVersion(lines, version);
-	if (marked && !GetDMFHeader(lines, header))
+	if (marked && !readSceneLines(lines, header))
 	{
-		os::Printer::log("DMF file refused: a count or index points past its lines, materials or vertices",
-						 file->getFileName(), ELL_ERROR);
+		refused(file);
 		mesh->drop();
 		return nullptr;
 	}
@@ -611,18 +840,8 @@ IAnimatedMesh* CDMFLoader::createMesh(io::IReadFile* file)
 	{
 		video::IVideoDriver* driver = SceneMgr->getVideoDriver();
 		io::IAttributes* parameters = SceneMgr->getParameters();
-		const video::SColor& a = header.dmfAmbient;
-		SceneMgr->setAmbientLight(video::SColorf(a.getRed() / 255.0f, a.getGreen() / 255.0f, a.getBlue() / 255.0f,
-												 a.getAlpha() / 255.0f));
-
 		core::array<dmfMaterial> materials;
-		core::array<dmfVert> vertices;
-		core::array<dmfFace> faces;
-		vertices.reallocate(static_cast<u32>(header.numVertices));
-		faces.reallocate(static_cast<u32>(header.numFaces));
-		GetDMFMaterials(lines, materials, header.numMaterials, parameters->getAttributeAsBool("DMF_MaterialsDir"));
-		GetDMFVerticesFaces(lines, vertices, faces);
-
+		readMaterials(lines, materials, header.numMaterials, parameters->getAttributeAsBool("DMF_MaterialsDir"));
 		for (u32 i = 0; i < materials.size(); ++i)
 		{
 			SMeshBufferLightMap* buffer = new SMeshBufferLightMap();
@@ -631,56 +850,30 @@ IAnimatedMesh* CDMFLoader::createMesh(io::IReadFile* file)
 			buffer->drop();
 		}
 
+		// One pass checks the faces and builds the buffers; a refused file drops them all.
 		const bool flipAlpha = parameters->getAttributeAsBool("DMF_FlipAlpha");
 		bool reportedFull = false;
-		for (u32 f = 0; f < faces.size(); ++f)
+		core::array<dmfVert> corners;
+		core::array<dmfFace> faces;
+		const s64 after = readFaces(lines, header, [&](const SObjectBlock& block, const FieldList& face) {
+			if (block.water)
+				return;
+			corners.set_used(0);
+			faces.set_used(0);
+			appendFace(lines, block, face, corners, faces);
+			const bool flip = flipAlpha && materials[static_cast<u32>(faces[0].materialID)].textureBlend == 4;
+			addFace(static_cast<SMeshBufferLightMap*>(mesh->MeshBuffers[faces[0].materialID]), corners.const_pointer(),
+					faces[0].numVerts, flip, reportedFull);
+		});
+		if (after < 0)
 		{
-			const dmfFace& face = faces[f];
-			if (face.numVerts < 3)
-				continue;
-			SMeshBufferLightMap* buffer = static_cast<SMeshBufferLightMap*>(mesh->MeshBuffers[face.materialID]);
-			const u32 base = buffer->Vertices.size();
-			// A material's buffer is its only one: corners past the 16-bit range cannot be indexed.
-			if (base + static_cast<u32>(face.numVerts) > MAX_MESH_BUFFER_VERTICES)
-			{
-				if (!reportedFull)
-					os::Printer::log("DMF faces dropped: a material has more than 65536 corners", ELL_WARNING);
-				reportedFull = true;
-				continue;
-			}
-			const dmfVert* corner = &vertices[static_cast<u32>(face.firstVert)];
-			const core::vector3df p0(corner[0].pos[0], corner[0].pos[1], corner[0].pos[2]);
-			const core::vector3df p1(corner[1].pos[0], corner[1].pos[1], corner[1].pos[2]);
-			const core::vector3df p2(corner[2].pos[0], corner[2].pos[1], corner[2].pos[2]);
-			core::vector3df normal = (p2 - p0).crossProduct(p1 - p0);
-			if (normal.getLength() != 0.0f)
-				normal.normalize();
-			const bool flip = flipAlpha && materials[static_cast<u32>(face.materialID)].textureBlend == 4;
-			for (s32 k = 0; k < face.numVerts; ++k)
-			{
-				video::S3DVertex2TCoords v;
-				v.Pos = core::vector3df(corner[k].pos[0], corner[k].pos[1], corner[k].pos[2]);
-				v.Normal = normal;
-				v.Color = video::SColor(255, 255, 255, 255);
-				v.TCoords = core::vector2df(corner[k].tc[0], flip ? -corner[k].tc[1] : corner[k].tc[1]);
-				v.TCoords2 = core::vector2df(corner[k].lc[0], corner[k].lc[1]);
-				buffer->Vertices.push_back(v);
-			}
-			// Triangulate by zigzagging in from both ends of the corner list.
-			s32 high = face.numVerts - 1;
-			s32 low = 0;
-			for (s32 step = 0; step <= face.numVerts - 3; ++step)
-			{
-				const s32 third = (step & 1) ? high - 1 : low + 1;
-				buffer->Indices.push_back(static_cast<u16>(base + high));
-				buffer->Indices.push_back(static_cast<u16>(base + low));
-				buffer->Indices.push_back(static_cast<u16>(base + third));
-				if (step & 1)
-					--high;
-				else
-					++low;
-			}
+			refused(file);
+			mesh->drop();
+			return nullptr;
 		}
+		const video::SColor& a = header.dmfAmbient;
+		SceneMgr->setAmbientLight(video::SColorf(a.getRed() / 255.0f, a.getGreen() / 255.0f, a.getBlue() / 255.0f,
+												 a.getAlpha() / 255.0f));
 
 		core::stringc path = parameters->existsAttribute("DMF_TexturePath")
 								 ? parameters->getAttributeAsString("DMF_TexturePath")

@@ -65,8 +65,42 @@ private:
 	u32 Stride;
 };
 
+//! The largest of the indices, 0 for none.
+template <class Index> u32 largestIndexOf(const Index* indices, u32 indexCount)
+{
+	// Four running maxima, so no step waits for the one before.
+	Index largest[4] = {0, 0, 0, 0};
+	u32 j = 0;
+	for (; j + 4 <= indexCount; j += 4)
+		for (u32 k = 0; k < 4; ++k)
+			largest[k] = indices[j + k] > largest[k] ? indices[j + k] : largest[k];
+	for (; j < indexCount; ++j)
+		largest[0] = indices[j] > largest[0] ? indices[j] : largest[0];
+	const Index a = largest[0] > largest[1] ? largest[0] : largest[1];
+	const Index b = largest[2] > largest[3] ? largest[2] : largest[3];
+	return a > b ? a : b;
+}
+
+//! The largest index of the buffer's whole triangles, 0 for none.
+inline u32 largestMeshIndex(const IMeshBuffer& buffer)
+{
+	const void* indices = buffer.getIndices();
+	if (!indices)
+		return 0;
+	const u32 wholeIndices = buffer.getIndexCount() / 3 * 3;
+	return buffer.getIndexType() == video::EIT_32BIT ? largestIndexOf(static_cast<const u32*>(indices), wholeIndices)
+													  : largestIndexOf(static_cast<const u16*>(indices), wholeIndices);
+}
+
 inline u32 countMeshTriangles(const IMeshBuffer& buffer)
 {
+	if (!buffer.getIndices())
+		return 0;
+	// Early out: when no index names a missing vertex, every whole triangle counts.
+	const u32 wholeIndices = buffer.getIndexCount() / 3 * 3;
+	const u32 largest = largestMeshIndex(buffer);
+	if (wholeIndices == 0 || largest < buffer.getVertexCount())
+		return wholeIndices / 3;
 	u32 count = 0;
 	forEachMeshTriangle(buffer, [&count](u32, u32, u32) { ++count; });
 	return count;

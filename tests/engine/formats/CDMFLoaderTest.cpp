@@ -2,6 +2,9 @@
 #include "IAttributes.h"
 #include "MeshLoaderTestSupport.h"
 
+#include <cstdlib>
+#include <map>
+
 using namespace meshtest;
 
 namespace
@@ -31,16 +34,21 @@ protected:
 		return load(&loader, Bytes(text.begin(), text.end()), "inline.dmf");
 	}
 
-	//! The scene of the writer with one line replaced, in CR LF.
-	std::string sceneWith(size_t line, const std::string& replacement)
+	//! The scene of the writer with lines replaced, in CR LF.
+	std::string sceneWith(const std::map<size_t, std::string>& replacements)
 	{
 		const Bytes bytes = zadtest::readWholeFile(dir.file("scene_v11.dmf"));
 		std::istringstream in(std::string(bytes.begin(), bytes.end()));
 		std::string out, l;
 		for (size_t i = 0; std::getline(in, l); ++i)
-			out += (i == line ? replacement : l) + "\r\n";
+		{
+			const auto replaced = replacements.find(i);
+			out += (replaced == replacements.end() ? l : replaced->second) + "\r\n";
+		}
 		return out;
 	}
+
+	std::string sceneWith(size_t line, const std::string& replacement) { return sceneWith({{line, replacement}}); }
 
 	//! ImageMagick's RGBA rows of an image file.
 	Bytes magickRGBA(const std::string& name)
@@ -173,6 +181,36 @@ TEST_F(DMFLoader, CountsAndIndicesPastTheirLinesRefuseTheFile)
 	MeshHolder mesh(loadText(sceneWith(0, "DeleD Map File")));
 	ASSERT_TRUE(mesh);
 	EXPECT_EQ(2u, mesh->getMeshBufferCount());
+}
+
+TEST_F(DMFLoader, NumbersReadAsTheCLibraryReadsThem)
+{
+	// Vertex 0's coordinates and the quad's first texture coordinates in many spellings; the
+	// C library's strtof is the reference (one leading "+" is taken, as strtof takes it).
+	const char* spellings[] = {"0",			  "-0",		"1",		   "+3",		 "-0.1",	  "0.30000001",
+							   "16777216",	  "16777217", "16777216.5", "12345678.9", "0.1000000000", "0.00000000001",
+							   "1.5e2",		  "1E3",		"-.25",		   ".5",		 "5.",		  "7x",
+							   "x",			  "-",			"",			   " 2.5 ",		 "1e40",	  "1e-50",
+							   "123456789012345678901", "3.4028235e38", "0.000001", "99999.99999",
+							   // Rounded wrongly by a multiplication with 0.001, or by rounding the
+							   // digits to a float before dividing.
+							   ".234", "015.592", "93177.739", "58.500982", "681981.09"};
+	for (const char* text : spellings)
+	{
+		const std::string t(text);
+		MeshHolder mesh(loadText(
+			sceneWith({{9, t + ";" + t + ";" + t}, {22, "4;0;0;1;2;3;" + t + ";" + t + ";1;0;1;1;0;1;0;0;0;0;0;0;0;0"}})));
+		ASSERT_TRUE(mesh) << text;
+		ASSERT_LT(0u, mesh->getMeshBufferCount()) << text;
+		const video::S3DVertex2TCoords& v = vertices<video::S3DVertex2TCoords>(mesh->getMeshBuffer(0))[0];
+		std::string trimmedText = t;
+		while (!trimmedText.empty() && trimmedText.back() == ' ')
+			trimmedText.pop_back();
+		const f32 expected = std::strtof(trimmedText.c_str(), nullptr);
+		const f32 got[5] = {v.Pos.X, v.Pos.Y, -v.Pos.Z, v.TCoords.X, v.TCoords.Y};
+		for (const f32 value : got)
+			EXPECT_EQ(0, std::memcmp(&expected, &value, sizeof(f32))) << '"' << text << "\" gives " << value;
+	}
 }
 
 TEST_F(DMFLoader, LinesAndFieldsFollowTheFormatsCutting)

@@ -3,7 +3,9 @@
 // loaded by pycollada).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -215,6 +217,91 @@ TEST(STLMeshWriter, WholeValidTrianglesOnlyAtTheBuffersIndexWidth)
 	EXPECT_EQ(84u + 50u * facets, file.Data.size());
 	writer->drop();
 	mesh->drop();
+}
+
+namespace
+{
+//! A buffer of the vertex type over the corners, whose normals hold a value no facet has.
+template <class Vertex>
+scene::IMeshBuffer* cornerBuffer(const std::vector<core::vector3df>& corners, const std::vector<u16>& indices)
+{
+	scene::CMeshBuffer<Vertex>* buffer = new scene::CMeshBuffer<Vertex>();
+	for (const core::vector3df& p : corners)
+	{
+		Vertex v;
+		v.Pos = p;
+		v.Normal = core::vector3df(0.1f, 0.2f, 0.3f);
+		buffer->Vertices.push_back(v);
+	}
+	for (const u16 i : indices)
+		buffer->Indices.push_back(i);
+	return buffer;
+}
+} // namespace
+
+TEST(STLMeshWriter, BinaryFacetsAreTheCornersAndTheirNormalBitForBit)
+{
+	// Random corners, then degenerate, collinear, underflowing, overflowing and signed-zero
+	// triangles; counts that are not multiples of four, and one index past the vertices.
+	std::vector<core::vector3df> corners;
+	u32 seed = 12345;
+	const auto next = [&seed]() {
+		seed = seed * 1664525u + 1013904223u;
+		return static_cast<f32>(seed >> 8) / 65536.f - 128.f;
+	};
+	for (u32 i = 0; i < 60; ++i)
+		corners.push_back(core::vector3df(next(), next(), next()));
+	const std::vector<core::vector3df> special = {
+		{1, 1, 1},		   {1, 1, 1},		{1, 1, 1},		 // one point
+		{0, 0, 0},		   {1, 2, 3},		{2, 4, 6},		 // one line
+		{0, 0, 0},		   {1e-12f, 0, 0},	{0, 1e-13f, 0},	 // a normal whose square is below the smallest float
+		{-3e38f, 0, 0},	   {3e38f, 1, 0},	{0, -3e38f, 3e38f}, // products past the largest
+		{-0.f, -0.f, -0.f}, {0.f, -0.f, 0.f}, {-0.f, 0.f, -0.f},
+	};
+	corners.insert(corners.end(), special.begin(), special.end());
+	const u16 vertexCount = static_cast<u16>(corners.size());
+	std::vector<u16> inRange;
+	for (u16 i = 0; i + 2 < vertexCount; i += 3)
+		inRange.insert(inRange.end(), {i, static_cast<u16>(i + 2), static_cast<u16>(i + 1)});
+	for (u16 i = 0; i < 23; ++i)
+		inRange.push_back(static_cast<u16>((i * 7) % vertexCount));
+	inRange.insert(inRange.end(), {4, 5, 6, 7}); // the loose 7 is left out
+	std::vector<u16> withMissing = inRange;
+	withMissing.insert(withMissing.begin() + 9, {0, vertexCount, 1}); // left out
+
+	SceneFixture scene;
+	scene::IMeshWriter* writer = writerOf(scene, scene::EMWT_STL);
+	for (u32 run = 0; run < 6; ++run)
+	{
+		const u32 layout = run % 3;
+		const std::vector<u16>& indices = run < 3 ? inRange : withMissing;
+		std::vector<std::array<u32, 3>> triangles;
+		for (size_t j = 0; j + 3 <= indices.size(); j += 3)
+			if (indices[j] < vertexCount && indices[j + 1] < vertexCount && indices[j + 2] < vertexCount)
+				triangles.push_back({indices[j], indices[j + 1], indices[j + 2]});
+
+		scene::IMeshBuffer* buffer = layout == 0   ? cornerBuffer<video::S3DVertex>(corners, indices)
+									 : layout == 1 ? cornerBuffer<video::S3DVertex2TCoords>(corners, indices)
+												   : cornerBuffer<video::S3DVertexTangents>(corners, indices);
+		scene::SMesh* mesh = makeMesh({buffer});
+		MemoryWriteFile file;
+		ASSERT_TRUE(writer->writeMesh(&file, mesh, 2));
+		ASSERT_EQ(84u + 50u * triangles.size(), file.Data.size()) << run;
+		EXPECT_EQ(triangles.size(), u32At(file.Data, 80));
+		for (size_t t = 0; t < triangles.size(); ++t)
+		{
+			const core::vector3df& p1 = corners[triangles[t][0]];
+			const core::vector3df& p2 = corners[triangles[t][1]];
+			const core::vector3df& p3 = corners[triangles[t][2]];
+			const core::vector3df n = scene::stlFacetNormal(p1, p2, p3);
+			const f32 expected[12] = {n.X, n.Y, n.Z, p1.X, p1.Y, p1.Z, p2.X, p2.Y, p2.Z, p3.X, p3.Y, p3.Z};
+			const unsigned char* record = &file.Data[84 + 50 * t];
+			EXPECT_EQ(0, std::memcmp(expected, record, sizeof(expected))) << run << " facet " << t;
+			EXPECT_EQ(0, record[48] | record[49]) << run << " facet " << t;
+		}
+		mesh->drop();
+	}
+	writer->drop();
 }
 
 TEST(STLMeshWriter, BothEncodingsReadBackByIndependentReaders)

@@ -1,5 +1,7 @@
 // The octree node against the plain mesh node on a 200,000-triangle field seen a tenth at a
-// time; a 513 x 513 terrain with a moving camera against drawing its full-detail buffer whole;
+// time; a 513 x 513 terrain with a moving camera against drawing its full-detail buffer whole,
+// and the same terrain held at full detail (more triangles than one draw call takes) against
+// that buffer cut into bands beforehand;
 // terrain selector box queries against a brute-force box test over the same triangles. The
 // drawing pairs run on the GL ES driver when there is one.
 #include <benchmark/benchmark.h>
@@ -181,7 +183,17 @@ std::vector<scene::SMeshBufferLightMap*> splitForDrawing(const scene::IMeshBuffe
 	return bands;
 }
 
-void terrainFrames(benchmark::State& state, bool lod)
+enum ETerrainDrawing
+{
+	//! The node, levels following the camera.
+	ETD_LOD,
+	//! The node, every patch at level 0.
+	ETD_LEVEL0,
+	//! The level-0 buffer cut into bands, drawn without the node.
+	ETD_BANDS
+};
+
+void terrainFrames(benchmark::State& state, ETerrainDrawing drawing)
 {
 	DozazeviDevice* device = makeDevice();
 	scene::ISceneManager* smgr = device->getSceneManager();
@@ -191,7 +203,10 @@ void terrainFrames(benchmark::State& state, bool lod)
 	const u32 size = static_cast<u32>(state.range(0));
 	scene::CTerrainSceneNode* terrain = makeTerrain(smgr, device->getFileSystem(), size);
 	std::vector<scene::SMeshBufferLightMap*> bands;
-	if (!lod)
+	if (drawing == ETD_LEVEL0)
+		for (s32 level = 0; level < terrain->getMaxLOD(); ++level)
+			terrain->overrideLODDistance(level, level == 0 ? 0.0 : 1.0e6);
+	if (drawing == ETD_BANDS)
 	{
 		scene::CDynamicMeshBuffer* whole = new scene::CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT);
 		terrain->getMeshBufferForLOD(*whole, 0);
@@ -234,8 +249,10 @@ void terrainFrames(benchmark::State& state, bool lod)
 	device->drop();
 }
 
-void TerrainFrame_Engine(benchmark::State& state) { terrainFrames(state, true); }
-void TerrainFrame_Reference(benchmark::State& state) { terrainFrames(state, false); }
+void TerrainFrame_Engine(benchmark::State& state) { terrainFrames(state, ETD_LOD); }
+void TerrainFrame_Reference(benchmark::State& state) { terrainFrames(state, ETD_BANDS); }
+void TerrainLevel0Frame_Engine(benchmark::State& state) { terrainFrames(state, ETD_LEVEL0); }
+void TerrainLevel0Frame_Reference(benchmark::State& state) { terrainFrames(state, ETD_BANDS); }
 
 //! Query boxes of 40 units spread over the terrain.
 std::vector<core::aabbox3df> queryBoxes()
@@ -310,5 +327,7 @@ BENCHMARK(FieldFrame_Engine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(FieldFrame_Reference)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(TerrainFrame_Engine)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(TerrainFrame_Reference)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TerrainLevel0Frame_Engine)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TerrainLevel0Frame_Reference)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SelectorBoxQuery_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SelectorBoxQuery_Reference)->Unit(benchmark::kMicrosecond);

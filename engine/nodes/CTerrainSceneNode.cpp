@@ -773,9 +773,35 @@ void CTerrainSceneNode::render(void* value)
 	if (!value)
 		return;
 	driver->setMaterial(Mesh.getMeshBuffer(0)->getMaterial());
-	RenderBuffer->getIndexBuffer().set_used(static_cast<u32>(IndicesToRender));
-	driver->drawMeshBuffer(RenderBuffer);
-	RenderBuffer->getIndexBuffer().set_used(FullIndexCount);
+	const u32 triangles = static_cast<u32>(IndicesToRender) / 3;
+	const u32 perDraw = driver->getMaximalPrimitiveCount();
+	if (triangles <= perDraw || perDraw == 0)
+	{
+		RenderBuffer->getIndexBuffer().set_used(static_cast<u32>(IndicesToRender));
+		driver->drawMeshBuffer(RenderBuffer);
+		RenderBuffer->getIndexBuffer().set_used(FullIndexCount);
+		return;
+	}
+	drawInParts(driver, triangles, perDraw);
+}
+
+// More triangles than the driver takes in one call (a large terrain close to the camera) go in
+// consecutive runs of the index list, each at most the driver's limit. Every run indexes the
+// whole vertex list, so the indices stay as they are, 16-bit ones included.
+void CTerrainSceneNode::drawInParts(video::IVideoDriver* driver, u32 triangles, u32 perDraw)
+{
+	const video::E_INDEX_TYPE type = RenderBuffer->getIndexType();
+	const u8* indices = static_cast<const u8*>(RenderBuffer->getIndices());
+	const u32 indexSize = type == video::EIT_32BIT ? 4 : 2;
+	const void* vertices = RenderBuffer->getVertices();
+	const u32 vertexStart = RenderBuffer->getVertexIndexStart();
+	const u32 vertexEnd = RenderBuffer->getVertexIndexEnd();
+	for (u32 first = 0; first < triangles; first += perDraw)
+	{
+		const u32 count = core::min_(perDraw, triangles - first);
+		driver->drawVertexPrimitiveList(vertices, indices + static_cast<u64>(first) * 3 * indexSize, vertexStart,
+										vertexEnd, count, RenderBuffer->getVertexType(), EPT_TRIANGLES, type);
+	}
 }
 
 s32 CTerrainSceneNode::getIndicesForPatch(core::array<u32>& indices, s32 patchX, s32 patchZ, s32 LOD)

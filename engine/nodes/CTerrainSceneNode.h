@@ -137,6 +137,8 @@ private:
 	void calculateNormals(IDynamicMeshBuffer* mb) const;
 	template <class I>
 	s32 writePatchIndices(I* out, s32 patchIndex, s32 lod) const;
+	//! Draws the render buffer's indices in runs of at most perDraw triangles.
+	void drawInParts(video::IVideoDriver* driver, u32 triangles, u32 perDraw);
 
 	STerrainData TerrainData;
 	STerrainPatch* TerrainPatches;

@@ -555,6 +555,49 @@ TEST_F(MenuMovies, FocusAndPressShowOnButtonsAndBarsFollowTheirFrame)
 	EXPECT_LT(one.at(52 + 124 * 60 / 100, 16).R, 100) << text(one.at(52 + 124 * 60 / 100, 16));
 }
 
+TEST_F(MenuMovies, TargetPanelsDrawNothingOnFrameZeroAndTheirPanelOnShow)
+{
+	// The in-game display sends the enemy, boss and villager panels to frame 0 while the hero
+	// has no such target, and one of them to "show" for the target it has.
+	gameswf::root* hud = loadMenu(Movies[2]);
+	ASSERT_NE(hud, nullptr);
+	showOnly(hud, {"menu_HUD_0"});
+	gameswf::sprite_instance* root = hud->get_root_movie();
+	const char* panels[] = {"menu_HUD_0.enemy", "menu_HUD_0.boss", "menu_HUD_0.npc"};
+	for (const char* path : panels)
+	{
+		ASSERT_NE(asSprite(findPath(root, path)), nullptr) << path;
+		findPath(root, path)->set_visible(false);
+	}
+	const Picture none = draw(hud);
+	for (const char* path : panels)
+	{
+		gameswf::sprite_instance* panel = asSprite(findPath(root, path));
+		panel->set_visible(true);
+		panel->goto_frame(0);
+		panel->set_play_state(gameswf::sprite_instance::STOP);
+	}
+	const Picture frameZero = draw(hud);
+	save(frameZero, "hud_no_target");
+	// The panels span movie (190..390, 6..42).
+	int differing = 0;
+	for (int y = 0; y < 48; ++y)
+		for (int x = 180; x < 400; ++x)
+			differing += near(none.at(x, y), frameZero.at(x, y), 4) ? 0 : 1;
+	EXPECT_EQ(0, differing) << "a target panel draws without a target";
+
+	gameswf::sprite_instance* boss = asSprite(findPath(root, "menu_HUD_0.boss"));
+	ASSERT_TRUE(boss->goto_labeled_frame("show"));
+	boss->set_play_state(gameswf::sprite_instance::STOP);
+	const Picture shown = draw(hud);
+	save(shown, "hud_boss_target");
+	differing = 0;
+	for (int y = 0; y < 48; ++y)
+		for (int x = 180; x < 400; ++x)
+			differing += near(none.at(x, y), shown.at(x, y), 4) ? 0 : 1;
+	EXPECT_GT(differing, 200 * 36 / 2) << "the boss panel does not show";
+}
+
 TEST_F(MenuMovies, ScriptsFollowWhatTheGameWritesIntoTheMovie)
 {
 	auto call = [](gameswf::sprite_instance* s, const char* method) {

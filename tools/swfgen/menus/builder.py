@@ -120,6 +120,13 @@ class Builder:
             self._cache[key] = self._shape(key + ("shape",), draw)
         return self._cache[key]
 
+    def flush_marker(self):
+        """An empty clip named "flush_text": the game draws the texts buffered so far where
+        it is displayed."""
+        if "flush" not in self._cache:
+            self._cache["flush"] = self.sprite([])
+        return Node(self._cache["flush"], "flush_text")
+
     def disc(self, r, color, edge=None):
         def draw(s):
             f = s.add_fill(FillStyle.solid(color))
@@ -363,6 +370,10 @@ class Builder:
             kids.append(Node(self.box(pw, ph, look.PANEL, look.PANEL_EDGE, 10, 2), x=px, y=py,
                              key="panel"))
         kids += list(children)
+        # The movie draws texts after the shapes, where a "flush_text" clip is displayed; one
+        # at the end of each menu keeps a menu's texts with its own layer, so a menu pushed on
+        # top covers the texts of the menus below it as it covers their shapes.
+        kids.append(self.flush_marker())
         handlers = []
         for c in kids:
             if c.name:

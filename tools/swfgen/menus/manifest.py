@@ -440,6 +440,11 @@ def movies():
     m1 = _expand(MOVIE2)
     m1.update(_expand(MERCHANT_MORE))
 
+    # Every menu clip ends with its own text flush marker.
+    for clips in (m0, hud, m1):
+        for path in [p for p in clips if "." not in p and p.startswith("menu_")]:
+            clips[path + ".flush_text"] = []
+
     def pack(clips, commands, loops=(), patterns=None):
         return {"clips": {p: ({"labels": lb} if lb else {}) for p, lb in sorted(clips.items())},
                 "commands": sorted(set(commands.split())), "loops": list(loops),

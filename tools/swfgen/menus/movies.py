@@ -16,7 +16,7 @@ from ..tags import DefineShape, Movie
 from ..text import ALIGN_CENTER, ALIGN_RIGHT, DefineEditText
 from . import look, sheets
 from .manifest import SKILL_IMAGES
-from .builder import BUTTON_LABELS, HIDDEN, Builder, Node, alpha, fs, seq
+from .builder import BUTTON_LABELS, HIDDEN, OPAQUE, Builder, Node, alpha, fs, seq
 
 FILES = ("menus/ZRMenus_JP.swf", "menus/ZRMenus2_JP.swf", "menus/ZRHUD_JP.swf")
 
@@ -317,7 +317,10 @@ def menu_EnterName(b):
         for i, k in enumerate(row):
             keys.append(b.button("btn_KEY_" + k, x0 + i * 42, r * 42, 38, 36, k, type_key(k)))
     keys.append(b.button("btn_KEY_DEL", 240 + 7 * 21 + 4, 84, 72, 36, "Del", delete_key))
-    keys.append(b.button("btn_EnterNameEnter", 330, 132, 120, 34, "Enter", confirm_name))
+    # The game sends the Enter key to its last frame when the screen takes the focus: that
+    # frame is its "activated" look, the key that finishes the name.
+    enter_labels = tuple(lb for lb in BUTTON_LABELS if lb != "activated") + ("activated",)
+    keys.append(b.button("btn_EnterNameEnter", 330, 132, 120, 34, "Enter", confirm_name, labels=enter_labels))
     upper = Node(b.sprite(keys), "UpperCase")
     keyboard = Node(b.sprite([upper]), "KeyBoard", 0, 104)
     kids = backdrop(b, moon=False) + [
@@ -410,7 +413,7 @@ def dialog_box(b):
 
 
 def flush_marker(b):
-    return Node(b.sprite([]), "flush_text")
+    return b.flush_marker()
 
 
 def movie0():
@@ -509,8 +512,14 @@ def hud_layout(b, name, sliding, left_handed):
             kids.append(b.bar("bar_hp", 6, 22, wide - 12, 7, look.HP))
         return kids
 
-    def panel_anim(label, k, n):
-        return {"bk": {"cx": alpha((k + 1) / float(n))}}
+    def target_panel(clip, title, x, wide, with_level, bar):
+        """A target panel: empty on frame 0, where the game sends it while there is no such
+        target, and drawn from its label "show" on, where the game stops it."""
+        kids = info_panel(clip, title, wide, with_level, bar)
+
+        def anim(label, k, n):
+            return {c.key: {"cx": OPAQUE if label == "show" else HIDDEN} for c in kids}
+        return Node(b.sprite(kids, [(None, 1), ("show", 2)], anim), clip, x, 6)
 
     right = [
         round_button(b, "btn_attack", X(396, 72), 232, 72, None, fs("HUDattack"),
@@ -565,12 +574,9 @@ def hud_layout(b, name, sliding, left_handed):
                         Node(b.polygon([(11, 30), (13, 21), (25, 21), (27, 30)], look.TEXT), key="body")]),
         bars(b) if not left_handed else Node(bars(b).char, "player", 480 - 52 - 124, 12),
         b.button("btn_pause", X(436, 36), 8, 36, 28, "II", fs("PushState", "menu_Ingame")),
-        b.clip("enemy", info_panel("enemy", "Bog wight", 150, True, True), ("show",),
-               X(200, 150), 6, frames=3, anim=panel_anim),
-        b.clip("boss", info_panel("boss", "The Drowned King", 200, False, True), ("show",),
-               X(190, 200), 6, frames=3, anim=panel_anim),
-        b.clip("npc", info_panel("npc", "Ferryman", 120, False, False), ("show",),
-               X(210, 120), 6, frames=3, anim=panel_anim),
+        target_panel("enemy", "Bog wight", X(200, 150), 150, True, True),
+        target_panel("boss", "The Drowned King", X(190, 200), 200, False, True),
+        target_panel("npc", "Ferryman", X(210, 120), 120, False, False),
         b.clip("itemname_text", [Node(b.text(220, 20, look.BODY, "", look.TEXT,
                                              ALIGN_CENTER), "infotext")],
                ("scroll",), 130, 120, frames=12,

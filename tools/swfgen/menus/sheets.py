@@ -121,7 +121,7 @@ def tutorial(b, name, pages, x=90, y=70):
             Node(b.text(300, 24, look.TITLE, "Tip", look.GOLD, ALIGN_CENTER, True), x=0, y=10, key="t"),
             Node(b.text(270, 90, look.BODY, "Tap Next to read on.", look.TEXT, ALIGN_CENTER, multiline=True),
                  "text", 15, 44),
-            b.button("btn_next", 230, 126, 56, 30, "Next", None)]
+            b.button("btn_next", 230, 126, 56, 30, "Next", None), b.flush_marker()]
     d = b.sprite(kids, [(i, 1) for i in range(pages)], anim=lambda si, k, n: {"box": {"char": boxes[si]}})
     return Node(d, name, x, y)
 

@@ -168,3 +168,54 @@ TEST_F(StartupMenuTest, FirstStartEndsInTheLanguageMenuDrawnOverTheScreen)
 	EXPECT_GT(countPixels(frame, 36, 92, 108), 6 * 3000) << "the buttons";
 	app.Quit();
 }
+
+TEST_F(StartupMenuTest, AScreenPushedOverTheSplashCoversItsTextsAndShowsItsEnterKey)
+{
+	copySample(true);
+	Application app;
+	const Frame splash = startAndShowTheFirstMenu(app, "startup_splash_uncovered.ppm");
+	ASSERT_TRUE(splash.valid);
+	// "Tap to start" in gold at movie (170..310, 262..288), which lies at window x 32..58.
+	auto goldOfTheTapText = [](const Frame& f) {
+		int n = 0;
+		for (int y = 170; y < 310; ++y)
+			for (int x = 320 - 288; x < 320 - 262; ++x)
+			{
+				const unsigned char* p = f.at(x, y);
+				n += std::abs(p[0] - 236) <= 24 && std::abs(p[1] - 192) <= 24 && std::abs(p[2] - 96) <= 24 ? 1 : 0;
+			}
+		return n;
+	};
+	ASSERT_GT(goldOfTheTapText(splash), 50) << "Tap to start";
+
+	// The name entry over the splash, as the movie's "PushMenu" does: the splash stays on the
+	// stack and visible below it, and the new screen's own pictures cover it, texts included.
+	MenuManager* menus = MenuManager::GetInstance();
+	MenuBase* splashMenu = menus->GetMenuByName("menu_splash");
+	MenuBase* nameEntry = menus->GetMenuByName("menu_EnterName");
+	ASSERT_NE(nullptr, splashMenu);
+	ASSERT_NE(nullptr, nameEntry);
+	menus->PushMenu(nameEntry);
+	for (int i = 0; i < 20; ++i)
+	{
+		clock.now += 40;
+		app.Update();
+	}
+	const Frame covered = readFrame();
+	writeFrame(covered, std::string(ZAD_TEST_BINARY_DIR) + "/startup_name_entry_over_splash.ppm");
+	ASSERT_TRUE(covered.valid);
+	EXPECT_TRUE(nameEntry->IsTopMost());
+	EXPECT_TRUE(splashMenu->IsVisible()) << "a covered menu is not hidden";
+	EXPECT_EQ(0, goldOfTheTapText(covered)) << "the covered splash's text shows through";
+	// The screen sent its Enter key to the key's last frame: amber at movie (330..450, 236..270),
+	// window x 50..84.
+	int enter = 0;
+	for (int y = 334; y < 446; ++y)
+		for (int x = 320 - 266; x < 320 - 240; ++x)
+		{
+			const unsigned char* p = covered.at(x, y);
+			enter += std::abs(p[0] - 150) <= 12 && std::abs(p[1] - 112) <= 12 && std::abs(p[2] - 44) <= 12 ? 1 : 0;
+		}
+	EXPECT_GT(enter, 112 * 26 * 3 / 4) << "the Enter key";
+	app.Quit();
+}

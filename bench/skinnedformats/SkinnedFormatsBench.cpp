@@ -330,9 +330,9 @@ void LoadMD2_Reference(benchmark::State& state)
 	loadWithAssimp(state, "real/smarine_upper.md2", "tiny.md2");
 }
 BENCHMARK(LoadMS3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(LoadMS3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(LoadMS3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK(LoadB3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(LoadB3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(LoadB3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK(LoadMD2_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(LoadMD2_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(LoadMD2_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 } // namespace

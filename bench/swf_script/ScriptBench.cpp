@@ -88,7 +88,8 @@ void ScriptLoop_Reference(benchmark::State& state)
 	const double seconds = ruffleLoopSeconds();
 	if (seconds <= 0)
 	{
-		state.SkipWithError("Chromium or the Ruffle player is not available");
+		state.SkipWithError("Chromium or the Ruffle player in " ZAD_RUFFLE_DIR
+							" (tools/setup.sh --tests installs it) is not available");
 		return;
 	}
 	for (auto _ : state)

@@ -1,9 +1,12 @@
 // Loading openarena's ps37ctf2 with its shaders and textures (Engine) against assimp importing the
 // same level (Reference; assimp leaves patches out); loading glmark2's bunny.obj against assimp
 // importing it; and the level's shader nodes animated and drawn per frame against the same
-// buffers drawn plainly with their materials, as many times as the nodes draw them (once per
-// textured stage), so that the ratio is the cost of the animation and the stage materials. assimp's own reported import time is the reference
-// time, without its process start.
+// buffers drawn plainly, as many times as the nodes draw them: once per textured stage, each
+// time with that stage's texture in a plain solid material, so that both sides texture the same
+// draws and the ratio is the cost of the animation and of the stages' blend, depth and
+// texture-matrix settings. (The buffers' own materials carry no base texture, the shader's name
+// being no file: drawn with them the reference would not texture at all.) assimp's own reported
+// import time is the reference time, without its process start.
 #include "AppPath.h"
 #include "BenchSupport.h"
 #include "CBSPMeshFileLoader.h"
@@ -191,17 +194,28 @@ struct SShaderScene
 				const auto& stages = static_cast<scene::CQuake3ShaderSceneNode*>(node)->getStageTextures();
 				for (u32 k = 0; k < stages.size(); ++k)
 					if (!stages[k].Frames.empty())
-						buffers.push_back(buffer);
+						draws.push_back(SPlainDraw(buffer, stages[k].Frames[0]));
 				node->setAutomaticCulling(scene::EAC_OFF);
 				nodes.push_back(node);
 			}
 		}
 	}
+	//! A buffer with one stage's texture in a plain material: lighting off, the defaults else.
+	struct SPlainDraw
+	{
+		SPlainDraw(scene::IMeshBuffer* buffer, video::ITexture* texture) : Buffer(buffer)
+		{
+			Material.setFlag(video::EMF_LIGHTING, false);
+			Material.setTexture(0, texture);
+		}
+		scene::IMeshBuffer* Buffer;
+		video::SMaterial Material;
+	};
 	scene::ISceneManager* smgr = nullptr;
 	scene::CQ3LevelMesh* level = nullptr;
 	std::vector<scene::ISceneNode*> nodes;
 	//! Each buffer once per textured stage of its shader: the draws the nodes make.
-	std::vector<scene::IMeshBuffer*> buffers;
+	std::vector<SPlainDraw> draws;
 };
 
 SShaderScene& shaderScene()
@@ -229,7 +243,7 @@ void ShaderFrame_Engine(benchmark::State& state)
 		driver->endScene();
 	}
 	state.counters["nodes"] = static_cast<double>(s.nodes.size());
-	state.counters["draws"] = static_cast<double>(s.buffers.size());
+	state.counters["draws"] = static_cast<double>(s.draws.size());
 }
 BENCHMARK(ShaderFrame_Engine)->Unit(benchmark::kMicrosecond);
 
@@ -248,10 +262,10 @@ void ShaderFrame_Reference(benchmark::State& state)
 	{
 		driver->beginScene();
 		driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-		for (scene::IMeshBuffer* buffer : s.buffers)
+		for (const SShaderScene::SPlainDraw& draw : s.draws)
 		{
-			driver->setMaterial(buffer->getMaterial());
-			driver->drawMeshBuffer(buffer);
+			driver->setMaterial(draw.Material);
+			driver->drawMeshBuffer(draw.Buffer);
 		}
 		driver->endScene();
 	}

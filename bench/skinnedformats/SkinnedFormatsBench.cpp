@@ -1,7 +1,11 @@
 // Skinning 30 meshes of 1,500 vertices and 40 joints per frame (sampling, joint matrices,
 // software skinning) against a plain loop doing the same work over the same data; and loading
 // the largest MS3D, B3D and MD2 test files against `assimp info -r` on the same files, less
-// assimp's time on a one-triangle file of the format (its start-up).
+// assimp's time on a one-triangle file of the format (its start-up). A run of assimp lasts a
+// couple of milliseconds, of which the loading is a few tenths, so single runs minus a start-up
+// measured apart mostly time the machine's noise: both files are run once to warm the caches,
+// then in turns, and the reference is the fastest run of the file less the fastest run of the
+// one-triangle file. The engine's loads are likewise warmed once and repeated.
 #include "BenchSupport.h"
 #include "CB3DMeshFileLoader.h"
 #include "CMD2MeshFileLoader.h"
@@ -221,6 +225,13 @@ std::vector<u8> readBytes(const std::string& path)
 	return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+c8* copyOf(const std::vector<u8>& bytes)
+{
+	c8* copy = new c8[bytes.size()];
+	std::copy(bytes.begin(), bytes.end(), copy);
+	return copy;
+}
+
 void loadWithEngine(benchmark::State& state, scene::IMeshLoader* loader, const char* file)
 {
 	const std::vector<u8> bytes = readBytes(loadFiles().path(file));
@@ -230,12 +241,15 @@ void loadWithEngine(benchmark::State& state, scene::IMeshLoader* loader, const c
 		loader->drop();
 		return;
 	}
+	// One untimed load, as assimp's warm-up run.
+	io::IReadFile* warmRead = io::createMemoryReadFile(copyOf(bytes), static_cast<s32>(bytes.size()), file, true);
+	if (scene::IAnimatedMesh* warm = loader->createMesh(warmRead))
+		warm->drop();
+	warmRead->drop();
 	for (auto _ : state)
 	{
 		const auto start = std::chrono::steady_clock::now();
-		c8* copy = new c8[bytes.size()];
-		std::copy(bytes.begin(), bytes.end(), copy);
-		io::IReadFile* read = io::createMemoryReadFile(copy, static_cast<s32>(bytes.size()), file, true);
+		io::IReadFile* read = io::createMemoryReadFile(copyOf(bytes), static_cast<s32>(bytes.size()), file, true);
 		scene::IAnimatedMesh* mesh = loader->createMesh(read);
 		read->drop();
 		if (!mesh)
@@ -261,25 +275,34 @@ double assimpSeconds(const std::string& path)
 void loadWithAssimp(benchmark::State& state, const char* file, const char* tiny)
 {
 	const std::string path = loadFiles().path(file);
+	const std::string tinyPath = loadFiles().path(tiny);
 	if (readBytes(path).empty())
 	{
 		state.SkipWithError("test file missing (openarena-085-data, mm3d)");
 		return;
 	}
-	// Assimp's start-up: the fastest of five runs on a one-triangle file.
+	const int runs = 25;
+	double fastest = 1e9;
 	double startUp = 1e9;
-	for (int i = 0; i < 5; ++i)
-		startUp = std::min(startUp, assimpSeconds(loadFiles().path(tiny)));
-	for (auto _ : state)
+	for (int i = -1; i < runs; ++i)
 	{
+		const double tinySeconds = assimpSeconds(tinyPath);
 		const double seconds = assimpSeconds(path);
-		if (seconds < 0.0 || startUp < 0.0)
+		if (seconds < 0.0 || tinySeconds < 0.0)
 		{
 			state.SkipWithError("assimp failed");
-			break;
+			return;
 		}
-		state.SetIterationTime(std::max(seconds - startUp, 1e-6));
+		// Run -1 warms the caches.
+		if (i < 0)
+			continue;
+		startUp = std::min(startUp, tinySeconds);
+		fastest = std::min(fastest, seconds);
 	}
+	for (auto _ : state)
+		state.SetIterationTime(std::max(fastest - startUp, 1e-6));
+	state.counters["run_ms"] = fastest * 1e3;
+	state.counters["startup_ms"] = startUp * 1e3;
 }
 
 void LoadMS3D_Engine(benchmark::State& state)
@@ -306,10 +329,10 @@ void LoadMD2_Reference(benchmark::State& state)
 {
 	loadWithAssimp(state, "real/smarine_upper.md2", "tiny.md2");
 }
-BENCHMARK(LoadMS3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(LoadMS3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(LoadB3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(LoadB3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(LoadMD2_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(LoadMD2_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(LoadMS3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(LoadMS3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(LoadB3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(LoadB3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(LoadMD2_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(LoadMD2_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 } // namespace

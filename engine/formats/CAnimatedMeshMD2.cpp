@@ -154,7 +154,8 @@ CAnimatedMeshMD2::~CAnimatedMeshMD2()
 
 void CAnimatedMeshMD2::clear()
 {
-	FrameVertices.clear();
+	KeyFrames.clear();
+	FrameBytes.clear();
 	CornerVertex.clear();
 	CornerCount = 0;
 	VertexCount = 0;
@@ -245,15 +246,18 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 
 	CornerCount = static_cast<u32>(corners);
 	VertexCount = static_cast<u32>(h.numVertices);
-	FrameVertices.set_used(VertexCount * FrameCount);
+	const size_t frameBytesSize = static_cast<size_t>(VertexCount) * PACKED_VERTEX_SIZE;
+	KeyFrames.reallocate(FrameCount);
+	FrameBytes.set_used(static_cast<u32>(frameBytesSize * FrameCount));
 	BoxList.reallocate(FrameCount);
 	const video::SColor white(0xFFFFFFFFu);
 	for (u32 f = 0; f < FrameCount; ++f)
 	{
 		data.seek(h.offsetFrames + static_cast<s64>(f) * h.frameSize);
-		core::vector3df scale, translate;
-		data.readVector(scale);
-		data.readVector(translate);
+		SKeyFrame key;
+		data.readVector(key.Scale);
+		data.readVector(key.Translate);
+		KeyFrames.push_back(key);
 		const u8* name = data.at(data.position());
 		data.skip(16);
 
@@ -272,20 +276,9 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 			}
 		}
 
-		const u8* v = data.at(data.position());
-		SFrameVertex* out = FrameVertices.pointer() + static_cast<size_t>(f) * VertexCount;
-		for (u32 i = 0; i < VertexCount; ++i, v += 4)
-		{
-			// The file's z axis is the engine's y axis.
-			out[i].Pos.set(v[0] * scale.X + translate.X, v[2] * scale.Z + translate.Z, v[1] * scale.Y + translate.Y);
-			// A normal index past the table takes its last entry.
-			const f32* n = Q2_VERTEX_NORMAL_TABLE[v[3] < Q2_VERTEX_NORMAL_COUNT ? v[3] : Q2_VERTEX_NORMAL_COUNT - 1];
-			out[i].Normal.set(n[0], n[2], n[1]);
-		}
-		core::aabbox3df box(out[0].Pos);
-		for (u32 i = 1; i < VertexCount; ++i)
-			box.addInternalPoint(out[i].Pos);
-		BoxList.push_back(box);
+		u8* packed = FrameBytes.pointer() + static_cast<size_t>(f) * frameBytesSize;
+		std::memcpy(packed, data.at(data.position()), frameBytesSize);
+		BoxList.push_back(frameBox(key, packed, VertexCount));
 	}
 
 	InterpolationBuffer->Indices.reallocate(static_cast<u32>(corners));
@@ -301,6 +294,75 @@ bool CAnimatedMeshMD2::loadFile(io::IReadFile* file)
 	}
 	calculateBoundingBox();
 	return true;
+}
+
+core::vector3df CAnimatedMeshMD2::decodeNormal(const u8* v)
+{
+	const f32* n = Q2_VERTEX_NORMAL_TABLE[v[3] < Q2_VERTEX_NORMAL_COUNT ? v[3] : Q2_VERTEX_NORMAL_COUNT - 1];
+	return core::vector3df(n[0], n[2], n[1]);
+}
+
+core::aabbox3df CAnimatedMeshMD2::frameBox(const SKeyFrame& key, const u8* vertices, u32 count)
+{
+	const f32 factors[6] = {key.Scale.X, key.Scale.Y, key.Scale.Z, key.Translate.X, key.Translate.Y, key.Translate.Z};
+	bool finite = true;
+	for (f32 x : factors)
+		finite = finite && x - x == 0.0f;
+	if (!finite)
+	{
+		// Infinities and NaNs make no order: the box grows vertex by vertex.
+		core::aabbox3df box(decodePosition(key, vertices));
+		for (u32 i = 1; i < count; ++i)
+			box.addInternalPoint(decodePosition(key, vertices + i * PACKED_VERTEX_SIZE));
+		return box;
+	}
+	// A position axis is byte * scale + move, which never falls as the byte grows for a scale of
+	// 0 or more and never rises for a negative one, even rounded: the axis's extremes are those
+	// of the least and greatest bytes. The bytes' extremes are taken in lanes of sixteen vertices
+	// at a time, a loop that compilers turn into vector minimum and maximum.
+	const u32 lanes = 64;
+	u8 least[lanes];
+	u8 greatest[lanes];
+	std::memset(least, 0xFF, sizeof(least));
+	std::memset(greatest, 0, sizeof(greatest));
+	const u32 bytes = count * PACKED_VERTEX_SIZE;
+	const u32 laneBytes = bytes / lanes * lanes;
+	for (u32 b = 0; b < laneBytes; b += lanes)
+	{
+		const u8* block = vertices + b;
+		for (u32 j = 0; j < lanes; ++j)
+		{
+			const u8 x = block[j];
+			least[j] = x < least[j] ? x : least[j];
+			greatest[j] = x > greatest[j] ? x : greatest[j];
+		}
+	}
+	// The vertices left over go to the first lanes; every lane's byte is the axis of its index
+	// modulo four.
+	for (u32 i = laneBytes; i < bytes; ++i)
+	{
+		const u8 x = vertices[i];
+		const u32 j = i - laneBytes;
+		least[j] = x < least[j] ? x : least[j];
+		greatest[j] = x > greatest[j] ? x : greatest[j];
+	}
+	u8 lo[3];
+	u8 hi[3];
+	for (u32 j = 0; j < 3; ++j)
+	{
+		lo[j] = least[j];
+		hi[j] = greatest[j];
+		for (u32 lane = j + PACKED_VERTEX_SIZE; lane < lanes; lane += PACKED_VERTEX_SIZE)
+		{
+			lo[j] = least[lane] < lo[j] ? least[lane] : lo[j];
+			hi[j] = greatest[lane] > hi[j] ? greatest[lane] : hi[j];
+		}
+	}
+	const u8 smallest[4] = {key.Scale.X >= 0.0f ? lo[0] : hi[0], key.Scale.Y >= 0.0f ? lo[1] : hi[1],
+							key.Scale.Z >= 0.0f ? lo[2] : hi[2], 0};
+	const u8 largest[4] = {key.Scale.X >= 0.0f ? hi[0] : lo[0], key.Scale.Y >= 0.0f ? hi[1] : lo[1],
+						   key.Scale.Z >= 0.0f ? hi[2] : lo[2], 0};
+	return core::aabbox3df(decodePosition(key, smallest), decodePosition(key, largest));
 }
 
 IMeshBuffer* CAnimatedMeshMD2::getMeshBuffer(u32 index) const
@@ -365,9 +427,9 @@ void CAnimatedMeshMD2::updateInterpolationBuffer(s32 frame, s32 startFrameLoop, 
 	first = core::clamp(first, 0, lastKey);
 	second = core::clamp(second, 0, lastKey);
 
-	InterpolationBuffer->setPending(frameVertices(static_cast<u32>(first)), frameVertices(static_cast<u32>(second)),
-									CornerVertex.const_pointer(), core::min_(CornerCount, InterpolationBuffer->Vertices.size()),
-									div);
+	InterpolationBuffer->setPending(&KeyFrames[first], frameBytes(static_cast<u32>(first)), &KeyFrames[second],
+									frameBytes(static_cast<u32>(second)), CornerVertex.const_pointer(),
+									core::min_(CornerCount, InterpolationBuffer->Vertices.size()), div);
 	const core::aabbox3df& boxA = BoxList[first];
 	const core::aabbox3df& boxB = BoxList[second];
 	InterpolationBuffer->BoundingBox =
@@ -385,10 +447,12 @@ CAnimatedMeshMD2::SInterpolationBuffer& CAnimatedMeshMD2::SInterpolationBuffer::
 		video::S3DVertex* out = self.Vertices.pointer();
 		for (u32 i = 0; i < PendingCount; ++i)
 		{
-			const SFrameVertex& a = PendingA[PendingCorners[i]];
-			const SFrameVertex& b = PendingB[PendingCorners[i]];
-			out[i].Pos = a.Pos + (b.Pos - a.Pos) * div;
-			out[i].Normal = a.Normal + (b.Normal - a.Normal) * div;
+			const u8* a = PendingBytesA + PendingCorners[i] * PACKED_VERTEX_SIZE;
+			const u8* b = PendingBytesB + PendingCorners[i] * PACKED_VERTEX_SIZE;
+			const core::vector3df posA = decodePosition(*PendingA, a);
+			const core::vector3df normalA = decodeNormal(a);
+			out[i].Pos = posA + (decodePosition(*PendingB, b) - posA) * div;
+			out[i].Normal = normalA + (decodeNormal(b) - normalA) * div;
 		}
 		self.PendingA = self.PendingB = nullptr;
 	}
@@ -400,9 +464,11 @@ void CAnimatedMeshMD2::calculateBoundingBox()
 	InterpolationBuffer->BoundingBox.reset(0.0f, 0.0f, 0.0f);
 	if (!FrameCount)
 		return;
-	const SFrameVertex* list = frameVertices(FrameCount > 1 ? 1 : 0);
+	const u32 f = FrameCount > 1 ? 1 : 0;
+	const u8* packed = frameBytes(f);
 	for (u32 i = 0; i < CornerCount; ++i)
-		InterpolationBuffer->BoundingBox.addInternalPoint(list[CornerVertex[i]].Pos);
+		InterpolationBuffer->BoundingBox.addInternalPoint(
+			decodePosition(KeyFrames[f], packed + CornerVertex[i] * PACKED_VERTEX_SIZE));
 }
 
 void CAnimatedMeshMD2::getFrameLoop(EMD2_ANIMATION_TYPE type, s32& outBegin, s32& outEnd, s32& outFPS) const

@@ -1,7 +1,7 @@
 #pragma once
-// An MD2 model: every key frame keeps its own decoded vertices, and one output buffer of three
-// vertices per triangle is refilled on request with positions and normals blended between two
-// key frames.
+// An MD2 model: every key frame keeps its file vertices as the file packs them (four bytes and
+// the frame's scale and move), and one output buffer of three vertices per triangle is refilled
+// on request with positions and normals decoded and blended between two key frames.
 #include "CMeshBuffer.h"
 #include "IAnimatedMeshMD2.h"
 #include "zadArray.h"
@@ -55,12 +55,27 @@ public:
 	};
 
 private:
-	//! A file vertex of one key frame, decoded.
-	struct SFrameVertex
+	//! A key frame's decoding of its packed vertices: position = byte * Scale + Translate, per
+	//! file axis.
+	struct SKeyFrame
 	{
-		core::vector3df Pos;
-		core::vector3df Normal;
+		core::vector3df Scale;
+		core::vector3df Translate;
 	};
+	//! Bytes of one packed file vertex: x, y, z and a normal index.
+	static const u32 PACKED_VERTEX_SIZE = 4;
+
+	//! The engine position of a packed vertex of the key frame (the file's z axis is the
+	//! engine's y axis).
+	static core::vector3df decodePosition(const SKeyFrame& key, const u8* v)
+	{
+		return core::vector3df(v[0] * key.Scale.X + key.Translate.X, v[2] * key.Scale.Z + key.Translate.Z,
+							   v[1] * key.Scale.Y + key.Translate.Y);
+	}
+	//! The engine normal of a packed vertex; an index past the table takes its last entry.
+	static core::vector3df decodeNormal(const u8* v);
+	//! The box of a key frame's packed vertices.
+	static core::aabbox3df frameBox(const SKeyFrame& key, const u8* vertices, u32 count);
 
 	//! The output buffer. A frame request sets its box at once but blends its vertices only
 	//! when they are read: a node asks for its frame's box every step and for the vertices
@@ -68,12 +83,16 @@ private:
 	class SInterpolationBuffer : public SMeshBuffer
 	{
 	public:
-		//! Positions and normals of the corners' file vertices (corners[i] of a and of b)
-		//! blended by div towards b when next read.
-		void setPending(const SFrameVertex* a, const SFrameVertex* b, const u16* corners, u32 count, f32 div)
+		//! Positions and normals of the corners' file vertices (corners[i] of key frames a and b,
+		//! packed vertices at bytesA and bytesB) decoded and blended by div towards b when next
+		//! read.
+		void setPending(const SKeyFrame* a, const u8* bytesA, const SKeyFrame* b, const u8* bytesB,
+						const u16* corners, u32 count, f32 div)
 		{
 			PendingA = a;
 			PendingB = b;
+			PendingBytesA = bytesA;
+			PendingBytesB = bytesB;
 			PendingCorners = corners;
 			PendingCount = count;
 			PendingDiv = div;
@@ -105,8 +124,10 @@ private:
 	private:
 		SInterpolationBuffer& blended() const;
 
-		const SFrameVertex* PendingA = nullptr;
-		const SFrameVertex* PendingB = nullptr;
+		const SKeyFrame* PendingA = nullptr;
+		const SKeyFrame* PendingB = nullptr;
+		const u8* PendingBytesA = nullptr;
+		const u8* PendingBytesB = nullptr;
 		const u16* PendingCorners = nullptr;
 		u32 PendingCount = 0;
 		f32 PendingDiv = 0.0f;
@@ -115,17 +136,20 @@ private:
 	void updateInterpolationBuffer(s32 frame, s32 startFrameLoop, s32 endFrameLoop);
 	void clear();
 
-	//! Key frame f's file vertices.
-	const SFrameVertex* frameVertices(u32 f) const
+	//! Key frame f's packed file vertices.
+	const u8* frameBytes(u32 f) const
 	{
-		return FrameVertices.const_pointer() + static_cast<size_t>(f) * VertexCount;
+		return FrameBytes.const_pointer() + static_cast<size_t>(f) * VertexCount * PACKED_VERTEX_SIZE;
 	}
 
 	SInterpolationBuffer* InterpolationBuffer;
-	//! The key frames: each frame's file vertices, one frame after the other in one block. A
-	//! frame's triangle vertices are its file vertices in corner order (CornerVertex), so the
-	//! frames are kept once per file vertex rather than once per corner.
-	core::array<SFrameVertex> FrameVertices;
+	//! The key frames' decodings, and their packed file vertices one frame after the other in
+	//! one block: a sixth of the memory of decoded ones, copied rather than decoded at load,
+	//! and only the vertices drawn are decoded. A frame's triangle vertices are its file
+	//! vertices in corner order (CornerVertex), so the frames are kept once per file vertex
+	//! rather than once per corner.
+	core::array<SKeyFrame> KeyFrames;
+	core::array<u8> FrameBytes;
 	core::array<u16> CornerVertex;
 	u32 CornerCount;
 	u32 VertexCount;

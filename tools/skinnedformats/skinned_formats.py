@@ -287,6 +287,21 @@ def _md2_stand_run():
     return md2(frames, tris, [(0, 0), (255, 0), (0, 255), (255, 255)])
 
 
+def _md2_boxes():
+    """Key frames whose boxes come from every file vertex: 21 vertices (extremes among the
+    first sixteen and among the last five), negative, zero and positive scales, and a vertex no
+    triangle uses."""
+    verts = [(10 + (i * 7) % 200, 20 + (i * 13) % 150, 30 + (i * 29) % 100, 0) for i in range(21)]
+    verts[3] = (0, verts[3][1], 255, 0)
+    verts[18] = (255, 1, verts[18][2], 0)
+    verts[20] = (verts[20][0], 254, 2, 0)
+    frames = [("box1", (0.5, -2.0, 0.25), (1, 2, -3), verts),
+              ("box2", (-0.5, 2.0, -1.0), (-4, 0.5, 7), verts),
+              ("box3", (0.0, 3.0, -0.0), (2, -1, 0), verts[::-1])]
+    tris = [((i, i + 1, i + 2), (0, 0, 0)) for i in range(0, 18, 3)]
+    return md2(frames, tris, [(0, 0)])
+
+
 def _md3_two_frames():
     def surface_frame(shift):
         return [(0 + shift, 0, 0, 0, 0), (64 + shift, 0, 0, 64, 0), (0 + shift, 128, 192, 0, 64)]
@@ -360,6 +375,7 @@ def fixture_set():
         "bar_v4.ms3d": _bar_ms3d(4, weights=v4_weights),
         "bar.b3d": _bar_b3d(),
         "stand_run.md2": _md2_stand_run(),
+        "boxes.md2": _md2_boxes(),
         "two_frames.md3": _md3_two_frames(),
         "ten_frames.md3": _md3_ten_frames(),
         "many_vertices.ms3d": _ms3d_many_vertices(),

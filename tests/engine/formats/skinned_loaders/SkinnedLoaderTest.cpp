@@ -238,6 +238,52 @@ TEST(MD2Loader, NamedAnimationsFrameLoopsAndDecoding)
 	loaded->drop();
 }
 
+// A key frame shown alone has the box of all its file vertices, those no triangle uses too,
+// whatever the signs of its scale; the box is worked out here from the file's bytes.
+TEST(MD2Loader, KeyFrameBoxHoldsEveryFileVertex)
+{
+	const std::vector<u8> bytes = fixture("boxes.md2");
+	ASSERT_GT(bytes.size(), 68u);
+	auto s32At = [&bytes](size_t at) {
+		s32 v;
+		std::memcpy(&v, &bytes[at], 4);
+		return v;
+	};
+	const s32 frameSize = s32At(16), vertexCount = s32At(24), frameCount = s32At(40), frames = s32At(56);
+	ASSERT_EQ(21, vertexCount);
+	ASSERT_EQ(3, frameCount);
+
+	scene::CMD2MeshFileLoader loader;
+	io::IReadFile* file = memoryFile(bytes, "boxes.md2");
+	scene::IAnimatedMesh* mesh = loader.createMesh(file);
+	file->drop();
+	ASSERT_NE(nullptr, mesh);
+	for (s32 f = 0; f < frameCount; ++f)
+	{
+		SCOPED_TRACE(f);
+		const u8* frame = &bytes[static_cast<size_t>(frames + f * frameSize)];
+		f32 scale[3], move[3];
+		std::memcpy(scale, frame, 12);
+		std::memcpy(move, frame + 12, 12);
+		f32 least[3] = {1e30f, 1e30f, 1e30f}, greatest[3] = {-1e30f, -1e30f, -1e30f};
+		for (s32 i = 0; i < vertexCount; ++i)
+		{
+			const u8* v = frame + 40 + i * 4;
+			// Engine axes: the file's x, z, y.
+			const f32 p[3] = {v[0] * scale[0] + move[0], v[2] * scale[2] + move[2], v[1] * scale[1] + move[1]};
+			for (int a = 0; a < 3; ++a)
+			{
+				least[a] = std::fmin(least[a], p[a]);
+				greatest[a] = std::fmax(greatest[a], p[a]);
+			}
+		}
+		const core::aabbox3df& box = mesh->getMesh(f * 4, 255, f * 4, f * 4)->getBoundingBox();
+		EXPECT_EQ(core::vector3df(least[0], least[1], least[2]), box.MinEdge);
+		EXPECT_EQ(core::vector3df(greatest[0], greatest[1], greatest[2]), box.MaxEdge);
+	}
+	mesh->drop();
+}
+
 // ---------------------------------------------------------------------------------------------
 // MD3
 

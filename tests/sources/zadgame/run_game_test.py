@@ -131,18 +131,21 @@ def save_ppm(shot, path):
         f.write(b"P6\n320 480\n255\n" + shot)
 
 
-def read_words(shot, folder, name):
+def read_words(shot, folder, name, area=None):
     """What tesseract reads on a screenshot turned to landscape (the movies lie sideways in the
     upright window) and enlarged three times: once as it is, once in grey, inverted and cut at a
-    threshold (light letters on the teal buttons read better dark on white). The pictures stay
-    in the folder."""
+    threshold (light letters on the teal buttons read better dark on white). An area of the
+    landscape movie (x, y, width, height) limits the reading to it. The pictures stay in the
+    folder."""
     upright = os.path.join(folder, name + ".ppm")
     save_ppm(shot, upright)
+    crop = ["-crop", "%dx%d+%d+%d" % (area[2], area[3], area[0], area[1]), "+repage"] if area else []
     text = ""
     for suffix, prepare in (("landscape", []),
                             ("threshold", ["-colorspace", "Gray", "-negate", "-threshold", "45%"])):
         turned = os.path.join(folder, "%s-%s.png" % (name, suffix))
-        subprocess.run(["convert", upright, "-rotate", "-90", "-resize", "300%"] + prepare + [turned], check=True)
+        subprocess.run(["convert", upright, "-rotate", "-90"] + crop + ["-resize", "300%"] + prepare + [turned],
+                       check=True)
         read = subprocess.run(["tesseract", turned, "-", "--psm", "11", "-l", "eng"],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, universal_newlines=True)
         text += read.stdout + "\n"
@@ -590,11 +593,15 @@ class GameRun(unittest.TestCase):
             screen.tap(335, 259)     # save slot 2
             time.sleep(0.5)
             screen.tap(130, 158)     # New game
-            reads("5-class-selection", screen.wait_for("the class selection", class_selection),
-                  ("Choose your class", "Back", "Choose"))
+            shot = screen.wait_for("the class selection", class_selection)
+            reads("5-class-selection", shot, ("Choose your class", "Back", "Choose"))
+            # The class name in gold over the description panel, movie (160..320, 188..216).
+            titles = [read_words(shot, shots, "5-class-title", (160, 188, 160, 28))]
             screen.tap(442, 142)     # the right arrow: the second class
             time.sleep(1.5)
-            reads("6-second-class", screenshot(display), ("Choose your class", "Back", "Choose"))
+            shot = screenshot(display)
+            reads("6-second-class", shot, ("Choose your class", "Back", "Choose"))
+            titles.append(read_words(shot, shots, "6-class-title", (160, 188, 160, 28)))
             screen.tap(411, 296)     # Choose
             screen.wait_for("the name entry", name_entry)
             screen.xdotool("mousemove", 160, 240)
@@ -623,6 +630,10 @@ class GameRun(unittest.TestCase):
                              % (name, shots, text))
         # What the buttons asked of the game: the language chosen and saved with the options, the
         # slot taken, and the new game's class, name and first level in that slot.
+        # The arrow changed the class shown: two names read, not the same.
+        first, second = (" ".join(t.split()) for t in titles)
+        self.assertTrue(first and second, titles)
+        self.assertNotEqual(first, second)
         self.assertIn("OPTS.Language=0", chosen)
         self.assertIn("SLOT=2", decode(settings))
         rogue = table_row(os.path.join(self.data, "PyData", "character_properties_pyarraynames.bin"),

@@ -639,7 +639,9 @@ class GameRun(unittest.TestCase):
         rogue = table_row(os.path.join(self.data, "PyData", "character_properties_pyarraynames.bin"),
                           "RoguePlayerBase")
         saved = decode(os.path.join(self.data, "RUR_002.savegame"))
-        for line in ("CCLS=%d" % rogue, "NAME=Rowan", "LVLN=%s_gvmerge.xml" % NEW_GAME_LEVEL, "LVLE=0"):
+        # The name entry asks for the "NORMAL" difficulty, the second row of the sample's
+        # difficulties (EASY, NORMAL, HARD).
+        for line in ("CCLS=%d" % rogue, "NAME=Rowan", "DIFF=1", "LVLN=%s_gvmerge.xml" % NEW_GAME_LEVEL, "LVLE=0"):
             self.assertIn(line, saved)
 
 

@@ -1,7 +1,8 @@
 #pragma once
 // The outer loop of the process: one application frame per pass while the window is active;
 // while it is not, the application is paused once and the loop idles. Each pass first hands
-// the desktop's key events to the game (DesktopKeys), then lets the device pump the rest.
+// the desktop's key events to the game (DesktopKeys), then lets the device pump the rest
+// while the keys it reads are held for the game.
 #include "CZadDeviceSDL.h"
 #include "DesktopKeys.h"
 #include "PDL.h"
@@ -13,9 +14,13 @@ void RunFrameLoop(zad::DozazeviDevice* device, App& app)
 	bool paused = false;
 	for (;;)
 	{
-		// Before the device's pump, which would drop them.
+		// Before the device's pump, which would drop them; keys typed while it pumps are held
+		// for the next pass.
 		DesktopKeys::Pump(device);
-		if (!device->run())
+		DesktopKeys::HoldKeys(true);
+		const bool running = device->run();
+		DesktopKeys::HoldKeys(false);
+		if (!running)
 			break;
 		if (g_toOpenIGM)
 		{

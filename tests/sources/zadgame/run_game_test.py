@@ -90,6 +90,104 @@ def table_row(names_file, name):
     return -1
 
 
+# The sample menus' colours: the buttons' teal and the gold of titles, prompts and bars.
+TEAL = (36, 92, 108)
+GOLD = (236, 192, 96)
+
+
+def splash(shot):
+    """The splash menu: the moon centred at movie (406, 60)."""
+    return count(shot, (240, 280), (386, 426), lambda p: near(p, (236, 222, 170), 24)) > 900
+
+
+def language_menu(shot):
+    """The language menu: its six teal buttons of movie (70..410, 96..232), no moon."""
+    return count(shot, (96, 216), (80, 400), lambda p: near(p, TEAL, 12)) > 15000 and not splash(shot)
+
+
+def main_menu(shot):
+    """The main menu: the four teal buttons of movie (40..220, 96..272)."""
+    return count(shot, (48, 224), (40, 220), lambda p: near(p, TEAL, 12)) > 12000
+
+
+def class_selection(shot):
+    """"Choose" at movie (356..466, 280..312) and the right arrow at (418..466, 110..174)."""
+    return (count(shot, (8, 40), (356, 466), lambda p: near(p, TEAL, 12)) > 2000 and
+            count(shot, (146, 210), (418, 466), lambda p: near(p, TEAL, 12)) > 1500)
+
+
+def name_entry(shot):
+    """The screen's keyboard: three rows of teal keys from movie y 104."""
+    return count(shot, (100, 216), (30, 450), lambda p: near(p, TEAL, 12)) > 15000
+
+
+def loaded(shot):
+    """The progress bar of movie (90..390, 226..238) full of gold."""
+    return all(near(pixel(shot, 88, y), GOLD, 24) for y in (96, 240, 384))
+
+
+def save_ppm(shot, path):
+    with open(path, "wb") as f:
+        f.write(b"P6\n320 480\n255\n" + shot)
+
+
+def read_words(shot, folder, name, area=None):
+    """What tesseract reads on a screenshot turned to landscape (the movies lie sideways in the
+    upright window) and enlarged three times: once as it is, once in grey, inverted and cut at a
+    threshold (light letters on the teal buttons read better dark on white). An area of the
+    landscape movie (x, y, width, height) limits the reading to it. The pictures stay in the
+    folder."""
+    upright = os.path.join(folder, name + ".ppm")
+    save_ppm(shot, upright)
+    crop = ["-crop", "%dx%d+%d+%d" % (area[2], area[3], area[0], area[1]), "+repage"] if area else []
+    text = ""
+    for suffix, prepare in (("landscape", []),
+                            ("threshold", ["-colorspace", "Gray", "-negate", "-threshold", "45%"])):
+        turned = os.path.join(folder, "%s-%s.png" % (name, suffix))
+        subprocess.run(["convert", upright, "-rotate", "-90"] + crop + ["-resize", "300%"] + prepare + [turned],
+                       check=True)
+        read = subprocess.run(["tesseract", turned, "-", "--psm", "11", "-l", "eng"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, universal_newlines=True)
+        text += read.stdout + "\n"
+    return text
+
+
+def decode(save_file):
+    """The lines of a save file as decode_save.py reads it with struct."""
+    return subprocess.run([sys.executable, DECODE_SAVE, save_file], stdout=subprocess.PIPE,
+                          universal_newlines=True).stdout.splitlines()
+
+
+class Screen:
+    """A running game's X display, driven by real X input (xdotool) and watched by screenshots."""
+
+    def __init__(self, case, display, run):
+        self.case, self.display, self.run = case, display, run
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=self.display),
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def tap(self, x, y):
+        """A tap at a landscape movie point, by the X pointer on the upright window."""
+        wx, wy = landscape(x, y)
+        self.xdotool("mousemove", wx, wy, "click", 1)
+
+    def wait_for(self, what, test, seconds=20):
+        """The first screenshot that passes the test; the case fails after the time or the game's end."""
+        end = time.monotonic() + seconds
+        shot = None
+        while time.monotonic() < end and self.run().process.poll() is None:
+            shot = screenshot(self.display) or shot
+            if shot is not None and test(shot):
+                return shot
+            time.sleep(0.25)
+        # The last screenshot beside the test, for a look.
+        if shot is not None:
+            save_ppm(shot, os.path.join(self.case.folder, "last-screenshot.ppm"))
+        self.case.fail("%s never showed; the game said:\n%s" % (what, self.run().stderr()))
+
+
 class Run:
     """The game running in its folder; stderr and stdout are collected as they come."""
 
@@ -367,51 +465,8 @@ class GameRun(unittest.TestCase):
         if display is None:
             server.wait()
             self.fail("Xvfb did not start")
-        teal = (36, 92, 108)
-        gold = (236, 192, 96)
-
-        def xdotool(*args):
-            subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=display),
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def tap(x, y):
-            """A tap at a landscape movie point, by the X pointer on the upright window."""
-            wx, wy = landscape(x, y)
-            xdotool("mousemove", wx, wy, "click", 1)
-
-        def wait_for(what, test, seconds=20):
-            end = time.monotonic() + seconds
-            shot = None
-            while time.monotonic() < end and run.process.poll() is None:
-                shot = screenshot(display) or shot
-                if shot is not None and test(shot):
-                    return shot
-                time.sleep(0.25)
-            # The last screenshot beside the test, for a look.
-            if shot is not None:
-                with open(os.path.join(self.folder, "last-screenshot.ppm"), "wb") as f:
-                    f.write(b"P6\n320 480\n255\n" + shot)
-            self.fail("%s never showed; the game said:\n%s" % (what, run.stderr()))
-
-        def splash(shot):
-            return count(shot, (240, 280), (386, 426), lambda p: near(p, (236, 222, 170), 24)) > 900
-
-        def main_menu(shot):
-            # The four teal buttons of movie (40..220, 96..272).
-            return count(shot, (48, 224), (40, 220), lambda p: near(p, teal, 12)) > 12000
-
-        def class_selection(shot):
-            # "Choose" at movie (356..466, 280..312) and the right arrow at (418..466, 110..174).
-            return (count(shot, (8, 40), (356, 466), lambda p: near(p, teal, 12)) > 2000 and
-                    count(shot, (146, 210), (418, 466), lambda p: near(p, teal, 12)) > 1500)
-
-        def name_entry(shot):
-            # The screen's keyboard: three rows of teal keys from movie y 104.
-            return count(shot, (100, 216), (30, 450), lambda p: near(p, teal, 12)) > 15000
-
-        def loaded(shot):
-            # The progress bar of movie (90..390, 226..238) full of gold.
-            return all(near(pixel(shot, 88, y), gold, 24) for y in (96, 240, 384))
+        screen = Screen(self, display, lambda: run)
+        xdotool, tap, wait_for = screen.xdotool, screen.tap, screen.wait_for
 
         def hero(shot):
             # The rogue's box (a green of equal red and blue) in the middle of the view.
@@ -448,7 +503,7 @@ class GameRun(unittest.TestCase):
             for _ in range(10):
                 shot = screenshot(display)
                 self.assertTrue(shot is not None and loaded(shot), "the loading screen went by itself")
-                prompts.append(count(shot, (44, 68), (100, 380), lambda p: near(p, gold, 40)) > 100)
+                prompts.append(count(shot, (44, 68), (100, 380), lambda p: near(p, GOLD, 40)) > 100)
                 time.sleep(0.3)
             self.assertIn(True, prompts, "no \"Tap to continue\"")
             self.assertIn(False, prompts, "\"Tap to continue\" does not blink")
@@ -487,6 +542,107 @@ class GameRun(unittest.TestCase):
                                  stdout=subprocess.PIPE, universal_newlines=True).stdout.splitlines()
         for line in ("CCLS=%d" % rogue, "NAME=Rowan", "LVLN=%s_gvmerge.xml" % NEW_GAME_LEVEL, "LVLE=0"):
             self.assertIn(line, decoded)
+
+
+    def test_menus_on_an_x_display_read_by_ocr_from_the_language_to_the_loading_screen(self):
+        for tool in ("Xvfb", "import", "convert", "xdotool", "tesseract"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed")
+        for folder, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
+            shutil.copy(os.path.join(self.data, folder, SAMPLE_LEVEL + ext),
+                        os.path.join(self.data, folder, NEW_GAME_LEVEL + ext))
+        # Settings whose language was never chosen (the option at -1): a first start.
+        settings = os.path.join(self.data, "RUR_Settings.savegame")
+        options = struct.pack("<I", 1) + struct.pack("<I", 8) + b"Language" + struct.pack("<i", -1)
+        with open(settings, "wb") as f:
+            f.write(struct.pack("<I", 1) + struct.pack("<I4s", len(options), b"OPTS") + options)
+        shots = os.path.join(self.folder, "screens")
+        os.makedirs(shots)
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
+        screen = Screen(self, display, lambda: run)
+        read = []
+
+        def reads(name, shot, words):
+            """Every expected word in tesseract's reading of the screen (case and spacing aside)."""
+            text = read_words(shot, shots, name)
+            flat = " ".join(text.lower().split())
+            missing = [w for w in words if w.lower() not in flat]
+            read.append((name, missing, text))
+
+        try:
+            # The first start: the language menu; English, then the main menu.
+            run = self.start(DISPLAY=display)
+            started = time.monotonic()
+            reads("1-language", screen.wait_for("the language menu", language_menu, 60),
+                  ("Language", "English", "Francais", "Deutsch", "Italiano"))
+            screen.tap(150, 114)     # English
+            reads("2-main-menu-after-the-language", screen.wait_for("the main menu", main_menu),
+                  ("MIREFALL", "Continue", "New game", "Options", "About", "Save slot", "Clear slot"))
+            chosen = decode(settings)
+            first_status = run.stop()
+            # The next start, with the language chosen: the splash menu, a tap, the main menu.
+            run = self.start(DISPLAY=display)
+            reads("3-splash", screen.wait_for("the splash menu", splash, 60),
+                  ("MIREFALL", "A tale of the drowned marches", "Tap to start"))
+            screen.tap(240, 160)
+            reads("4-main-menu", screen.wait_for("the main menu", main_menu),
+                  ("Continue", "New game", "Options", "About", "Save slot", "Clear slot"))
+            screen.tap(335, 259)     # save slot 2
+            time.sleep(0.5)
+            screen.tap(130, 158)     # New game
+            shot = screen.wait_for("the class selection", class_selection)
+            reads("5-class-selection", shot, ("Choose your class", "Back", "Choose"))
+            # The class name in gold over the description panel, movie (160..320, 188..216).
+            titles = [read_words(shot, shots, "5-class-title", (160, 188, 160, 28))]
+            screen.tap(442, 142)     # the right arrow: the second class
+            time.sleep(1.5)
+            shot = screenshot(display)
+            reads("6-second-class", shot, ("Choose your class", "Back", "Choose"))
+            titles.append(read_words(shot, shots, "6-class-title", (160, 188, 160, 28)))
+            screen.tap(411, 296)     # Choose
+            screen.wait_for("the name entry", name_entry)
+            screen.xdotool("mousemove", 160, 240)
+            screen.xdotool("type", "--delay", 120, "Rowan")
+            time.sleep(0.5)
+            reads("7-name-entry", screenshot(display), ("Rowan",))
+            screen.xdotool("key", "Return")
+            shot = screen.wait_for("the loaded level's loading screen", loaded, 40)
+            # "Tap to continue" blinks: the screen is read when the prompt shows.
+            for _ in range(12):
+                if count(shot, (44, 68), (100, 380), lambda p: near(p, GOLD, 40)) > 100:
+                    break
+                time.sleep(0.25)
+                shot = screenshot(display) or shot
+            reads("8-loading", shot, ("Loading", "Tap to continue"))
+            elapsed = time.monotonic() - started
+            status = run.stop()
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertEqual(0, first_status)
+        self.assertEqual(0, status, run.stderr())
+        self.assertLess(elapsed, 120)
+        for name, missing, text in read:
+            self.assertEqual([], missing, "%s: not read on the screen (see %s); tesseract read:\n%s"
+                             % (name, shots, text))
+        # What the buttons asked of the game: the language chosen and saved with the options, the
+        # slot taken, and the new game's class, name and first level in that slot.
+        # The arrow changed the class shown: two names read, not the same.
+        first, second = (" ".join(t.split()) for t in titles)
+        self.assertTrue(first and second, titles)
+        self.assertNotEqual(first, second)
+        self.assertIn("OPTS.Language=0", chosen)
+        self.assertIn("SLOT=2", decode(settings))
+        rogue = table_row(os.path.join(self.data, "PyData", "character_properties_pyarraynames.bin"),
+                          "RoguePlayerBase")
+        saved = decode(os.path.join(self.data, "RUR_002.savegame"))
+        # The name entry asks for the "NORMAL" difficulty, the second row of the sample's
+        # difficulties (EASY, NORMAL, HARD).
+        for line in ("CCLS=%d" % rogue, "NAME=Rowan", "DIFF=1", "LVLN=%s_gvmerge.xml" % NEW_GAME_LEVEL, "LVLE=0"):
+            self.assertIn(line, saved)
 
 
 if __name__ == "__main__":

@@ -125,6 +125,73 @@ TEST(DesktopKeys, BackspaceAndEnterReachTheGameAsDeleteAndConfirm)
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST(DesktopKeys, KeysReadWhileTheDevicePumpsAreHeldAndPostedFirstAtTheNextPump)
+{
+	const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+	if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+		GTEST_SKIP() << "no SDL video on this machine: " << SDL_GetError();
+	Application app;
+	app.Init(nullptr);
+	KeyLog log;
+	app.m_eventManager->attach(EV_KEYBOARD, &log, 0);
+	QuietDevice device;
+	device.setEventReceiver(&app);
+
+	// While held, the filter SDL runs on what it reads from the display keeps the keys out of
+	// its queue (where the device's pump would drop them); other events pass.
+	DesktopKeys::HoldKeys(true);
+	const SDL_EventFilter filter = SDL_GetEventFilter();
+	ASSERT_NE(nullptr, filter);
+	SDL_Event read[3] = {};
+	read[0].type = read[0].key.type = SDL_KEYDOWN;
+	read[0].key.keysym.sym = SDLK_n;
+	read[0].key.keysym.unicode = 'n';
+	read[1].type = read[1].key.type = SDL_KEYUP;
+	read[1].key.keysym.sym = SDLK_n;
+	read[2].type = SDL_MOUSEMOTION;
+	EXPECT_EQ(0, filter(&read[0]));
+	EXPECT_EQ(0, filter(&read[1]));
+	EXPECT_EQ(1, filter(&read[2]));
+	DesktopKeys::HoldKeys(false);
+	EXPECT_EQ(1, filter(&read[0])) << "a key read while not held goes to SDL's queue";
+
+	// A key typed later waits in SDL's queue: the held ones are posted before it.
+	pushKey(true, SDLK_o, 'o');
+	pushKey(false, SDLK_o, 0);
+	EXPECT_EQ(4, DesktopKeys::Pump(&device));
+	EXPECT_EQ((std::vector<std::string>{"key 78 char 110 down", "key 78 char 110 up", "key 79 char 111 down",
+										"key 79 char 111 up"}),
+			  log.lines);
+	EXPECT_EQ(0, DesktopKeys::Pump(&device));
+
+	// More keys than the hold keeps stay in SDL's queue, after the held ones.
+	DesktopKeys::HoldKeys(true);
+	EXPECT_EQ(filter, SDL_GetEventFilter());
+	const SDL_EventFilter holding = filter;
+	int kept = 0;
+	for (int i = 0; i < 200; ++i)
+	{
+		SDL_Event key = {};
+		key.type = key.key.type = (i % 2) ? SDL_KEYUP : SDL_KEYDOWN;
+		key.key.keysym.sym = SDLK_a;
+		if (holding(&key) == 0)
+			++kept;
+		else
+			EXPECT_EQ(0, SDL_PushEvent(&key)) << i;
+	}
+	DesktopKeys::HoldKeys(false);
+	EXPECT_GT(kept, 0);
+	EXPECT_LT(kept, 200) << kept;
+	log.lines.clear();
+	EXPECT_EQ(200, DesktopKeys::Pump(&device));
+	EXPECT_EQ(200u, log.lines.size());
+
+	app.m_eventManager->detach(EV_KEYBOARD, &log);
+	app.Quit();
+	if (started)
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(DesktopKeys, PumpWithoutVideoOrDeviceDoesNothing)
 {
 	EXPECT_EQ(0, DesktopKeys::Pump(nullptr));

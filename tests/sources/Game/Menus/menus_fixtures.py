@@ -9,6 +9,7 @@ OUT_DIR/PyData, OUT_DIR/text   the design writer's test set (tools/designdata) w
                                toggle texts (string ids 12301, 12302), the About template
                                (24727) and option labels (sheet 2, entries 20 and 21)
 OUT_DIR/menus/ZR*.swf          the game's three sample menu movies (tools/swfgen/menus)
+OUT_DIR/Komatuna P.ttf         the movies' font, from Debian's fonts-komatuna as in the sample
 OUT_DIR/menus/test/base.swf    480x320, black. Every menu clip has the menu labels, and
                                onPush / onPop functions that count into the clip's members
                                "pushes" and "pops".
@@ -26,6 +27,7 @@ OUT_DIR/menus/test/second.swf  "menu_Two" holding "btn_two" (green 200x200 at 0,
 OUT_DIR/menus/test/hud.swf     "menu_HudA" holding "btn_hud" (blue 480x320); "menu_HudB"
 """
 import os
+import shutil
 import subprocess
 import sys
 
@@ -163,6 +165,7 @@ def main():
     MenuTextWriter("test", 1, designed).write(out)
     env = dict(os.environ, PYTHONPATH=os.path.join(ROOT, "tools"), PYTHONDONTWRITEBYTECODE="1")
     subprocess.run([sys.executable, "-m", "swfgen.menus", out], env=env, check=True, stdout=subprocess.DEVNULL)
+    shutil.copyfile("/usr/share/fonts/truetype/komatuna/komatuna-p.ttf", os.path.join(out, "Komatuna P.ttf"))
     os.makedirs(os.path.join(out, "menus", "test"), exist_ok=True)
     for name, make in (("base", base_movie), ("second", second_movie), ("hud", hud_movie)):
         with open(os.path.join(out, "menus", "test", name + ".swf"), "wb") as f:

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""The README's pictures of the menus: runs the game on a virtual X display (Xvfb) with a fresh
+sample data folder, walks the menus with real X input (xdotool) as a player would, and keeps a
+screenshot of each screen, turned to landscape for reading (ImageMagick).
+
+    /usr/bin/python3 tools/screens/menu_screens.py [GAME_EXECUTABLE] [OUT_FOLDER]
+
+Defaults: build/sources/zadgame (made by tools/run-game.sh) and docs/screens. Writes
+language.png, splash.png, main-menu.png, class-selection.png, name-entry.png and loading.png,
+480x320 each.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+KEEPER = os.path.join(ROOT, "tools", "sampledata", "sample_data.py")
+# A new game loads this level; the sample's own level stands in for it.
+NEW_GAME_LEVEL = "001_CATACOMBS"
+SAMPLE_LEVEL = "001_FIRST"
+TEAL = (36, 92, 108)
+GOLD = (236, 192, 96)
+MOON = (236, 222, 170)
+
+
+def screenshot(display):
+    taken = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return taken.stdout if taken.returncode == 0 and len(taken.stdout) == 320 * 480 * 3 else None
+
+
+def count(shot, xs, ys, colour, tolerance):
+    """Pixels of the upright window area (x range, y range) near the colour."""
+    n = 0
+    for y in range(*ys):
+        for x in range(*xs):
+            i = (y * 320 + x) * 3
+            if all(abs(shot[i + k] - colour[k]) <= tolerance for k in range(3)):
+                n += 1
+    return n
+
+
+# The screens, told apart by a few pixels of the upright window (a movie point (x, y) lies at
+# (320 - y, x)).
+SCREENS = {
+    "language": lambda s: count(s, (96, 216), (80, 400), TEAL, 12) > 15000 and
+                          count(s, (240, 280), (386, 426), MOON, 24) < 900,
+    "splash": lambda s: count(s, (240, 280), (386, 426), MOON, 24) > 900 and
+                        count(s, (48, 224), (40, 220), TEAL, 12) < 1000,
+    "main-menu": lambda s: count(s, (48, 224), (40, 220), TEAL, 12) > 12000,
+    "class-selection": lambda s: count(s, (8, 40), (356, 466), TEAL, 12) > 2000 and
+                                 count(s, (146, 210), (418, 466), TEAL, 12) > 1500,
+    "name-entry": lambda s: count(s, (100, 216), (30, 450), TEAL, 12) > 15000,
+    # The full progress bar and the blinking "Tap to continue" showing.
+    "loading": lambda s: count(s, (86, 90), (96, 384), GOLD, 24) > 800 and
+                         count(s, (44, 68), (100, 380), GOLD, 40) > 100,
+}
+
+
+class Walk:
+    def __init__(self, folder, display, out):
+        self.folder, self.display, self.out = folder, display, out
+        self.game = None
+
+    def start(self):
+        env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
+        for name in ("SDL_VIDEODRIVER", "EGL_PLATFORM"):
+            env.pop(name, None)
+        self.game = subprocess.Popen([os.path.join(self.folder, "zadgame")], cwd=self.folder, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        self.game.terminate()
+        self.game.wait()
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=self.display),
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def tap(self, x, y):
+        """A tap at a point of the landscape movie."""
+        self.xdotool("mousemove", 320 - y, x, "click", 1)
+
+    def keep(self, name, seconds=30, settle=0.5):
+        """Waits for the screen, lets it settle and keeps it as name.png in landscape."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and self.game.poll() is None:
+            shot = screenshot(self.display)
+            if shot is not None and SCREENS[name](shot):
+                time.sleep(settle)
+                later = screenshot(self.display)
+                if later is not None and SCREENS[name](later):
+                    shot = later
+                target = os.path.join(self.out, name + ".png")
+                subprocess.run(["convert", "-size", "320x480", "-depth", "8", "rgb:-", "-rotate", "-90",
+                                "-strip", target], input=shot, check=True)
+                print("wrote " + target)
+                return
+            time.sleep(0.2)
+        sys.exit("menu_screens: the screen \"%s\" never showed" % name)
+
+
+def main(argv):
+    game = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(ROOT, "build", "sources", "zadgame"))
+    out = os.path.abspath(argv[2] if len(argv) > 2 else os.path.join(ROOT, "docs", "screens"))
+    for tool in ("Xvfb", "xdotool", "import", "convert"):
+        if not shutil.which(tool):
+            sys.exit("menu_screens: %s is not installed (bash tools/setup.sh --tests)" % tool)
+    if not os.path.isfile(game):
+        sys.exit("menu_screens: no game executable at %s (bash tools/run-game.sh builds it)" % game)
+    os.makedirs(out, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="menu-screens-") as folder:
+        shutil.copy2(game, os.path.join(folder, "zadgame"))
+        data = os.path.join(folder, "data")
+        subprocess.run([sys.executable, KEEPER, data], check=True, stdout=subprocess.DEVNULL)
+        for sub, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
+            shutil.copy(os.path.join(data, sub, SAMPLE_LEVEL + ext), os.path.join(data, sub, NEW_GAME_LEVEL + ext))
+        # Settings with no language chosen: the first start opens the language menu.
+        options = struct.pack("<I", 1) + struct.pack("<I", 8) + b"Language" + struct.pack("<i", -1)
+        with open(os.path.join(data, "RUR_Settings.savegame"), "wb") as f:
+            f.write(struct.pack("<I", 1) + struct.pack("<I4s", len(options), b"OPTS") + options)
+
+        read, write = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "320x480x24", "-nolisten",
+                                   "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            display = ":" + f.readline().strip()
+        walk = Walk(folder, display, out)
+        try:
+            walk.start()
+            walk.keep("language", 90)
+            walk.tap(150, 114)           # English: the main menu
+            walk.keep("main-menu")
+            walk.stop()
+            walk.start()                 # the next start: the splash menu
+            walk.keep("splash", 90)
+            walk.tap(240, 160)
+            walk.keep("main-menu")
+            walk.tap(130, 158)           # New game
+            walk.keep("class-selection")
+            walk.tap(411, 296)           # Choose
+            walk.keep("name-entry", settle=0.1)
+            walk.xdotool("mousemove", 160, 240)
+            walk.xdotool("type", "--delay", 120, "Rowan")
+            time.sleep(0.5)
+            walk.keep("name-entry", settle=0.1)
+            walk.xdotool("key", "Return")
+            walk.keep("loading", 60, settle=0)
+            walk.stop()
+        finally:
+            if walk.game is not None and walk.game.poll() is None:
+                walk.game.kill()
+                walk.game.wait()
+            server.terminate()
+            server.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

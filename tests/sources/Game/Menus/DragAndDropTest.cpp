@@ -277,7 +277,9 @@ TEST_F(DragAndDropTest, EventsHandedDirectlyFollowTheDragSteps)
 		EXPECT_EQ(r.expected, Rec.Log) << "row " << i;
 		EXPECT_EQ(r.dragging, Dnd.IsDraggingSomething()) << "row " << i;
 		if (i == 6)
+		{
 			EXPECT_EQ(220 * 20, Fx.Find("btn_item_dragable")->get_matrix().m_[0][2]);
+		}
 	}
 	EXPECT_EQ(20 * 20, Fx.Find("btn_item_dragable")->get_matrix().m_[0][2]);
 	EXPECT_EQ(20 * 20, Fx.Find("btn_item_dragable")->get_matrix().m_[1][2]);

@@ -313,7 +313,8 @@ class FirstLevel(unittest.TestCase):
         events = {n: key["time"] for key in read["events"] for n in key["names"]}
         self.assertTrue(clips["Open"][0] < events["opened"] <= clips["Open"][1])
         self.assertTrue(clips["Close"][0] < events["closed"] <= clips["Close"][1])
-        trigger = next(o for o in self.level if o.get("gametype") == "TriggerZone")
+        trigger = next(o for o in self.level if o.get("name") == "GateTrigger")
+        self.assertEqual("TriggerZone", trigger.get("gametype"))
         self.assertEqual("OpenGate", trigger.get("script"))
 
     def test_the_level_holds_a_player_monsters_props_and_an_exit(self):

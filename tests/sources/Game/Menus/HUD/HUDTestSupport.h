@@ -13,6 +13,7 @@
 #include "Level.h"
 #include "MenuHUD.h"
 #include "SavegameManager.h"
+#include "ScriptManager.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ protected:
 		for (int frame = 0; frame < 2000 && !loaded(); ++frame)
 			app.Update();
 		ASSERT_TRUE(loaded()) << "the level did not load";
+		skipOpeningScene();
 		level = Application::GetCurrentLevel();
 		hero = level->GetPlayer();
 		ASSERT_NE(nullptr, hero);
@@ -123,6 +125,19 @@ protected:
 		recorder = new RecordingController(hero);
 		hero->m_controller = recorder;
 		hud = MenuHUD::GetInstance();
+	}
+
+	//! The level opens with a cut-scene as the hero first stands at the entry; the player
+	//! skips it (the movie's "SkipScript") and has the hero to itself.
+	void skipOpeningScene()
+	{
+		for (int frame = 0; frame < 200 && !ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
+			app.Update();
+		for (int frame = 0; frame < 10 && ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
+		{
+			ScriptManager::s_inst.SkipScript(-2);
+			app.Update();
+		}
 	}
 
 	void TearDown() override

@@ -8,8 +8,10 @@ and tools/levelscripts (compiled level scripts); its textures are drawn with Ima
 DESIGN_FOLDER is a folder written by tools/designdata/write_design_data.py (its manifest.txt
 gives the rows of each dictionary table). OUT receives, laid out like the executable's folder
 below "data":
-    3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict (the hero classes and monster
-                                kinds: a body under "root_character"), EffectDict,
+    3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict (the hero classes, monster
+                                kinds, the quest giver and the faery's five looks: a body under
+                                "root_character"), EffectDict (particle bursts: hit sparks,
+                                blood, a spell, the quest marker, pick-up glitter, a heal),
                                 ProjectileDict and GameObjectDict (props; the gate's row a
                                 sinking slab with the door's clips, the chest's row a box
                                 whose lid opens), and one animation library
@@ -184,6 +186,39 @@ def chest():
     return s
 
 
+# The visual effects: EffectDict rows as particle bursts, by row: hit sparks, blood, a spell's
+# burst, the quest marker's glow, the pick-up glitter and a heal. (texture, particles a second,
+# particle life ms, size, speed, effect length ms)
+EFFECT_LOOKS = [("first_fx_spark.png", 60.0, 300.0, 14.0, 260.0, 400),
+                ("first_fx_blood.png", 50.0, 350.0, 12.0, 180.0, 400),
+                ("first_fx_spell.png", 80.0, 500.0, 24.0, 220.0, 700),
+                ("first_fx_marker.png", 12.0, 900.0, 18.0, 40.0, 1000),
+                ("first_fx_glitter.png", 40.0, 400.0, 10.0, 120.0, 500),
+                ("first_fx_heal.png", 30.0, 600.0, 16.0, 80.0, 700)]
+# Particle emitter kind (a sphere of the shape's radius) and the channel of its birth rate.
+EMITTER_SPHERE, BIRTH_RATE_CHANNEL = 1, 28
+
+
+def particle_effect(row):
+    """One particle burst: an additive textured emitter under "fx_node_<row>" (the
+    AnimatedEffectTable rows name that node) whose birth rate falls to 0 at the end of the
+    effect's clip, so that a played effect ends."""
+    texture, rate, life, size, speed, length = EFFECT_LOOKS[row % len(EFFECT_LOOKS)]
+    s = bdae.Scene()
+    img = s.image("fx-image", texture)
+    eff = s.effect("fx-effect", diffuse=(255, 255, 255, 255), ambient=(255, 255, 255, 255))
+    mat = s.material("fx-material", effect=eff, image=img, additive=1)
+    s.emitter("fx-emitter", type=EMITTER_SPHERE, shape=(20.0,), max_particles=32,
+              floats={"BirthRate": rate, "Life": life, "LifeVariation": life / 4, "TargetSize": size,
+                      "SizeVariation": size / 4, "Speed": speed, "SpeedVariation": speed / 4})
+    s.visual_scene("scene", [bdae.Node("fx_node_%d" % row, position=(0, 0, 60),
+                                       instances=[bdae.InstanceEmitter("#fx-emitter", [mat])])])
+    s.animation("fx-birth", target="fx-emitter", type=BIRTH_RATE_CHANNEL, times=[0, length // 2, length],
+                values=[rate, rate, 0.0])
+    s.clip("fx", 0, length)
+    return s
+
+
 def item_drops():
     """The drop looks: one node per ItemAudioVisualTable drop node name."""
     s = bdae.Scene()
@@ -280,6 +315,12 @@ def draw_textures(textures):
         "first_faery_water.png": ["-size", "32x32", "radial-gradient:#e0ffff-#1060e0"],
         "first_faery_storm.png": ["-size", "32x32", "radial-gradient:#ffffff-#b0a0ff"],
         "first_faery_earth.png": ["-size", "32x32", "radial-gradient:#f0ffd0-#508020"],
+        "first_fx_spark.png": ["-size", "32x32", "radial-gradient:#ffffc0-#000000"],
+        "first_fx_blood.png": ["-size", "32x32", "radial-gradient:#e02020-#000000"],
+        "first_fx_spell.png": ["-size", "32x32", "radial-gradient:#a0c0ff-#000000"],
+        "first_fx_marker.png": ["-size", "32x32", "radial-gradient:#ffd040-#000000"],
+        "first_fx_glitter.png": ["-size", "32x32", "radial-gradient:#ffffff-#000000"],
+        "first_fx_heal.png": ["-size", "32x32", "radial-gradient:#80ff80-#000000"],
         "first_gold.png": ["-size", "16x16", "xc:#e0b020", "-fill", "#fff080", "-draw", "circle 8,8 8,3"],
         "first_potion.png": ["-size", "16x16", "gradient:#ff6060-#800000"],
         "first_sword.png": ["-size", "16x16", "gradient:#f0f0f0-#707080"],
@@ -417,6 +458,8 @@ def main(argv):
                 scene = door()
             elif (table, row) == ("GameObjectDict", chest_row):
                 scene = chest()
+            elif table == "EffectDict":
+                scene = particle_effect(row)
             else:
                 scene = prop(row, "first_prop.png")
             write("3D/%s/%s_%03d.bdae" % (table, table.lower(), row), scene.to_bytes())
@@ -429,7 +472,7 @@ def main(argv):
     draw_textures(textures)
     for folder, names in (("level", ["first_ground.png", "first_wall.png"]),
                           ("ModelDict", sorted({look[0] for look in MODEL_LOOKS})),
-                          ("EffectDict", ["first_prop.png"]), ("ProjectileDict", ["first_prop.png"]),
+                          ("EffectDict", sorted({look[0] for look in EFFECT_LOOKS})), ("ProjectileDict", ["first_prop.png"]),
                           ("GameObjectDict", ["first_prop.png", "first_wall.png"]),
                           ("GameObjects", sorted({look[0] for look in DROP_LOOKS.values()}))):
         for name in names:

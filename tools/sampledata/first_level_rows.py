@@ -71,9 +71,15 @@ ANIMATIONS = [("idle", -1, ["idle"], 0), ("walk", -1, ["run"], 0),
 ANIM = {name: row for row, (name, _, _, _) in enumerate(ANIMATIONS)}
 
 
+# The effect a step plays as it starts, attached to the character: the blows raise sparks
+# (AnimatedEffectTable row 0), a cast the spell's burst (row 2); the rows are designed below.
+STEP_EFFECTS = {"attack1": 0, "attack2": 0, "attack3": 0, "cast": 2}
+
+
 def step(clip):
     # effectAttached, clip, cameraAnim, cameraDirectional, effect, stepKind, sound, speed, trail
-    return [0, CLIP[clip], "", 0, -1, 0, -1, 1.0, 0]
+    effect = STEP_EFFECTS.get(clip, -1)
+    return [1 if effect != -1 else 0, CLIP[clip], "", 0, effect, 0, -1, 1.0, 0]
 
 
 def animation_row(loop, clips, mode):
@@ -108,7 +114,25 @@ CHEST_MODEL = 0
 # Rows beyond the test scale's: the quest giver and the faery (CharacterTable rows 8 and 9,
 # ModelDict rows 6 and 7 to 11: a faery shows the model of its row plus its master's faery
 # element, 0 to 4).
-ROWS = {"CharacterTable": 10, "ModelDict": 12}
+ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38}
+
+# Visual effects: EffectDict rows 0-5 are particle bursts (first_level.py): hit sparks, blood,
+# a spell's burst, the quest marker's glow, the pick-up glitter, a heal. The AnimatedEffectTable
+# rows play them in turn; rows 29-33 are the impacts of the five elements (the spell's burst)
+# and row 37 is the glitter every item pick-up plays.
+FX_SPARKS, FX_BLOOD, FX_SPELL, FX_MARKER, FX_GLITTER, FX_HEAL = range(6)
+FX_PICK_UP_ROW = 37
+
+
+def effect_row(effect_file):
+    return {"translucent": 1, "spawnPeriod": 200, "effectFile": effect_file, "noParticleWait": 0,
+            "rotateWhenAttached": 0, "alwaysRotate": 0, "poolSize": 3, "followScale": 0, "selfIlluminated": 1,
+            "animSpeed": 1.0, "nodeName": "fx_node_%d" % effect_file}
+
+
+FX_ELEMENT_IMPACT_ROWS = range(29, 34)
+EFFECT_ROWS = {row: effect_row(FX_GLITTER if row == FX_PICK_UP_ROW else
+                               FX_SPELL if row in FX_ELEMENT_IMPACT_ROWS else row % 6) for row in range(38)}
 GIVER_ROW, FAERY_ROW = 8, 9
 
 # Items: ItemTable rows 0 gold, 1 healing potion, 2 short sword; their drop looks are the
@@ -204,11 +228,22 @@ DESIGNED = {
         FAERY_ROW: character(FAERIES, AI_FAERY, 7, 60, (2, 4), 0),
     },
     # A tap picks what lies within a metre of the touched point (the radii are in metres).
-    "DesignSettingsTable": {0: {"enemyPickRadius": 1.0, "characterPickRadius": 1.0, "objectPickRadius": 1.0}},
+    # The quest givers and objectives glow with the marker; states show the spell and blood bursts.
+    "DesignSettingsTable": {0: {"enemyPickRadius": 1.0, "characterPickRadius": 1.0, "objectPickRadius": 1.0,
+                                "primaryQuestMarker": FX_MARKER, "questMarker": FX_MARKER,
+                                "scaredEffect": FX_SPELL, "damageOverTimeEffect": FX_BLOOD,
+                                "slowedEffect": FX_SPELL, "stunnedEffect": FX_SPARKS, "targetMarker": -1,
+                                "destinationMarker": -1}},
     # The property rules (CharacterTable row 1): what the hero earns (experience, kills,
     # deaths and points to spend) is kept in the saved sheet and added to the base.
-    # Experience is given as earned on every difficulty.
-    "GameDifficulties": {"*": {"xpScale": 256}},
+    "AnimatedEffectTable": EFFECT_ROWS,
+    # Every skill bursts into the spell's particles as it starts and raises sparks where it hits.
+    "SkillTable": {"*": {"startEffect": FX_SPELL, "hitEffect": FX_SPARKS, "effectOnUser": -1, "channelEndEffect": -1,
+                         "effectOnTarget": -1, "startTargetEffect": -1}},
+    # Every character bleeds sparks where a blow lands and leaves no footprints.
+    "CharEffectTable": {"*": {"bloodEffect": FX_SPARKS, "footprintEffect": -1}},
+    # Experience and damage are as the tables give them on every difficulty.
+    "GameDifficulties": {"*": {"xpScale": 256, "damageToPlayer": 256, "damageToOthers": 256}},
     "ItemTable": {GOLD: item(10, ITEM_TYPE_GOLD, -1, GOLD, 5, 15),
                   POTION: item(11, ITEM_TYPE_POTION, -1, POTION, 10, 1),
                   SWORD: item(12, ITEM_TYPE_SWORD, 0, SWORD, 20, 2, family=0)},

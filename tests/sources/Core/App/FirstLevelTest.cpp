@@ -3,6 +3,7 @@
 // is timed, the player and the monsters stand on the floor, and a thousand frames run with no
 // warning in the log.
 #include "AppTestSupport.h"
+#include "AnimatedFX.h"
 #include "Arrays.h"
 #include "ApplicationLevelHost.h"
 #include "CZadDeviceSDL.h"
@@ -21,6 +22,7 @@
 #include "SavegameManager.h"
 #include "ScriptManager.h"
 #include "StateMachine.h"
+#include "VisualFXManager.h"
 #include "os.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +442,9 @@ TEST_F(FirstLevelTest, AScriptDialogueRunsTheLevelBehindItsBoxAndATapOnNextEndsI
 namespace
 {
 const int k_quest = 0;
+// The effect rows of a fight: the sparks where a blow lands, the spell's burst as a skill
+// starts, and the impact of each of the five elements.
+const int k_impactRows[] = {0, 2, 29, 30, 31, 32, 33};
 enum QuestState
 {
 	k_questLocked = 0,
@@ -495,9 +500,21 @@ bool walkUpTo(Application& app, Character* hero, GameObject* target, int frames,
 	return done();
 }
 
+//! Whether a particle burst of the effect row is playing now.
+bool particlesPlaying(int effectRow)
+{
+	const std::vector<VisualFXManager::AnimatedFXInfo>& library = VisualFXManager::s_inst.GetLibrary();
+	if (effectRow < 0 || static_cast<size_t>(effectRow) >= library.size())
+		return false;
+	for (const AnimatedFX* fx : library[static_cast<size_t>(effectRow)].m_inUse)
+		if (fx && fx->GetParticleNode())
+			return true;
+	return false;
+}
+
 //! The player taps the monster, the hero walks up to it and strikes it until it falls; the skill of the first
 //! shortcut slot is used once when the hero stands at the monster.
-bool fight(Application& app, Character* hero, Character* monster, bool* skillUsed)
+bool fight(Application& app, Character* hero, Character* monster, bool* skillUsed, bool* sparks = nullptr)
 {
 	for (int frame = 0; frame < 1500 && !monster->IsDead() && !hero->IsDead(); ++frame)
 	{
@@ -529,6 +546,9 @@ bool fight(Application& app, Character* hero, Character* monster, bool* skillUse
 			}
 		}
 		app.Update();
+		for (int row : k_impactRows)
+			if (sparks && particlesPlaying(row))
+				*sparks = true;
 	}
 	return monster->IsDead();
 }
@@ -604,13 +624,15 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	const int goldBefore = hero->GetGold();
 	const int itemsBefore = hero->GetNumItems();
 	bool skillUsed = false;
+	bool sparks = false;
 	for (const char* name : {"Monster01", "Monster03"})
 	{
 		Character* grunt = characterNamed(app, name);
 		ASSERT_NE(nullptr, grunt) << name;
-		EXPECT_TRUE(fight(app, hero, grunt, &skillUsed)) << name << " still has " << grunt->GetHP();
+		EXPECT_TRUE(fight(app, hero, grunt, &skillUsed, &sparks)) << name << " still has " << grunt->GetHP();
 	}
 	EXPECT_TRUE(skillUsed);
+	EXPECT_TRUE(sparks) << "the fight raised no particles";
 	ASSERT_FALSE(hero->IsDead());
 	for (int frame = 0; frame < 40; ++frame)
 		app.Update();

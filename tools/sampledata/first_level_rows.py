@@ -48,9 +48,26 @@ def character(faction, ai_row, model, hp, damage, xp_value, level=1, loot=-1, di
 SAVED_AND_SUMMED = 0x2 | 0x4
 
 
+# Skills: every hero class has the skill list of SkillListTable row 0, a blow on one enemy
+# (SkillTable row 0, in the first shortcut slot from the start) and a burst around the hero
+# (row 1). They work on the class row without functions (ClassTable row 5) and cost no mana.
+SKILL_LIST, SKILL_BLOW, SKILL_BURST, PLAIN_CLASS = 0, 0, 1, 5
+SKILL_INSTANT = 0
+ATTACK_IMPACT_EFFECT = 0x200000
+
+
+def skill(anim, shape, reach, shape_param):
+    return {"animRow": anim, "classRow": PLAIN_CLASS, "shownProperties": [], "element": -1,
+            "attackFlags": ATTACK_IMPACT_EFFECT, "usesProjectile": 0, "requiredLevel": 0,
+            "levelClassRow": PLAIN_CLASS, "projectileRow": 0, "reach": reach, "shapeName": shape,
+            "shapeParam": shape_param, "summonName": "", "skillType": SKILL_INSTANT}
+
+
 def hero(row):
-    """A hero class starts without experience, far from its next level."""
-    row["properties"].update({"XP": 0, "Max_XP": 5000 * FIXED})
+    """A hero class starts without experience, far from its next level, with its skills, a
+    point to spend and mana."""
+    row["properties"].update({"XP": 0, "Max_XP": 5000 * FIXED, "SkillTree": SKILL_LIST, "Skill_Points": 2 * FIXED,
+                              "MP": 100 * FIXED, "Max_MP": 100 * FIXED, "SnS_ManaCost": 0, "ClassID": 0})
     return row
 
 
@@ -237,8 +254,12 @@ DESIGNED = {
     # The property rules (CharacterTable row 1): what the hero earns (experience, kills,
     # deaths and points to spend) is kept in the saved sheet and added to the base.
     "AnimatedEffectTable": EFFECT_ROWS,
+    "SkillListTable": {SKILL_LIST: {"skills": [SKILL_BLOW, SKILL_BURST]}},
+    "ClassTable": {PLAIN_CLASS: {"functions": []}},
     # Every skill bursts into the spell's particles as it starts and raises sparks where it hits.
-    "SkillTable": {"*": {"startEffect": FX_SPELL, "hitEffect": FX_SPARKS, "effectOnUser": -1, "channelEndEffect": -1,
+    "SkillTable": {SKILL_BLOW: skill(ANIM["strike"], "__single__", 260.0, 0),
+                   SKILL_BURST: skill(ANIM["cast"], "__aoe__", 300.0, 120),
+                   "*": {"startEffect": FX_SPELL, "hitEffect": FX_SPARKS, "effectOnUser": -1, "channelEndEffect": -1,
                          "effectOnTarget": -1, "startTargetEffect": -1}},
     # Every character bleeds sparks where a blow lands and leaves no footprints.
     "CharEffectTable": {"*": {"bloodEffect": FX_SPARKS, "footprintEffect": -1}},

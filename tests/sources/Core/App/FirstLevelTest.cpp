@@ -536,8 +536,9 @@ bool fight(Application& app, Character* hero, Character* monster, bool* skillUse
 				hero->GetController()->LookAt(monster);
 				hero->GetController()->BeginSkill(0);
 				app.Update();
+				// The hero performs the skill: its skill or cast state, or the skill's timer.
+				*skillUsed = hero->SM_IsUsingSkill() || hero->SM_IsCasting() || hero->IsSkillActive(skill);
 				hero->GetController()->EndSkill(0);
-				*skillUsed = true;
 			}
 			else if (!hero->SM_IsAttacking() && !hero->SM_IsUsingSkill())
 			{
@@ -631,7 +632,7 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 		ASSERT_NE(nullptr, grunt) << name;
 		EXPECT_TRUE(fight(app, hero, grunt, &skillUsed, &sparks)) << name << " still has " << grunt->GetHP();
 	}
-	EXPECT_TRUE(skillUsed);
+	EXPECT_TRUE(skillUsed) << "the hero never performed its skill";
 	EXPECT_TRUE(sparks) << "the fight raised no particles";
 	ASSERT_FALSE(hero->IsDead());
 	for (int frame = 0; frame < 40; ++frame)

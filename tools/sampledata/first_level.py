@@ -129,7 +129,9 @@ def textured_quad(s, name, size_x, size_y, z, texture, repeat, color=(255, 255, 
     return bdae.InstanceGeometry("#" + name, materials=[mat])
 
 
-def box_mesh(s, name, hx, hy, h, texture):
+def box_geometry(s, name, hx, hy, h, texture, deformed=0):
+    """A textured box standing on the z = 0 plane, without its bottom: the geometry and its
+    material; answers (material, vertex count)."""
     img = s.image(name + "-image", texture)
     eff = s.effect(name + "-effect")
     mat = s.material(name + "-material", effect=eff, image=img)
@@ -150,19 +152,28 @@ def box_mesh(s, name, hx, hy, h, texture):
     uvs += [(0, 0), (1, 0), (1, 1), (0, 1)]
     indices += [base, base + 1, base + 2, base, base + 2, base + 3]
     mesh = bdae.Mesh(positions, [bdae.MeshBuffer(indices, streams=(0, 1, 2, -1, -1))], normals=normals, uvs=uvs)
-    s.geometry(name, mesh)
+    s.geometry(name, mesh, deformed=deformed)
+    return mat, len(positions)
+
+
+def box_mesh(s, name, hx, hy, h, texture):
+    mat, _ = box_geometry(s, name, hx, hy, h, texture)
     return bdae.InstanceGeometry("#" + name, materials=[mat])
 
 
 def character(row):
-    """A standing body under "root_character" (its look by MODEL_LOOKS), with a head marker.
-    It has no clip of its own: its animations are the AnimDict libraries the tables name, and
-    a built-in animator would stand before theirs on the node."""
+    """A standing body under "root_character" (its look by MODEL_LOOKS), skinned to the joint
+    "body-node" that the animation clips move, with a head marker. It has no clip of its own:
+    its animations are the AnimDict libraries the tables name, and a built-in animator would
+    stand before theirs on the node."""
     texture, (hx, hy, height) = MODEL_LOOKS[row % len(MODEL_LOOKS)]
     s = bdae.Scene()
-    body = box_mesh(s, "body", hx, hy, height, texture)
+    mat, vertices = box_geometry(s, "body", hx, hy, height, texture, deformed=1)
+    s.skin("body-skin", "#body", joints=["body-joint"], counts=[1] * vertices, influences=[(0, 0)] * vertices)
     s.visual_scene("scene", [bdae.Node("character_%03d" % row, children=[
-        bdae.Node("root_character", children=[bdae.Node("body-node", name="body", instances=[body])]),
+        bdae.Node("root_character", children=[
+            bdae.Node("body-node", name="body", sid="body-joint"),
+            bdae.Node("skin-node", name="skin", instances=[bdae.InstanceController("#body-skin", materials=[mat])])]),
         bdae.Node("head-node", name="head", position=(0, 0, height + 10)),
     ])])
     return s

@@ -270,22 +270,28 @@ class FirstLevel(unittest.TestCase):
                                       check=True).stdout.split()
                 self.assertGreaterEqual(int(size[0]), 32, picture)
 
-    def test_the_characters_have_a_body_and_the_clips_the_animation_rows_name(self):
+    def test_the_characters_have_a_skinned_body_and_the_clips_the_animation_rows_name(self):
         import bdae
         with open(os.path.join(self.data, "3D", "ModelDict", "modeldict_000.bdae"), "rb") as f:
             read = bdae.read(f.read())
         # No clip of its own: a built-in animator would stand before the libraries' one.
         self.assertEqual([], read["clips"])
         names = []
+        nodes = {}
 
         def walk(node):
             names.append(node["id"])
+            nodes[node["id"]] = node
             for child in node["children"]:
                 walk(child)
         for node in read["nodes"]:
             walk(node)
         self.assertIn("root_character", names)
         self.assertIn("body-node", names)
+        # The body is a skinned mesh whose joint is the node the clips move.
+        controllers = [i for n in nodes.values() for i in n["instances"] if i["kind"] == bdae.INST_CONTROLLER]
+        self.assertEqual(["#body-skin"], [i["url"] for i in controllers])
+        self.assertEqual("body-joint", nodes["body-node"]["sid"])
         scope = {}
         rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
         with open(rows) as f:

@@ -730,6 +730,8 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	EXPECT_NE(std::string::npos, text.find("gold " + std::to_string(gold) + " items " + std::to_string(items) + "\n"))
 		<< text;
 	EXPECT_NE(std::string::npos, text.find("quest 0 3\n")) << text;
+	// The gate's script noted the second level open.
+	EXPECT_NE(std::string::npos, text.find("level-state 1 1\n")) << text;
 	app.GoToMainMenu();
 	app.Update();
 	app.Update();

@@ -15,11 +15,13 @@ namespace video
 {
 namespace
 {
-// The GL drivers alive now; a texture may outlive its driver, so it asks this list.
+// The GL drivers alive now; a texture may outlive its driver, so it asks this list. The list
+// itself is never destroyed: textures held by process-wide objects are released while the
+// process exits, after function-local statics made later than those objects are gone.
 core::array<CCommonGLDriver*>& liveGLDrivers()
 {
-	static core::array<CCommonGLDriver*> drivers;
-	return drivers;
+	static core::array<CCommonGLDriver*>* const drivers = new core::array<CCommonGLDriver*>();
+	return *drivers;
 }
 } // namespace
 

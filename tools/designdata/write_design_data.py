@@ -7,8 +7,9 @@ text/ (file names as the languages table gives them).
 
 --rows FILE names a Python file of designed rows laid over the generated ones (the sample
 data's level uses it): DESIGNED = {table: {row: {field: value}}}, where row "*" applies to every
-row first; the field "properties" of CharacterTable takes {property name: value}. Every other
-value is generated as without the file, from the same random sequence.
+row first; the field "properties" of CharacterTable takes {property name: value}. The file may
+also give ROWS = {table: count}, row counts that replace the scale's for those tables. Every
+other value is generated as without the file, from the same random sequence.
 
 Row references always name existing rows, every fallback row the game relies on exists,
 and the names files hold one name per row. DIR/manifest.txt lists what was written:
@@ -60,11 +61,15 @@ FIXED_NAMES = {
 
 
 class Writer:
-    def __init__(self, scale, seed, designed=None):
+    def __init__(self, scale, seed, designed=None, rows=None):
         self.rnd = random.Random(seed)
         self.designed = designed or {}
         self.scale = scale
         self.rows = {t[0]: ROWS[scale].get(t[0], DEFAULT_ROWS) for t in TABLES}
+        for table, count in (rows or {}).items():
+            if table not in self.rows or not 0 < count < 0x10000:
+                raise ValueError("row count %r for table %r" % (count, table))
+            self.rows[table] = count
         self.strings = SHEET_STRINGS[scale]
         self.samples = []   # the middle row of every table, for the manifest
 
@@ -264,13 +269,14 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--rows", help="a Python file defining DESIGNED rows")
     args = ap.parse_args()
-    designed = {}
+    designed, rows = {}, {}
     if args.rows:
         scope = {}
         with open(args.rows, encoding="utf-8") as f:
             exec(compile(f.read(), args.rows, "exec"), scope)
         designed = scope["DESIGNED"]
-    Writer(args.scale, args.seed, designed).write(args.out)
+        rows = scope.get("ROWS", {})
+    Writer(args.scale, args.seed, designed, rows).write(args.out)
 
 
 if __name__ == "__main__":

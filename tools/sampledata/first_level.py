@@ -8,10 +8,13 @@ and tools/levelscripts (compiled level scripts); its textures are drawn with Ima
 DESIGN_FOLDER is a folder written by tools/designdata/write_design_data.py (its manifest.txt
 gives the rows of each dictionary table). OUT receives, laid out like the executable's folder
 below "data":
-    3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict (the hero classes and monster
-                                kinds: a body under "root_character"), EffectDict,
+    3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict (the hero classes, monster
+                                kinds, the quest giver and the faery's five looks: a body under
+                                "root_character"), EffectDict (particle bursts: hit sparks,
+                                blood, a spell, the quest marker, pick-up glitter, a heal),
                                 ProjectileDict and GameObjectDict (props; the gate's row a
-                                sinking slab with the door's clips), and one animation library
+                                sinking slab with the door's clips, the chest's row a box
+                                whose lid opens), and one animation library
                                 per row of AnimDict (a clip "clip": idle, run, three attacks
                                 raising "attack_mainhand", hit, death ... as first_level_rows.py
                                 names them)
@@ -20,13 +23,22 @@ below "data":
     3D/level/first_wall.bdae    a wall block, the inner walls' look (the colmap's boxes stop bodies)
     3D/<folder>/first_*.png      the textures, drawn with ImageMagick beside the scenes that
                                 name them (the engine looks them up in the scene's folder)
-    scene/001_FIRST_gvmerge.xml the level: floor, room, player and entry point, monsters and a
-                                boss, chest, brazier, trap, the locked gate and its trigger,
-                                the exit zone, inner walls
+    scene/001_FIRST_gvmerge.xml the level: floor, room, player and entry point, two grunts, a
+                                brute and a boss, the quest giver, the faery, the quest's
+                                launcher and objectives, the cut-scene's trigger, chest,
+                                brazier, trap, the locked gate and its trigger, the exit zone
+                                to the world map (open once the quest is done), inner walls
     scene_colmaps/001_FIRST.colmap   the walls as collision boxes
     scene_paths/001_FIRST.pf         10 x 10 tiles of 200 units, the wall tiles obstructed
-    scripts/first_pyscripts.bin, first_pyscriptnames.bin   the level scripts ("Start", and
-                                "OpenGate" that the gate's trigger runs)
+    scripts/first_pyscripts.bin, first_pyscriptnames.bin   the level scripts: "Start";
+                                "OpenGate" that the gate's trigger runs; the opening cut-scene
+                                "Intro" (the camera visits the quest giver, the faery speaks,
+                                the quest becomes available); "GiveQuest" that the quest
+                                giver's launcher runs; "QuestDone" that closes the quest with
+                                its reward and saves; "GiverThanks", the giver's word after it
+    PyData/scripts_pyscripts.bin, scripts_pyscriptnames.bin   the global scripts
+                                ("ShowUnlockedTrophies")
+    3D/GameObjects/itemdrops.bdae   the looks of dropped items, one node per drop look
 Everything is deterministic: the same design folder gives the same bytes.
 """
 import os
@@ -53,13 +65,37 @@ HERO_AT = (500.0, 500.0, 0.0)
 # Monsters: (name, CharacterTable row name, position); the rows are designed in
 # first_level_rows.py (5 grunt, 6 brute, 7 boss).
 MONSTERS = [("Monster01", "Minion", (1500.0, 500.0, 0.0)),
+            ("Monster03", "Minion", (1650.0, 750.0, 0.0)),
             ("Monster02", "CharacterTable_0006", (1500.0, 1300.0, 0.0)),
             ("Boss01", "CharacterTable_0007", (1500.0, 1650.0, 0.0))]
+# The quest giver stands west of the entry; the faery waits beside the hero and joins it.
+GIVER_AT = (300.0, 800.0, 0.0)
+FAERY_AT = (650.0, 450.0, 0.0)
+CHEST_AT = (700.0, 1500.0, 0.0)
 # The looks of the ModelDict rows: texture and body size (half width, half depth, height).
-# Rows 0-2 are the hero classes, 3-5 the grunt, the brute and the boss.
+# Rows 0-2 are the hero classes, 3-5 the grunt, the brute and the boss, 6 the quest giver and
+# 7-11 the faery, a small body, in the colour of each of the five elements.
+FAERY_ELEMENTS = ["first_faery.png", "first_faery_fire.png", "first_faery_water.png", "first_faery_storm.png",
+                  "first_faery_earth.png"]
 MODEL_LOOKS = [("first_knight.png", (30, 22, 170)), ("first_rogue.png", (26, 18, 160)),
                ("first_mage.png", (26, 20, 175)), ("first_grunt.png", (26, 20, 130)),
-               ("first_brute.png", (40, 30, 190)), ("first_boss.png", (55, 40, 240))]
+               ("first_brute.png", (40, 30, 190)), ("first_boss.png", (55, 40, 240)),
+               ("first_giver.png", (28, 22, 165))] + [(t, (10, 10, 30)) for t in FAERY_ELEMENTS]
+# Item drops: one small bag per drop look, beside the default bag.
+DROP_LOOKS = {"drop_gold": ("first_gold.png", (14, 14, 18)), "drop_potion": ("first_potion.png", (8, 8, 24)),
+              "drop_sword": ("first_sword.png", (6, 40, 6)), "dummy_itemdrop_bag": ("first_prop.png", (14, 14, 20))}
+
+
+def designed_rows():
+    """The designed rows (first_level_rows.py), read as the design writer reads them."""
+    scope = {}
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_level_rows.py")
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), scope)
+    return scope
+
+
+ROWS = designed_rows()
 
 
 def wall_tiles():
@@ -93,7 +129,9 @@ def textured_quad(s, name, size_x, size_y, z, texture, repeat, color=(255, 255, 
     return bdae.InstanceGeometry("#" + name, materials=[mat])
 
 
-def box_mesh(s, name, hx, hy, h, texture):
+def box_geometry(s, name, hx, hy, h, texture, deformed=0):
+    """A textured box standing on the z = 0 plane, without its bottom: the geometry and its
+    material; answers (material, vertex count)."""
     img = s.image(name + "-image", texture)
     eff = s.effect(name + "-effect")
     mat = s.material(name + "-material", effect=eff, image=img)
@@ -114,21 +152,92 @@ def box_mesh(s, name, hx, hy, h, texture):
     uvs += [(0, 0), (1, 0), (1, 1), (0, 1)]
     indices += [base, base + 1, base + 2, base, base + 2, base + 3]
     mesh = bdae.Mesh(positions, [bdae.MeshBuffer(indices, streams=(0, 1, 2, -1, -1))], normals=normals, uvs=uvs)
-    s.geometry(name, mesh)
+    s.geometry(name, mesh, deformed=deformed)
+    return mat, len(positions)
+
+
+def box_mesh(s, name, hx, hy, h, texture):
+    mat, _ = box_geometry(s, name, hx, hy, h, texture)
     return bdae.InstanceGeometry("#" + name, materials=[mat])
 
 
 def character(row):
-    """A standing body under "root_character" (its look by MODEL_LOOKS), with a head marker.
-    It has no clip of its own: its animations are the AnimDict libraries the tables name, and
-    a built-in animator would stand before theirs on the node."""
+    """A standing body under "root_character" (its look by MODEL_LOOKS), skinned to the joint
+    "body-node" that the animation clips move, with a head marker. It has no clip of its own:
+    its animations are the AnimDict libraries the tables name, and a built-in animator would
+    stand before theirs on the node."""
     texture, (hx, hy, height) = MODEL_LOOKS[row % len(MODEL_LOOKS)]
     s = bdae.Scene()
-    body = box_mesh(s, "body", hx, hy, height, texture)
+    mat, vertices = box_geometry(s, "body", hx, hy, height, texture, deformed=1)
+    s.skin("body-skin", "#body", joints=["body-joint"], counts=[1] * vertices, influences=[(0, 0)] * vertices)
     s.visual_scene("scene", [bdae.Node("character_%03d" % row, children=[
-        bdae.Node("root_character", children=[bdae.Node("body-node", name="body", instances=[body])]),
+        bdae.Node("root_character", children=[
+            bdae.Node("body-node", name="body", sid="body-joint"),
+            bdae.Node("skin-node", name="skin", instances=[bdae.InstanceController("#body-skin", materials=[mat])])]),
         bdae.Node("head-node", name="head", position=(0, 0, height + 10)),
     ])])
+    return s
+
+
+def chest():
+    """The chest: a box and a lid that swings open. Built-in clips "Idle" and "Activate"; the
+    loot drops when the opening clip raises "opened"."""
+    s = bdae.Scene()
+    box = box_mesh(s, "box", 40, 28, 40, "first_prop.png")
+    lid = box_mesh(s, "lid", 40, 28, 12, "first_prop.png")
+    s.visual_scene("scene", [bdae.Node("chest", children=[
+        bdae.Node("box-node", name="box", instances=[box]),
+        bdae.Node("lid-node", name="lid", position=(0, 0, 40), instances=[lid])])])
+    # Hinged at the back edge: the lid lifts and tips back.
+    s.animation("lift", target="lid-node", type=bdae.POSITION, times=[0, 100, 500],
+                values=[(0, 0, 40), (0, 0, 40), (0, 30, 70)])
+    s.clip("Idle", 0, 100)
+    s.clip("Activate", 100, 500)
+    s.events([(480, ["opened"])])
+    return s
+
+
+# The visual effects: EffectDict rows as particle bursts, by row: hit sparks, blood, a spell's
+# burst, the quest marker's glow, the pick-up glitter and a heal. (texture, particles a second,
+# particle life ms, size, speed, effect length ms)
+EFFECT_LOOKS = [("first_fx_spark.png", 60.0, 300.0, 14.0, 260.0, 400),
+                ("first_fx_blood.png", 50.0, 350.0, 12.0, 180.0, 400),
+                ("first_fx_spell.png", 80.0, 500.0, 24.0, 220.0, 700),
+                ("first_fx_marker.png", 12.0, 900.0, 18.0, 40.0, 1000),
+                ("first_fx_glitter.png", 40.0, 400.0, 10.0, 120.0, 500),
+                ("first_fx_heal.png", 30.0, 600.0, 16.0, 80.0, 700)]
+# Particle emitter kind (a sphere of the shape's radius) and the channel of its birth rate.
+EMITTER_SPHERE, BIRTH_RATE_CHANNEL = 1, 28
+
+
+def particle_effect(row):
+    """One particle burst: an additive textured emitter under "fx_node_<row>" (the
+    AnimatedEffectTable rows name that node) whose birth rate falls to 0 at the end of the
+    effect's clip, so that a played effect ends."""
+    texture, rate, life, size, speed, length = EFFECT_LOOKS[row % len(EFFECT_LOOKS)]
+    s = bdae.Scene()
+    img = s.image("fx-image", texture)
+    eff = s.effect("fx-effect", diffuse=(255, 255, 255, 255), ambient=(255, 255, 255, 255))
+    mat = s.material("fx-material", effect=eff, image=img, additive=1)
+    s.emitter("fx-emitter", type=EMITTER_SPHERE, shape=(20.0,), max_particles=32,
+              floats={"BirthRate": rate, "Life": life, "LifeVariation": life / 4, "TargetSize": size,
+                      "SizeVariation": size / 4, "Speed": speed, "SpeedVariation": speed / 4})
+    s.visual_scene("scene", [bdae.Node("fx_node_%d" % row, position=(0, 0, 60),
+                                       instances=[bdae.InstanceEmitter("#fx-emitter", [mat])])])
+    s.animation("fx-birth", target="fx-emitter", type=BIRTH_RATE_CHANNEL, times=[0, length // 2, length],
+                values=[rate, rate, 0.0])
+    s.clip("fx", 0, length)
+    return s
+
+
+def item_drops():
+    """The drop looks: one node per ItemAudioVisualTable drop node name."""
+    s = bdae.Scene()
+    nodes = []
+    for name, (texture, (hx, hy, h)) in sorted(DROP_LOOKS.items()):
+        mesh = box_mesh(s, name + "-mesh", hx, hy, h, texture)
+        nodes.append(bdae.Node(name, name=name, children=[bdae.Node(name + "-body", instances=[mesh])]))
+    s.visual_scene("scene", nodes)
     return s
 
 
@@ -137,15 +246,6 @@ def prop(row, texture):
     block = box_mesh(s, "block", 40, 40, 60, texture)
     s.visual_scene("scene", [bdae.Node("prop_%03d" % row, children=[bdae.Node("block-node", instances=[block])])])
     return s
-
-
-def designed_rows():
-    """The designed rows (first_level_rows.py), read as the design writer reads them."""
-    scope = {}
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_level_rows.py")
-    with open(path, encoding="utf-8") as f:
-        exec(compile(f.read(), path, "exec"), scope)
-    return scope
 
 
 def door():
@@ -220,6 +320,21 @@ def draw_textures(textures):
         "first_brute.png": ["-size", "32x32", "gradient:#c06040-#401810"],
         "first_boss.png": ["-size", "32x32", "gradient:#502050-#100010"],
         "first_prop.png": ["-size", "32x32", "xc:#8a5a2a", "-fill", "#c0a040", "-draw", "rectangle 0,14 31,17"],
+        "first_giver.png": ["-size", "32x32", "gradient:#e0c090-#705030"],
+        "first_faery.png": ["-size", "32x32", "radial-gradient:#f0f8ff-#60a0ff"],
+        "first_faery_fire.png": ["-size", "32x32", "radial-gradient:#fff0c0-#ff4010"],
+        "first_faery_water.png": ["-size", "32x32", "radial-gradient:#e0ffff-#1060e0"],
+        "first_faery_storm.png": ["-size", "32x32", "radial-gradient:#ffffff-#b0a0ff"],
+        "first_faery_earth.png": ["-size", "32x32", "radial-gradient:#f0ffd0-#508020"],
+        "first_fx_spark.png": ["-size", "32x32", "radial-gradient:#ffffc0-#000000"],
+        "first_fx_blood.png": ["-size", "32x32", "radial-gradient:#e02020-#000000"],
+        "first_fx_spell.png": ["-size", "32x32", "radial-gradient:#a0c0ff-#000000"],
+        "first_fx_marker.png": ["-size", "32x32", "radial-gradient:#ffd040-#000000"],
+        "first_fx_glitter.png": ["-size", "32x32", "radial-gradient:#ffffff-#000000"],
+        "first_fx_heal.png": ["-size", "32x32", "radial-gradient:#80ff80-#000000"],
+        "first_gold.png": ["-size", "16x16", "xc:#e0b020", "-fill", "#fff080", "-draw", "circle 8,8 8,3"],
+        "first_potion.png": ["-size", "16x16", "gradient:#ff6060-#800000"],
+        "first_sword.png": ["-size", "16x16", "gradient:#f0f0f0-#707080"],
     }
     for name, args in sorted(pictures.items()):
         subprocess.run(["convert"] + args + ["-strip", "-define", "png:exclude-chunks=date,time",
@@ -232,9 +347,25 @@ def level_xml():
         'position="%g, %g, 0"/>\n' % (GROUND / 2, GROUND / 2),
         '  <Object gametype="Player" name="Hero" position="%g, %g, %g"/>\n' % HERO_AT,
     ]
-    for name, row, at in MONSTERS:
+    for name, row, at in MONSTERS + [("Giver", "CharacterTable_%04d" % ROWS["GIVER_ROW"], GIVER_AT),
+                                     ("Faery01", "CharacterTable_%04d" % ROWS["FAERY_ROW"], FAERY_AT)]:
         objects.append('  <Object gametype="Character" name="%s" charpropsname="%s" position="%g, %g, %g"/>\n'
                        % ((name, row) + at))
+    quest = "QuestTable_%04d" % ROWS["QUEST"]
+    done = "ConditionTable_%04d" % ROWS["COND_QUEST_DONE"]
+    # The quest: the giver hands it out ("GiveQuest"); it asks for every grunt dead and a
+    # return to the giver, and the last objective's script ("QuestDone") closes it.
+    objects += [
+        '  <Object gametype="QuestLauncher" name="QuestStart" questName="%s" questGiverName="Giver" '
+        'startCineName="GiveQuest" position="%g, %g, 0"/>\n' % ((quest,) + GIVER_AT[:2]),
+        '  <Object gametype="QuestHelper_KillAllEnemies" name="QuestGrunts" questName="%s" enemyTypeName="Minion" '
+        'position="1500, 600, 0"/>\n' % quest,
+        '  <Object gametype="QuestHelper_GoToActor" name="QuestReturn" questName="%s" actorName="Giver" '
+        'compCineName="QuestDone" position="%g, %g, 0"/>\n' % ((quest,) + GIVER_AT[:2]),
+        # The cut-scene runs once, as the hero first stands at the entry.
+        '  <Object gametype="TriggerZone" name="IntroTrigger" script="Intro" position="%g, %g, 0" '
+        'dimensions="200, 200, 200"/>\n' % HERO_AT[:2],
+    ]
     # Props: the entry the player starts at, a chest, a brazier, a trap, a locked gate in the
     # gap of the inner wall that the "OpenGate" script opens, and the exit zone.
     objects += [
@@ -243,18 +374,20 @@ def level_xml():
         % (GROUND / 2, GROUND / 2, GROUND, GROUND),
         '  <Object gametype="SpawnPoint" name="Entry0" entrypointID="0" position="%g, %g, 0"/>\n' % HERO_AT[:2],
         '  <Object gametype="OpenableContainer" name="Chest01" data="0" data_desc="OpenableContainers_0000" '
-        'dae="data/3D/GameObjectDict/gameobjectdict_000.bdae" position="700, 1500, 0"/>\n',
+        'dae="data/3D/GameObjectDict/gameobjectdict_%03d.bdae" position="%g, %g, 0"/>\n'
+        % ((ROWS["CHEST_MODEL"],) + CHEST_AT[:2]),
         '  <Object gametype="Decor" name="Brazier01" dae="data/3D/GameObjectDict/gameobjectdict_001.bdae" '
         'position="900, 900, 0"/>\n',
-        '  <Object gametype="TriggerTrap" name="Trap01" data="TriggerTraps_0000" position="1300, 1500, 0" '
+        '  <Object gametype="TriggerTrap" name="Trap01" data="TriggerTraps_0000" position="250, 1750, 0" '
         'dimensions="100, 100, 100"/>\n',
         '  <Object gametype="Door" name="Gate01" data="Doors_0000" opened="0" position="%g, %g, 0" '
         'dimensions="200, 60, 250"/>\n' % GATE_AT,
         # Stepping before the gate runs "OpenGate".
         '  <Object gametype="TriggerZone" name="GateTrigger" script="OpenGate" position="%g, %g, 0" '
         'dimensions="200, 200, 200"/>\n' % (GATE_AT[0] - pathfind.TILE, GATE_AT[1]),
-        '  <Object gametype="TriggerZoneExitLevel" name="ExitZone" levelID="1" entrypointID="0" '
-        'position="1700, 1700, 0" dimensions="200, 200, 200"/>\n',
+        # The exit leads to the world map once the quest is done.
+        '  <Object gametype="TriggerZoneExitLevel" name="ExitZone" levelID="1" entrypointID="0" maploc="0" '
+        'condition_desc="%s" position="1700, 1700, 0" dimensions="200, 200, 200"/>\n' % done,
     ]
     for c, r in INNER_WALL:
         x, y = (c + 0.5) * pathfind.TILE, GROUND - (r + 0.5) * pathfind.TILE
@@ -285,9 +418,30 @@ def navigation():
 
 def scripts():
     c = levelscripts.command
+    quest = ROWS["QUEST"]
     level = [("Start", [c("SetLevelState", 0, 1), c("Wait", 400), c("SetLevelState", 0, 2)]),
-             ("OpenGate", [c("OpenDoor", "Gate01", True), c("SetLevelState", 1, 1)])]
+             ("OpenGate", [c("OpenDoor", "Gate01", True), c("SetLevelState", 1, 1)]),
+             # The cut-scene: the camera goes to the giver, the faery speaks, the camera comes
+             # back and the quest becomes available. Skipping it still frees the hero and
+             # offers the quest.
+             ("Intro", [c("LockCharacter", "Hero"), c("SetCameraTarget", 800, "Giver", True), c("Wait", 1000),
+                        c("StartDialogID", ROWS["DIALOG_INTRO"]), c("WaitDialog"),
+                        c("SetCameraTarget", 800, "", True), c("UnlockCharacter", "Hero"),
+                        c("SetQuestState", quest, 1)]),
+             # The giver's words, then the quest starts (its own dialogue opens).
+             ("GiveQuest", [c("StartDialogID", ROWS["DIALOG_GIVE"]), c("WaitDialog"), c("SetQuestState", quest, 2)]),
+             # Both objectives met: the quest ends with its reward, and the game is saved.
+             ("QuestDone", [c("SetQuestState", quest, 3), c("SaveGame")]),
+             ("GiverThanks", [c("StartDialogID", ROWS["DIALOG_THANKS"]), c("WaitDialog")])]
     return (levelscripts.script_file([s for _, s in level]), levelscripts.names_file([n for n, _ in level]))
+
+
+def global_scripts():
+    """The game's own scripts, loaded with every level: "ShowUnlockedTrophies" announces the
+    trophies won (the level restarts it while some wait; an exit zone waits for them)."""
+    c = levelscripts.command
+    scripts = [("ShowUnlockedTrophies", [c("ShowTrophies")])]
+    return (levelscripts.script_file([s for _, s in scripts]), levelscripts.names_file([n for n, _ in scripts]))
 
 
 def main(argv):
@@ -305,24 +459,33 @@ def main(argv):
 
     for row in range(rows.get("ModelDict", 0)):
         write("3D/ModelDict/modeldict_%03d.bdae" % row, character(row).to_bytes())
-    clips = designed_rows()["CLIPS"]
+    clips = ROWS["CLIPS"]
     for row in range(rows.get("AnimDict", 0)):
         write("3D/AnimDict/animdict_%03d.bdae" % row, animation_library(row, clips).to_bytes())
-    door_row = designed_rows()["DOOR_MODEL"]
+    door_row, chest_row = ROWS["DOOR_MODEL"], ROWS["CHEST_MODEL"]
     for table in ("EffectDict", "ProjectileDict", "GameObjectDict"):
         for row in range(rows.get(table, 0)):
-            scene = door() if (table, row) == ("GameObjectDict", door_row) else prop(row, "first_prop.png")
+            if (table, row) == ("GameObjectDict", door_row):
+                scene = door()
+            elif (table, row) == ("GameObjectDict", chest_row):
+                scene = chest()
+            elif table == "EffectDict":
+                scene = particle_effect(row)
+            else:
+                scene = prop(row, "first_prop.png")
             write("3D/%s/%s_%03d.bdae" % (table, table.lower(), row), scene.to_bytes())
     write("3D/camera/CameraTests.bdae", camera().to_bytes())
     write("3D/level/first_floor.bdae", ground().to_bytes())
     write("3D/level/first_wall.bdae", wall().to_bytes())
+    write("3D/GameObjects/itemdrops.bdae", item_drops().to_bytes())
     # Texture names are looked up beside the scene that names them.
     textures = os.path.join(out, "3D", "textures")
     draw_textures(textures)
     for folder, names in (("level", ["first_ground.png", "first_wall.png"]),
                           ("ModelDict", sorted({look[0] for look in MODEL_LOOKS})),
-                          ("EffectDict", ["first_prop.png"]), ("ProjectileDict", ["first_prop.png"]),
-                          ("GameObjectDict", ["first_prop.png", "first_wall.png"])):
+                          ("EffectDict", sorted({look[0] for look in EFFECT_LOOKS})), ("ProjectileDict", ["first_prop.png"]),
+                          ("GameObjectDict", ["first_prop.png", "first_wall.png"]),
+                          ("GameObjects", sorted({look[0] for look in DROP_LOOKS.values()}))):
         for name in names:
             with open(os.path.join(textures, name), "rb") as f:
                 write("3D/%s/%s" % (folder, name), f.read())
@@ -333,6 +496,9 @@ def main(argv):
     script_bytes, name_bytes = scripts()
     write("scripts/first_pyscripts.bin", script_bytes)
     write("scripts/first_pyscriptnames.bin", name_bytes)
+    script_bytes, name_bytes = global_scripts()
+    write("PyData/scripts_pyscripts.bin", script_bytes)
+    write("PyData/scripts_pyscriptnames.bin", name_bytes)
     return 0
 
 

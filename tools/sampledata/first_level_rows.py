@@ -7,9 +7,10 @@
 # apart: the AI's melee reach (the sum of both body radii) must pass that.
 FIXED = 256
 
-# Factions: 1 heroes, 2 monsters, 3 villagers. Heroes and monsters are enemies both ways;
-# villagers are friends of the heroes and neutral to the monsters.
-HEROES, MONSTERS, VILLAGERS = 1, 2, 3
+# Factions: 1 heroes, 2 monsters, 3 villagers, 4 faeries. Heroes and monsters are enemies both
+# ways; villagers are friends of the heroes and neutral to the monsters; a faery is the heroes'
+# friend alone (it takes the first friend it sees for its master), the monsters' enemy.
+HEROES, MONSTERS, VILLAGERS, FAERIES = 1, 2, 3, 4
 
 # AI rows: 0 hero, 1 grunt, 2 brute, 3 boss, 4 faery, 5 quest giver; every row walks at a
 # speed the bodies can take and names no external script (the level has none).
@@ -20,18 +21,19 @@ AI_HERO, AI_GRUNT, AI_BRUTE, AI_BOSS, AI_FAERY, AI_GIVER = 0, 1, 2, 3, 4, 5
 COMBAT_THEME = 4
 
 
-def ai(script, walk, attack_delay, reach, sight, flags=0, body=120.0):
+def ai(script, walk, attack_delay, reach, sight, flags=0, body=120.0, interaction=40.0):
     music = COMBAT_THEME if script == "__monster__" else -1
     return {"attackAnimSpeed": 1.0, "attackDelay": attack_delay, "combatBeat": -1, "combatMusic": music,
             "externalScript": "", "flags": flags,
-            "interactionRange": 40.0, "homeRadius": 700.0, "maxAttackRange": reach, "bodyRadius": body,
+            "interactionRange": interaction, "homeRadius": 700.0, "maxAttackRange": reach, "bodyRadius": body,
             "minAttackRange": 0.0, "behaviourScript": script, "attachedEffect": -1, "killTrophy": -1,
             "sightRadius": sight, "walkAnimSpeed": 1.0, "walkSpeed": walk}
 
 
-def character(faction, ai_row, model, hp, damage, xp_value, level=1):
+def character(faction, ai_row, model, hp, damage, xp_value, level=1, loot=-1, dialogs=-1):
     anims = ANIM_HERO if faction == HEROES else ANIM_MONSTER
     return {"properties": {
+        "Loot": loot, "Dialogs": dialogs, "Special_Sneak": 0,
         "AIFaction": faction, "AI": ai_row, "ModelFile": model, "AnimTable": anims, "Level": level * FIXED,
         "HP": hp * FIXED, "Max_HP": hp * FIXED, "Regen_HP": 0, "CombatRegen_HP": 0,
         "Damage_Min_Main_Hand": damage[0] * FIXED, "Damage_Max_Main_Hand": damage[1] * FIXED,
@@ -40,6 +42,33 @@ def character(faction, ai_row, model, hp, damage, xp_value, level=1):
         "Rating_Critical": 5 * FIXED, "Physical_Armor": 0, "Magical_Armor": 0,
         "Value_XP": xp_value * FIXED, "RespawnTime": 0,
         "Special_Sneak_Speed": 100 * FIXED, "Scale_X": 100, "Scale_Y": 100, "Scale_Z": 100}}
+
+
+# A property rule word: kept in the saved sheet (0x2) and summed with the base (0x4).
+SAVED_AND_SUMMED = 0x2 | 0x4
+
+
+# Skills: every hero class has the skill list of SkillListTable row 0, a blow on one enemy
+# (SkillTable row 0, in the first shortcut slot from the start) and a burst around the hero
+# (row 1). They work on the class row without functions (ClassTable row 5) and cost no mana.
+SKILL_LIST, SKILL_BLOW, SKILL_BURST, PLAIN_CLASS = 0, 0, 1, 5
+SKILL_INSTANT = 0
+ATTACK_IMPACT_EFFECT = 0x200000
+
+
+def skill(anim, shape, reach, shape_param):
+    return {"animRow": anim, "classRow": PLAIN_CLASS, "shownProperties": [], "element": -1,
+            "attackFlags": ATTACK_IMPACT_EFFECT, "usesProjectile": 0, "requiredLevel": 0,
+            "levelClassRow": PLAIN_CLASS, "projectileRow": 0, "reach": reach, "shapeName": shape,
+            "shapeParam": shape_param, "summonName": "", "skillType": SKILL_INSTANT}
+
+
+def hero(row):
+    """A hero class starts without experience, far from its next level, with its skills, a
+    point to spend and mana."""
+    row["properties"].update({"XP": 0, "Max_XP": 5000 * FIXED, "SkillTree": SKILL_LIST, "Skill_Points": 2 * FIXED,
+                              "MP": 100 * FIXED, "Max_MP": 100 * FIXED, "SnS_ManaCost": 0, "ClassID": 0})
+    return row
 
 
 # Animation clips: AnimDict rows, written by first_level.py with these lengths (ms) and events.
@@ -59,9 +88,15 @@ ANIMATIONS = [("idle", -1, ["idle"], 0), ("walk", -1, ["run"], 0),
 ANIM = {name: row for row, (name, _, _, _) in enumerate(ANIMATIONS)}
 
 
+# The effect a step plays as it starts, attached to the character: the blows raise sparks
+# (AnimatedEffectTable row 0), a cast the spell's burst (row 2); the rows are designed below.
+STEP_EFFECTS = {"attack1": 0, "attack2": 0, "attack3": 0, "cast": 2}
+
+
 def step(clip):
     # effectAttached, clip, cameraAnim, cameraDirectional, effect, stepKind, sound, speed, trail
-    return [0, CLIP[clip], "", 0, -1, 0, -1, 1.0, 0]
+    effect = STEP_EFFECTS.get(clip, -1)
+    return [1 if effect != -1 else 0, CLIP[clip], "", 0, effect, 0, -1, 1.0, 0]
 
 
 def animation_row(loop, clips, mode):
@@ -90,6 +125,86 @@ ANIM_HERO, ANIM_MONSTER = 0, 1
 # The gate's model: a GameObjectDict row that first_level.py writes as a sinking slab with the
 # door's clips; it opens and closes with the swing sound (Sounds row 6).
 DOOR_MODEL = 2
+# The chest's model: GameObjectDict row 0, a box with a lid that opens (first_level.py).
+CHEST_MODEL = 0
+
+# Rows beyond the test scale's: the quest giver and the faery (CharacterTable rows 8 and 9,
+# ModelDict rows 6 and 7 to 11: a faery shows the model of its row plus its master's faery
+# element, 0 to 4).
+ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38}
+
+# Visual effects: EffectDict rows 0-5 are particle bursts (first_level.py): hit sparks, blood,
+# a spell's burst, the quest marker's glow, the pick-up glitter, a heal. The AnimatedEffectTable
+# rows play them in turn; rows 29-33 are the impacts of the five elements (the spell's burst)
+# and row 37 is the glitter every item pick-up plays.
+FX_SPARKS, FX_BLOOD, FX_SPELL, FX_MARKER, FX_GLITTER, FX_HEAL = range(6)
+FX_PICK_UP_ROW = 37
+
+
+def effect_row(effect_file):
+    return {"translucent": 1, "spawnPeriod": 200, "effectFile": effect_file, "noParticleWait": 0,
+            "rotateWhenAttached": 0, "alwaysRotate": 0, "poolSize": 3, "followScale": 0, "selfIlluminated": 1,
+            "animSpeed": 1.0, "nodeName": "fx_node_%d" % effect_file}
+
+
+FX_ELEMENT_IMPACT_ROWS = range(29, 34)
+EFFECT_ROWS = {row: effect_row(FX_GLITTER if row == FX_PICK_UP_ROW else
+                               FX_SPELL if row in FX_ELEMENT_IMPACT_ROWS else row % 6) for row in range(38)}
+GIVER_ROW, FAERY_ROW = 8, 9
+
+# Items: ItemTable rows 0 gold, 1 healing potion, 2 short sword; their drop looks are the
+# ItemAudioVisualTable rows of the same numbers (nodes of "data/3D/GameObjects/itemdrops.bdae",
+# written by first_level.py).
+GOLD, POTION, SWORD = 0, 1, 2
+ITEM_TYPE_SWORD, ITEM_TYPE_GOLD, ITEM_TYPE_POTION = 0, 11, 12
+DROP_NODES = ["drop_gold", "drop_potion", "drop_sword"]
+# Sounds rows by their synthesised kind (row % 4: blow, swing, pick-up, click).
+SOUND_DROP, SOUND_CHEST, SOUND_PICK_UP = 8, 5, 10
+
+
+def item(name_id, kind, slot, av, base, scale, family=-1):
+    return {"nameStringId": (1 << 12) | name_id, "qualifierStringId": (1 << 12) | name_id, "skinModuleName": "",
+            "audioVisualRow": av, "itemType": kind, "equipSlot": slot, "valueBase": base, "valueScale": scale,
+            "requiredLevel": 0, "requiredStrength": 0, "requiredDexterity": 0, "requiredEndurance": 0,
+            "requiredEnergy": 0, "statValue1": 0, "statValue2": 0, "weaponFamily": family}
+
+
+# Item lists (ItemList rows): one item each, always one of it.
+LIST_GOLD, LIST_POTION, LIST_SWORD = 0, 1, 2
+# Loot rows: 0 what a monster drops (gold and a potion), 1 the chest (gold and the sword),
+# 2 the quest's reward item (a potion). NumProbArray row 0 always answers 1.
+LOOT_MONSTER, LOOT_CHEST, LOOT_REWARD = 0, 1, 2
+
+
+def entry(item_list):
+    # itemListRow, powerListRow (none), powerCountRow, weight
+    return [item_list, -1, 0, 1]
+
+
+def loot(*lists):
+    return {"pickCountRow": 0, "weightedEntries": [], "guaranteedEntries": [entry(i) for i in lists],
+            "subTables": []}
+
+
+# The quest: QuestTable row 0, "kill the grunts and come back to the giver"; its reward
+# (QuestRewardTable row 0) is 100 gold, 250 experience and the reward loot. It counts for no
+# trophy. Its texts are QUESTS sheet strings.
+QUEST = 0
+REWARD_GOLD, REWARD_LOOT, REWARD_PROPERTY = 0, 1, 2
+PROPERTY_XP = 22
+QUEST_GOLD, QUEST_XP = 100, 250
+# Conditions (ConditionTable rows): 0 the quest is active, 1 the quest is completed.
+COND_QUEST_ACTIVE, COND_QUEST_DONE = 0, 1
+# Dialogue rows (Dialogs): 0 the giver hands out the quest, 1 the giver's thanks, 2 the faery's
+# word at the start; DIALOG sheet strings, box style 0.
+DIALOG_GIVE, DIALOG_THANKS, DIALOG_INTRO = 0, 1, 2
+# The giver's conditional dialogues (ConditionalDialogs row 0): thanks once the quest is done.
+GIVER_DIALOGS = 0
+
+
+def dialog(*texts):
+    return {"dialogSteps": [[-1, 0, (5 << 12) | t, (5 << 12) | title] for t, title in texts]}
+
 
 DESIGNED = {
     "AnimTable": {row: animation_row(loop, clips, mode) for row, (_, loop, clips, mode) in enumerate(ANIMATIONS)},
@@ -97,13 +212,17 @@ DESIGNED = {
     "Doors": {0: {"model": DOOR_MODEL, "openSound": 6, "closeSound": 6}},
     "AIFactionTable": {
         "*": {"relations": []},
-        HEROES: {"relations": [[HEROES, 1], [MONSTERS, -1], [VILLAGERS, 1]]},
-        MONSTERS: {"relations": [[HEROES, -1], [MONSTERS, 1], [VILLAGERS, 0]]},
-        VILLAGERS: {"relations": [[HEROES, 1], [MONSTERS, 0], [VILLAGERS, 1]]},
+        HEROES: {"relations": [[HEROES, 1], [MONSTERS, -1], [VILLAGERS, 1], [FAERIES, 1]]},
+        MONSTERS: {"relations": [[HEROES, -1], [MONSTERS, 1], [VILLAGERS, 0], [FAERIES, -1]]},
+        VILLAGERS: {"relations": [[HEROES, 1], [MONSTERS, 0], [VILLAGERS, 1], [FAERIES, 0]]},
+        FAERIES: {"relations": [[HEROES, 1], [MONSTERS, -1], [VILLAGERS, 0], [FAERIES, 0]]},
     },
     "AITable": {
         "*": {"walkSpeed": 2.0, "externalScript": "", "attachedEffect": -1},
-        AI_HERO: ai("__player__", 3.0, 300, 260.0, 700.0),
+        # The hero reaches what it talks to or opens across two bodies' radii: the bodies keep
+        # their centres about a tile apart.
+        # It notices enemies nearer than the width of the fighting ground, not across it.
+        AI_HERO: ai("__player__", 3.0, 300, 260.0, 400.0, interaction=250.0),
         AI_GRUNT: ai("__monster__", 1.6, 900, 240.0, 500.0),
         AI_BRUTE: ai("__monster__", 1.2, 1200, 250.0, 450.0, body=130.0),
         AI_BOSS: ai("__monster__", 1.4, 1000, 280.0, 600.0, flags=2, body=150.0),
@@ -111,13 +230,71 @@ DESIGNED = {
         AI_GIVER: ai("__npc__", 1.0, 1000, 60.0, 300.0),
     },
     # Rows 2-4 are the three hero classes (knight, rogue, mage), 5 the grunt ("Minion"),
-    # 6 the brute and 7 the boss; models are ModelDict rows 0-5 in that order.
+    # 6 the brute, 7 the boss, 8 the quest giver and 9 the faery; models are ModelDict rows 0-7
+    # in that order. Monsters drop the monster loot; the giver talks through its dialogues.
     "CharacterTable": {
-        2: character(HEROES, AI_HERO, 0, 150, (9, 14), 0),
-        3: character(HEROES, AI_HERO, 1, 120, (7, 12), 0),
-        4: character(HEROES, AI_HERO, 2, 100, (6, 10), 0),
-        5: character(MONSTERS, AI_GRUNT, 3, 30, (2, 4), 20),
-        6: character(MONSTERS, AI_BRUTE, 4, 60, (4, 7), 40),
-        7: character(MONSTERS, AI_BOSS, 5, 200, (6, 10), 150, level=2),
+        2: hero(character(HEROES, AI_HERO, 0, 150, (9, 14), 0)),
+        3: hero(character(HEROES, AI_HERO, 1, 120, (7, 12), 0)),
+        4: hero(character(HEROES, AI_HERO, 2, 100, (6, 10), 0)),
+        5: character(MONSTERS, AI_GRUNT, 3, 30, (2, 4), 20, loot=LOOT_MONSTER),
+        6: character(MONSTERS, AI_BRUTE, 4, 60, (4, 7), 40, loot=LOOT_MONSTER),
+        7: character(MONSTERS, AI_BOSS, 5, 200, (6, 10), 150, level=2, loot=LOOT_MONSTER),
+        1: {"properties": {name: SAVED_AND_SUMMED for name in
+                           ("KillCount", "DeathCount", "XP", "Stat_Points", "Skill_Points")}},
+        GIVER_ROW: character(VILLAGERS, AI_GIVER, 6, 80, (1, 2), 0, dialogs=GIVER_DIALOGS),
+        FAERY_ROW: character(FAERIES, AI_FAERY, 7, 60, (2, 4), 0),
     },
+    # A tap picks what lies within a metre of the touched point (the radii are in metres).
+    # The quest givers and objectives glow with the marker; states show the spell and blood bursts.
+    "DesignSettingsTable": {0: {"enemyPickRadius": 1.0, "characterPickRadius": 1.0, "objectPickRadius": 1.0,
+                                "primaryQuestMarker": FX_MARKER, "questMarker": FX_MARKER,
+                                "scaredEffect": FX_SPELL, "damageOverTimeEffect": FX_BLOOD,
+                                "slowedEffect": FX_SPELL, "stunnedEffect": FX_SPARKS, "targetMarker": -1,
+                                "destinationMarker": -1}},
+    # The property rules (CharacterTable row 1): what the hero earns (experience, kills,
+    # deaths and points to spend) is kept in the saved sheet and added to the base.
+    "AnimatedEffectTable": EFFECT_ROWS,
+    "SkillListTable": {SKILL_LIST: {"skills": [SKILL_BLOW, SKILL_BURST]}},
+    "ClassTable": {PLAIN_CLASS: {"functions": []}},
+    # Every skill bursts into the spell's particles as it starts and raises sparks where it hits.
+    "SkillTable": {SKILL_BLOW: skill(ANIM["strike"], "__single__", 260.0, 0),
+                   SKILL_BURST: skill(ANIM["cast"], "__aoe__", 300.0, 120),
+                   "*": {"startEffect": FX_SPELL, "hitEffect": FX_SPARKS, "effectOnUser": -1, "channelEndEffect": -1,
+                         "effectOnTarget": -1, "startTargetEffect": -1}},
+    # Every character bleeds sparks where a blow lands and leaves no footprints.
+    "CharEffectTable": {"*": {"bloodEffect": FX_SPARKS, "footprintEffect": -1}},
+    # Experience and damage are as the tables give them on every difficulty.
+    "GameDifficulties": {"*": {"xpScale": 256, "damageToPlayer": 256, "damageToOthers": 256}},
+    "ItemTable": {GOLD: item(10, ITEM_TYPE_GOLD, -1, GOLD, 5, 15),
+                  POTION: item(11, ITEM_TYPE_POTION, -1, POTION, 10, 1),
+                  SWORD: item(12, ITEM_TYPE_SWORD, 0, SWORD, 20, 2, family=0)},
+    "ItemAudioVisualTable": {
+        "*": {"dropSound": SOUND_DROP, "pickUpSound": SOUND_PICK_UP, "dropNodeName": "dummy_itemdrop_bag"},
+        GOLD: {"dropNodeName": DROP_NODES[GOLD]}, POTION: {"dropNodeName": DROP_NODES[POTION]},
+        SWORD: {"dropNodeName": DROP_NODES[SWORD]}},
+    "ItemList": {LIST_GOLD: {"entries": [[GOLD, 1, 1]]}, LIST_POTION: {"entries": [[POTION, 1, 1]]},
+                 LIST_SWORD: {"entries": [[SWORD, 1, 1]]}},
+    "NumProbArray": {0: {"entries": [[1, 1]]}},
+    "LootTable": {LOOT_MONSTER: loot(LIST_GOLD, LIST_POTION), LOOT_CHEST: loot(LIST_GOLD, LIST_SWORD),
+                  LOOT_REWARD: loot(LIST_POTION)},
+    # The trap in the corner behind the chest stings, it does not kill: 6 to 12 a blow.
+    "GameObjectDamager": {0: {"maxDamage": 12, "minDamage": 6}},
+    "TriggerTraps": {0: {"damager": 0}},
+    "OpenableContainers": {0: {"lootTable": LOOT_CHEST, "keepPhysics": 1, "openSound": SOUND_CHEST}},
+    "QuestTable": {"*": {"countsForAllQuests": 0},
+                   QUEST: {"nameStringId": (6 << 12) | 20, "dialogStringId": (6 << 12) | 21,
+                           "logStringId": (6 << 12) | 22, "questKind": 0, "rewardRow": 0}},
+    "QuestRewardTable": {0: {"rewards": [[QUEST_GOLD, PROPERTY_XP, 0, LOOT_REWARD, REWARD_GOLD],
+                                         [QUEST_XP, PROPERTY_XP, 0, LOOT_REWARD, REWARD_PROPERTY],
+                                         [1, PROPERTY_XP, 0, LOOT_REWARD, REWARD_LOOT]]}},
+    # kind 0 (quest state), comparison 0 (equal), quest, state, unused
+    "ConditionTable": {COND_QUEST_ACTIVE: {"operatorKind": 0, "subConditions": [[0, 0, QUEST, 2, 0]]},
+                       COND_QUEST_DONE: {"operatorKind": 0, "subConditions": [[0, 0, QUEST, 3, 0]]}},
+    "ConditionalDialogs": {GIVER_DIALOGS: {"entries": [[COND_QUEST_DONE, "GiverThanks"]]}},
+    # The level list: row 0 this level, open; the other rows start locked (the gate's script
+    # marks row 1). World-map location 0 is the one the exit leads to, open, with this level.
+    "LevelList": {"*": {"initialState": 0}, 0: {"levelFileName": "001_FIRST_gvmerge.xml", "initialState": 1}},
+    "WorldMap": {"*": {"initialState": 0}, 0: {"initialState": 1, "levels": [0]}},
+    "Dialogs": {DIALOG_GIVE: dialog((30, 40), (31, 40)), DIALOG_THANKS: dialog((32, 40)),
+                DIALOG_INTRO: dialog((33, 41))},
 }

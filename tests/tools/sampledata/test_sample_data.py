@@ -270,22 +270,28 @@ class FirstLevel(unittest.TestCase):
                                       check=True).stdout.split()
                 self.assertGreaterEqual(int(size[0]), 32, picture)
 
-    def test_the_characters_have_a_body_and_the_clips_the_animation_rows_name(self):
+    def test_the_characters_have_a_skinned_body_and_the_clips_the_animation_rows_name(self):
         import bdae
         with open(os.path.join(self.data, "3D", "ModelDict", "modeldict_000.bdae"), "rb") as f:
             read = bdae.read(f.read())
         # No clip of its own: a built-in animator would stand before the libraries' one.
         self.assertEqual([], read["clips"])
         names = []
+        nodes = {}
 
         def walk(node):
             names.append(node["id"])
+            nodes[node["id"]] = node
             for child in node["children"]:
                 walk(child)
         for node in read["nodes"]:
             walk(node)
         self.assertIn("root_character", names)
         self.assertIn("body-node", names)
+        # The body is a skinned mesh whose joint is the node the clips move.
+        controllers = [i for n in nodes.values() for i in n["instances"] if i["kind"] == bdae.INST_CONTROLLER]
+        self.assertEqual(["#body-skin"], [i["url"] for i in controllers])
+        self.assertEqual("body-joint", nodes["body-node"]["sid"])
         scope = {}
         rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
         with open(rows) as f:
@@ -313,7 +319,8 @@ class FirstLevel(unittest.TestCase):
         events = {n: key["time"] for key in read["events"] for n in key["names"]}
         self.assertTrue(clips["Open"][0] < events["opened"] <= clips["Open"][1])
         self.assertTrue(clips["Close"][0] < events["closed"] <= clips["Close"][1])
-        trigger = next(o for o in self.level if o.get("gametype") == "TriggerZone")
+        trigger = next(o for o in self.level if o.get("name") == "GateTrigger")
+        self.assertEqual("TriggerZone", trigger.get("gametype"))
         self.assertEqual("OpenGate", trigger.get("script"))
 
     def test_the_level_holds_a_player_monsters_props_and_an_exit(self):
@@ -355,6 +362,75 @@ class FirstLevel(unittest.TestCase):
         graph = pathfind.graph(floors[0])
         self.assertTrue(networkx.has_path(graph, at("Hero"), at("ExitZone")))
         self.assertTrue(networkx.has_path(graph, at("Hero"), at("Monster01")))
+
+    def scripts(self, stem):
+        import levelscripts
+        with open(os.path.join(self.data, stem + "_pyscriptnames.bin"), "rb") as f:
+            names = levelscripts.read_names_file(f.read())
+        with open(os.path.join(self.data, stem + "_pyscripts.bin"), "rb") as f:
+            bodies = levelscripts.read_script_file(f.read())
+        self.assertEqual(len(names), len(bodies))
+        return {n: [(levelscripts.LAYOUTS[k][0], fields) for k, fields in b] for n, b in zip(names, bodies)}
+
+    def test_the_quest_is_given_by_a_character_has_two_objectives_and_its_scripts_exist(self):
+        by_name = {o.get("name"): o for o in self.level}
+        launcher = next(o for o in self.level if o.get("gametype") == "QuestLauncher")
+        giver = by_name[launcher.get("questGiverName")]
+        self.assertEqual("Character", giver.get("gametype"))
+        objectives = [o for o in self.level if o.get("gametype", "").startswith("QuestHelper_")]
+        self.assertEqual(2, len(objectives))
+        self.assertEqual({launcher.get("questName")}, {o.get("questName") for o in objectives})
+        kill = next(o for o in objectives if o.get("gametype") == "QuestHelper_KillAllEnemies")
+        grunts = [o for o in self.level if o.get("charpropsname") == kill.get("enemyTypeName")]
+        self.assertGreaterEqual(len(grunts), 2)
+        back = next(o for o in objectives if o.get("gametype") == "QuestHelper_GoToActor")
+        self.assertEqual(giver.get("name"), back.get("actorName"))
+        level = self.scripts("scripts/first")
+        for name in (launcher.get("startCineName"), back.get("compCineName"), "Intro", "GiverThanks"):
+            self.assertIn(name, level)
+        # The launcher's script makes the quest active, the completion script completes it and saves.
+        self.assertIn(("SetQuestState", [0, 2]), level[launcher.get("startCineName")])
+        self.assertEqual([("SetQuestState", [0, 3]), ("SaveGame", [])], level[back.get("compCineName")])
+        # The cut-scene offers the quest last, so that skipping it still does; it frees the hero.
+        intro = level["Intro"]
+        self.assertEqual(("SetQuestState", [0, 1]), intro[-1])
+        self.assertIn(("UnlockCharacter", ["Hero"]), intro)
+        trigger = next(o for o in self.level if o.get("script") == "Intro")
+        self.assertEqual(by_name["Hero"].get("position")[:8], trigger.get("position")[:8])
+        self.assertEqual({"ShowUnlockedTrophies": [("ShowTrophies", [])]}, self.scripts("PyData/scripts"))
+
+    def test_the_chest_opens_with_a_clip_that_drops_its_loot_and_every_drop_look_exists(self):
+        import bdae
+        chest = next(o for o in self.level if o.get("gametype") == "OpenableContainer")
+        with open(self.path(chest.get("dae")), "rb") as f:
+            read = bdae.read(f.read())
+        clips = {c["name"]: (c["start"], c["end"]) for c in read["clips"]}
+        self.assertEqual({"Idle", "Activate"}, set(clips))
+        events = {n: key["time"] for key in read["events"] for n in key["names"]}
+        self.assertTrue(clips["Activate"][0] < events["opened"] <= clips["Activate"][1])
+        with open(os.path.join(self.data, "3D", "GameObjects", "itemdrops.bdae"), "rb") as f:
+            drops = bdae.read(f.read())
+        names = {n["name"] for n in drops["nodes"]}
+        scope = {}
+        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
+        with open(rows) as f:
+            exec(compile(f.read(), rows, "exec"), scope)
+        self.assertLessEqual(set(scope["DROP_NODES"]) | {"dummy_itemdrop_bag"}, names)
+
+    def test_every_effect_is_a_particle_emitter_with_its_texture_beside_it(self):
+        import bdae
+        folder = os.path.join(self.data, "3D", "EffectDict")
+        effects = sorted(n for n in os.listdir(folder) if n.endswith(".bdae"))
+        self.assertTrue(effects)
+        for name in effects:
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            read = bdae.read(data)
+            kinds = [i["kind"] for n in read["nodes"] for i in n["instances"]]
+            self.assertEqual([bdae.INST_EMITTER], kinds, name)
+            self.assertEqual(1, len(read["clips"]), name)
+            for image in read["images"]:
+                self.assertTrue(os.path.isfile(os.path.join(folder, image["file"])), (name, image))
 
     def test_a_second_keeper_run_makes_the_same_bytes(self):
         again = os.path.join(WORK, "firstlevel-again", "data")

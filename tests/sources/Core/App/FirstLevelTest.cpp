@@ -3,9 +3,12 @@
 // is timed, the player and the monsters stand on the floor, and a thousand frames run with no
 // warning in the log.
 #include "AppTestSupport.h"
+#include "AnimatedFX.h"
+#include "Arrays.h"
 #include "ApplicationLevelHost.h"
 #include "CZadDeviceSDL.h"
 #include "Controller.h"
+#include "Container.h"
 #include "Door.h"
 #include "EventManager.h"
 #include "GameMenus.h"
@@ -16,8 +19,10 @@
 #include "Level.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
+#include "SavegameManager.h"
 #include "ScriptManager.h"
 #include "StateMachine.h"
+#include "VisualFXManager.h"
 #include "os.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +166,8 @@ protected:
 	void SetUp() override
 	{
 		setenv("LC_ALL", "C", 1);
+		// Trophies won by an earlier test of this process are not this game's to announce.
+		ScriptManager::s_inst.m_trophiesToAnnounce.clear();
 		ASSERT_EQ(0, zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + folder.data() + "'"));
 		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
 		if (!device || !device->getVideoDriver())
@@ -198,6 +205,20 @@ protected:
 	{
 		if (stepBeforeTheFrame == Level::k_waitForTap && stepOfTheLevel() == Level::k_waitForTap)
 			tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
+	}
+	//! The level's opening cut-scene starts as the hero first stands at the entry; the player
+	//! skips it (the movie's "SkipScript"). Answers whether it was running.
+	static bool skipOpeningScene(Application& app)
+	{
+		for (int frame = 0; frame < 200 && !ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
+			app.Update();
+		const bool running = ScriptManager::s_inst.IsCutSceneRunning();
+		for (int frame = 0; frame < 10 && ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
+		{
+			ScriptManager::s_inst.SkipScript(-2);
+			app.Update();
+		}
+		return running;
 	}
 	static bool isLoaded()
 	{
@@ -279,6 +300,7 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	Level* level = Application::GetCurrentLevel();
 	ASSERT_NE(nullptr, level);
 	ASSERT_EQ(Level::k_loaded, level->GetState());
+	EXPECT_TRUE(skipOpeningScene(app));
 	Character* hero = level->GetPlayer();
 	ASSERT_NE(nullptr, hero) << "the level has no player";
 	EXPECT_EQ("Hero", hero->GetName());
@@ -349,6 +371,7 @@ TEST_F(FirstLevelTest, TheHeroWalksToAGruntAndKillsItThroughTheController)
 	LogRecorder log(errorFile());
 	Level* level = loadFirstLevel(app);
 	ASSERT_NE(nullptr, level) << "the level did not load";
+	skipOpeningScene(app);
 	Character* hero = level->GetPlayer();
 	ASSERT_NE(nullptr, hero);
 	ASSERT_NE(nullptr, hero->GetController());
@@ -395,6 +418,7 @@ TEST_F(FirstLevelTest, AScriptDialogueRunsTheLevelBehindItsBoxAndATapOnNextEndsI
 	LogRecorder log(errorFile());
 	Level* level = loadFirstLevel(app);
 	ASSERT_NE(nullptr, level) << "the level did not load";
+	skipOpeningScene(app);
 	Character* hero = level->GetPlayer();
 	ASSERT_NE(nullptr, hero);
 	Character* grunt = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName("Monster01", false).GetObject());
@@ -434,6 +458,305 @@ TEST_F(FirstLevelTest, AScriptDialogueRunsTheLevelBehindItsBoxAndATapOnNextEndsI
 	EXPECT_FALSE(dialog->IsVisible());
 	EXPECT_EQ(level, Application::GetCurrentLevel());
 	EXPECT_EQ("", joined(log.complaints()));
+	app.GoToMainMenu();
+	app.Update();
+	app.Update();
+	app.Quit();
+}
+
+namespace
+{
+const int k_quest = 0;
+// The effect rows of a fight: the sparks where a blow lands, the spell's burst as a skill
+// starts, and the impact of each of the five elements.
+const int k_impactRows[] = {0, 2, 29, 30, 31, 32, 33};
+enum QuestState
+{
+	k_questLocked = 0,
+	k_questAvailable = 1,
+	k_questActive = 2,
+	k_questCompleted = 3
+};
+
+Character* characterNamed(Application& app, const char* name)
+{
+	return dynamic_cast<Character*>(app.m_objectManager->GetObjectByName(name, false).GetObject());
+}
+
+//! Closes every dialogue box as the player does, with taps on "btn_next"; answers how many
+//! taps it took.
+int tapThroughDialogues(Application& app, int frames)
+{
+	MenuDialogText* dialog = MenuDialogText::GetInstance();
+	int taps = 0;
+	for (int frame = 0; frame < frames; ++frame)
+	{
+		app.Update();
+		if (app.m_stateMachine->getTop()->getStateId() != 68 || !dialog->IsVisible())
+			continue;
+		gameswf::character* next = MenuManager::GetInstance()->GetMovie(0)->Find("DialogBox.btn_next");
+		if (!next)
+			break;
+		const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(next);
+		const short x = static_cast<short>((r.left + r.right) / 2), y = static_cast<short>((r.top + r.bottom) / 2);
+		app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, true));
+		app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, false));
+		++taps;
+	}
+	return taps;
+}
+
+//! The player taps the target and the hero walks up to it and deals with it (a far target is
+//! walked to first). Runs until the predicate holds.
+template <class Done>
+bool walkUpTo(Application& app, Character* hero, GameObject* target, int frames, Done done)
+{
+	for (int frame = 0; frame < frames && !done(); ++frame)
+	{
+		if (frame % 20 == 0)
+		{
+			if (hero->AI_GetTarget() != target)
+				hero->GetController()->Click(target->GetPosition(), true);
+			if ((hero->GetPosition() - target->GetPosition()).length() > 400)
+				hero->GetController()->MoveTo(target);
+		}
+		app.Update();
+	}
+	return done();
+}
+
+//! Whether a particle burst of the effect row is playing now.
+bool particlesPlaying(int effectRow)
+{
+	const std::vector<VisualFXManager::AnimatedFXInfo>& library = VisualFXManager::s_inst.GetLibrary();
+	if (effectRow < 0 || static_cast<size_t>(effectRow) >= library.size())
+		return false;
+	for (const AnimatedFX* fx : library[static_cast<size_t>(effectRow)].m_inUse)
+		if (fx && fx->GetParticleNode())
+			return true;
+	return false;
+}
+
+//! The player taps the monster, the hero walks up to it and strikes it until it falls; the skill of the first
+//! shortcut slot is used once when the hero stands at the monster.
+bool fight(Application& app, Character* hero, Character* monster, bool* skillUsed, bool* sparks = nullptr)
+{
+	for (int frame = 0; frame < 1500 && !monster->IsDead() && !hero->IsDead(); ++frame)
+	{
+		if (frame % 10 == 0)
+		{
+			// A wounded hero drinks a potion, as the player taps the potion button.
+			if (hero->GetHP() * 5 < hero->PROPS_GetInt(26) * 2 && hero->HasPotion())
+				hero->GetController()->UsePotion();
+			const float distance = (hero->GetPosition() - monster->GetPosition()).length();
+			const int skill = hero->GetSkillInSlot(0);
+			// A tap on the monster makes it the hero's target.
+			if (hero->AI_GetTarget() != monster)
+				hero->GetController()->Click(monster->GetPosition(), true);
+			if (!hero->AI_CanAttack(monster) && distance > 150)
+				hero->GetController()->MoveTo(monster);
+			else if (!*skillUsed && skill >= 0 && hero->IsSkillUsable(skill))
+			{
+				hero->GetController()->Stop();
+				hero->GetController()->LookAt(monster);
+				hero->GetController()->BeginSkill(0);
+				app.Update();
+				// The hero performs the skill: its skill or cast state, or the skill's timer.
+				*skillUsed = hero->SM_IsUsingSkill() || hero->SM_IsCasting() || hero->IsSkillActive(skill);
+				hero->GetController()->EndSkill(0);
+			}
+			else if (!hero->SM_IsAttacking() && !hero->SM_IsUsingSkill())
+			{
+				hero->GetController()->Stop();
+				hero->GetController()->Attack(monster);
+			}
+		}
+		app.Update();
+		for (int row : k_impactRows)
+			if (sparks && particlesPlaying(row))
+				*sparks = true;
+	}
+	return monster->IsDead();
+}
+
+//! The visible bags of dropped items.
+std::vector<GameObject*> itemBags(Application& app)
+{
+	std::vector<GameObject*> bags;
+	for (ObjectBase* object : app.m_objectManager->GetUpdateList())
+		if (object && object->GetCategory() == OBJCAT_ITEM && object->IsVisible())
+			if (GameObject* bag = dynamic_cast<GameObject*>(object))
+				if (bag->IsInteractable())
+					bags.push_back(bag);
+	return bags;
+}
+
+//! The decoder's lines for the first of the files that exists.
+std::string decodeSave(const std::string& file, const std::string& orFile)
+{
+	const std::string out = file + ".txt";
+	const std::string command = "/usr/bin/python3 '" + std::string(FIRST_LEVEL_SAVE_DECODER) + "' '" + file + "' '" +
+								orFile + "' > '" + out + "'";
+	if (zadtest::runCommand(command) != 0)
+		return "";
+	std::FILE* f = std::fopen(out.c_str(), "rb");
+	std::string text;
+	if (!f)
+		return text;
+	char block[4096];
+	size_t n;
+	while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+		text.append(block, n);
+	std::fclose(f);
+	return text;
+}
+} // namespace
+
+TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesForTheMapSaved)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	// A new game's slot is open while the level runs.
+	const unsigned slot = 2;
+	app.m_savegameManager->loadSavegame(slot);
+	ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
+	LogRecorder log(errorFile());
+	Level* level = loadFirstLevel(app);
+	ASSERT_NE(nullptr, level) << "the level did not load";
+	Character* hero = level->GetPlayer();
+	Character* giver = characterNamed(app, "Giver");
+	Character* faery = characterNamed(app, "Faery01");
+	ASSERT_NE(nullptr, hero);
+	ASSERT_NE(nullptr, giver);
+	ASSERT_NE(nullptr, faery);
+	EXPECT_FALSE(hero->AI_IsEnemy(giver));
+	EXPECT_EQ(k_questLocked, level->getQuestState(k_quest));
+
+	// The opening cut-scene holds the hero until the player skips it; it offers the quest.
+	EXPECT_TRUE(skipOpeningScene(app));
+	EXPECT_FALSE(ScriptManager::s_inst.IsCutSceneRunning());
+	EXPECT_EQ(k_questAvailable, level->getQuestState(k_quest));
+	// The faery has found the hero and flies with it.
+	for (int frame = 0; frame < 100 && hero->m_faeryCharacter != faery; ++frame)
+		app.Update();
+	EXPECT_EQ(faery, hero->m_faeryCharacter);
+
+	// Talking to the giver: its words, then the quest's own dialogue; the quest is active.
+	EXPECT_TRUE(walkUpTo(app, hero, giver, 400, [&] { return app.m_stateMachine->getTop()->getStateId() == 68; }));
+	EXPECT_GE(tapThroughDialogues(app, 120), 2);
+	EXPECT_EQ(k_questActive, level->getQuestState(k_quest));
+
+	// The grunts fall to attacks and a skill; one drops its loot, which the hero picks up.
+	const int goldBefore = hero->GetGold();
+	const int itemsBefore = hero->GetNumItems();
+	bool skillUsed = false;
+	bool sparks = false;
+	for (const char* name : {"Monster01", "Monster03"})
+	{
+		Character* grunt = characterNamed(app, name);
+		ASSERT_NE(nullptr, grunt) << name;
+		EXPECT_TRUE(fight(app, hero, grunt, &skillUsed, &sparks)) << name << " still has " << grunt->GetHP();
+	}
+	EXPECT_TRUE(skillUsed) << "the hero never performed its skill";
+	EXPECT_TRUE(sparks) << "the fight raised no particles";
+	ASSERT_FALSE(hero->IsDead());
+	for (int frame = 0; frame < 40; ++frame)
+		app.Update();
+	std::vector<GameObject*> bags = itemBags(app);
+	EXPECT_GE(bags.size(), 2u) << "the grunts dropped nothing";
+	for (GameObject* bag : bags)
+		walkUpTo(app, hero, bag, 300, [&] { return !bag->IsInteractable(); });
+	EXPECT_GT(hero->GetGold() + hero->GetNumItems(), goldBefore + itemsBefore) << "nothing was picked up";
+	EXPECT_EQ(k_questActive, level->getQuestState(k_quest)) << "the return to the giver is still to come";
+
+	// The chest opens and gives its loot.
+	Container* chest = dynamic_cast<Container*>(app.m_objectManager->GetObjectByName("Chest01", false).GetObject());
+	ASSERT_NE(nullptr, chest);
+	EXPECT_TRUE(walkUpTo(app, hero, chest, 600, [&] { return chest->IsOpened(); }));
+	for (int frame = 0; frame < 40; ++frame)
+		app.Update();
+	const int goldBeforeChest = hero->GetGold();
+	const int itemsBeforeChest = hero->GetNumItems();
+	bags = itemBags(app);
+	EXPECT_GE(bags.size(), 2u) << "the chest dropped nothing";
+	for (GameObject* bag : bags)
+		walkUpTo(app, hero, bag, 300, [&] { return !bag->IsInteractable(); });
+	EXPECT_GT(hero->GetGold(), goldBeforeChest);
+	EXPECT_GT(hero->GetNumItems(), itemsBeforeChest);
+
+	// Back at the giver both objectives are met: the quest is done and rewards the hero.
+	const int goldBeforeReward = hero->GetGold();
+	const int xpBeforeReward = hero->PROPS_GetRaw(22);
+	const int itemsBeforeReward = hero->GetNumItems();
+	EXPECT_TRUE(walkUpTo(app, hero, giver, 600,
+						 [&] { return level->getQuestState(k_quest) == k_questCompleted; }));
+	EXPECT_GE(tapThroughDialogues(app, 120), 1);
+	EXPECT_EQ(k_questCompleted, level->getQuestState(k_quest));
+	EXPECT_EQ(goldBeforeReward + 100, hero->GetGold());
+	EXPECT_GT(hero->PROPS_GetRaw(22), xpBeforeReward);
+	EXPECT_EQ(itemsBeforeReward + 1, hero->GetNumItems());
+
+	// Through the gate to the exit, and on to the world map; the level saves as it goes.
+	Door* gate = dynamic_cast<Door*>(app.m_objectManager->GetObjectByName("Gate01", false).GetObject());
+	ASSERT_NE(nullptr, gate);
+	const Point3D<float> beforeGate(900, 1100, 0);
+	for (int frame = 0; frame < 400 && !gate->IsOpened(); ++frame)
+	{
+		if (frame % 20 == 0)
+			hero->GetController()->Click(beforeGate, true);
+		app.Update();
+	}
+	EXPECT_TRUE(gate->IsOpened());
+	// What the save must hold: the hero as it leaves the level.
+	int heroLevel = 0, gold = 0, items = 0, xp = 0;
+	// The boss guards the way: the hero fights whatever takes it on, then walks on.
+	for (int frame = 0; frame < 1500 && app.m_stateMachine->getTop()->getStateId() != 999; ++frame)
+	{
+		Character* enemy = dynamic_cast<Character*>(Application::GetCurrentLevel() ? hero->AI_GetTarget() : nullptr);
+		for (const char* name : {"Monster02", "Boss01"})
+		{
+			Character* guard = Application::GetCurrentLevel() ? characterNamed(app, name) : nullptr;
+			if (guard && !guard->IsDead() && (guard->GetPosition() - hero->GetPosition()).length() < 600)
+				enemy = guard;
+		}
+		if (enemy && hero->AI_IsEnemy(enemy) && !enemy->IsDead())
+		{
+			bool noSkill = true;
+			EXPECT_TRUE(fight(app, hero, enemy, &noSkill)) << enemy->GetName();
+			continue;
+		}
+		if (Application::GetCurrentLevel())
+		{
+			heroLevel = hero->PROPS_GetInt(15);
+			gold = hero->GetGold();
+			items = hero->GetNumItems();
+			xp = hero->PROPS_GetRaw(22);
+		}
+		// A tap near the boss's drop picks the drop: the hero walks over it on the way.
+		GameObject* target = Application::GetCurrentLevel() ? hero->AI_GetTarget() : nullptr;
+		if (frame % 20 == 0 && target && target->IsInteractable() && target->GetCategory() == OBJCAT_ITEM)
+			hero->GetController()->MoveTo(target);
+		else if (frame % 20 == 0 && Application::GetCurrentLevel())
+			hero->GetController()->Click(Point3D<float>(1700, 1700, 0), true);
+		// Trophies won on the way are announced before the exit lets the hero through.
+		tapThroughDialogues(app, 1);
+	}
+	ASSERT_EQ(999, app.m_stateMachine->getTop()->getStateId()) << "the exit did not lead to the world map";
+	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
+	EXPECT_EQ("", joined(log.complaints()));
+
+	// The slot file, read with Python's struct: the level, experience, inventory and quests.
+	char name[64];
+	SavegameManager::SlotFileName(slot, name, sizeof name);
+	// The slot file lies in the writable folder: the application's folder or its data.
+	const std::string text = decodeSave(folder.data() + "/../" + name, folder.data() + "/" + name);
+	EXPECT_NE(std::string::npos, text.find("level " + std::to_string(heroLevel) + "\n")) << text;
+	EXPECT_NE(std::string::npos, text.find("experience " + std::to_string(xp) + "\n")) << text;
+	EXPECT_NE(std::string::npos, text.find("gold " + std::to_string(gold) + " items " + std::to_string(items) + "\n"))
+		<< text;
+	EXPECT_NE(std::string::npos, text.find("quest 0 3\n")) << text;
+	// The gate's script noted the second level open.
+	EXPECT_NE(std::string::npos, text.find("level-state 1 1\n")) << text;
 	app.GoToMainMenu();
 	app.Update();
 	app.Update();

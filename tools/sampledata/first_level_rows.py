@@ -237,8 +237,8 @@ DESIGNED = {
         3: hero(character(HEROES, AI_HERO, 1, 120, (7, 12), 0)),
         4: hero(character(HEROES, AI_HERO, 2, 100, (6, 10), 0)),
         5: character(MONSTERS, AI_GRUNT, 3, 30, (2, 4), 20, loot=LOOT_MONSTER),
-        6: character(MONSTERS, AI_BRUTE, 4, 60, (4, 7), 40, loot=LOOT_MONSTER),
-        7: character(MONSTERS, AI_BOSS, 5, 200, (6, 10), 150, level=2, loot=LOOT_MONSTER),
+        6: character(MONSTERS, AI_BRUTE, 4, 60, (3, 5), 40, loot=LOOT_MONSTER),
+        7: character(MONSTERS, AI_BOSS, 5, 200, (5, 8), 150, level=2, loot=LOOT_MONSTER),
         1: {"properties": {name: SAVED_AND_SUMMED for name in
                            ("KillCount", "DeathCount", "XP", "Stat_Points", "Skill_Points")}},
         GIVER_ROW: character(VILLAGERS, AI_GIVER, 6, 80, (1, 2), 0, dialogs=GIVER_DIALOGS),

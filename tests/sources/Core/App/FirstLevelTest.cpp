@@ -506,13 +506,41 @@ int tapThroughDialogues(Application& app, int frames)
 	return taps;
 }
 
+bool fight(Application& app, Character* hero, Character* monster, bool* skillUsed, bool* sparks = nullptr);
+
+//! A living monster of the level close enough to the hero to take it on; null when none.
+Character* monsterAtHand(Application& app, Character* hero)
+{
+	for (const char* name : {"Monster01", "Monster02", "Monster03", "Boss01"})
+	{
+		Character* monster = characterNamed(app, name);
+		if (monster && !monster->IsDead() && hero->AI_IsEnemy(monster) &&
+			(monster->GetPosition() - hero->GetPosition()).length() < 500)
+			return monster;
+	}
+	return nullptr;
+}
+
 //! The player taps the target and the hero walks up to it and deals with it (a far target is
-//! walked to first). Runs until the predicate holds.
+//! walked to first). Runs until the predicate holds; a dialogue that opens on the way (the
+//! faery's or the quest's words) is read to its end first, as a player taps through it, and a
+//! monster met on the way is fought first.
 template <class Done>
 bool walkUpTo(Application& app, Character* hero, GameObject* target, int frames, Done done)
 {
-	for (int frame = 0; frame < frames && !done(); ++frame)
+	for (int frame = 0; frame < frames && !done() && !hero->IsDead(); ++frame)
 	{
+		if (app.m_stateMachine->getTop()->getStateId() == 68)
+		{
+			tapThroughDialogues(app, 1);
+			continue;
+		}
+		if (Character* monster = target != monsterAtHand(app, hero) ? monsterAtHand(app, hero) : nullptr)
+		{
+			bool noSkill = true;
+			fight(app, hero, monster, &noSkill);
+			continue;
+		}
 		if (frame % 20 == 0)
 		{
 			if (hero->AI_GetTarget() != target)
@@ -539,10 +567,15 @@ bool particlesPlaying(int effectRow)
 
 //! The player taps the monster, the hero walks up to it and strikes it until it falls; the skill of the first
 //! shortcut slot is used once when the hero stands at the monster.
-bool fight(Application& app, Character* hero, Character* monster, bool* skillUsed, bool* sparks = nullptr)
+bool fight(Application& app, Character* hero, Character* monster, bool* skillUsed, bool* sparks)
 {
 	for (int frame = 0; frame < 1500 && !monster->IsDead() && !hero->IsDead(); ++frame)
 	{
+		if (app.m_stateMachine->getTop()->getStateId() == 68)
+		{
+			tapThroughDialogues(app, 1);
+			continue;
+		}
 		if (frame % 10 == 0)
 		{
 			// A wounded hero drinks a potion, as the player taps the potion button.
@@ -615,7 +648,7 @@ std::string decodeSave(const std::string& file, const std::string& orFile)
 TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesForTheMapSaved)
 {
 	Application app;
-	ASSERT_TRUE(startUp(app));
+	ASSERT_TRUE(startUpApplication(app, clock, device));
 	// A new game's slot is open while the level runs.
 	const unsigned slot = 2;
 	app.m_savegameManager->loadSavegame(slot);
@@ -669,6 +702,22 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	EXPECT_GT(hero->GetGold() + hero->GetNumItems(), goldBefore + itemsBefore) << "nothing was picked up";
 	EXPECT_EQ(k_questActive, level->getQuestState(k_quest)) << "the return to the giver is still to come";
 
+	// The player leads the hero through the opening in the middle wall to the chest's side, away
+	// from the brute that guards the way round the walls.
+	for (const Point3D<float>& waypoint : {Point3D<float>(1300, 900, 0), Point3D<float>(850, 900, 0)})
+	{
+		for (int frame = 0; frame < 300 && (hero->GetPosition() - waypoint).length() > 80 && !hero->IsDead(); ++frame)
+		{
+			if (app.m_stateMachine->getTop()->getStateId() == 68)
+			{
+				tapThroughDialogues(app, 1);
+				continue;
+			}
+			if (frame % 20 == 0)
+				hero->GetController()->MoveTo(waypoint);
+			app.Update();
+		}
+	}
 	// The chest opens and gives its loot.
 	Container* chest = dynamic_cast<Container*>(app.m_objectManager->GetObjectByName("Chest01", false).GetObject());
 	ASSERT_NE(nullptr, chest);
@@ -712,12 +761,15 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	// The boss guards the way: the hero fights whatever takes it on, then walks on.
 	for (int frame = 0; frame < 1500 && app.m_stateMachine->getTop()->getStateId() != 999; ++frame)
 	{
-		Character* enemy = dynamic_cast<Character*>(Application::GetCurrentLevel() ? hero->AI_GetTarget() : nullptr);
+		// The nearest guard within reach is fought first: one far off is walked to on the way.
+		Character* enemy = nullptr;
+		float nearest = 600;
 		for (const char* name : {"Monster02", "Boss01"})
 		{
 			Character* guard = Application::GetCurrentLevel() ? characterNamed(app, name) : nullptr;
-			if (guard && !guard->IsDead() && (guard->GetPosition() - hero->GetPosition()).length() < 600)
-				enemy = guard;
+			const float distance = guard ? (guard->GetPosition() - hero->GetPosition()).length() : nearest;
+			if (guard && !guard->IsDead() && distance < nearest)
+				enemy = guard, nearest = distance;
 		}
 		if (enemy && hero->AI_IsEnemy(enemy) && !enemy->IsDead())
 		{

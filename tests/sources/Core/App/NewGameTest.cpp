@@ -14,6 +14,7 @@
 #include "MenuCharacterSelect.h"
 #include "MenuLoading.h"
 #include "SavegameManager.h"
+#include "ScriptManager.h"
 #include "StateMachine.h"
 #include "gameswf_sprite.h"
 
@@ -336,6 +337,19 @@ TEST_F(NewGameTest, FromTheSplashThroughClassAndNameToTheRunningLevelByTouch)
 	EXPECT_EQ(Level::k_loaded, stepOfTheLevel());
 	EXPECT_FALSE(MenuLoading::GetInstance()->IsVisible());
 	EXPECT_TRUE(app.IsCurrentlyInGameView());
+
+	// The level opens with its cut-scene: the player skips it with the skip button
+	ASSERT_TRUE(runUntil(app, [] { return ScriptManager::s_inst.IsCutSceneRunning(); }, 200));
+	// (the button shows with the cut-scene's first words).
+	for (int attempt = 0; attempt < 60 && ScriptManager::s_inst.IsCutSceneRunning(); ++attempt)
+	{
+		if (MenuSkipCutScene::GetInstance()->IsVisible())
+			tap(app, "menu_skipcutscene.btn_MENU_SKIP");
+		else if (MenuDialogText::GetInstance()->IsVisible())
+			tap(app, "DialogBox.btn_next");
+		runFrames(app, 5);
+	}
+	EXPECT_FALSE(ScriptManager::s_inst.IsCutSceneRunning());
 
 	// The level runs with its hero, of the chosen class and name.
 	Character* hero = level->GetPlayer();

@@ -508,8 +508,17 @@ class GameRun(unittest.TestCase):
             self.assertIn(True, prompts, "no \"Tap to continue\"")
             self.assertIn(False, prompts, "\"Tap to continue\" does not blink")
             tap(240, 160)
-            shot = wait_for("the level with the in-game display",
-                            lambda s: display_bars(s) and hero(s) > 1000)
+            # The level opens with a cut-scene whose words the player taps through (the dialogue
+            # box's next arrow at movie (442, 288)); then the hero stands in the display.
+            in_level = lambda s: display_bars(s) and hero(s) > 1000
+            end = time.monotonic() + 40
+            while time.monotonic() < end:
+                shot = screenshot(display)
+                if shot is not None and in_level(shot):
+                    break
+                tap(442, 288)
+                time.sleep(1.0)
+            shot = wait_for("the level with the in-game display", in_level)
             # Walking: a tap on the ground ahead takes the hero there, the view follows.
             area = ((40, 280), (100, 380))
             time.sleep(0.5)

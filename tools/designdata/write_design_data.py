@@ -15,7 +15,8 @@ other value is generated as without the file, from the same random sequence.
 TEXTS = {(sheet name, index): text} places a text at a fixed entry of a sheet, and
 TEXTS_OF = {(table, row, field): text} places it at the entry the row's string id field names
 (after the designed rows are laid). Every language pack takes the text; the symbol pack keeps
-its symbols. A sheet grows to hold the highest entry given. Fixed entries win over field ones.
+its symbols. A sheet grows to hold the highest entry given. Fixed entries win over field ones,
+and single texts over a list's where they meet.
 
 Row references always name existing rows, every fallback row the game relies on exists,
 and the names files hold one name per row. DIR/manifest.txt lists what was written:
@@ -82,6 +83,7 @@ class Writer:
         for (sheet, index), value in (texts or {}).items():
             self.texts[(self.sheet_number(sheet), self.entry_index(index))] = value
         self.texts_of = dict(texts_of or {})
+        self.run_texts = {}  # the texts of consecutive entries, below the single ones
         self.counts = [max([self.strings] + [i + 1 for (s, i) in self.texts if s == n])
                        for n in range(len(SHEET_NAMES))]
 
@@ -231,10 +233,14 @@ class Writer:
             if not isinstance(sid, int) or sid < 0 or (sid >> 12) >= len(SHEET_NAMES):
                 raise ValueError("%s row %d field %s holds no string id" % (table, row, f.name))
             sheet, first = sid >> 12, sid & 0xFFF
-            # Consecutive entries past the sheet's end are left out: the sheet keeps its size.
-            for entry, t in enumerate(text if isinstance(text, list) else [text], first):
+            if not isinstance(text, list):
+                self.texts.setdefault((sheet, first), text)
+                continue
+            # Runs yield to single texts where they meet; entries past the sheet's end are left
+            # out, so the sheet keeps its size.
+            for entry, t in enumerate(text, first):
                 if entry < self.counts[sheet]:
-                    self.texts.setdefault((sheet, entry), t)
+                    self.run_texts.setdefault((sheet, entry), t)
 
     def names_block(self, table):
         out = [struct.pack("<I", self.rows[table])]
@@ -252,8 +258,9 @@ class Writer:
         lang = PACKS[pack]
         if lang == "sym":
             return "%s_STR_%04d" % (SHEET_NAMES[sheet], i)
-        if (sheet, i) in self.texts:
-            return self.texts[(sheet, i)]
+        written = self.texts.get((sheet, i), self.run_texts.get((sheet, i)))
+        if written is not None:
+            return written
         if sheet == 3 and i in (186, 187, 188):
             return {"en": [".", ",", "10000"], "fr": [",", " ", "10000"], "de": [",", ".", "10000"],
                     "it": [",", ".", "10000"], "ja": [".", ",", "10000"],

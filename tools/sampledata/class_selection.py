@@ -36,11 +36,12 @@ CLASS_TEXTURES = ("first_knight.png", "first_rogue.png", "first_mage.png")
 # description box that covers the lower part of the screen.
 CAMERA_Y, CAMERA_Z = -750.0, 140.0
 CAMERA_PITCH = 11.0
-# (clip, start ms, end ms, rig x at start, rig x at end); the resting clips hold still.
-CLIPS = [("lol_1_idle", 0, 1000, 0, 0), ("lol_1_to_2", 1000, 1600, 0, 1),
-         ("lol_2_idle", 1600, 2600, 1, 1), ("lol_2_to_1", 2600, 3200, 1, 0),
-         ("lol_2_to_3", 3200, 3800, 1, 2), ("lol_3_idle", 3800, 4800, 2, 2),
-         ("lol_3_to_2", 4800, 5400, 2, 1)]
+# (clip, start ms, end ms, hero the rig is before at the start, at the end); the resting clips
+# hold still. Clips do not touch: a clip's last key and the next one's first would share a time.
+CLIPS = [("lol_1_idle", 0, 1000, 0, 0), ("lol_1_to_2", 1100, 1700, 0, 1),
+         ("lol_2_idle", 1800, 2800, 1, 1), ("lol_2_to_1", 2900, 3500, 1, 0),
+         ("lol_2_to_3", 3600, 4200, 1, 2), ("lol_3_idle", 4300, 5300, 2, 2),
+         ("lol_3_to_2", 5400, 6000, 2, 1)]
 BRAZIERS = [("dummy_gameobject_brazier_01", (-175.0, 160.0, 0.0)), ("dummy_gameobject_brazier_02", (175.0, 160.0, 0.0))]
 TEXTURES = {
     "class_floor.png": ["-size", "64x64", "xc:#3a3430", "-fill", "#4a423c",

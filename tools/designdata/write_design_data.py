@@ -14,8 +14,8 @@ other value is generated as without the file, from the same random sequence.
 --texts FILE names a Python file of written texts laid over the generated ones:
 TEXTS = {(sheet name, index): text} places a text at a fixed entry of a sheet, and
 TEXTS_OF = {(table, row, field): text} places it at the entry the row's string id field names
-(after the designed rows are laid). Every language pack takes the text; the symbol pack keeps
-its symbols. A sheet grows to hold the highest entry given. Fixed entries win over field ones,
+(after the designed rows are laid). A text is one for every language pack, or a dict of texts
+by language ("en" for the languages it lacks); the symbol pack keeps its symbols. A sheet grows to hold the highest entry given. Fixed entries win over field ones,
 and single texts over a list's where they meet.
 
 Row references always name existing rows, every fallback row the game relies on exists,
@@ -84,8 +84,10 @@ class Writer:
             self.texts[(self.sheet_number(sheet), self.entry_index(index))] = value
         self.texts_of = dict(texts_of or {})
         self.run_texts = {}  # the texts of consecutive entries, below the single ones
-        self.counts = [max([self.strings] + [i + 1 for (s, i) in self.texts if s == n])
-                       for n in range(len(SHEET_NAMES))]
+
+    def sheet_count(self, sheet):
+        """The strings of a sheet: the scale's, or more to hold the highest written entry."""
+        return max([self.strings] + [i + 1 for (s, i) in self.texts if s == sheet])
 
     @staticmethod
     def sheet_number(sheet):
@@ -239,7 +241,7 @@ class Writer:
             # Runs yield to single texts where they meet; entries past the sheet's end are left
             # out, so the sheet keeps its size.
             for entry, t in enumerate(text, first):
-                if entry < self.counts[sheet]:
+                if entry < self.sheet_count(sheet):
                     self.run_texts.setdefault((sheet, entry), t)
 
     def names_block(self, table):
@@ -259,6 +261,8 @@ class Writer:
         if lang == "sym":
             return "%s_STR_%04d" % (SHEET_NAMES[sheet], i)
         written = self.texts.get((sheet, i), self.run_texts.get((sheet, i)))
+        if isinstance(written, dict):
+            return written.get(lang, written["en"])
         if written is not None:
             return written
         if sheet == 3 and i in (186, 187, 188):
@@ -275,8 +279,9 @@ class Writer:
         return base
 
     def sheet_bytes(self, pack, sheet):
-        out = [struct.pack("<H", self.counts[sheet])]
-        for i in range(self.counts[sheet]):
+        count = self.sheet_count(sheet)
+        out = [struct.pack("<H", count)]
+        for i in range(count):
             b = self.sheet_text(pack, sheet, i).encode("utf-8")
             out.append(struct.pack("<H", len(b)) + b)
         return b"".join(out)
@@ -303,7 +308,7 @@ class Writer:
         for p in range(len(PACKS)):
             for s in range(len(SHEET_NAMES)):
                 put("text/" + self.sheet_file(p, s), self.sheet_bytes(p, s))
-                manifest.append("sheet %d %d %d" % (p, s, self.counts[s]))
+                manifest.append("sheet %d %d %d" % (p, s, self.sheet_count(s)))
         for t in TABLES:
             manifest.append("table %s %d %d" % (t[0], self.rows[t[0]], 1 if t[3] else 0))
         manifest.extend(self.samples)

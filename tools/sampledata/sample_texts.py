@@ -6,8 +6,9 @@
 # at the entry a design row's string id field names: {(table, row, field): text}, or a list of
 # texts for consecutive entries (an option's choices).
 #
-# Every language pack shows these English texts; they keep to printable ASCII, which every
-# font of the sample draws ("Komatuna P.ttf" has the Latin letters too). Codes the game fills
+# A text is English for every language pack, or a dict of texts by language (English where one
+# lacks); they keep to printable ASCII, which every font of the sample draws ("Komatuna P.ttf"
+# has the Latin letters too). Codes the game fills
 # in stay as they are: ^d a whole number, ^s a text, %s the version of the about screen.
 
 # Sheet numbers: TROPHY 0, ITEMS 1, MENU 2, COMMON 3, POWERS 4, DIALOG 5, QUESTS 6, HINTS 7, LEVELS 8.
@@ -80,11 +81,14 @@ TEXTS = {
     ("MENU", 325): "Valuables",
     ("QUESTS", 351): "Valuables",
     ("QUESTS", 352): "Potions ^d / ^d",
-    # The first level's items; a name carries an agreement tag and empty forms, so that it
-    # reads the same whether its row names it as its own qualifier or names none.
-    ("ITEMS", 10): "^d gold coins[s]###",
-    ("ITEMS", 11): "Healing potion[f]##",
-    ("ITEMS", 12): "Short sword[f]##",
+    # The first level's items, in each language; a name carries an agreement tag and empty
+    # forms, so that it reads the same whether its row names it as its own qualifier or names none.
+    ("ITEMS", 10): {"en": "^d gold coins[s]###", "fr": "^d pieces d'or[fs]###", "de": "^d Goldmuenzen[s]###",
+                    "it": "^d monete d'oro[fs]###", "es": "^d monedas de oro[fs]###"},
+    ("ITEMS", 11): {"en": "Healing potion[f]##", "fr": "Potion de soin[f]##", "de": "Heiltrank[f]##",
+                    "it": "Pozione curativa[f]##", "es": "Pocion curativa[f]##"},
+    ("ITEMS", 12): {"en": "Short sword[f]##", "fr": "Epee courte[f]##", "de": "Kurzschwert[f]##",
+                    "it": "Spada corta[f]##", "es": "Espada corta[f]##"},
     # The first level's quest and dialogues.
     ("QUESTS", 20): "Grunts at the Gate",
     ("QUESTS", 21): "Grunts have come down from the hills. Drive every one of them off, then come back to me.",

@@ -32,10 +32,10 @@ from first_level import bdae  # noqa: E402
 HERO_X = (-350.0, 0.0, 350.0)
 DUMMIES = ("dummy_Warrior", "dummy_Rogue", "dummy_Mage")
 CLASS_TEXTURES = ("first_knight.png", "first_rogue.png", "first_mage.png")
-# The camera stands back and looks a little down, so that the hero shows above the class's
-# description box that covers the lower part of the screen.
-CAMERA_Y, CAMERA_Z = -750.0, 140.0
-CAMERA_PITCH = 11.0
+# The camera stands back and looks a little down, so that the hero shows whole between the
+# screen's title at the top and the class's description box that covers the lower part.
+CAMERA_Y, CAMERA_Z = -850.0, 140.0
+CAMERA_PITCH = 9.0
 # (clip, start ms, end ms, hero the rig is before at the start, at the end); the resting clips
 # hold still. Clips do not touch: a clip's last key and the next one's first would share a time.
 CLIPS = [("lol_1_idle", 0, 1000, 0, 0), ("lol_1_to_2", 1100, 1700, 0, 1),
@@ -84,10 +84,10 @@ def class_scene():
                  bdae.Node("wall-node", name="wall", instances=[wall])]
     for i, (x, texture) in enumerate(zip(HERO_X, CLASS_TEXTURES)):
         plinth = first_level.box_mesh(s, "plinth%d" % i, 70, 60, 12, texture)
-        banner = first_level.box_mesh(s, "banner%d" % i, 90, 4, 160, texture)
+        banner = first_level.box_mesh(s, "banner%d" % i, 90, 4, 80, texture)
         set_nodes.append(bdae.Node("plinth%d-node" % i, position=(x, 0, -12), instances=[plinth]))
-        # The banner hangs high on the back wall, above the hero's head.
-        set_nodes.append(bdae.Node("banner%d-node" % i, position=(x, 290, 230), instances=[banner]))
+        # The banner hangs on the back wall behind the hero's shoulders, below the screen's title.
+        set_nodes.append(bdae.Node("banner%d-node" % i, position=(x, 290, 120), instances=[banner]))
     # Heroes stand on the plinths, facing the camera.
     dummies = [bdae.Node(name, name=name, position=(x, 0, 0)) for name, x in zip(DUMMIES, HERO_X)]
     decor = [bdae.Node(name, name=name, position=at) for name, at in BRAZIERS]

@@ -456,11 +456,6 @@ class GameRun(unittest.TestCase):
         for tool in ("Xvfb", "import", "xdotool"):
             if not shutil.which(tool):
                 self.skipTest(tool + " is not installed")
-        # The sample's level under the name a new game loads, with the collision map and the
-        # navigation the loader derives from that name.
-        for folder, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
-            shutil.copy(os.path.join(self.data, folder, SAMPLE_LEVEL + ext),
-                        os.path.join(self.data, folder, NEW_GAME_LEVEL + ext))
         server, display = start_xvfb()
         if display is None:
             server.wait()

@@ -250,6 +250,15 @@ class FirstLevel(unittest.TestCase):
             run = subprocess.run(["xmllint", "--noout", os.path.join(self.data, rel)], stderr=subprocess.PIPE)
             self.assertEqual(0, run.returncode, run.stderr)
 
+    def test_the_ground_is_drawn_by_a_decor_of_the_floors_mesh_where_the_floor_lies(self):
+        # The floor is the walk surface only and never drawn; a decor gives the ground its look.
+        floors = [o for o in self.level if o.get("gametype") == "Floor"]
+        self.assertEqual(1, len(floors))
+        looks = [o for o in self.level if o.get("gametype") == "Decor" and o.get("dae") == floors[0].get("dae")]
+        self.assertEqual(1, len(looks))
+        self.assertEqual(floors[0].get("position"), looks[0].get("position"))
+        self.assertTrue(os.path.isfile(self.path(looks[0].get("dae"))))
+
     def test_every_scene_the_level_names_exists_and_its_textures_lie_beside_it(self):
         import bdae
         scenes = {o.get("dae") for o in self.level if o.get("dae")}

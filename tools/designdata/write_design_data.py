@@ -9,7 +9,9 @@ text/ (file names as the languages table gives them).
 data's level uses it): DESIGNED = {table: {row: {field: value}}}, where row "*" applies to every
 row first; the field "properties" of CharacterTable takes {property name: value}. The file may
 also give ROWS = {table: count}, row counts that replace the scale's for those tables. Every
-other value is generated as without the file, from the same random sequence.
+other value is generated as without the file, from the same random sequence. NAMES =
+{table: {row: name}} names rows of tables whose names are kept (a game option the scale's
+rows lack, say).
 
 Row references always name existing rows, every fallback row the game relies on exists,
 and the names files hold one name per row. DIR/manifest.txt lists what was written:
@@ -61,15 +63,19 @@ FIXED_NAMES = {
 
 
 class Writer:
-    def __init__(self, scale, seed, designed=None, rows=None):
+    def __init__(self, scale, seed, designed=None, rows=None, names=None):
         self.rnd = random.Random(seed)
         self.designed = designed or {}
+        self.named = names or {}
         self.scale = scale
         self.rows = {t[0]: ROWS[scale].get(t[0], DEFAULT_ROWS) for t in TABLES}
         for table, count in (rows or {}).items():
             if table not in self.rows or not 0 < count < 0x10000:
                 raise ValueError("row count %r for table %r" % (count, table))
             self.rows[table] = count
+        for table, named in self.named.items():
+            if table not in self.rows or any(not 0 <= row < self.rows[table] for row in named):
+                raise ValueError("row names %r for table %r" % (named, table))
         self.strings = SHEET_STRINGS[scale]
         self.samples = []   # the middle row of every table, for the manifest
 
@@ -166,8 +172,9 @@ class Writer:
     # ---- tables -------------------------------------------------------------------------
     def names(self, table):
         fixed = FIXED_NAMES.get(table, [])
-        n = self.rows[table]
-        return [fixed[i] if i < len(fixed) else "%s_%04d" % (table, i) for i in range(n)]
+        n, named = self.rows[table], self.named.get(table, {})
+        return [named[i] if i in named else fixed[i] if i < len(fixed) else "%s_%04d" % (table, i)
+                for i in range(n)]
 
     def table_block(self, table, record):
         fields = RECORDS[record]
@@ -269,14 +276,15 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--rows", help="a Python file defining DESIGNED rows")
     args = ap.parse_args()
-    designed, rows = {}, {}
+    designed, rows, names = {}, {}, {}
     if args.rows:
         scope = {}
         with open(args.rows, encoding="utf-8") as f:
             exec(compile(f.read(), args.rows, "exec"), scope)
         designed = scope["DESIGNED"]
         rows = scope.get("ROWS", {})
-    Writer(args.scale, args.seed, designed, rows).write(args.out)
+        names = scope.get("NAMES", {})
+    Writer(args.scale, args.seed, designed, rows, names).write(args.out)
 
 
 if __name__ == "__main__":

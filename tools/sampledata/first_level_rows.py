@@ -131,7 +131,12 @@ CHEST_MODEL = 0
 # Rows beyond the test scale's: the quest giver and the faery (CharacterTable rows 8 and 9,
 # ModelDict rows 6 and 7 to 11: a faery shows the model of its row plus its master's faery
 # element, 0 to 4).
-ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38}
+ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38, "GameOptionTable": 6}
+
+# The game options beyond the test scale's five: "DPad", the on-screen movement pad, a toggle
+# that is on until the player turns it off.
+OPTION_DPAD = 5
+NAMES = {"GameOptionTable": {OPTION_DPAD: "DPad"}}
 
 # Visual effects: EffectDict rows 0-5 are particle bursts (first_level.py): hit sparks, blood,
 # a spell's burst, the quest marker's glow, the pick-up glitter, a heal. The AnimatedEffectTable
@@ -293,8 +298,9 @@ DESIGNED = {
     "ConditionalDialogs": {GIVER_DIALOGS: {"entries": [[COND_QUEST_DONE, "GiverThanks"]]}},
     # The level list: row 0 this level, open; the other rows start locked (the gate's script
     # marks row 1). World-map location 0 is the one the exit leads to, open, with this level.
-    "LevelList": {"*": {"initialState": 0}, 0: {"levelFileName": "001_FIRST_gvmerge.xml", "initialState": 1}},
+    "LevelList": {"*": {"initialState": 0}, 0: {"levelFileName": "001_CATACOMBS_gvmerge.xml", "initialState": 1}},
     "WorldMap": {"*": {"initialState": 0}, 0: {"initialState": 1, "levels": [0]}},
+    "GameOptionTable": {OPTION_DPAD: {"defaultValue": 1, "minValue": 0, "maxValue": 1, "step": 1, "optionType": 0}},
     "Dialogs": {DIALOG_GIVE: dialog((30, 40), (31, 40)), DIALOG_THANKS: dialog((32, 40)),
                 DIALOG_INTRO: dialog((33, 41))},
 }

@@ -38,7 +38,7 @@
 
 namespace
 {
-const char* const k_level = "001_FIRST_gvmerge.xml";
+const char* const k_level = "001_CATACOMBS_gvmerge.xml";
 // A loading step that takes longer than a frame shows as a stall on the loading screen.
 const double k_stepBudgetMs = 40.0;
 //! The frame of the last step, which pops the loading screen and shows the in-game display: its

@@ -24,9 +24,8 @@ GAME = None
 WORK = None
 OFFSCREEN = "no display: drawing off-screen"
 DECODE_SAVE = os.path.join(ROOT, "tests", "sources", "Game", "Menus", "Commands", "decode_save.py")
-# The level a new game starts in, and the sample's level that stands in for it.
+# The level a new game starts in (the sample's first level).
 NEW_GAME_LEVEL = "001_CATACOMBS"
-SAMPLE_LEVEL = "001_FIRST"
 
 
 def screenshot(display):
@@ -565,9 +564,6 @@ class GameRun(unittest.TestCase):
         for tool in ("Xvfb", "import", "convert", "xdotool", "tesseract"):
             if not shutil.which(tool):
                 self.skipTest(tool + " is not installed")
-        for folder, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
-            shutil.copy(os.path.join(self.data, folder, SAMPLE_LEVEL + ext),
-                        os.path.join(self.data, folder, NEW_GAME_LEVEL + ext))
         # Settings whose language was never chosen (the option at -1): a first start.
         settings = os.path.join(self.data, "RUR_Settings.savegame")
         options = struct.pack("<I", 1) + struct.pack("<I", 8) + b"Language" + struct.pack("<i", -1)

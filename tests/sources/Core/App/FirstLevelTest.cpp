@@ -645,8 +645,10 @@ std::string decodeSave(const std::string& file, const std::string& orFile)
 }
 } // namespace
 
-// Disabled: with the level entered through the loading screen the hero no longer walks on once
-// the gate is open (it stands at the giver), so the exit is never reached; to be found and mended.
+// Disabled: the hero now walks on from the giver, but the brute (Monster02) on the way to the
+// exit leaves a burn on the hero that ticks once for about 90 hit points after the fight and
+// kills it (111 hit points left, and a potion drunk there does not raise them); to be mended
+// in the level's rows or the potion before the boss and the exit can be reached.
 TEST_F(FirstLevelTest, DISABLED_APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesForTheMapSaved)
 {
 	Application app;
@@ -794,6 +796,10 @@ TEST_F(FirstLevelTest, DISABLED_APlayThroughTakesTheQuestFightsLootsCompletesItA
 		{
 			// A far point is walked to first (a tap walks only a short way).
 			const Point3D<float> exit(1700, 1700, 0);
+			// The giver the hero last talked to stays its target, which it keeps walking back to:
+			// the player's tap on open ground lets go of it first.
+			if (target && target != hero && !target->IsDead() && !hero->AI_IsEnemy(target))
+				hero->GetController()->Click(hero->GetPosition() + (exit - hero->GetPosition()).normalize() * 150.0f, true);
 			if ((hero->GetPosition() - exit).length() > 400)
 				hero->GetController()->MoveTo(exit);
 			else

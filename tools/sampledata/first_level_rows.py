@@ -41,7 +41,9 @@ def character(faction, ai_row, model, hp, damage, xp_value, level=1, loot=-1, di
         "Rating_Attack": 80 * FIXED, "Rating_Defense": 10 * FIXED, "Rating_Dodge": 0, "Rating_Block": 0,
         "Rating_Critical": 5 * FIXED, "Physical_Armor": 0, "Magical_Armor": 0,
         "Value_XP": xp_value * FIXED, "RespawnTime": 0,
-        "Special_Sneak_Speed": 100 * FIXED, "Scale_X": 100, "Scale_Y": 100, "Scale_Z": 100}}
+        "Special_Sneak_Speed": 100 * FIXED, "Scale_X": 100, "Scale_Y": 100, "Scale_Z": 100,
+        # Blows leave no burn: a generated one ticked for more than a hero's health.
+        "Dot_Min_Damage": 0, "Dot_Max_Damage": 0, "Dot_Duration": 0}}
 
 
 # A property rule word: kept in the saved sheet (0x2) and summed with the base (0x4).

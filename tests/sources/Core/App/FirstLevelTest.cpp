@@ -645,11 +645,7 @@ std::string decodeSave(const std::string& file, const std::string& orFile)
 }
 } // namespace
 
-// Disabled: the hero now walks on from the giver, but the brute (Monster02) on the way to the
-// exit leaves a burn on the hero that ticks once for about 90 hit points after the fight and
-// kills it (111 hit points left, and a potion drunk there does not raise them); to be mended
-// in the level's rows or the potion before the boss and the exit can be reached.
-TEST_F(FirstLevelTest, DISABLED_APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesForTheMapSaved)
+TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesForTheMapSaved)
 {
 	Application app;
 	ASSERT_TRUE(startUpApplication(app, clock, device));
@@ -658,6 +654,8 @@ TEST_F(FirstLevelTest, DISABLED_APlayThroughTakesTheQuestFightsLootsCompletesItA
 	app.m_savegameManager->loadSavegame(slot);
 	ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
 	LogRecorder log(errorFile());
+	// The player plays by tapping where the hero should go, the movement pad turned off.
+	app.m_savegameManager->m_options["DPad"].value = 0;
 	Level* level = loadFirstLevel(app);
 	ASSERT_NE(nullptr, level) << "the level did not load";
 	Character* hero = level->GetPlayer();

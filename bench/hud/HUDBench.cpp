@@ -39,7 +39,7 @@ struct CombatLevel
 			return;
 		app.m_savegameManager->m_options["DPad"].value = 1;
 		app.m_savegameManager->m_options["HUDStyle"].value = 0;
-		app.LoadLevel("001_FIRST_gvmerge.xml", 0);
+		app.LoadLevel("001_CATACOMBS_gvmerge.xml", 0);
 		for (int frame = 0; frame < 2000 && !loaded(); ++frame)
 			app.Update();
 		level = loaded() ? Application::GetCurrentLevel() : nullptr;

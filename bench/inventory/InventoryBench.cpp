@@ -17,6 +17,7 @@
 #include "GameMenus.h"
 #include "GameRules.h"
 #include "GameShell.h"
+#include "MenuBenchShell.h"
 #include "Level.h"
 #include "MenuCharMenu_InvDetails.h"
 #include "MenuManager.h"
@@ -39,30 +40,7 @@ const int k_ringRow = 5;
 const int k_heroRow = 2;
 const int k_items = 100;
 
-class BenchShell : public IGameShell
-{
-public:
-	EventManager* GetEventManager() override { return &events; }
-	FileSystemBase* GetFileSystem() override { return files; }
-	StringManager* GetStringManager() override { return strings; }
-	video::IVideoDriver* GetVideoDriver() override { return driver; }
-	bool IsUsingDPad() override { return false; }
-	bool IsCurrentlyInGameView() override { return false; }
-	bool IsPlayerMoving() override { return false; }
-	bool IsMenuManagerLoaded() override { return true; }
-	void SetStringReloadFlag(bool) override {}
-	void AnnounceTrophy(int) override {}
-	void LevelUpPlayer() override {}
-	void GivePlayerGold(int) override {}
-	unsigned int GetDtMs() override { return 40; }
-	SavegameManager* GetSavegameManager() override { return saves; }
-
-	EventManager events;
-	FileSystemBase* files = nullptr;
-	StringManager* strings = nullptr;
-	SavegameManager* saves = nullptr;
-	video::IVideoDriver* driver = nullptr;
-};
+using BenchShell = MenuBenchShell;
 
 class BenchRules : public IGameRules
 {
@@ -92,33 +70,10 @@ struct Setup
 
 	Setup()
 	{
-		platform::SGLESContextParams params;
-		params.width = 320;
-		params.height = 480;
-		setProcessBufferHeapSize(4u << 20);
-		if (!platform::createGLESContext(params))
+		if (!shell.Open(INVENTORY_BENCH_ROOT))
 			return;
-		SDozazeviCreationParameters p;
-		p.WindowSize = core::dimension2d<s32>(320, 480);
-		p.DriverType = video::EDT_OGLES1;
-		driver = new video::COpenGLESDriver(p, nullptr);
-		driver->initDriver(p.WindowSize, false, false);
-		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", INVENTORY_BENCH_ROOT);
-		FileSystemIPhone* files = new FileSystemIPhone();
-		PyDataArrays* tables = new PyDataArrays(nullptr, files);
-		for (int i = 0; i < 65 && tables->Load() == 0; ++i)
-		{
-		}
-		StringManager* strings = new StringManager(files);
-		strings->switchPack(0, false);
-		SavegameManager* saves = new SavegameManager(files);
-		saves->loadSettings();
-		shell.files = files;
-		shell.strings = strings;
-		shell.saves = saves;
-		shell.driver = driver;
-		rules.strings = strings;
-		SetGameShell(&shell);
+		driver = shell.driver;
+		rules.strings = shell.strings;
 		SetGameRules(&rules);
 
 		hero.reset(new Character());

@@ -15,6 +15,7 @@
 #include "GameMenus.h"
 #include "GameSWFUtils.h"
 #include "GameShell.h"
+#include "MenuBenchShell.h"
 #include "MenuManager.h"
 #include "PyDataArrays.h"
 #include "SavegameManager.h"
@@ -32,29 +33,11 @@ using namespace zad;
 
 namespace
 {
-class BenchShell : public IGameShell
+//! The menus' shell: the in-game view is the in-game display being up.
+class BenchShell : public MenuBenchShell
 {
 public:
-	EventManager* GetEventManager() override { return &events; }
-	FileSystemBase* GetFileSystem() override { return files; }
-	StringManager* GetStringManager() override { return strings; }
-	video::IVideoDriver* GetVideoDriver() override { return driver; }
-	bool IsUsingDPad() override { return false; }
 	bool IsCurrentlyInGameView() override { return MenuHUD::GetInstance()->IsVisible(); }
-	bool IsPlayerMoving() override { return false; }
-	bool IsMenuManagerLoaded() override { return true; }
-	void SetStringReloadFlag(bool) override {}
-	void AnnounceTrophy(int) override {}
-	void LevelUpPlayer() override {}
-	void GivePlayerGold(int) override {}
-	unsigned int GetDtMs() override { return 40; }
-	SavegameManager* GetSavegameManager() override { return saves; }
-
-	EventManager events;
-	FileSystemBase* files = nullptr;
-	StringManager* strings = nullptr;
-	SavegameManager* saves = nullptr;
-	video::IVideoDriver* driver = nullptr;
 };
 
 struct Setup
@@ -63,32 +46,9 @@ struct Setup
 	video::COpenGLESDriver* driver = nullptr;
 	Setup()
 	{
-		platform::SGLESContextParams params;
-		params.width = 320;
-		params.height = 480;
-		setProcessBufferHeapSize(4u << 20);
-		if (!platform::createGLESContext(params))
+		if (!shell.Open(MENUS_BENCH_ROOT))
 			return;
-		SDozazeviCreationParameters p;
-		p.WindowSize = core::dimension2d<s32>(320, 480);
-		p.DriverType = video::EDT_OGLES1;
-		driver = new video::COpenGLESDriver(p, nullptr);
-		driver->initDriver(p.WindowSize, false, false);
-		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", MENUS_BENCH_ROOT);
-		FileSystemIPhone* files = new FileSystemIPhone();
-		PyDataArrays* tables = new PyDataArrays(nullptr, files);
-		for (int i = 0; i < 65 && tables->Load() == 0; ++i)
-		{
-		}
-		StringManager* strings = new StringManager(files);
-		strings->switchPack(0, false);
-		SavegameManager* saves = new SavegameManager(files);
-		saves->loadSettings();
-		shell.files = files;
-		shell.strings = strings;
-		shell.saves = saves;
-		shell.driver = driver;
-		SetGameShell(&shell);
+		driver = shell.driver;
 	}
 };
 

@@ -9,7 +9,9 @@ text/ (file names as the languages table gives them).
 data's level uses it): DESIGNED = {table: {row: {field: value}}}, where row "*" applies to every
 row first; the field "properties" of CharacterTable takes {property name: value}. The file may
 also give ROWS = {table: count}, row counts that replace the scale's for those tables. Every
-other value is generated as without the file, from the same random sequence.
+other value is generated as without the file, from the same random sequence. NAMES =
+{table: {row: name}} names rows of tables whose names are kept (a game option the scale's
+rows lack, say).
 
 --texts FILE names a Python file of written texts laid over the generated ones:
 TEXTS = {(sheet name, index): text} places a text at a fixed entry of a sheet, and
@@ -68,15 +70,19 @@ FIXED_NAMES = {
 
 
 class Writer:
-    def __init__(self, scale, seed, designed=None, rows=None, texts=None, texts_of=None):
+    def __init__(self, scale, seed, designed=None, rows=None, names=None, texts=None, texts_of=None):
         self.rnd = random.Random(seed)
         self.designed = designed or {}
+        self.named = names or {}
         self.scale = scale
         self.rows = {t[0]: ROWS[scale].get(t[0], DEFAULT_ROWS) for t in TABLES}
         for table, count in (rows or {}).items():
             if table not in self.rows or not 0 < count < 0x10000:
                 raise ValueError("row count %r for table %r" % (count, table))
             self.rows[table] = count
+        for table, named in self.named.items():
+            if table not in self.rows or any(not 0 <= row < self.rows[table] for row in named):
+                raise ValueError("row names %r for table %r" % (named, table))
         self.strings = SHEET_STRINGS[scale]
         self.samples = []   # the middle row of every table, for the manifest
         self.texts = {}     # {(sheet number, index): text}, the written texts
@@ -194,8 +200,9 @@ class Writer:
     # ---- tables -------------------------------------------------------------------------
     def names(self, table):
         fixed = FIXED_NAMES.get(table, [])
-        n = self.rows[table]
-        return [fixed[i] if i < len(fixed) else "%s_%04d" % (table, i) for i in range(n)]
+        n, named = self.rows[table], self.named.get(table, {})
+        return [named[i] if i in named else fixed[i] if i < len(fixed) else "%s_%04d" % (table, i)
+                for i in range(n)]
 
     def table_block(self, table, record):
         fields = RECORDS[record]
@@ -324,14 +331,15 @@ def main():
     ap.add_argument("--rows", help="a Python file defining DESIGNED rows")
     ap.add_argument("--texts", help="a Python file defining TEXTS and TEXTS_OF")
     args = ap.parse_args()
-    designed, rows, texts = {}, {}, {}
+    designed, rows, names, texts = {}, {}, {}, {}
     if args.rows:
         scope = read_scope(args.rows)
         designed = scope["DESIGNED"]
         rows = scope.get("ROWS", {})
+        names = scope.get("NAMES", {})
     if args.texts:
         texts = read_scope(args.texts)
-    Writer(args.scale, args.seed, designed, rows, texts.get("TEXTS"), texts.get("TEXTS_OF")).write(args.out)
+    Writer(args.scale, args.seed, designed, rows, names, texts.get("TEXTS"), texts.get("TEXTS_OF")).write(args.out)
 
 
 def read_scope(path):

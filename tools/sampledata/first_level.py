@@ -23,13 +23,13 @@ below "data":
     3D/level/first_wall.bdae    a wall block, the inner walls' look (the colmap's boxes stop bodies)
     3D/<folder>/first_*.png      the textures, drawn with ImageMagick beside the scenes that
                                 name them (the engine looks them up in the scene's folder)
-    scene/001_FIRST_gvmerge.xml the level: floor, room, player and entry point, two grunts, a
+    scene/001_CATACOMBS_gvmerge.xml the level: floor, room, player and entry point, two grunts, a
                                 brute and a boss, the quest giver, the faery, the quest's
                                 launcher and objectives, the cut-scene's trigger, chest,
                                 brazier, trap, the locked gate and its trigger, the exit zone
                                 to the world map (open once the quest is done), inner walls
-    scene_colmaps/001_FIRST.colmap   the walls as collision boxes
-    scene_paths/001_FIRST.pf         10 x 10 tiles of 200 units, the wall tiles obstructed
+    scene_colmaps/001_CATACOMBS.colmap  the walls as collision boxes
+    scene_paths/001_CATACOMBS.pf  10 x 10 tiles of 200 units, the wall tiles obstructed
     scripts/first_pyscripts.bin, first_pyscriptnames.bin   the level scripts: "Start";
                                 "OpenGate" that the gate's trigger runs; the opening cut-scene
                                 "Intro" (the camera visits the quest giver, the faery speaks,
@@ -54,7 +54,7 @@ import bdae  # noqa: E402
 import levelscripts  # noqa: E402
 import pathfind  # noqa: E402
 
-LEVEL = "001_FIRST"
+LEVEL = "001_CATACOMBS"
 GROUND = 2000.0          # the ground square: x and y from 0 to GROUND
 TILES = int(GROUND / pathfind.TILE)
 # Walls: the tiles of the outer ring, and a short inner wall with a gap.
@@ -344,6 +344,10 @@ def draw_textures(textures):
 def level_xml():
     objects = [
         '  <Object gametype="Floor" name="FirstGround" dae="data/3D/level/first_floor.bdae" '
+        'position="%g, %g, 0"/>\n' % (GROUND / 2, GROUND / 2),
+        # The floor is only the walk surface and is never drawn: the ground's look is a decor
+        # of the same mesh at the same place.
+        '  <Object gametype="Decor" name="FirstGroundLook" dae="data/3D/level/first_floor.bdae" '
         'position="%g, %g, 0"/>\n' % (GROUND / 2, GROUND / 2),
         '  <Object gametype="Player" name="Hero" position="%g, %g, %g"/>\n' % HERO_AT,
     ]

@@ -41,7 +41,9 @@ def character(faction, ai_row, model, hp, damage, xp_value, level=1, loot=-1, di
         "Rating_Attack": 80 * FIXED, "Rating_Defense": 10 * FIXED, "Rating_Dodge": 0, "Rating_Block": 0,
         "Rating_Critical": 5 * FIXED, "Physical_Armor": 0, "Magical_Armor": 0,
         "Value_XP": xp_value * FIXED, "RespawnTime": 0,
-        "Special_Sneak_Speed": 100 * FIXED, "Scale_X": 100, "Scale_Y": 100, "Scale_Z": 100}}
+        "Special_Sneak_Speed": 100 * FIXED, "Scale_X": 100, "Scale_Y": 100, "Scale_Z": 100,
+        # Blows leave no burn: a generated one ticked for more than a hero's health.
+        "Dot_Min_Damage": 0, "Dot_Max_Damage": 0, "Dot_Duration": 0}}
 
 
 # A property rule word: kept in the saved sheet (0x2) and summed with the base (0x4).
@@ -131,7 +133,12 @@ CHEST_MODEL = 0
 # Rows beyond the test scale's: the quest giver and the faery (CharacterTable rows 8 and 9,
 # ModelDict rows 6 and 7 to 11: a faery shows the model of its row plus its master's faery
 # element, 0 to 4).
-ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38}
+ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38, "GameOptionTable": 6}
+
+# The game options beyond the test scale's five: "DPad", the on-screen movement pad, a toggle
+# that is on until the player turns it off.
+OPTION_DPAD = 5
+NAMES = {"GameOptionTable": {OPTION_DPAD: "DPad"}}
 
 # Visual effects: EffectDict rows 0-5 are particle bursts (first_level.py): hit sparks, blood,
 # a spell's burst, the quest marker's glow, the pick-up glitter, a heal. The AnimatedEffectTable
@@ -293,8 +300,9 @@ DESIGNED = {
     "ConditionalDialogs": {GIVER_DIALOGS: {"entries": [[COND_QUEST_DONE, "GiverThanks"]]}},
     # The level list: row 0 this level, open; the other rows start locked (the gate's script
     # marks row 1). World-map location 0 is the one the exit leads to, open, with this level.
-    "LevelList": {"*": {"initialState": 0}, 0: {"levelFileName": "001_FIRST_gvmerge.xml", "initialState": 1}},
+    "LevelList": {"*": {"initialState": 0}, 0: {"levelFileName": "001_CATACOMBS_gvmerge.xml", "initialState": 1}},
     "WorldMap": {"*": {"initialState": 0}, 0: {"initialState": 1, "levels": [0]}},
+    "GameOptionTable": {OPTION_DPAD: {"defaultValue": 1, "minValue": 0, "maxValue": 1, "step": 1, "optionType": 0}},
     "Dialogs": {DIALOG_GIVE: dialog((30, 40), (31, 40)), DIALOG_THANKS: dialog((32, 40)),
                 DIALOG_INTRO: dialog((33, 41))},
 }

@@ -16,7 +16,7 @@ The sample is made of three parts, each by its own generator:
     menus     the three menu movies "menus/ZRMenus_JP.swf", "menus/ZRMenus2_JP.swf" and
               "menus/ZRHUD_JP.swf", written and linted by tools/swfgen/menus
     level     tools/sampledata/first_level.py over the design tables: the first level
-              ("scene/001_FIRST_gvmerge.xml"), its collision map, navigation, scripts, and a
+              ("scene/001_CATACOMBS_gvmerge.xml"), its collision map, navigation, scripts, and a
               scene or animation library for every row of the dictionary tables
     classes   tools/sampledata/class_selection.py: the class selection's scene
               ("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae"), the heroes' model and its decor

@@ -19,9 +19,6 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 KEEPER = os.path.join(ROOT, "tools", "sampledata", "sample_data.py")
-# A new game loads this level; the sample's own level stands in for it.
-NEW_GAME_LEVEL = "001_CATACOMBS"
-SAMPLE_LEVEL = "001_FIRST"
 TEAL = (36, 92, 108)
 GOLD = (236, 192, 96)
 MOON = (236, 222, 170)
@@ -117,8 +114,6 @@ def main(argv):
         shutil.copy2(game, os.path.join(folder, "zadgame"))
         data = os.path.join(folder, "data")
         subprocess.run([sys.executable, KEEPER, data], check=True, stdout=subprocess.DEVNULL)
-        for sub, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
-            shutil.copy(os.path.join(data, sub, SAMPLE_LEVEL + ext), os.path.join(data, sub, NEW_GAME_LEVEL + ext))
         # Settings with no language chosen: the first start opens the language menu.
         options = struct.pack("<I", 1) + struct.pack("<I", 8) + b"Language" + struct.pack("<i", -1)
         with open(os.path.join(data, "RUR_Settings.savegame"), "wb") as f:

@@ -24,9 +24,8 @@ GAME = None
 WORK = None
 OFFSCREEN = "no display: drawing off-screen"
 DECODE_SAVE = os.path.join(ROOT, "tests", "sources", "Game", "Menus", "Commands", "decode_save.py")
-# The level a new game starts in, and the sample's level that stands in for it.
+# The level a new game starts in (the sample's first level).
 NEW_GAME_LEVEL = "001_CATACOMBS"
-SAMPLE_LEVEL = "001_FIRST"
 
 
 def screenshot(display):
@@ -456,11 +455,6 @@ class GameRun(unittest.TestCase):
         for tool in ("Xvfb", "import", "xdotool"):
             if not shutil.which(tool):
                 self.skipTest(tool + " is not installed")
-        # The sample's level under the name a new game loads, with the collision map and the
-        # navigation the loader derives from that name.
-        for folder, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
-            shutil.copy(os.path.join(self.data, folder, SAMPLE_LEVEL + ext),
-                        os.path.join(self.data, folder, NEW_GAME_LEVEL + ext))
         server, display = start_xvfb()
         if display is None:
             server.wait()
@@ -519,14 +513,27 @@ class GameRun(unittest.TestCase):
                 tap(442, 288)
                 time.sleep(1.0)
             shot = wait_for("the level with the in-game display", in_level)
-            # Walking: a tap on the ground ahead takes the hero there, the view follows.
+            # The ground is drawn (a green tiling, movie (60..160, 100..180) left of the view's
+            # middle), and the movement pad shows by default: its knob, a pale teal disc of
+            # radius 22 at movie (62, 252).
             area = ((40, 280), (100, 380))
             time.sleep(0.5)
             before = screenshot(display)
             idle = changed(before, screenshot(display), *area)
-            tap(150, 160)
+            self.assertGreater(count(before, (140, 220), (60, 160), lambda p: p[1] >= p[2] + 10 and p[1] >= 40),
+                               4000, "the ground is not drawn")
+            self.assertGreater(count(before, (48, 90), (42, 84), lambda p: near(p, (93, 151, 156), 30)), 800,
+                               "no movement pad")
+            # Walking: a finger held on the pad and slid up and to the left walks the hero, the
+            # view follows.
+            xdotool("mousemove", *landscape(62, 252))
+            xdotool("mousedown", 1)
+            for step in range(1, 11):
+                xdotool("mousemove", *landscape(62 - 3 * step, 252 - 3 * step))
+                time.sleep(0.05)
             time.sleep(1.0)
             walked = screenshot(display)
+            xdotool("mouseup", 1)
             self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
             self.assertGreater(hero(walked), 1000, "the hero left the view")
             # Attacking: the display's attack button swings the hero's weapon.
@@ -557,9 +564,6 @@ class GameRun(unittest.TestCase):
         for tool in ("Xvfb", "import", "convert", "xdotool", "tesseract"):
             if not shutil.which(tool):
                 self.skipTest(tool + " is not installed")
-        for folder, ext in (("scene", "_gvmerge.xml"), ("scene_colmaps", ".colmap"), ("scene_paths", ".pf")):
-            shutil.copy(os.path.join(self.data, folder, SAMPLE_LEVEL + ext),
-                        os.path.join(self.data, folder, NEW_GAME_LEVEL + ext))
         # Settings whose language was never chosen (the option at -1): a first start.
         settings = os.path.join(self.data, "RUR_Settings.savegame")
         options = struct.pack("<I", 1) + struct.pack("<I", 8) + b"Language" + struct.pack("<i", -1)

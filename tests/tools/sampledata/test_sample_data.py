@@ -238,8 +238,8 @@ class FirstLevel(unittest.TestCase):
         for tool in ("bdae", "pathfind", "levelscripts"):
             sys.path.insert(0, os.path.join(ROOT, "tools", tool))
         import xml.etree.ElementTree as ElementTree
-        cls.level = ElementTree.parse(os.path.join(cls.data, "scene", "001_FIRST_gvmerge.xml")).getroot()
-        cls.colmap = ElementTree.parse(os.path.join(cls.data, "scene_colmaps", "001_FIRST.colmap")).getroot()
+        cls.level = ElementTree.parse(os.path.join(cls.data, "scene", "001_CATACOMBS_gvmerge.xml")).getroot()
+        cls.colmap = ElementTree.parse(os.path.join(cls.data, "scene_colmaps", "001_CATACOMBS.colmap")).getroot()
 
     def path(self, game_path):
         """A path the game names from its folder ("data/...") inside the sample folder."""
@@ -247,9 +247,18 @@ class FirstLevel(unittest.TestCase):
         return os.path.join(self.data, game_path[len("data/"):])
 
     def test_the_level_and_its_map_are_well_formed_xml(self):
-        for rel in ("scene/001_FIRST_gvmerge.xml", "scene_colmaps/001_FIRST.colmap"):
+        for rel in ("scene/001_CATACOMBS_gvmerge.xml", "scene_colmaps/001_CATACOMBS.colmap"):
             run = subprocess.run(["xmllint", "--noout", os.path.join(self.data, rel)], stderr=subprocess.PIPE)
             self.assertEqual(0, run.returncode, run.stderr)
+
+    def test_the_ground_is_drawn_by_a_decor_of_the_floors_mesh_where_the_floor_lies(self):
+        # The floor is the walk surface only and never drawn; a decor gives the ground its look.
+        floors = [o for o in self.level if o.get("gametype") == "Floor"]
+        self.assertEqual(1, len(floors))
+        looks = [o for o in self.level if o.get("gametype") == "Decor" and o.get("dae") == floors[0].get("dae")]
+        self.assertEqual(1, len(looks))
+        self.assertEqual(floors[0].get("position"), looks[0].get("position"))
+        self.assertTrue(os.path.isfile(self.path(looks[0].get("dae"))))
 
     def test_every_scene_the_level_names_exists_and_its_textures_lie_beside_it(self):
         import bdae
@@ -344,7 +353,7 @@ class FirstLevel(unittest.TestCase):
     def test_walls_block_the_navigation_and_the_player_can_reach_the_exit(self):
         import networkx
         import pathfind
-        floors = pathfind.read(os.path.join(self.data, "scene_paths", "001_FIRST.pf"))
+        floors = pathfind.read(os.path.join(self.data, "scene_paths", "001_CATACOMBS.pf"))
         self.assertEqual(1, len(floors))
         nodes = floors[0]["nodes"]
         walls = {(float(o.get("position").split(",")[0]), float(o.get("position").split(",")[1]))

@@ -29,6 +29,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools"))
 
 from swfgen import macros  # noqa: E402
+from swfgen import fixture_movies  # noqa: E402
 from swfgen.avm1 import Asm  # noqa: E402
 from swfgen.bitmaps import DefineBitsLossless, checker  # noqa: E402
 from swfgen.bits import twips  # noqa: E402
@@ -140,23 +141,5 @@ def bitmaps():
 MOVIES = (("menus", menus), ("other", other), ("bitmaps", bitmaps))
 
 
-def main():
-    if sys.argv[1] == "--check":
-        # Every movie as yaswfp decodes it, field by field against the writer's model.
-        from swfgen import check
-        failed = False
-        for name, make in MOVIES:
-            m = make()
-            for d in check.compare_movie(m, m.bytes()):
-                print("%s.swf: %s" % (name, d))
-                failed = True
-        sys.exit(1 if failed else 0)
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
-    for name, make in MOVIES:
-        with open(os.path.join(out, name + ".swf"), "wb") as f:
-            f.write(make().bytes())
-
-
 if __name__ == "__main__":
-    main()
+    fixture_movies.main(MOVIES)

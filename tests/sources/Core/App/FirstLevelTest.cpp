@@ -38,7 +38,7 @@
 
 namespace
 {
-const char* const k_level = "001_FIRST_gvmerge.xml";
+const char* const k_level = "001_CATACOMBS_gvmerge.xml";
 // A loading step that takes longer than a frame shows as a stall on the loading screen.
 const double k_stepBudgetMs = 40.0;
 //! The frame of the last step, which pops the loading screen and shows the in-game display: its
@@ -645,9 +645,7 @@ std::string decodeSave(const std::string& file, const std::string& orFile)
 }
 } // namespace
 
-// Disabled: with the level entered through the loading screen the hero no longer walks on once
-// the gate is open (it stands at the giver), so the exit is never reached; to be found and mended.
-TEST_F(FirstLevelTest, DISABLED_APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesForTheMapSaved)
+TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesForTheMapSaved)
 {
 	Application app;
 	ASSERT_TRUE(startUpApplication(app, clock, device));
@@ -656,6 +654,8 @@ TEST_F(FirstLevelTest, DISABLED_APlayThroughTakesTheQuestFightsLootsCompletesItA
 	app.m_savegameManager->loadSavegame(slot);
 	ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
 	LogRecorder log(errorFile());
+	// The player plays by tapping where the hero should go, the movement pad turned off.
+	app.m_savegameManager->m_options["DPad"].value = 0;
 	Level* level = loadFirstLevel(app);
 	ASSERT_NE(nullptr, level) << "the level did not load";
 	Character* hero = level->GetPlayer();
@@ -794,6 +794,10 @@ TEST_F(FirstLevelTest, DISABLED_APlayThroughTakesTheQuestFightsLootsCompletesItA
 		{
 			// A far point is walked to first (a tap walks only a short way).
 			const Point3D<float> exit(1700, 1700, 0);
+			// The giver the hero last talked to stays its target, which it keeps walking back to:
+			// the player's tap on open ground lets go of it first.
+			if (target && target != hero && !target->IsDead() && !hero->AI_IsEnemy(target))
+				hero->GetController()->Click(hero->GetPosition() + (exit - hero->GetPosition()).normalize() * 150.0f, true);
 			if ((hero->GetPosition() - exit).length() > 400)
 				hero->GetController()->MoveTo(exit);
 			else

@@ -29,9 +29,8 @@
 
 namespace
 {
-// The level a new game starts in, and the sample's level that stands in for it.
+// The level a new game starts in: the sample writes its first level under this name.
 const char* const k_newGameLevel = "001_CATACOMBS_gvmerge.xml";
-const char* const k_sampleLevel = "001_FIRST";
 const int k_frameMs = 40;
 
 //! One line per value of a save file, from tests/sources/Game/Menus/Commands/decode_save.py.
@@ -95,14 +94,6 @@ protected:
 		setenv("LC_ALL", "C", 1);
 		const std::string data = folder.data();
 		ASSERT_EQ(0, zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + data + "'"));
-		// The sample's first level under the name a new game loads: the level file, and the
-		// collision map and navigation the loader derives from its name.
-		const std::string level = std::string(k_newGameLevel).substr(0, std::string(k_newGameLevel).rfind("_gvmerge"));
-		ASSERT_EQ(0, zadtest::runCommand("cp '" + data + "/scene/" + k_sampleLevel + "_gvmerge.xml' '" + data +
-										 "/scene/" + k_newGameLevel + "' && cp '" + data + "/scene_colmaps/" +
-										 k_sampleLevel + ".colmap' '" + data + "/scene_colmaps/" + level +
-										 ".colmap' && cp '" + data + "/scene_paths/" + k_sampleLevel + ".pf' '" +
-										 data + "/scene_paths/" + level + ".pf'"));
 		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
 		if (!device || !device->getVideoDriver())
 			GTEST_SKIP() << "no GL ES device on this machine";
@@ -356,15 +347,32 @@ TEST_F(NewGameTest, FromTheSplashThroughClassAndNameToTheRunningLevelByTouch)
 	ASSERT_NE(nullptr, hero);
 	EXPECT_EQ(classRow, saves->m_characterClass);
 	EXPECT_EQ("MAREN", saves->m_characterName);
-	// A tap on the ground walks the hero there; the display's attack button swings at the air.
+	// The movement pad shows, as the options' default has it; while it is in use a tap on the
+	// ground leaves the hero where it stands.
+	MenuHUDBase* layout = MenuHUD::GetInstance()->GetCurrentLayout();
+	ASSERT_NE(nullptr, layout);
+	ASSERT_TRUE(app.IsUsingDPad());
+	for (const char* pad : {"btn_dpad", "btn_dpad_limits"})
+	{
+		gameswf::character* clip = layout->GetMovie()->Find(pad, layout->GetLayoutClip());
+		ASSERT_NE(nullptr, clip) << pad;
+		EXPECT_TRUE(clip->get_visible()) << pad;
+	}
 	const Point3D<float> start = hero->GetPosition();
 	pushButton(true, 160, 150);
 	ASSERT_TRUE(frame(app));
 	pushButton(false, 160, 150);
 	ASSERT_TRUE(runFrames(app, 40));
+	EXPECT_LT((hero->GetPosition() - start).length(), 1.0f) << "a tap walked the hero while the pad is in use";
+	// With the pad turned off, a tap on the ground (the floor under the ground's drawn look)
+	// walks the hero there; the display's attack button swings at the air.
+	app.m_savegameManager->m_options["DPad"].value = 0;
+	ASSERT_FALSE(app.IsUsingDPad());
+	pushButton(true, 160, 150);
+	ASSERT_TRUE(frame(app));
+	pushButton(false, 160, 150);
+	ASSERT_TRUE(runFrames(app, 40));
 	EXPECT_GT((hero->GetPosition() - start).length(), 100.0f) << "the hero did not walk";
-	MenuHUDBase* layout = MenuHUD::GetInstance()->GetCurrentLayout();
-	ASSERT_NE(nullptr, layout);
 	ASSERT_TRUE(tapClip(app, layout->GetMovie(), "btn_attack", layout->GetLayoutClip(), 0));
 	EXPECT_TRUE(runUntil(app, [&] { return hero->SM_IsAttacking(); }, 10)) << "the hero did not attack";
 	const zad::s32 frameBefore = app.m_frameCount;

@@ -1,6 +1,7 @@
 // The parts of the class selection and the world map that work without a movie: decor names
 // taken from scene dummies, the screen rotation of the class scene, and the argument parsing
 // and table look-ups of the world map's commands.
+#include "DesignRowsTestSupport.h"
 #include "Arrays.h"
 #include "MenuCharacterSelect.h"
 #include "MenuWorldMap.h"
@@ -15,30 +16,8 @@
 
 namespace
 {
-//! A design table made of n empty rows for the test's lifetime.
 template <class T>
-class Rows
-{
-public:
-	typedef typename std::remove_reference<decltype(*T::members)>::type R;
-	explicit Rows(zad::u32 n)
-	{
-		T::finalizeNames();
-		T::finalize();
-		R* rows = static_cast<R*>(GameAlloc(static_cast<size_t>(n ? n : 1) * sizeof(R)));
-		for (zad::u32 i = 0; i < n; ++i)
-			new (&rows[i]) R();
-		T::members = rows;
-		T::size = n;
-	}
-	~Rows()
-	{
-		T::m_memberNames = nullptr;
-		T::finalize();
-		T::size = 0;
-	}
-	R& operator[](zad::u32 i) { return T::members[i]; }
-};
+using Rows = DesignRows<T>;
 
 void setList(data::DataList<zad::s32>& list, const std::vector<int>& values)
 {

@@ -3,6 +3,7 @@
 // written to the open save slot (read back with Python's struct), refused rows, the level
 // states' save section ended with them, panning one to one with the finger, and the overlay's
 // guard against the tap that opened it.
+#include "DesignRowsTestSupport.h"
 #include "GameMenus.h"
 #include "GameSWFUtils.h"
 #include "LevelStates.h"
@@ -21,28 +22,7 @@ namespace
 using screens::World;
 
 template <class T>
-class Rows
-{
-public:
-	typedef typename std::remove_reference<decltype(*T::members)>::type R;
-	explicit Rows(zad::u32 n)
-	{
-		T::finalizeNames();
-		T::finalize();
-		R* rows = static_cast<R*>(GameAlloc(static_cast<size_t>(n ? n : 1) * sizeof(R)));
-		for (zad::u32 i = 0; i < n; ++i)
-			new (&rows[i]) R();
-		T::members = rows;
-		T::size = n;
-	}
-	~Rows()
-	{
-		T::m_memberNames = nullptr;
-		T::finalize();
-		T::size = 0;
-	}
-	R& operator[](zad::u32 i) { return T::members[i]; }
-};
+using Rows = DesignRows<T>;
 
 class WorldMapTest : public ::testing::Test
 {

@@ -35,6 +35,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools"))
 
 from swfgen import macros  # noqa: E402
+from swfgen import fixture_movies  # noqa: E402
 from swfgen.avm1 import Asm  # noqa: E402
 from swfgen.bits import twips  # noqa: E402
 from swfgen.components import Kit  # noqa: E402
@@ -145,22 +146,5 @@ def dragdrop():
 MOVIES = (("overlays", overlays), ("dragdrop", dragdrop))
 
 
-def main():
-    if sys.argv[1] == "--check":
-        from swfgen import check
-        failed = False
-        for name, make in MOVIES:
-            m = make()
-            for d in check.compare_movie(m, m.bytes()):
-                print("%s.swf: %s" % (name, d))
-                failed = True
-        sys.exit(1 if failed else 0)
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
-    for name, make in MOVIES:
-        with open(os.path.join(out, name + ".swf"), "wb") as f:
-            f.write(make().bytes())
-
-
 if __name__ == "__main__":
-    main()
+    fixture_movies.main(MOVIES)

@@ -102,7 +102,7 @@ inline int labelFrame(gameswf::character* c, const char* label)
 class HUDLevel : public ::testing::Test
 {
 protected:
-	static constexpr const char* k_level = "001_FIRST_gvmerge.xml";
+	static constexpr const char* k_level = "001_CATACOMBS_gvmerge.xml";
 
 	void SetUp() override
 	{

@@ -1,0 +1,70 @@
+#pragma once
+// The services the menu benchmarks run with: a GL ES context and driver of the phone's 320 x 480
+// screen, the design tables, texts and settings of a data folder, and a game shell that hands
+// them out. Header-only: only the benchmarks that link the menus include it.
+#include "AppPath.h"
+#include "COGLES1Driver.h"
+#include "CProcessBufferHeap.h"
+#include "EventManager.h"
+#include "FileSystemIPhone.h"
+#include "GLESContext.h"
+#include "GameShell.h"
+#include "PyDataArrays.h"
+#include "SavegameManager.h"
+#include "StringManager.h"
+
+#include <cstdio>
+
+class MenuBenchShell : public IGameShell
+{
+public:
+	EventManager* GetEventManager() override { return &events; }
+	FileSystemBase* GetFileSystem() override { return files; }
+	StringManager* GetStringManager() override { return strings; }
+	zad::video::IVideoDriver* GetVideoDriver() override { return driver; }
+	bool IsUsingDPad() override { return false; }
+	bool IsCurrentlyInGameView() override { return false; }
+	bool IsPlayerMoving() override { return false; }
+	bool IsMenuManagerLoaded() override { return true; }
+	void SetStringReloadFlag(bool) override {}
+	void AnnounceTrophy(int) override {}
+	void LevelUpPlayer() override {}
+	void GivePlayerGold(int) override {}
+	unsigned int GetDtMs() override { return 40; }
+	SavegameManager* GetSavegameManager() override { return saves; }
+
+	//! Opens the GL ES context and driver and loads the folder's tables, texts and settings,
+	//! then installs this shell; false (nothing installed) without a context.
+	bool Open(const char* dataRoot)
+	{
+		zad::platform::SGLESContextParams params;
+		params.width = 320;
+		params.height = 480;
+		zad::setProcessBufferHeapSize(4u << 20);
+		if (!zad::platform::createGLESContext(params))
+			return false;
+		zad::SDozazeviCreationParameters p;
+		p.WindowSize = zad::core::dimension2d<zad::s32>(320, 480);
+		p.DriverType = zad::video::EDT_OGLES1;
+		driver = new zad::video::COpenGLESDriver(p, nullptr);
+		driver->initDriver(p.WindowSize, false, false);
+		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", dataRoot);
+		files = new FileSystemIPhone();
+		PyDataArrays* tables = new PyDataArrays(nullptr, files);
+		for (int i = 0; i < 65 && tables->Load() == 0; ++i)
+		{
+		}
+		strings = new StringManager(files);
+		strings->switchPack(0, false);
+		saves = new SavegameManager(files);
+		saves->loadSettings();
+		SetGameShell(this);
+		return true;
+	}
+
+	EventManager events;
+	FileSystemBase* files = nullptr;
+	StringManager* strings = nullptr;
+	SavegameManager* saves = nullptr;
+	zad::video::COpenGLESDriver* driver = nullptr;
+};

@@ -65,7 +65,18 @@ void CSkinnedMeshSceneNode::render(void* value)
 	if (prepare)
 		release = (Mesh->onPrepareBufferForRendering(scene::IColladaMesh::EPBS_DRAW, driver, i) &
 				   video::EPBR_ASSIGNED) != 0;
-	driver->setMaterial(drawMaterial(i));
+	// Skinning deforms positions only: a skinned buffer is drawn unlit whichever material draws
+	// it, also the scene's own (shared, left as it is) when the node's materials are not
+	// read-only.
+	const video::SMaterial& material = drawMaterial(i);
+	if (prepare && material.getFlag(video::EMF_LIGHTING))
+	{
+		video::SMaterial unlit(material);
+		unlit.setFlag(video::EMF_LIGHTING, false);
+		driver->setMaterial(unlit);
+	}
+	else
+		driver->setMaterial(material);
 	driver->drawMeshBuffer(buffer);
 	if (release)
 		Mesh->releaseProcessBuffer(driver, i);

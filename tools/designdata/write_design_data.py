@@ -3,7 +3,7 @@
 PyData/, the character property names file, and the text sheets of every pack under
 text/ (file names as the languages table gives them).
 
-    write_design_data.py --out DIR [--scale test|bench] [--seed N] [--rows FILE]
+    write_design_data.py --out DIR [--scale test|bench] [--seed N] [--rows FILE] [--texts FILE]
 
 --rows FILE names a Python file of designed rows laid over the generated ones (the sample
 data's level uses it): DESIGNED = {table: {row: {field: value}}}, where row "*" applies to every
@@ -12,6 +12,13 @@ also give ROWS = {table: count}, row counts that replace the scale's for those t
 other value is generated as without the file, from the same random sequence. NAMES =
 {table: {row: name}} names rows of tables whose names are kept (a game option the scale's
 rows lack, say).
+
+--texts FILE names a Python file of written texts laid over the generated ones:
+TEXTS = {(sheet name, index): text} places a text at a fixed entry of a sheet, and
+TEXTS_OF = {(table, row, field): text} places it at the entry the row's string id field names
+(after the designed rows are laid). A text is one for every language pack, or a dict of texts
+by language ("en" for the languages it lacks); the symbol pack keeps its symbols. A sheet grows to hold the highest entry given. Fixed entries win over field ones,
+and single texts over a list's where they meet.
 
 Row references always name existing rows, every fallback row the game relies on exists,
 and the names files hold one name per row. DIR/manifest.txt lists what was written:
@@ -63,7 +70,7 @@ FIXED_NAMES = {
 
 
 class Writer:
-    def __init__(self, scale, seed, designed=None, rows=None, names=None):
+    def __init__(self, scale, seed, designed=None, rows=None, names=None, texts=None, texts_of=None):
         self.rnd = random.Random(seed)
         self.designed = designed or {}
         self.named = names or {}
@@ -78,6 +85,27 @@ class Writer:
                 raise ValueError("row names %r for table %r" % (named, table))
         self.strings = SHEET_STRINGS[scale]
         self.samples = []   # the middle row of every table, for the manifest
+        self.texts = {}     # {(sheet number, index): text}, the written texts
+        for (sheet, index), value in (texts or {}).items():
+            self.texts[(self.sheet_number(sheet), self.entry_index(index))] = value
+        self.texts_of = dict(texts_of or {})
+        self.run_texts = {}  # the texts of consecutive entries, below the single ones
+
+    def sheet_count(self, sheet):
+        """The strings of a sheet: the scale's, or more to hold the highest written entry."""
+        return max([self.strings] + [i + 1 for (s, i) in self.texts if s == sheet])
+
+    @staticmethod
+    def sheet_number(sheet):
+        if sheet not in SHEET_NAMES:
+            raise ValueError("no text sheet %r" % (sheet,))
+        return SHEET_NAMES.index(sheet)
+
+    @staticmethod
+    def entry_index(index):
+        if not isinstance(index, int) or not 0 <= index < 0x1000:
+            raise ValueError("text entry %r is not in 0-4095" % (index,))
+        return index
 
     # ---- values -------------------------------------------------------------------------
     def value(self, kind, rule, table, row, i):
@@ -182,6 +210,7 @@ class Writer:
         for row in range(self.rows[table]):
             values = [self.field_value(f, table, row) for f in fields]
             self.lay_designed(table, row, fields, values)
+            self.lay_texts_of(table, row, fields, values)
             out.extend(self.encode(f.kind, v) for f, v in zip(fields, values))
             if row == self.rows[table] // 2:
                 self.samples.append("row %s %d\t%s" % (table, row, "\t".join(
@@ -203,6 +232,25 @@ class Writer:
                 else:
                     values[index] = value
 
+    def lay_texts_of(self, table, row, fields, values):
+        """Places the written texts of the row's string id fields at the entries they name."""
+        for index, f in enumerate(fields):
+            text = self.texts_of.get((table, row, f.name))
+            if text is None:
+                continue
+            sid = values[index]
+            if not isinstance(sid, int) or sid < 0 or (sid >> 12) >= len(SHEET_NAMES):
+                raise ValueError("%s row %d field %s holds no string id" % (table, row, f.name))
+            sheet, first = sid >> 12, sid & 0xFFF
+            if not isinstance(text, list):
+                self.texts.setdefault((sheet, first), text)
+                continue
+            # Runs yield to single texts where they meet; entries past the sheet's end are left
+            # out, so the sheet keeps its size.
+            for entry, t in enumerate(text, first):
+                if entry < self.sheet_count(sheet):
+                    self.run_texts.setdefault((sheet, entry), t)
+
     def names_block(self, table):
         out = [struct.pack("<I", self.rows[table])]
         for name in self.names(table):
@@ -219,6 +267,11 @@ class Writer:
         lang = PACKS[pack]
         if lang == "sym":
             return "%s_STR_%04d" % (SHEET_NAMES[sheet], i)
+        written = self.texts.get((sheet, i), self.run_texts.get((sheet, i)))
+        if isinstance(written, dict):
+            return written.get(lang, written["en"])
+        if written is not None:
+            return written
         if sheet == 3 and i in (186, 187, 188):
             return {"en": [".", ",", "10000"], "fr": [",", " ", "10000"], "de": [",", ".", "10000"],
                     "it": [",", ".", "10000"], "ja": [".", ",", "10000"],
@@ -233,8 +286,9 @@ class Writer:
         return base
 
     def sheet_bytes(self, pack, sheet):
-        out = [struct.pack("<H", self.strings)]
-        for i in range(self.strings):
+        count = self.sheet_count(sheet)
+        out = [struct.pack("<H", count)]
+        for i in range(count):
             b = self.sheet_text(pack, sheet, i).encode("utf-8")
             out.append(struct.pack("<H", len(b)) + b)
         return b"".join(out)
@@ -261,7 +315,7 @@ class Writer:
         for p in range(len(PACKS)):
             for s in range(len(SHEET_NAMES)):
                 put("text/" + self.sheet_file(p, s), self.sheet_bytes(p, s))
-                manifest.append("sheet %d %d %d" % (p, s, self.strings))
+                manifest.append("sheet %d %d %d" % (p, s, self.sheet_count(s)))
         for t in TABLES:
             manifest.append("table %s %d %d" % (t[0], self.rows[t[0]], 1 if t[3] else 0))
         manifest.extend(self.samples)
@@ -275,16 +329,24 @@ def main():
     ap.add_argument("--scale", choices=sorted(ROWS), default="test")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--rows", help="a Python file defining DESIGNED rows")
+    ap.add_argument("--texts", help="a Python file defining TEXTS and TEXTS_OF")
     args = ap.parse_args()
-    designed, rows, names = {}, {}, {}
+    designed, rows, names, texts = {}, {}, {}, {}
     if args.rows:
-        scope = {}
-        with open(args.rows, encoding="utf-8") as f:
-            exec(compile(f.read(), args.rows, "exec"), scope)
+        scope = read_scope(args.rows)
         designed = scope["DESIGNED"]
         rows = scope.get("ROWS", {})
         names = scope.get("NAMES", {})
-    Writer(args.scale, args.seed, designed, rows, names).write(args.out)
+    if args.texts:
+        texts = read_scope(args.texts)
+    Writer(args.scale, args.seed, designed, rows, names, texts.get("TEXTS"), texts.get("TEXTS_OF")).write(args.out)
+
+
+def read_scope(path):
+    scope = {}
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), scope)
+    return scope
 
 
 if __name__ == "__main__":

@@ -6,7 +6,8 @@
 The sample is made of three parts, each by its own generator:
     pictures  tools/sampledata/make_startup_pictures.sh   (the start-up pictures)
     design    tools/designdata/write_design_data.py --scale test   (the design tables and texts),
-              with the first level's rows (tools/sampledata/first_level_rows.py) laid over them
+              with the first level's rows (tools/sampledata/first_level_rows.py) and the written
+              English texts (tools/sampledata/sample_texts.py) laid over them
     sounds    a sound synthesised with sox (16-bit PCM WAVE, 22050 Hz, mono) for every sound the
               design tables name, under sounds/ in lower case as the game asks: the music rows
               ("TitleMusic", and "DavodiBarracksMusic" as the combat theme) play a tune, the
@@ -17,6 +18,8 @@ The sample is made of three parts, each by its own generator:
     level     tools/sampledata/first_level.py over the design tables: the first level
               ("scene/001_CATACOMBS_gvmerge.xml"), its collision map, navigation, scripts, and a
               scene or animation library for every row of the dictionary tables
+    classes   tools/sampledata/class_selection.py: the class selection's scene
+              ("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae"), the heroes' model and its decor
 DATA_FOLDER/sample-manifest.txt records what was made:
     recipe <part> <sha256 of the part's generator files>
     file <part> <sha256> <bytes> <path below DATA_FOLDER>
@@ -45,11 +48,14 @@ DESIGN_WRITER = os.path.join(ROOT, "tools/designdata/write_design_data.py")
 
 
 DESIGNED_ROWS = os.path.join(ROOT, "tools/sampledata/first_level_rows.py")
+WRITTEN_TEXTS = os.path.join(ROOT, "tools/sampledata/sample_texts.py")
 
 
 def design_command(out):
-    """The design writer at test scale with the first level's designed rows laid over it."""
-    return [sys.executable, DESIGN_WRITER, "--out", out, "--scale", "test", "--rows", DESIGNED_ROWS]
+    """The design writer at test scale with the first level's designed rows and the sample's
+    written texts laid over it."""
+    return [sys.executable, DESIGN_WRITER, "--out", out, "--scale", "test", "--rows", DESIGNED_ROWS,
+            "--texts", WRITTEN_TEXTS]
 
 
 def sound_names(design):
@@ -158,6 +164,10 @@ def make_level(out):
     subprocess.run([sys.executable, os.path.join(ROOT, "tools/sampledata/first_level.py"), out, design], check=True)
 
 
+def make_classes(out):
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools/sampledata/class_selection.py"), out], check=True)
+
+
 PARTS = {
     "pictures": {
         "what": "the start-up pictures",
@@ -167,13 +177,14 @@ PARTS = {
     "design": {
         "what": "the design tables",
         "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
-                    "tools/sampledata/first_level_rows.py"],
+                    "tools/sampledata/first_level_rows.py", "tools/sampledata/sample_texts.py"],
         "command": design_command,
     },
     "sounds": {
         "what": "the sounds",
         "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
-                    "tools/sampledata/first_level_rows.py", "tools/sampledata/sample_data.py"],
+                    "tools/sampledata/first_level_rows.py", "tools/sampledata/sample_texts.py",
+                    "tools/sampledata/sample_data.py"],
         "make": make_sounds,
     },
     "fonts": {
@@ -189,9 +200,15 @@ PARTS = {
     "level": {
         "what": "the first level",
         "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
-                    "tools/sampledata/first_level_rows.py", "tools/sampledata/first_level.py",
-                    "tools/bdae/bdae.py", "tools/pathfind/pathfind.py", "tools/levelscripts/levelscripts.py"],
+                    "tools/sampledata/first_level_rows.py", "tools/sampledata/sample_texts.py",
+                    "tools/sampledata/first_level.py", "tools/bdae/bdae.py", "tools/pathfind/pathfind.py", "tools/levelscripts/levelscripts.py"],
         "make": make_level,
+    },
+    "classes": {
+        "what": "the class selection scene",
+        "sources": ["tools/sampledata/class_selection.py", "tools/sampledata/first_level.py",
+                    "tools/sampledata/first_level_rows.py", "tools/bdae/bdae.py"],
+        "make": make_classes,
     },
 }
 

@@ -115,6 +115,11 @@ def class_selection(shot):
             count(shot, (146, 210), (418, 466), lambda p: near(p, TEAL, 12)) > 1500)
 
 
+def left_arrow(shot):
+    """The class selection's left arrow at movie (14..62, 110..174), shown from the second class on."""
+    return count(shot, (146, 210), (14, 62), lambda p: near(p, TEAL, 12)) > 1500
+
+
 def name_entry(shot):
     """The screen's keyboard: three rows of teal keys from movie y 104."""
     return count(shot, (100, 216), (30, 450), lambda p: near(p, TEAL, 12)) > 15000
@@ -171,6 +176,16 @@ class Screen:
         """A tap at a landscape movie point, by the X pointer on the upright window."""
         wx, wy = landscape(x, y)
         self.xdotool("mousemove", wx, wy, "click", 1)
+
+    def shows(self, test, seconds):
+        """Whether a screenshot passes the test within the time."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and self.run().process.poll() is None:
+            shot = screenshot(self.display)
+            if shot is not None and test(shot):
+                return True
+            time.sleep(0.25)
+        return False
 
     def wait_for(self, what, test, seconds=20):
         """The first screenshot that passes the test; the case fails after the time or the game's end."""
@@ -482,8 +497,14 @@ class GameRun(unittest.TestCase):
             time.sleep(0.5)
             tap(130, 158)            # New game
             wait_for("the class selection", class_selection)
-            tap(442, 142)            # the right arrow: the second class
-            time.sleep(1.5)
+            # The right arrow: the second class, once the hall has turned to it and the left
+            # arrow shows. A tap the screen took before it was ready is given again.
+            for _ in range(3):
+                tap(442, 142)
+                if screen.shows(left_arrow, 5):
+                    break
+            wait_for("the second class", left_arrow)
+            time.sleep(1.0)
             tap(411, 296)            # Choose
             wait_for("the name entry", name_entry)
             xdotool("mousemove", 160, 240)

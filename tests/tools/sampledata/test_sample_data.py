@@ -8,6 +8,7 @@ import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import unittest
@@ -452,6 +453,229 @@ class FirstLevel(unittest.TestCase):
         first = level_files(self.data)
         self.assertGreater(len(first), 40)
         self.assertEqual(first, level_files(again))
+
+
+def read_sheet(path):
+    """The texts of a text sheet: a 16-bit count, then each text as a 16-bit length and bytes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    count, at, texts = struct.unpack_from("<H", data)[0], 2, []
+    for _ in range(count):
+        length = struct.unpack_from("<H", data, at)[0]
+        texts.append(data[at + 2:at + 2 + length].decode("utf-8"))
+        at += 2 + length
+    return texts
+
+
+SHEETS = ["trophy", "items", "menu", "common", "powers", "dialog", "quests", "hints", "levels"]
+LANGUAGES = ["en", "fr", "de", "it", "ja", "es"]
+# A generated text names its pack, sheet and entry ("EN Quests 181", "\u65e5\u672c Menu 4");
+# "#!SNL!#" is what the game shows for an entry a sheet lacks.
+PLACEHOLDER = re.compile(r"(^|\^1)(EN|FR|DE|IT|ES|\u65e5\u672c) [A-Z][a-z]+ \d+|#!SNL!#|_STR_\d{4}")
+
+
+def entry(string_id):
+    return string_id >> 12, string_id & 0xFFF
+
+
+class SampleTexts(unittest.TestCase):
+    """The text sheets of the sample as the keeper makes them, read with their file layout, and
+    the design tables' string ids that lead to them."""
+
+    # The string ids the screens show, and the codes the game fills into each.
+    SHOWN = [(24757, "Warrior", ""), (24758, "Rogue", ""), (24759, "Mage", ""),
+             (24861, None, ""), (24862, None, ""), (24863, None, ""),
+             (8208, "Warrior", ""), (8209, "Rogue", ""), (8210, "Mage", ""),
+             (12301, None, ""), (12302, None, ""), (24727, None, "%s"), (8267, None, ""), (24729, None, ""),
+             (8322, None, "^d"), (16392, None, ""), (16393, None, ""), (16394, None, ""), (16397, None, ""),
+             (16398, None, ""), (12341, None, ""), (12343, None, ""), (12344, None, ""), (12345, None, ""),
+             (12477, None, ""), (24935, None, ""), (24936, None, ""), (24937, None, ""),
+             (8345, None, ""), (8349, None, ""), (8358, None, ""), (8359, None, ""), (8360, None, ""),
+             (8491, None, ""), (8498, None, "^d"), (8506, None, "^d"), (8507, None, ""),
+             (24927, None, ""), (24928, None, "^d^d"), (20641, None, "^s^s^d"),
+             (8196, None, "^d"), (8202, None, "^d"), (8218, None, "^d^d"), (12473, None, "")]
+    SHOWN += [(i, None, "^d") for i in range(16448, 16453)] + [(16453, None, "")]
+    SHOWN += [(i, None, "") for i in list(range(8508, 8518)) + list(range(32796, 32798))
+              + list(range(32802, 32807)) + list(range(32811, 32817)) + list(range(32817, 32820))
+              + list(range(32821, 32828))]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.data = os.path.join(WORK, "texts", "data")
+        shutil.rmtree(os.path.dirname(cls.data), ignore_errors=True)
+        run = keep(cls.data)
+        if run.returncode != 0:
+            raise AssertionError(run.stderr)
+        cls.sheets = {(lang, s): read_sheet(os.path.join(cls.data, "text", lang, name + ".bin"))
+                      for lang in LANGUAGES + ["sym"] for s, name in enumerate(SHEETS)}
+        scope = {}
+        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
+        with open(rows) as f:
+            exec(compile(f.read(), rows, "exec"), scope)
+        cls.rows = scope
+
+    def text(self, lang, string_id):
+        sheet, index = entry(string_id)
+        texts = self.sheets[(lang, sheet)]
+        self.assertLess(index, len(texts), "string %d lies past its sheet in %s" % (string_id, lang))
+        return texts[index]
+
+    def assert_written(self, string_id, codes=""):
+        for lang in LANGUAGES:
+            text = self.text(lang, string_id)
+            self.assertTrue(text.strip(), "string %d is empty in %s" % (string_id, lang))
+            self.assertIsNone(PLACEHOLDER.search(text), "string %d of %s: %r" % (string_id, lang, text))
+            self.assertEqual(codes, "".join(re.findall(r"\^[ds]|%s", text)), "string %d: %r" % (string_id, text))
+
+    def test_the_screens_show_written_texts_with_the_codes_the_game_fills(self):
+        for string_id, expected, codes in self.SHOWN:
+            with self.subTest(string_id):
+                self.assert_written(string_id, codes)
+                if expected:
+                    self.assertEqual(expected, self.text("en", string_id))
+
+    def test_the_class_descriptions_are_sentences(self):
+        for string_id in (24861, 24862, 24863):
+            words = re.findall(r"[A-Za-z]+", self.text("en", string_id))
+            self.assertGreater(len(words), 6, string_id)
+
+    def test_the_first_levels_quest_dialogues_and_items_are_written(self):
+        rows = self.rows
+        quest = rows["DESIGNED"]["QuestTable"][rows["QUEST"]]
+        ids = [quest[f] for f in ("nameStringId", "dialogStringId", "logStringId")]
+        for dialog in rows["DESIGNED"]["Dialogs"].values():
+            for step in dialog["dialogSteps"]:
+                ids += step[2:4]
+        items = rows["DESIGNED"]["ItemTable"]
+        ids += [items[i][f] for i in items for f in ("nameStringId", "qualifierStringId")]
+        self.assertGreater(len(ids), 10)
+        for string_id in sorted(set(ids)):
+            with self.subTest(string_id):
+                self.assert_written(string_id, "^d" if string_id == items[rows["GOLD"]]["nameStringId"] else "")
+
+    def test_the_loading_screens_hints_are_written(self):
+        """Every HintPages row's string id (the second 32-bit field of its 8-byte rows, the table
+        after HelpPages in its file) leads to a written hint."""
+        with open(os.path.join(self.data, "PyData", "help_pages_pyarray.bin"), "rb") as f:
+            data = f.read()
+        help_rows = struct.unpack_from("<I", data)[0]
+        at = 4 + 8 * help_rows
+        hint_rows = struct.unpack_from("<I", data, at)[0]
+        self.assertEqual(len(data), at + 4 + 8 * hint_rows)
+        self.assertGreater(hint_rows, 0)
+        for row in range(hint_rows):
+            string_id = struct.unpack_from("<i", data, at + 4 + 8 * row + 4)[0]
+            with self.subTest(row):
+                self.assert_written(string_id)
+
+    def test_the_symbol_pack_keeps_its_symbols_and_every_sheet_its_length(self):
+        for s, name in enumerate(SHEETS):
+            symbols = self.sheets[("sym", s)]
+            self.assertEqual("%s_STR_%04d" % (name.upper(), 5), symbols[5])
+            for lang in LANGUAGES:
+                self.assertEqual(len(symbols), len(self.sheets[(lang, s)]), (lang, name))
+        # The number layout of each language is left as generated.
+        self.assertEqual([".", ",", "10000"], self.sheets[("en", 3)][186:189])
+        self.assertEqual([",", ".", "10000"], self.sheets[("de", 3)][186:189])
+
+    def test_the_japanese_packs_texts_have_glyphs_in_its_font(self):
+        try:
+            from fontTools.ttLib import TTFont
+        except ImportError:
+            self.skipTest("fontTools is not installed")
+        font = TTFont(os.path.join(self.data, "Komatuna P.ttf"))
+        glyphs = font.getBestCmap()
+        for string_id, _, _ in self.SHOWN:
+            text = re.sub(r"<[^>]*>", "", self.text("ja", string_id))
+            missing = sorted({c for c in text if ord(c) not in glyphs and c != "\n"})
+            self.assertEqual([], missing, "string %d: %r" % (string_id, text))
+
+
+class ClassSelection(unittest.TestCase):
+    """The class selection's scene as the keeper makes it, read back with tools/bdae's reader."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.data = os.path.join(WORK, "classes", "data")
+        shutil.rmtree(os.path.dirname(cls.data), ignore_errors=True)
+        run = keep(cls.data)
+        if run.returncode != 0:
+            raise AssertionError(run.stderr)
+        sys.path.insert(0, os.path.join(ROOT, "tools", "bdae"))
+        cls.scene = cls.read("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae")
+        cls.nodes = {}
+
+        def walk(node, parent):
+            cls.nodes[node["id"]] = dict(node, parent=parent)
+            for child in node["children"]:
+                walk(child, node["id"])
+        for node in cls.scene["nodes"]:
+            walk(node, None)
+
+    @classmethod
+    def read(cls, rel):
+        import bdae
+        with open(os.path.join(cls.data, rel), "rb") as f:
+            return bdae.read(f.read())
+
+    def test_the_scene_has_a_camera_the_hero_dummies_and_the_clips_the_screen_plays(self):
+        cameras = [n for n in self.nodes.values() if any(i["kind"] == 1 for i in n["instances"])]
+        self.assertEqual(1, len(cameras))
+        for dummy in ("dummy_Warrior", "dummy_Rogue", "dummy_Mage"):
+            self.assertIn(dummy, self.nodes)
+        clips = {c["name"]: (c["start"], c["end"]) for c in self.scene["clips"]}
+        self.assertEqual({"lol_1_idle", "lol_2_idle", "lol_3_idle", "lol_1_to_2", "lol_2_to_1", "lol_2_to_3",
+                          "lol_3_to_2"}, set(clips))
+        spans = sorted(clips.values())
+        for (_, end), (start, _) in zip(spans, spans[1:]):
+            self.assertLess(end, start, "clips share a key time")
+
+    def test_each_move_takes_the_camera_from_one_hero_to_the_next(self):
+        camera = next(n for n in self.nodes.values() if any(i["kind"] == 1 for i in n["instances"]))
+        rig = camera["parent"]
+        (animation,) = [a for a in self.scene["animations"] if a["channels"][0]["target"] == rig]
+        sampler = animation["samplers"][0]
+        at = dict(zip(sampler["times"], (tuple(k) for k in sampler["keys"])))
+        heroes = [self.nodes[d]["position"][0] for d in ("dummy_Warrior", "dummy_Rogue", "dummy_Mage")]
+        self.assertEqual(sorted(heroes), heroes)
+        clips = {c["name"]: (c["start"], c["end"]) for c in self.scene["clips"]}
+        for clip, first, last in [("lol_1_idle", 0, 0), ("lol_1_to_2", 0, 1), ("lol_2_idle", 1, 1),
+                                  ("lol_2_to_1", 1, 0), ("lol_2_to_3", 1, 2), ("lol_3_idle", 2, 2),
+                                  ("lol_3_to_2", 2, 1)]:
+            start, end = clips[clip]
+            with self.subTest(clip):
+                self.assertEqual(heroes[first], at[start][0])
+                self.assertEqual(heroes[last], at[end][0])
+
+    def test_decor_dummies_name_models_that_exist_and_the_hero_model_has_a_body_the_clips_move(self):
+        decor = [n for n in self.nodes if n.startswith("dummy_gameobject_")]
+        self.assertGreater(len(decor), 0)
+        for name in decor:
+            # The model's name is the text after the prefix up to the two-digit number.
+            model = re.match(r"dummy_gameobject_(.+)_0\d$", name).group(1)
+            read = self.read("3D/GameObjects/%s.bdae" % model)
+            self.assertGreater(len(read["clips"]), 0, model)
+        hero = self.read("3D/characters/vavozi/vavozi_modular.bdae")
+        names = []
+
+        def walk(node):
+            names.append(node["id"])
+            for child in node["children"]:
+                walk(child)
+        for node in hero["nodes"]:
+            walk(node)
+        self.assertIn("root_character", names)
+        self.assertIn("body-node", names)
+        self.assertEqual([], hero["clips"])
+
+    def test_every_texture_lies_beside_its_scene(self):
+        for rel in ("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae", "3D/characters/vavozi/vavozi_modular.bdae",
+                    "3D/GameObjects/brazier.bdae"):
+            for image in self.read(rel)["images"]:
+                picture = os.path.join(self.data, os.path.dirname(rel), image["file"])
+                size = subprocess.run(["identify", "-format", "%w %h", picture], stdout=subprocess.PIPE,
+                                      check=True).stdout.split()
+                self.assertGreaterEqual(int(size[0]), 32, picture)
 
 
 if __name__ == "__main__":

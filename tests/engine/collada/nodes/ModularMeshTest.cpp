@@ -213,6 +213,12 @@ TEST_F(ModularMesh, MergedBufferIsSkinnedIntoOneScratchBlockPerDraw)
 	EXPECT_FLOAT_EQ(0.01f * 49, driver->Drawn[0][149].X);
 	EXPECT_FLOAT_EQ(0.02f * (49 % 7), driver->Drawn[0][149].Y);
 	EXPECT_TRUE(driver->DrawnWorlds[0] == core::matrix4());
+	// The merged buffer has no normals: it is drawn unlit, although the node draws with the
+	// scene's material (lit) rather than the buffer's own.
+	EXPECT_FALSE(node_->isReadOnlyMaterials());
+	EXPECT_TRUE(node_->getMaterial(0).getFlag(video::EMF_LIGHTING));
+	ASSERT_EQ(1u, driver->DrawnLit.size());
+	EXPECT_FALSE(driver->DrawnLit[0]);
 	EXPECT_EQ(nullptr, streamsOf(0).Position.Pointer);
 	EXPECT_FALSE(mesh->isProcessBufferHeld());
 }

@@ -46,8 +46,12 @@ def character(faction, ai_row, model, hp, damage, xp_value, level=1, loot=-1, di
         "Dot_Min_Damage": 0, "Dot_Max_Damage": 0, "Dot_Duration": 0}}
 
 
-# A property rule word: kept in the saved sheet (0x2) and summed with the base (0x4).
+# Property rule words: kept in the saved sheet (0x2) and summed with the base (0x4); or
+# written straight into the total, which no new sum of the sheets touches (0x8): the health
+# and mana a hero has left, which blows, spells and potions change between the base's
+# maximum and nothing.
 SAVED_AND_SUMMED = 0x2 | 0x4
+DIRECT_TOTAL = 0x8
 
 
 # Skills: every hero class has the skill list of SkillListTable row 0, a blow on one enemy
@@ -246,8 +250,9 @@ DESIGNED = {
         5: character(MONSTERS, AI_GRUNT, 3, 30, (2, 4), 20, loot=LOOT_MONSTER),
         6: character(MONSTERS, AI_BRUTE, 4, 60, (3, 5), 40, loot=LOOT_MONSTER),
         7: character(MONSTERS, AI_BOSS, 5, 200, (5, 8), 150, level=2, loot=LOOT_MONSTER),
-        1: {"properties": {name: SAVED_AND_SUMMED for name in
-                           ("KillCount", "DeathCount", "XP", "Stat_Points", "Skill_Points")}},
+        1: {"properties": dict({name: SAVED_AND_SUMMED for name in
+                                ("KillCount", "DeathCount", "XP", "Stat_Points", "Skill_Points")},
+                               HP=DIRECT_TOTAL, MP=DIRECT_TOTAL)},
         GIVER_ROW: character(VILLAGERS, AI_GIVER, 6, 80, (1, 2), 0, dialogs=GIVER_DIALOGS),
         FAERY_ROW: character(FAERIES, AI_FAERY, 7, 60, (2, 4), 0),
     },
@@ -258,7 +263,7 @@ DESIGNED = {
                                 "scaredEffect": FX_SPELL, "damageOverTimeEffect": FX_BLOOD,
                                 "slowedEffect": FX_SPELL, "stunnedEffect": FX_SPARKS, "targetMarker": -1,
                                 "destinationMarker": -1}},
-    # The property rules (CharacterTable row 1): what the hero earns (experience, kills,
+    # The property rules (CharacterTable row 1, above): what the hero earns (experience, kills,
     # deaths and points to spend) is kept in the saved sheet and added to the base.
     "AnimatedEffectTable": EFFECT_ROWS,
     "SkillListTable": {SKILL_LIST: {"skills": [SKILL_BLOW, SKILL_BURST]}},

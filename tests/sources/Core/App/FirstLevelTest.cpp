@@ -364,6 +364,53 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 }
 
 
+TEST_F(FirstLevelTest, APotionHealsTheWoundedHeroWhoseWoundsOutlastARecalculation)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	LogRecorder log(errorFile());
+	Level* level = loadFirstLevel(app);
+	ASSERT_NE(nullptr, level) << "the level did not load";
+	skipOpeningScene(app);
+	Character* hero = level->GetPlayer();
+	ASSERT_NE(nullptr, hero);
+	ASSERT_NE(nullptr, hero->GetController());
+	const int maxHp = hero->GetTotalHP();
+	const int maxMp = hero->PROPS_GetInt(30);
+	ASSERT_GT(maxHp, 10);
+	EXPECT_EQ(maxHp, hero->GetHP());
+	// The quest's reward loot: one potion.
+	hero->AddLoot(2, 0, 0);
+	ASSERT_EQ(1, hero->GetNumPotions());
+
+	// A heavy blow and a spent spell; a new sum of the sheets (a level gained, a gear put on)
+	// keeps the wounds.
+	hero->HitFor(static_cast<unsigned int>(maxHp - 10) << 8, nullptr);
+	hero->PROPS_Add(29, -(maxMp / 2) * 256);
+	EXPECT_EQ(10, hero->GetHP());
+	EXPECT_EQ(maxMp - maxMp / 2, hero->PROPS_GetInt(29));
+	hero->RecalcProperties(true);
+	EXPECT_EQ(10, hero->GetHP());
+	EXPECT_EQ(maxMp - maxMp / 2, hero->PROPS_GetInt(29));
+
+	// The potion fills health and mana up to their maximum, not beyond; the last potion goes.
+	hero->GetController()->UsePotion();
+	EXPECT_EQ(maxHp, hero->GetHP());
+	EXPECT_EQ(maxMp, hero->PROPS_GetInt(29));
+	EXPECT_EQ(0, hero->GetNumPotions());
+	hero->GetController()->UsePotion();
+	for (int i = 0; i < 50; ++i)
+		app.Update();
+	EXPECT_EQ(maxHp, hero->GetHP());
+	EXPECT_EQ(maxHp, hero->GetTotalHP());
+	EXPECT_EQ(maxMp, hero->PROPS_GetInt(29));
+	EXPECT_EQ("", joined(log.complaints()));
+	app.GoToMainMenu();
+	app.Update();
+	app.Update();
+	app.Quit();
+}
+
 TEST_F(FirstLevelTest, TheHeroWalksToAGruntAndKillsItThroughTheController)
 {
 	Application app;

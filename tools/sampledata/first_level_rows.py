@@ -139,9 +139,13 @@ CHEST_MODEL = 0
 # element, 0 to 4).
 ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38, "GameOptionTable": 6}
 
-# The game options beyond the test scale's five: "DPad", the on-screen movement pad, a toggle
-# that is on until the player turns it off.
-OPTION_DPAD = 5
+# The game options: the test scale's five ("VolumeFX", "VolumeMusic", "HUDStyle",
+# "AutoOrientation", "Language") and "DPad", the on-screen movement pad, a toggle that is on
+# until the player turns it off. Volumes run from 0 to 200 in steps of 20; a new player hears
+# the game, gets the first display, banner messages and English where the platform names no
+# language of the game's.
+OPTION_VOLUME_FX, OPTION_VOLUME_MUSIC, OPTION_HUD_STYLE, OPTION_ORIENTATION, OPTION_LANGUAGE, OPTION_DPAD = range(6)
+TOGGLE, SLIDER, LIST = 0, 1, 2
 NAMES = {"GameOptionTable": {OPTION_DPAD: "DPad"}}
 
 # Visual effects: EffectDict rows 0-5 are particle bursts (first_level.py): hit sparks, blood,
@@ -174,7 +178,7 @@ SOUND_DROP, SOUND_CHEST, SOUND_PICK_UP = 8, 5, 10
 
 
 def item(name_id, kind, slot, av, base, scale, family=-1):
-    return {"nameStringId": (1 << 12) | name_id, "qualifierStringId": (1 << 12) | name_id, "skinModuleName": "",
+    return {"nameStringId": (1 << 12) | name_id, "qualifierStringId": -1, "skinModuleName": "",
             "audioVisualRow": av, "itemType": kind, "equipSlot": slot, "valueBase": base, "valueScale": scale,
             "requiredLevel": 0, "requiredStrength": 0, "requiredDexterity": 0, "requiredEndurance": 0,
             "requiredEnergy": 0, "statValue1": 0, "statValue2": 0, "weaponFamily": family}
@@ -307,7 +311,13 @@ DESIGNED = {
     # marks row 1). World-map location 0 is the one the exit leads to, open, with this level.
     "LevelList": {"*": {"initialState": 0}, 0: {"levelFileName": "001_CATACOMBS_gvmerge.xml", "initialState": 1}},
     "WorldMap": {"*": {"initialState": 0}, 0: {"initialState": 1, "levels": [0]}},
-    "GameOptionTable": {OPTION_DPAD: {"defaultValue": 1, "minValue": 0, "maxValue": 1, "step": 1, "optionType": 0}},
+    "GameOptionTable": {
+        OPTION_VOLUME_FX: {"defaultValue": 160, "minValue": 0, "maxValue": 200, "step": 20, "optionType": SLIDER},
+        OPTION_VOLUME_MUSIC: {"defaultValue": 120, "minValue": 0, "maxValue": 200, "step": 20, "optionType": SLIDER},
+        OPTION_HUD_STYLE: {"defaultValue": 0, "minValue": 0, "maxValue": 3, "step": 1, "optionType": LIST},
+        OPTION_ORIENTATION: {"defaultValue": 1, "minValue": 0, "maxValue": 1, "step": 1, "optionType": TOGGLE},
+        OPTION_LANGUAGE: {"defaultValue": 0, "minValue": 0, "maxValue": 5, "step": 1, "optionType": LIST},
+        OPTION_DPAD: {"defaultValue": 1, "minValue": 0, "maxValue": 1, "step": 1, "optionType": TOGGLE}},
     "Dialogs": {DIALOG_GIVE: dialog((30, 40), (31, 40)), DIALOG_THANKS: dialog((32, 40)),
                 DIALOG_INTRO: dialog((33, 41))},
 }

@@ -81,14 +81,13 @@ TEXTS = {
     ("MENU", 325): "Valuables",
     ("QUESTS", 351): "Valuables",
     ("QUESTS", 352): "Potions ^d / ^d",
-    # The first level's items, in each language; a name carries an agreement tag and empty
-    # forms, so that it reads the same whether its row names it as its own qualifier or names none.
-    ("ITEMS", 10): {"en": "^d gold coins[s]###", "fr": "^d pieces d'or[fs]###", "de": "^d Goldmuenzen[s]###",
-                    "it": "^d monete d'oro[fs]###", "es": "^d monedas de oro[fs]###"},
-    ("ITEMS", 11): {"en": "Healing potion[f]##", "fr": "Potion de soin[f]##", "de": "Heiltrank[f]##",
-                    "it": "Pozione curativa[f]##", "es": "Pocion curativa[f]##"},
-    ("ITEMS", 12): {"en": "Short sword[f]##", "fr": "Epee courte[f]##", "de": "Kurzschwert[f]##",
-                    "it": "Spada corta[f]##", "es": "Espada corta[f]##"},
+    # The first level's items, in each language; they have no qualifier.
+    ("ITEMS", 10): {"en": "^d gold coins", "fr": "^d pieces d'or", "de": "^d Goldmuenzen",
+                    "it": "^d monete d'oro", "es": "^d monedas de oro"},
+    ("ITEMS", 11): {"en": "Healing potion", "fr": "Potion de soin", "de": "Heiltrank",
+                    "it": "Pozione curativa", "es": "Pocion curativa"},
+    ("ITEMS", 12): {"en": "Short sword", "fr": "Epee courte", "de": "Kurzschwert",
+                    "it": "Spada corta", "es": "Espada corta"},
     # The first level's quest and dialogues.
     ("QUESTS", 20): "Grunts at the Gate",
     ("QUESTS", 21): "Grunts have come down from the hills. Drive every one of them off, then come back to me.",

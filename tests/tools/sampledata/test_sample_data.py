@@ -547,7 +547,9 @@ class SampleTexts(unittest.TestCase):
             for step in dialog["dialogSteps"]:
                 ids += step[2:4]
         items = rows["DESIGNED"]["ItemTable"]
-        ids += [items[i][f] for i in items for f in ("nameStringId", "qualifierStringId")]
+        ids += [items[i]["nameStringId"] for i in items]
+        # The items have names alone: a qualifier would be joined to the name.
+        self.assertEqual({-1}, {items[i]["qualifierStringId"] for i in items})
         self.assertGreater(len(ids), 10)
         for string_id in sorted(set(ids)):
             with self.subTest(string_id):

@@ -16,6 +16,8 @@
 #include "Character.h"
 #include "GameStates.h"
 #include "ILogger.h"
+#include "ItemInstance.h"
+#include "StringManager.h"
 #include "Level.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
@@ -27,9 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -382,6 +386,18 @@ TEST_F(FirstLevelTest, APotionHealsTheWoundedHeroWhoseWoundsOutlastARecalculatio
 	// The quest's reward loot: one potion.
 	hero->AddLoot(2, 0, 0);
 	ASSERT_EQ(1, hero->GetNumPotions());
+	// Its name, as the inventory shows it: the name text of the game's language alone (the
+	// potion has no qualifier).
+	ASSERT_NE(nullptr, app.GetStringManager());
+	const char* const potionName = app.GetStringManager()->getString((1 << 12) | 11);
+	ASSERT_NE(nullptr, potionName);
+	EXPECT_NE(nullptr, std::strstr("Healing potion|Potion de soin|Heiltrank|Pozione curativa|Pocion curativa", potionName))
+		<< potionName;
+	std::vector<std::string> names;
+	for (int i = 0; i < hero->GetNumItems(); ++i)
+		if (const ItemInstance* item = hero->GetItem(i))
+			names.push_back(item->GetName());
+	EXPECT_NE(names.end(), std::find(names.begin(), names.end(), potionName)) << joined(names);
 
 	// A heavy blow and a spent spell; a new sum of the sheets (a level gained, a gear put on)
 	// keeps the wounds.

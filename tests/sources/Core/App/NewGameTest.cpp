@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -268,6 +269,19 @@ TEST_F(NewGameTest, TheLoadingScreenShowsTheProgressWaitsForTheTapAndGivesWayToT
 	ASSERT_TRUE(runFrames(app, 3));
 	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
 	EXPECT_FALSE(loading->IsVisible());
+	app.Quit();
+}
+
+TEST_F(NewGameTest, ANewPlayerWhosePlatformNamesNoLanguageOfTheGameHearsItInEnglishWithThePad)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	// The sample's option rows: English, both volumes up (0 to 200), the first display with the
+	// movement pad.
+	const std::pair<const char*, int> options[] = {{"Language", 0}, {"VolumeFX", 160}, {"VolumeMusic", 120},
+													{"HUDStyle", 0}, {"AutoOrientation", 1}, {"DPad", 1}};
+	for (const auto& option : options)
+		EXPECT_EQ(option.second, app.GetSavedOption(option.first)) << option.first;
 	app.Quit();
 }
 

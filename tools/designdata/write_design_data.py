@@ -18,7 +18,9 @@ TEXTS = {(sheet name, index): text} places a text at a fixed entry of a sheet, a
 TEXTS_OF = {(table, row, field): text} places it at the entry the row's string id field names
 (after the designed rows are laid). A text is one for every language pack, or a dict of texts
 by language ("en" for the languages it lacks); the symbol pack keeps its symbols. A sheet grows to hold the highest entry given. Fixed entries win over field ones,
-and single texts over a list's where they meet.
+and single texts over a list's where they meet. A dict may also give "sym", the symbol the symbol
+pack holds at the entry (a text the game looks up by name). SHEETS = {sheet name: name} renames
+sheets in the languages table (their files keep their names), for symbols that name their sheet.
 
 Row references always name existing rows, every fallback row the game relies on exists,
 and the names files hold one name per row. DIR/manifest.txt lists what was written:
@@ -70,7 +72,7 @@ FIXED_NAMES = {
 
 
 class Writer:
-    def __init__(self, scale, seed, designed=None, rows=None, names=None, texts=None, texts_of=None):
+    def __init__(self, scale, seed, designed=None, rows=None, names=None, texts=None, texts_of=None, sheets=None):
         self.rnd = random.Random(seed)
         self.designed = designed or {}
         self.named = names or {}
@@ -89,6 +91,13 @@ class Writer:
         for (sheet, index), value in (texts or {}).items():
             self.texts[(self.sheet_number(sheet), self.entry_index(index))] = value
         self.texts_of = dict(texts_of or {})
+        self.sheet_titles = list(SHEET_NAMES)  # the sheets' names in the languages table
+        for sheet, title in (sheets or {}).items():
+            if not isinstance(title, str) or not title.isalnum() or title.upper() != title:
+                raise ValueError("sheet name %r for sheet %r" % (title, sheet))
+            self.sheet_titles[self.sheet_number(sheet)] = title
+        if len(set(self.sheet_titles)) != len(SHEET_NAMES):
+            raise ValueError("two sheets share a name: %r" % (self.sheet_titles,))
         self.run_texts = {}  # the texts of consecutive entries, below the single ones
 
     def sheet_count(self, sheet):
@@ -146,7 +155,7 @@ class Writer:
             return [self.value(kind.kind, rule, table, row, i) for i in range(kind.n)]
         if isinstance(kind, List):
             if rule == ("sheets",):
-                return [[self.sheet_file(row, s), name] for s, name in enumerate(SHEET_NAMES)]
+                return [[self.sheet_file(row, s), name] for s, name in enumerate(self.sheet_titles)]
             n = self.rnd.randint(*kind.count)
             if isinstance(kind.element, Record):
                 return [[self.field_value(f, table, row) for f in kind.element.fields] for _ in range(n)]
@@ -265,9 +274,11 @@ class Writer:
 
     def sheet_text(self, pack, sheet, i):
         lang = PACKS[pack]
-        if lang == "sym":
-            return "%s_STR_%04d" % (SHEET_NAMES[sheet], i)
         written = self.texts.get((sheet, i), self.run_texts.get((sheet, i)))
+        if lang == "sym":
+            if isinstance(written, dict) and "sym" in written:
+                return written["sym"]
+            return "%s_STR_%04d" % (self.sheet_titles[sheet], i)
         if isinstance(written, dict):
             return written.get(lang, written["en"])
         if written is not None:
@@ -339,7 +350,8 @@ def main():
         names = scope.get("NAMES", {})
     if args.texts:
         texts = read_scope(args.texts)
-    Writer(args.scale, args.seed, designed, rows, names, texts.get("TEXTS"), texts.get("TEXTS_OF")).write(args.out)
+    Writer(args.scale, args.seed, designed, rows, names, texts.get("TEXTS"), texts.get("TEXTS_OF"),
+           texts.get("SHEETS")).write(args.out)
 
 
 def read_scope(path):

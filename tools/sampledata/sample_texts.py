@@ -142,12 +142,29 @@ TROPHIES = [("First Blood", "Defeat your first enemy."), ("Hard Hitter", "Land a
 
 OPTIONS = [("Sound effects", ["Off", "Low", "Medium", "High", "Full"]),
            ("Music", ["Off", "Low", "Medium", "High", "Full"]),
-           ("Display", ["Classic", "Compact", "Large"]),
+           ("Display", ["Sliding skills", "Tapped skills", "Sliding, left-handed", "Tapped, left-handed"]),
            ("Turn with the phone", ["Off", "On"]),
            ("Language", ["English", "Francais", "Deutsch", "Italiano", "Japanese", "Espanol"])]
 
 PLACES = ["Davodi Village", "The Sunken Road", "Old Mill", "Reed Marsh", "Grey Hills", "Watch Tower",
           "Mire Caves", "Drowned Chapel", "Black Fen", "Keep of Thorns"]
+
+# The skill tree names its texts by symbol ("GAMEPLAYMENUS_skill<number>_<name, desc or
+# level>_<class>"): the sheet MENU is named GAMEPLAYMENUS in the languages table, and its
+# entries from 400 hold the symbols of the two skills of every class.
+SHEETS = {"MENU": "GAMEPLAYMENUS"}
+SKILLS = {"warrior": [("Crushing Blow", "A heavy blow at one foe.", "Strikes one foe with all your weight."),
+                      ("Whirlwind", "Your blade sweeps around you.", "Strikes every foe around you.")],
+          "rogue": [("Backstab", "A quick stab at one foe.", "Stabs one foe where it hurts."),
+                    ("Smoke Burst", "A burst of smoke and blades.", "Strikes every foe around you.")],
+          "mage": [("Staff Strike", "A charged blow of the staff.", "Strikes one foe with a charged staff."),
+                   ("Frost Nova", "A ring of frost bursts from you.", "Strikes every foe around you.")]}
+_entry = 400
+for _class, _skills in sorted(SKILLS.items()):
+    for _number, _texts in enumerate(_skills, 1):
+        for _what, _text in zip(("name", "desc", "level"), _texts):
+            TEXTS[("MENU", _entry)] = {"sym": "GAMEPLAYMENUS_skill%02d_%s_%s" % (_number, _what, _class), "en": _text}
+            _entry += 1
 
 TEXTS_OF = {}
 for _row, _hint in enumerate(HINTS):

@@ -571,11 +571,22 @@ class SampleTexts(unittest.TestCase):
                 self.assert_written(string_id)
 
     def test_the_symbol_pack_keeps_its_symbols_and_every_sheet_its_length(self):
+        # The sheet menu.bin is named GAMEPLAYMENUS in the languages table: the skill tree's
+        # symbols name it.
+        titles = {"menu": "GAMEPLAYMENUS"}
         for s, name in enumerate(SHEETS):
             symbols = self.sheets[("sym", s)]
-            self.assertEqual("%s_STR_%04d" % (name.upper(), 5), symbols[5])
+            self.assertEqual("%s_STR_%04d" % (titles.get(name, name.upper()), 5), symbols[5])
             for lang in LANGUAGES:
                 self.assertEqual(len(symbols), len(self.sheets[(lang, s)]), (lang, name))
+        # The skill tree's symbols, beside the texts they stand for: two skills of each class.
+        menu = SHEETS.index("menu")
+        skills = [(i, symbol) for i, symbol in enumerate(self.sheets[("sym", menu)])
+                  if symbol.startswith("GAMEPLAYMENUS_skill")]
+        self.assertEqual(18, len(skills))
+        for i, symbol in skills:
+            self.assertRegex(symbol, r"^GAMEPLAYMENUS_skill0[12]_(name|desc|level)_(warrior|rogue|mage)$")
+            self.assertNotRegex(self.sheets[("en", menu)][i], PLACEHOLDER.pattern)
         # The number layout of each language is left as generated.
         self.assertEqual([".", ",", "10000"], self.sheets[("en", 3)][186:189])
         self.assertEqual([",", ".", "10000"], self.sheets[("de", 3)][186:189])

@@ -16,6 +16,7 @@
 #include "SavegameManager.h"
 #include "ScriptManager.h"
 #include "StateMachine.h"
+#include "StringManager.h"
 #include "gameswf_sprite.h"
 
 #include <SDL/SDL.h>
@@ -282,6 +283,18 @@ TEST_F(NewGameTest, ANewPlayerWhosePlatformNamesNoLanguageOfTheGameHearsItInEngl
 													{"HUDStyle", 0}, {"AutoOrientation", 1}, {"DPad", 1}};
 	for (const auto& option : options)
 		EXPECT_EQ(option.second, app.GetSavedOption(option.first)) << option.first;
+	// The skill tree's texts, looked up by symbol.
+	ASSERT_NE(nullptr, app.GetStringManager());
+	const std::pair<const char*, const char*> symbols[] = {
+		{"GAMEPLAYMENUS_skill01_name_warrior", "Crushing Blow"},
+		{"GAMEPLAYMENUS_skill02_level_rogue", "Strikes every foe around you."},
+		{"gameplaymenus_SKILL02_DESC_MAGE", "A ring of frost bursts from you."}};
+	for (const auto& symbol : symbols)
+	{
+		const char* text = app.GetStringManager()->getStringFromSymbol(symbol.first);
+		EXPECT_STREQ(symbol.second, text ? text : "(none)") << symbol.first;
+	}
+	EXPECT_EQ(nullptr, app.GetStringManager()->getStringFromSymbol("GAMEPLAYMENUS_skill03_name_warrior"));
 	app.Quit();
 }
 

@@ -30,10 +30,11 @@ def ai(script, walk, attack_delay, reach, sight, flags=0, body=120.0, interactio
             "sightRadius": sight, "walkAnimSpeed": 1.0, "walkSpeed": walk}
 
 
-def character(faction, ai_row, model, hp, damage, xp_value, level=1, loot=-1, dialogs=-1):
+def character(faction, ai_row, model, hp, damage, xp_value, name, level=1, loot=-1, dialogs=-1):
+    """A CharacterTable row; name is the string id the display shows over the character."""
     anims = ANIM_HERO if faction == HEROES else ANIM_MONSTER
     return {"properties": {
-        "Loot": loot, "Dialogs": dialogs, "Special_Sneak": 0,
+        "Name": name, "Loot": loot, "Dialogs": dialogs, "Special_Sneak": 0,
         "AIFaction": faction, "AI": ai_row, "ModelFile": model, "AnimTable": anims, "Level": level * FIXED,
         "HP": hp * FIXED, "Max_HP": hp * FIXED, "Regen_HP": 0, "CombatRegen_HP": 0,
         "Damage_Min_Main_Hand": damage[0] * FIXED, "Damage_Max_Main_Hand": damage[1] * FIXED,
@@ -166,6 +167,10 @@ FX_ELEMENT_IMPACT_ROWS = range(29, 34)
 EFFECT_ROWS = {row: effect_row(FX_GLITTER if row == FX_PICK_UP_ROW else
                                FX_SPELL if row in FX_ELEMENT_IMPACT_ROWS else row % 6) for row in range(38)}
 GIVER_ROW, FAERY_ROW = 8, 9
+# The characters' names (string ids, sample_texts.py): the class names of the menus (sheet 2),
+# the speakers of the dialogues and the monsters' names (sheet 5).
+NAME_WARRIOR, NAME_ROGUE, NAME_MAGE = ((2 << 12) | i for i in (16, 17, 18))
+NAME_GIVER, NAME_FAERY, NAME_GRUNT, NAME_BRUTE, NAME_BOSS = ((5 << 12) | i for i in (40, 41, 42, 43, 44))
 
 # Items: ItemTable rows 0 gold, 1 healing potion, 2 short sword; their drop looks are the
 # ItemAudioVisualTable rows of the same numbers (nodes of "data/3D/GameObjects/itemdrops.bdae",
@@ -248,17 +253,17 @@ DESIGNED = {
     # 6 the brute, 7 the boss, 8 the quest giver and 9 the faery; models are ModelDict rows 0-7
     # in that order. Monsters drop the monster loot; the giver talks through its dialogues.
     "CharacterTable": {
-        2: hero(character(HEROES, AI_HERO, 0, 150, (9, 14), 0)),
-        3: hero(character(HEROES, AI_HERO, 1, 120, (7, 12), 0)),
-        4: hero(character(HEROES, AI_HERO, 2, 100, (6, 10), 0)),
-        5: character(MONSTERS, AI_GRUNT, 3, 30, (2, 4), 20, loot=LOOT_MONSTER),
-        6: character(MONSTERS, AI_BRUTE, 4, 60, (3, 5), 40, loot=LOOT_MONSTER),
-        7: character(MONSTERS, AI_BOSS, 5, 200, (5, 8), 150, level=2, loot=LOOT_MONSTER),
+        2: hero(character(HEROES, AI_HERO, 0, 150, (9, 14), 0, NAME_WARRIOR)),
+        3: hero(character(HEROES, AI_HERO, 1, 120, (7, 12), 0, NAME_ROGUE)),
+        4: hero(character(HEROES, AI_HERO, 2, 100, (6, 10), 0, NAME_MAGE)),
+        5: character(MONSTERS, AI_GRUNT, 3, 30, (2, 4), 20, NAME_GRUNT, loot=LOOT_MONSTER),
+        6: character(MONSTERS, AI_BRUTE, 4, 60, (3, 5), 40, NAME_BRUTE, loot=LOOT_MONSTER),
+        7: character(MONSTERS, AI_BOSS, 5, 200, (5, 8), 150, NAME_BOSS, level=2, loot=LOOT_MONSTER),
         1: {"properties": dict({name: SAVED_AND_SUMMED for name in
                                 ("KillCount", "DeathCount", "XP", "Stat_Points", "Skill_Points")},
                                HP=DIRECT_TOTAL, MP=DIRECT_TOTAL)},
-        GIVER_ROW: character(VILLAGERS, AI_GIVER, 6, 80, (1, 2), 0, dialogs=GIVER_DIALOGS),
-        FAERY_ROW: character(FAERIES, AI_FAERY, 7, 60, (2, 4), 0),
+        GIVER_ROW: character(VILLAGERS, AI_GIVER, 6, 80, (1, 2), 0, NAME_GIVER, dialogs=GIVER_DIALOGS),
+        FAERY_ROW: character(FAERIES, AI_FAERY, 7, 60, (2, 4), 0, NAME_FAERY),
     },
     # A tap picks what lies within a metre of the touched point (the radii are in metres).
     # The quest givers and objectives glow with the marker; states show the spell and blood bursts.

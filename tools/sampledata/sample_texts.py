@@ -98,6 +98,9 @@ TEXTS = {
     ("DIALOG", 33): "Hello, hero! I am your faery. I will stay at your side and help you fight.",
     ("DIALOG", 40): "Elder Maud",
     ("DIALOG", 41): "Faery",
+    ("DIALOG", 42): "Grunt",
+    ("DIALOG", 43): "Brute",
+    ("DIALOG", 44): "Bog Troll",
     # Tutorials of the character screens.
     ("LEVELS", 28): "Here you see your hero's strength. Tap a page above to see more.",
     ("LEVELS", 29): "Spend stat points with the + buttons as you gain levels.",

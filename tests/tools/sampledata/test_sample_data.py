@@ -548,6 +548,11 @@ class SampleTexts(unittest.TestCase):
                 ids += step[2:4]
         items = rows["DESIGNED"]["ItemTable"]
         ids += [items[i]["nameStringId"] for i in items]
+        # The names the display shows over the heroes, the monsters, the giver and the faery.
+        characters = rows["DESIGNED"]["CharacterTable"]
+        names = [row["properties"]["Name"] for row in characters.values() if "Name" in row["properties"]]
+        self.assertEqual(8, len(names))
+        ids += names
         # The items have names alone: a qualifier would be joined to the name.
         self.assertEqual({-1}, {items[i]["qualifierStringId"] for i in items})
         self.assertGreater(len(ids), 10)

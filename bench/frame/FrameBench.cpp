@@ -136,7 +136,10 @@ public:
 		for (int frame = 0; frame < 100 && !m_hero->m_faeryCharacter; ++frame)
 			m_app.Update();
 		if (m_hero->m_faeryCharacter)
+		{
 			m_followers.push_back(m_hero->m_faeryCharacter);
+			m_followerRow = m_hero->m_faeryCharacter->m_templateRow;
+		}
 		m_app.RegisterForUpdate(&m_updateEnd);
 	}
 	//! The game leaves the level and quits before the process's own services go away; the
@@ -154,7 +157,7 @@ public:
 	RunningLevel(const RunningLevel&) = delete;
 	RunningLevel& operator=(const RunningLevel&) = delete;
 
-	bool ok() const { return m_hero && !m_monsterRows.empty() && !m_followers.empty(); }
+	bool ok() const { return m_hero && !m_monsterRows.empty() && m_followerRow >= 0; }
 	bool crowded() const { return m_crowded; }
 
 	//! From now on the crowd is kept at its full size: copies of the level's monsters spawned
@@ -164,16 +167,6 @@ public:
 		if (m_crowded)
 			return true;
 		m_crowded = true;
-		const Character* faery = m_followers.front();
-		for (int i = 0; m_followers.size() < k_crowdFollowers; ++i)
-		{
-			const Point3D<float> beside = m_hero->GetPosition() + Point3D<float>(60.0f * (i - 1.5f), -80.0f, 0.0f);
-			Character* copy = _spawn(faery->m_templateRow, beside);
-			if (!copy)
-				return false;
-			copy->AI_SetMaster(m_hero);
-			m_followers.push_back(copy);
-		}
 		return _fillUp(k_clearOfHero);
 	}
 
@@ -282,22 +275,34 @@ private:
 	}
 
 	//! Monsters spawned up to the crowd's size (the level's as designed before the crowd came),
-	//! copies of the level's monsters in turn.
+	//! copies of the level's monsters in turn, and followers beside the hero up to theirs.
 	bool _fillUp(float clear)
 	{
-		const size_t wanted = m_crowded ? k_crowdMonsters : m_monsterRows.size();
-		if (m_monsters.size() >= wanted)
-			return true;
-		const std::vector<Point3D<float>> spots = _openSpotsAroundHero(clear);
-		for (size_t spot = 0; m_monsters.size() < wanted && spot < spots.size(); ++spot)
+		const size_t monsters = m_crowded ? k_crowdMonsters : m_monsterRows.size();
+		const size_t followers = m_crowded ? k_crowdFollowers : 1;
+		if (m_monsters.size() < monsters)
 		{
-			Character* copy = _spawn(m_monsterRows[m_spawned % m_monsterRows.size()], spots[spot]);
+			const std::vector<Point3D<float>> spots = _openSpotsAroundHero(clear);
+			for (size_t spot = 0; m_monsters.size() < monsters && spot < spots.size(); ++spot)
+			{
+				Character* copy = _spawn(m_monsterRows[m_spawned % m_monsterRows.size()], spots[spot]);
+				if (!copy)
+					return false;
+				copy->AI_SetTarget(m_hero);
+				m_monsters.push_back(copy);
+			}
+		}
+		for (size_t i = m_followers.size(); i < followers; ++i)
+		{
+			const Point3D<float> beside =
+				m_hero->GetPosition() + Point3D<float>(60.0f * (static_cast<float>(i) - 2.0f), -80.0f, 0.0f);
+			Character* copy = _spawn(m_followerRow, beside);
 			if (!copy)
 				return false;
-			copy->AI_SetTarget(m_hero);
-			m_monsters.push_back(copy);
+			copy->AI_SetMaster(m_hero);
+			m_followers.push_back(copy);
 		}
-		return m_monsters.size() == wanted;
+		return m_monsters.size() == monsters && m_followers.size() == followers;
 	}
 
 	//! A character of the row spawned at the place through the object manager, as the spawn
@@ -329,10 +334,12 @@ private:
 			controller->EndSkill(0);
 			m_skillHeld = false;
 		}
+		// The fallen are the game's from now on (a spawned character is deleted after its death).
+		const auto fallen = [](const Character* c) { return c->IsDead(); };
 		const size_t before = m_monsters.size();
-		m_monsters.erase(std::remove_if(m_monsters.begin(), m_monsters.end(), [](const Character* c) { return c->IsDead(); }),
-						 m_monsters.end());
+		m_monsters.erase(std::remove_if(m_monsters.begin(), m_monsters.end(), fallen), m_monsters.end());
 		m_kills += static_cast<int>(before - m_monsters.size());
+		m_followers.erase(std::remove_if(m_followers.begin(), m_followers.end(), fallen), m_followers.end());
 		_fillUp(k_reinforcementDistance);
 		// Health is topped up in the total sheet, where blows take it from: the property rules
 		// of the sample leave it out of the regeneration's reach.
@@ -396,6 +403,8 @@ private:
 	//! The rows of the level's own monsters, which the copies take in turn.
 	std::vector<zad::s32> m_monsterRows;
 	std::vector<Character*> m_monsters;
+	//! The faery's row, which the followers' copies take.
+	zad::s32 m_followerRow = -1;
 	std::vector<Character*> m_followers;
 	UpdateEnd m_updateEnd;
 	bool m_crowded = false;

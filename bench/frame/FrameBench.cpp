@@ -34,12 +34,14 @@
 #include "CZadDeviceSDL.h"
 #include "Character.h"
 #include "Controller.h"
+#include "GameMenus.h"
 #include "GameStates.h"
 #include "Level.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
 #include "ScriptManager.h"
 #include "SoundManager.h"
+#include "StateMachine.h"
 #include "Updatable.h"
 #include "VisualFXManager.h"
 
@@ -71,6 +73,8 @@ const zad::s32 k_heroMaxHPInCrowd = 100000;
 const float k_reinforcementDistance = 450.0f;
 // The software rasteriser's worker threads: rasterisation off the game's thread.
 const char* const k_rasterThreads = "2";
+// The state of the running level, and of a dialogue box over it.
+const int k_levelState = 666, k_dialogueState = 68;
 // Frames of play before measuring: the crowd closes in and the fight is on.
 const int k_warmUpFrames = 150;
 
@@ -135,6 +139,11 @@ public:
 		// The faery finds the hero and flies with it.
 		for (int frame = 0; frame < 100 && !m_hero->m_faeryCharacter; ++frame)
 			m_app.Update();
+		for (int frame = 0; frame < 200 && !inGameView(); ++frame)
+		{
+			_tapThroughDialogue();
+			m_app.Update();
+		}
 		if (m_hero->m_faeryCharacter)
 		{
 			m_followers.push_back(m_hero->m_faeryCharacter);
@@ -157,7 +166,13 @@ public:
 	RunningLevel(const RunningLevel&) = delete;
 	RunningLevel& operator=(const RunningLevel&) = delete;
 
-	bool ok() const { return m_hero && !m_monsterRows.empty() && m_followerRow >= 0; }
+	bool ok() const { return m_hero && !m_monsterRows.empty() && m_followerRow >= 0 && inGameView(); }
+	//! The level's own state is on top: the game shows the level and its display, no box.
+	bool inGameView() const
+	{
+		const StateBase* top = m_app.m_stateMachine ? m_app.m_stateMachine->getTop() : nullptr;
+		return top && top->getStateId() == k_levelState;
+	}
 	bool crowded() const { return m_crowded; }
 
 	//! From now on the crowd is kept at its full size: copies of the level's monsters spawned
@@ -328,6 +343,7 @@ private:
 	//! the fight goes on.
 	void _playerTurn()
 	{
+		_tapThroughDialogue();
 		LocalCharacterController* controller = m_hero->GetController();
 		if (m_skillHeld)
 		{
@@ -377,6 +393,14 @@ private:
 			controller->Attack(target);
 		}
 	}
+	//! A dialogue box that opened (the faery's words as it joins the hero) is read to its end:
+	//! the player taps "btn_next".
+	void _tapThroughDialogue()
+	{
+		const StateBase* top = m_app.m_stateMachine ? m_app.m_stateMachine->getTop() : nullptr;
+		if (top && top->getStateId() == k_dialogueState && MenuDialogText::GetInstance()->IsVisible())
+			tapMainMovieClip(m_app, "DialogBox.btn_next");
+	}
 	static void _topUp(Character* c) { c->TotalSheet().properties[k_hp] = c->TotalSheet().properties[k_maxHP]; }
 	Character* _nearestMonster() const
 	{
@@ -416,10 +440,24 @@ private:
 	int m_skillsUsed = 0;
 };
 
+RunningLevel* g_level = nullptr;
+
+void leaveTheLevel()
+{
+	delete g_level;
+	g_level = nullptr;
+}
+
 RunningLevel& runningLevel()
 {
-	static RunningLevel level;
-	return level;
+	if (!g_level)
+	{
+		g_level = new RunningLevel();
+		// Registered once the game's own statics of the level exist: at exit the game leaves
+		// the level before they are destroyed.
+		std::atexit(&leaveTheLevel);
+	}
+	return *g_level;
 }
 
 void measureFrames(benchmark::State& state, RunningLevel& level)
@@ -427,6 +465,7 @@ void measureFrames(benchmark::State& state, RunningLevel& level)
 	double frame = 0.0, update = 0.0;
 	size_t bursts = 0;
 	int sounds = 0;
+	int inGame = 0;
 	for (auto _ : state)
 	{
 		const FrameTimes t = level.frame();
@@ -435,6 +474,7 @@ void measureFrames(benchmark::State& state, RunningLevel& level)
 		update += t.update;
 		bursts += RunningLevel::particleBursts();
 		sounds += RunningLevel::playingSounds();
+		inGame += level.inGameView() ? 1 : 0;
 	}
 	if (!level.stillRunning())
 	{
@@ -450,6 +490,7 @@ void measureFrames(benchmark::State& state, RunningLevel& level)
 	state.counters["followers"] = static_cast<double>(level.following());
 	state.counters["particles"] = static_cast<double>(bursts) / n;
 	state.counters["sounds"] = static_cast<double>(sounds) / n;
+	state.counters["in_game"] = inGame / n;
 	state.counters["skills"] = level.skillsUsed();
 	state.counters["kills"] = level.kills();
 }

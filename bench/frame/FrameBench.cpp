@@ -99,6 +99,8 @@ struct FrameTimes
 	double update = 0.0;
 };
 
+void leaveTheLevelAtExit();
+
 //! The game with the first level loaded and running; built once.
 class RunningLevel
 {
@@ -194,6 +196,7 @@ public:
 		m_warmedUp = m_crowded ? 2 : 1;
 		for (int i = 0; i < k_warmUpFrames; ++i)
 			frame();
+		leaveTheLevelAtExit();
 	}
 
 	//! One measured frame.
@@ -448,14 +451,20 @@ void leaveTheLevel()
 	g_level = nullptr;
 }
 
+//! At exit the game leaves the level before the statics it made while running are destroyed:
+//! handlers run in the reverse order of registration, interleaved with those statics'
+//! destructors, so this is registered again after every stretch of play that may have made some.
+void leaveTheLevelAtExit()
+{
+	std::atexit(&leaveTheLevel);
+}
+
 RunningLevel& runningLevel()
 {
 	if (!g_level)
 	{
 		g_level = new RunningLevel();
-		// Registered once the game's own statics of the level exist: at exit the game leaves
-		// the level before they are destroyed.
-		std::atexit(&leaveTheLevel);
+		leaveTheLevelAtExit();
 	}
 	return *g_level;
 }

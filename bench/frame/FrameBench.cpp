@@ -7,7 +7,9 @@
 // blows and the spell raise particle bursts, and the sound manager plays the combat theme and
 // the drop sounds of the loot. A monster that falls is left to the game (death, loot) and a
 // fresh copy comes in from the edge of the fight, so the crowd keeps its size; the hero's and
-// the followers' health is topped up before each frame so that the fight goes on.
+// the followers' health is topped up before each frame so that the fight goes on. A dialogue
+// box that opens (the faery's words as it joins the hero) is tapped through as the player does,
+// so the frames show the level with its in-game display.
 //
 // What is measured: the processor time of the game's thread (CLOCK_THREAD_CPUTIME_ID) over one
 // Application::Update, the frame as the game loop runs it: touch input, the scene's animation,
@@ -16,15 +18,16 @@
 // rasterisation is left out by giving the software rasteriser worker threads of its own
 // (LP_NUM_THREADS, set before the device is made): the game's thread hands the frame over and
 // sleeps in the swap while the workers fill the pixels, which its processor clock does not count.
-// What the GL library does on the calling thread (state validation, vertex transform and binning)
-// stays in the figure: it stands for the driver's share of submission. Sound is mixed on the
+// What the GL library does on the calling thread (state validation, vertex transform, clipping,
+// the display's outlines turned into triangles, binning) stays in the figure: it stands, on the
+// safe side, for the driver's share of submission; a graphics processor would take much of it. Sound is mixed on the
 // audio device's own thread (SDL_AUDIODRIVER=dummy), as on the phone; the sound manager's own
 // per-frame work is on the game's thread and counted.
 //
 // Counters: frame_ms (the whole frame), update_ms (up to the end of the last updatable) and
 // draw_ms (the rest: drawing and swap); the monsters, how many of them are on the hero, the
-// followers, the particle bursts alive and the sounds playing (averaged over the frames), the
-// monsters killed and the skills used so far.
+// followers, the particle bursts alive, the sounds playing and the share of frames in the
+// level's own view (averaged over the frames), the monsters killed and the skills used so far.
 //
 // FirstLevelFrame_Engine: the frame with the crowd. Target: at most 4 ms of processor time.
 // FirstLevelFrame_Reference: the same level as designed (four monsters, one faery) and the same
@@ -168,7 +171,7 @@ public:
 	RunningLevel(const RunningLevel&) = delete;
 	RunningLevel& operator=(const RunningLevel&) = delete;
 
-	bool ok() const { return m_hero && !m_monsterRows.empty() && m_followerRow >= 0 && inGameView(); }
+	bool ok() const { return m_hero && !m_monsterRows.empty() && m_followerRow >= 0; }
 	//! The level's own state is on top: the game shows the level and its display, no box.
 	bool inGameView() const
 	{

@@ -7,6 +7,7 @@
 #include "ObjectManager.h"
 #include "Random.h"
 #include "SpawnPoint.h"
+#include "Zone.h"
 
 #include <cstdio>
 #include <vector>
@@ -150,5 +151,8 @@ void SpawnGroupManager::_wave(zad::s32 row, GroupInfo& group)
 			continue;
 		character->InitSpawned(chosen.characterRow, spot->GetPosition());
 		spot->PlaceObject(character);
+		// In a level zoned into rooms the character joins the rooms of its place: a character
+		// in no room would never be updated once zoning is on for it.
+		RoomZone::TakeLateObject(character);
 	}
 }

@@ -79,16 +79,37 @@ void RoomZone::InitObjectList()
 			GameObject* object = static_cast<GameObject*>(base);
 			if (!object->IsZonable() || !HasInside(object->GetPosition()))
 				continue;
-			object->m_roomZone = this;
 			object->ZoneEntered();
-			GameObject** slot = std::find(m_objects, m_objects + k_maxObjects, nullptr);
-			if (slot == m_objects + k_maxObjects)
-				continue;
-			*slot = object;
-			m_count = std::max(m_count, static_cast<int>(slot - m_objects) + 1);
+			_hold(object);
 		}
 	}
 	m_listBuilt = true;
+}
+
+bool RoomZone::_hold(GameObject* object)
+{
+	object->m_roomZone = this;
+	GameObject** slot = std::find(m_objects, m_objects + k_maxObjects, nullptr);
+	if (slot == m_objects + k_maxObjects)
+		return false;
+	*slot = object;
+	m_count = std::max(m_count, static_cast<int>(slot - m_objects) + 1);
+	return true;
+}
+
+void RoomZone::TakeLateObject(GameObject* object)
+{
+	if (!object || !object->IsZonable())
+		return;
+	for (RoomZone* room : s_rooms)
+	{
+		if (!room->m_listBuilt || room->Holds(object) || !room->HasInside(object->GetPosition()))
+			continue;
+		// Before its first view test a room counts every object it holds once, as the list
+		// building does; after it, only while it is in view, as its view changes will.
+		if (room->_hold(object) && (room->m_firstUpdate || room->m_inView))
+			object->ZoneEntered();
+	}
 }
 
 void RoomZone::_enterAll()

@@ -60,8 +60,16 @@ public:
 	int GetCount() const { return m_count; }
 	GameObject* GetSlot(int i) const { return i >= 0 && i < k_maxObjects ? m_objects[i] : nullptr; }
 	bool Holds(const GameObject* object) const;
+	//! A zonable object made after the rooms took their objects (a character a spawn group
+	//! makes) joins every room whose rectangle holds its position, as the level's own objects
+	//! did, and counts the rooms of them that are in view: it is updated and shown while one of
+	//! them is. Rooms that have not taken their objects yet take it with the others.
+	static void TakeLateObject(GameObject* object);
 
 private:
+	//! Records this room in the object and stores it in the first empty slot; false when the
+	//! room is full (the object keeps the recorded room).
+	bool _hold(GameObject* object);
 	void _enterAll();
 	void _exitAll();
 

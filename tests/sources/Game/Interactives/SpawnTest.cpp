@@ -253,6 +253,42 @@ TEST_F(Spawning, OnlyInViewGroupOutOfViewRetriesEverySecondWithOneDraw)
 	EXPECT_EQ(1000, group->second.timer);
 }
 
+TEST_F(Spawning, ASpawnedCharacterJoinsTheRoomOfItsPlaceAndIsUpdatedWhileItIsInView)
+{
+	// One spot in the hall (x 0 to 2000), one just outside every room.
+	entries(0, 100000, 0, {{2, 1, 2}});
+	spots("Wolves", 2, 1950, 300);
+	setUp();
+	level.step();
+	const std::map<std::string, SpawnedProbe*> made = spawned();
+	ASSERT_EQ(2u, made.size());
+	SpawnedProbe* inHall = nullptr;
+	SpawnedProbe* outside = nullptr;
+	for (const auto& entry : made)
+		(entry.second->GetPosition().x < 2000.0f ? inHall : outside) = entry.second;
+	ASSERT_NE(nullptr, inHall);
+	ASSERT_NE(nullptr, outside);
+	const RoomZone* hall = dynamic_cast<const RoomZone*>(level.objects().GetObjectByName("Hall", false).GetObject());
+	ASSERT_NE(nullptr, hall);
+	EXPECT_TRUE(hall->Holds(inHall));
+	EXPECT_FALSE(hall->Holds(outside));
+
+	// Zoning on, as for an idle character: the one in the hall in view stays active.
+	inHall->EnableZoning();
+	outside->EnableZoning();
+	EXPECT_TRUE(inHall->IsActive());
+	EXPECT_FALSE(outside->IsActive());
+	// The hall leaves the view and comes back: the character with it.
+	level.host().camera.m_viewBox = aabb<float>(5000, 5000, -100, 6000, 6000, 400);
+	level.step();
+	EXPECT_FALSE(inHall->IsActive());
+	level.host().camera.m_viewBox = aabb<float>(0, 0, -100, 2000, 2000, 400);
+	level.step();
+	EXPECT_TRUE(inHall->IsActive());
+	// It leaves the room with the level's objects, as the others do.
+	level.objects().Flush();
+}
+
 TEST_F(Spawning, UnknownGroupIsIgnoredAndSpotsUnregisterWithTheLevel)
 {
 	entries(0, 1000, 0, {{2, 1, 1}});

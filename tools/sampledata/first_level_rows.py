@@ -17,8 +17,12 @@ HEROES, MONSTERS, VILLAGERS, FAERIES = 1, 2, 3, 4
 AI_HERO, AI_GRUNT, AI_BRUTE, AI_BOSS, AI_FAERY, AI_GIVER = 0, 1, 2, 3, 4, 5
 
 
-# Sounds rows: the combat theme ("DavodiBarracksMusic", synthesised by the sample keeper).
+# Sounds rows: the combat theme ("DavodiBarracksMusic", synthesised by the sample keeper), and
+# effects by their synthesised kind (row % 4: blow, swing, pick-up, click): a swing for every
+# attack step (also the options' preview of the effects' volume, "WeaponSwoosh1"), a blow for
+# a hit, a hurt and a death, a pick-up tone for the music's preview ("PotionDrink").
 COMBAT_THEME = 4
+SOUND_SWING, SOUND_PREVIEW, SOUND_HURT, SOUND_DEATH, SOUND_STRIKE = 13, 14, 12, 16, 20
 
 
 def ai(script, walk, attack_delay, reach, sight, flags=0, body=120.0, interaction=40.0):
@@ -103,7 +107,8 @@ STEP_EFFECTS = {"attack1": 0, "attack2": 0, "attack3": 0, "cast": 2}
 def step(clip):
     # effectAttached, clip, cameraAnim, cameraDirectional, effect, stepKind, sound, speed, trail
     effect = STEP_EFFECTS.get(clip, -1)
-    return [1 if effect != -1 else 0, CLIP[clip], "", 0, effect, 0, -1, 1.0, 0]
+    sound = SOUND_SWING if clip.startswith("attack") else -1
+    return [1 if effect != -1 else 0, CLIP[clip], "", 0, effect, 0, sound, 1.0, 0]
 
 
 def animation_row(loop, clips, mode):
@@ -147,7 +152,8 @@ ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38, "GameO
 # language of the game's.
 OPTION_VOLUME_FX, OPTION_VOLUME_MUSIC, OPTION_HUD_STYLE, OPTION_ORIENTATION, OPTION_LANGUAGE, OPTION_DPAD = range(6)
 TOGGLE, SLIDER, LIST = 0, 1, 2
-NAMES = {"GameOptionTable": {OPTION_DPAD: "DPad"}}
+NAMES = {"GameOptionTable": {OPTION_DPAD: "DPad"},
+         "Sounds": {SOUND_SWING: "WeaponSwoosh1", SOUND_PREVIEW: "PotionDrink"}}
 
 # Visual effects: EffectDict rows 0-5 are particle bursts (first_level.py): hit sparks, blood,
 # a spell's burst, the quest marker's glow, the pick-up glitter, a heal. The AnimatedEffectTable
@@ -282,6 +288,10 @@ DESIGNED = {
                    SKILL_BURST: skill(ANIM["cast"], "__aoe__", 300.0, 120),
                    "*": {"startEffect": FX_SPELL, "hitEffect": FX_SPARKS, "effectOnUser": -1, "channelEndEffect": -1,
                          "effectOnTarget": -1, "startTargetEffect": -1}},
+    # Every character cries out when hurt and when it dies, and a blow on it lands with a thud.
+    "CharSoundsTable": {"*": {"hurtSounds": [SOUND_HURT], "deathSounds": [SOUND_DEATH],
+                              "strikeSoundsA": [SOUND_STRIKE], "strikeSoundsB": [SOUND_STRIKE],
+                              "receivesStrikeA": 1, "receivesStrikeB": 0}},
     # Every character bleeds sparks where a blow lands and leaves no footprints.
     "CharEffectTable": {"*": {"bloodEffect": FX_SPARKS, "footprintEffect": -1}},
     # Experience and damage are as the tables give them on every difficulty.

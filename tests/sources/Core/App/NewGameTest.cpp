@@ -4,6 +4,7 @@
 // loading screen, which shows the loader's progress, waits for the player's tap and gives way
 // to the in-game display; the new save slot is read back with Python's struct module.
 #include "AppTestSupport.h"
+#include "Arrays.h"
 #include "ApplicationLevelHost.h"
 #include "CZadDeviceSDL.h"
 #include "Character.h"
@@ -283,6 +284,9 @@ TEST_F(NewGameTest, ANewPlayerWhosePlatformNamesNoLanguageOfTheGameHearsItInEngl
 													{"HUDStyle", 0}, {"AutoOrientation", 1}, {"DPad", 1}};
 	for (const auto& option : options)
 		EXPECT_EQ(option.second, app.GetSavedOption(option.first)) << option.first;
+	// The options' previews of the two volumes play sounds the table names.
+	EXPECT_EQ(13, Arrays::GetMemberIDByString<Arrays::Sounds>("WeaponSwoosh1"));
+	EXPECT_EQ(14, Arrays::GetMemberIDByString<Arrays::Sounds>("PotionDrink"));
 	// The skill tree's texts, looked up by symbol.
 	ASSERT_NE(nullptr, app.GetStringManager());
 	const std::pair<const char*, const char*> symbols[] = {

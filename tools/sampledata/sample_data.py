@@ -14,7 +14,8 @@ The sample is made of three parts, each by its own generator:
               others a blow, a swing, a pick-up or a click
     fonts     "Komatuna P.ttf" from fonts-komatuna and the bitmap font "menus/SCT_Font_3.fnt"
     menus     the three menu movies "menus/ZRMenus_JP.swf", "menus/ZRMenus2_JP.swf" and
-              "menus/ZRHUD_JP.swf", written and linted by tools/swfgen/menus
+              "menus/ZRHUD_JP.swf", written and linted by tools/swfgen/menus, and "MoonPicture",
+              the texture that replaces the movies' exported moon
     level     tools/sampledata/first_level.py over the design tables: the first level
               ("scene/001_CATACOMBS_gvmerge.xml"), its collision map, navigation, scripts, and a
               scene or animation library for every row of the dictionary tables
@@ -152,6 +153,14 @@ def make_menus(out):
                          stderr=subprocess.PIPE, universal_newlines=True)
     if run.returncode != 0:
         raise ValueError("the menu movies were not written:\n" + run.stderr)
+    # The moon of the menus' backdrop is an exported picture that the game replaces with its
+    # texture of the same name, when the data has one: the same pale disc of radius 27 with
+    # three darker seas, drawn by ImageMagick.
+    subprocess.run(["convert", "-size", "64x64", "xc:none", "-fill", "rgb(236,222,170)",
+                    "-draw", "circle 31.5,31.5 31.5,4.5", "-fill", "rgb(214,198,150)",
+                    "-draw", "circle 24,22 24,29", "-draw", "circle 40,36 40,45", "-draw", "circle 28,42 28,47",
+                    "-strip", "-define", "png:exclude-chunks=date,time", "PNG32:" + os.path.join(out, "MoonPicture")],
+                   check=True)
 
 
 MENU_SOURCES = sorted(os.path.relpath(p, ROOT) for p in

@@ -465,6 +465,9 @@ class GameRun(unittest.TestCase):
         self.assertIsNotNone(shot, "no screenshot could be taken")
         self.assertTrue(reached, "the splash menu never showed; the game said:\n" + run.stderr())
         self.assertEqual(0, status, run.stderr())
+        # Every file the start-up and the menus ask for is in the sample (the menus' moon is
+        # replaced by the texture "MoonPicture").
+        self.assertNotIn("Could not", run.stderr())
 
     def test_new_game_on_an_x_display_by_taps_and_keys_reaches_the_level(self):
         for tool in ("Xvfb", "import", "xdotool"):

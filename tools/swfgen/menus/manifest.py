@@ -119,18 +119,23 @@ menu_CharacterMenu.btn_TAB_QUESTS: BTN
 menu_CharacterMenu.btn_MENU_CLOSE: BTN
 menu_tutorialmenuintro:
 menu_tutorialmenuintro.btn_next: BTN
+menu_tutorialmenuintro.btn_modal: BTN
 menu_tutorialmenuintro.text:
 menu_tutorial_chraracterpoints:
 menu_tutorial_chraracterpoints.btn_next: BTN
+menu_tutorial_chraracterpoints.btn_modal: BTN
 menu_tutorial_chraracterpoints.text:
 menu_tutorialfaery:
 menu_tutorialfaery.btn_next: BTN
+menu_tutorialfaery.btn_modal: BTN
 menu_tutorialfaery.text:
 menu_tutorialinventory:
 menu_tutorialinventory.btn_next: BTN
+menu_tutorialinventory.btn_modal: BTN
 menu_tutorialinventory.text:
 menu_tutorial_skillpoints:
 menu_tutorial_skillpoints.btn_next: BTN
+menu_tutorial_skillpoints.btn_modal: BTN
 menu_tutorial_skillpoints.text:
 menu_CharacterSheet: MENU
 menu_CharacterSheet.btn_SHEET_STATS: BTN

@@ -114,10 +114,14 @@ def sub_sheet(b, name, rows):
 
 
 def tutorial(b, name, pages, x=90, y=70):
-    """A tutorial: one frame per page, a text and a next button; the game turns the pages."""
+    """A tutorial: one frame per page, a text and a next button; the game turns the pages.
+    While it shows, a clear touch area over the whole screen ("btn_modal", below the box) takes
+    every tap beside the box: the menu under it waits until the last page is read."""
     tints = [(24, 40, 70, 245), (30, 36, 66, 245)]
     boxes = [b.box(300, 170, tints[i % 2], look.GOLD, 10, 2) for i in range(pages)]
-    kids = [Node(boxes[0], key="box"),
+    modal = Node(b.sprite([Node(b.box(480, 320, (0, 0, 0, 0)), key="area")], [(lb, 1) for lb in BUTTON_LABELS]),
+                 "btn_modal", -x, -y)
+    kids = [modal, Node(boxes[0], key="box"),
             Node(b.text(300, 24, look.TITLE, "Tip", look.GOLD, ALIGN_CENTER, True), x=0, y=10, key="t"),
             Node(b.text(270, 90, look.BODY, "Tap Next to read on.", look.TEXT, ALIGN_CENTER, multiline=True),
                  "text", 15, 44),

@@ -41,6 +41,16 @@ protected:
 		RenderFX::Event click = Event(tutorial.GetNextButton(), RenderFX::EVENT_CLICKED);
 		menu->OnEvent(click);
 	}
+	//! Where a finger resting at the middle of a clip lands: the clip the movie gives the focus.
+	gameswf::character* Landing(gameswf::character* clip)
+	{
+		const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(clip);
+		RenderFX::Cursor cursor;
+		cursor.x = (r.left + r.right) / 2;
+		cursor.y = (r.top + r.bottom) / 2;
+		m_movie->UpdateCursor(cursor, 0);
+		return m_movie->GetFocus(0);
+	}
 	//! The hero's total of a property becomes n (its base value; nothing else sets it here).
 	void SetTotal(zad::s32 id, int n)
 	{
@@ -84,6 +94,32 @@ TEST_F(CharMenuTest, TheIntroductionShowsOncePerSlotThroughItsSevenPages)
 	m_menus->PopMenu(m_frame);
 	m_menus->PushMenu(m_frame);
 	EXPECT_FALSE(m_frame->GetIntro().IsShown());
+}
+
+TEST_F(CharMenuTest, WhileTheIntroductionShowsATapBesideItsBoxReachesNoTab)
+{
+	RunLevelWith(&m_hero);
+	m_rules.tutorial[MenuCharMenu::k_introFlag] = true;
+	m_menus->PushMenu(m_frame);
+	const MenuTutorial& intro = m_frame->GetIntro();
+	ASSERT_TRUE(intro.IsShown());
+	gameswf::character* tab = Clip(m_frame, "btnSkillTreeTab");
+	gameswf::character* close = Clip(m_frame, "btn_MENU_CLOSE");
+	ASSERT_NE(nullptr, tab);
+	ASSERT_NE(nullptr, close);
+	// The tabs and the cross wait under the introduction's touch area; its next button answers.
+	for (gameswf::character* under : {tab, close})
+	{
+		gameswf::character* landed = Landing(under);
+		ASSERT_NE(nullptr, landed);
+		EXPECT_STREQ("btn_modal", landed->get_name().c_str());
+	}
+	EXPECT_EQ(intro.GetNextButton(), Landing(intro.GetNextButton()));
+	for (int page = 0; page < MenuCharMenu::k_introPages; ++page)
+		ClickNext(m_frame, intro);
+	ASSERT_FALSE(intro.IsShown());
+	EXPECT_EQ(tab, Landing(tab));
+	EXPECT_EQ(close, Landing(close));
 }
 
 TEST_F(CharMenuTest, FrameKeepsTheTouchesAndSwallowsEveryEvent)

@@ -839,7 +839,10 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 		if (enemy && hero->AI_IsEnemy(enemy) && !enemy->IsDead())
 		{
 			bool noSkill = true;
-			EXPECT_TRUE(fight(app, hero, enemy, &noSkill)) << enemy->GetName();
+			EXPECT_TRUE(fight(app, hero, enemy, &noSkill))
+				<< enemy->GetName() << " has " << enemy->GetHP() << " hit points, the hero " << hero->GetHP()
+				<< (hero->IsDead() ? " (dead)" : "") << ", " << (hero->GetPosition() - enemy->GetPosition()).length()
+				<< " apart";
 			continue;
 		}
 		if (Application::GetCurrentLevel())

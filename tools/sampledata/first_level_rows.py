@@ -43,7 +43,16 @@ def character(faction, ai_row, model, hp, damage, xp_value, level=1, loot=-1, di
         "Value_XP": xp_value * FIXED, "RespawnTime": 0,
         "Special_Sneak_Speed": 100 * FIXED, "Scale_X": 100, "Scale_Y": 100, "Scale_Z": 100,
         # Blows leave no burn: a generated one ticked for more than a hero's health.
-        "Dot_Min_Damage": 0, "Dot_Max_Damage": 0, "Dot_Duration": 0}}
+        "Dot_Min_Damage": 0, "Dot_Max_Damage": 0, "Dot_Duration": 0,
+        # A blow does its designed damage: no generated bonuses, no elemental part (type -1),
+        # a critical hit one and a half times, no leech; and it neither stuns, scares, slows,
+        # pushes nor hurts-stops (a frightened or stunned hero does not answer the player's taps).
+        **{"Damage_Bonus_" + kind: 0 for kind in ("Sword", "Axe", "Mace", "Dagger", "Range", "Staff", "Wand",
+                                                 "TwoHand", "Stunned", "Sneaking", "Combo")},
+        **{"Damage_Elemental_%s_%s_Hand" % (part, hand): value for hand in ("Main", "Off")
+           for part, value in (("Min", 0), ("Max", 0), ("Type", -FIXED))},
+        "Damage_Crit_Intensification": FIXED * 3 // 2, "Leech_HP": 0, "Leech_MP": 0,
+        **{effect + "_Target_Chance": 0 for effect in ("Hurt", "Push", "Stun", "Fear", "Slow")}}}
 
 
 # A property rule word: kept in the saved sheet (0x2) and summed with the base (0x4).

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""The README's pictures of the menus: runs the game on a virtual X display (Xvfb) with a fresh
-sample data folder, walks the menus with real X input (xdotool) as a player would, and keeps a
-screenshot of each screen, turned to landscape for reading (ImageMagick).
+"""The README's pictures of the menus and of the first level: runs the game on a virtual X
+display (Xvfb) with a fresh sample data folder, walks the menus with real X input (xdotool) as a
+player would (turning the movement pad off in the options), plays into the first level by taps
+on the ground, and keeps a screenshot of each screen, turned to landscape for reading
+(ImageMagick).
 
     /usr/bin/python3 tools/screens/menu_screens.py [GAME_EXECUTABLE] [OUT_FOLDER]
 
 Defaults: build/sources/zadgame (made by tools/run-game.sh) and docs/screens. Writes
-language.png, splash.png, main-menu.png, class-selection.png, name-entry.png and loading.png,
-480x320 each.
+language.png, splash.png, main-menu.png, class-selection.png, name-entry.png, loading.png,
+level.png (the hero in the in-game display), level-dialogue.png (the quest giver's words) and
+level-fight.png (a grunt coming at the hero), 480x320 each.
 """
 import os
 import shutil
@@ -16,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import level_view
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 KEEPER = os.path.join(ROOT, "tools", "sampledata", "sample_data.py")
@@ -82,6 +87,61 @@ class Walk:
         """A tap at a point of the landscape movie."""
         self.xdotool("mousemove", 320 - y, x, "click", 1)
 
+    def write(self, name, shot):
+        target = os.path.join(self.out, name + ".png")
+        subprocess.run(["convert", "-size", "320x480", "-depth", "8", "rgb:-", "-rotate", "-90", "-strip", target],
+                       input=shot, check=True)
+        print("wrote " + target)
+
+    def wait(self, what, test, seconds=30):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and self.game.poll() is None:
+            shot = screenshot(self.display)
+            if shot is not None and test(shot):
+                return shot
+            time.sleep(0.2)
+        sys.exit("menu_screens: %s never showed" % what)
+
+    def read_dialogues(self):
+        """Taps the dialogue box's next arrow while a dialogue shows."""
+        for _ in range(12):
+            shot = screenshot(self.display)
+            if shot is None or not level_view.dialogue_box(shot):
+                time.sleep(1.0)
+                shot = screenshot(self.display)
+                if shot is None or not level_view.dialogue_box(shot):
+                    return
+            self.tap(*level_view.DIALOGUE_NEXT)
+            time.sleep(1.0)
+
+    def level(self):
+        """The first level: the hero in its display once the cut-scene is read, the giver's
+        words, and a grunt coming at the hero south of the inner wall."""
+        hero = lambda s: sum(1 for y in range(120, 360, 2) for x in range(60, 260, 2)
+                             if level_view.hero_colour(s[(y * 320 + x) * 3:(y * 320 + x) * 3 + 3])) > 250
+        self.wait("the cut-scene's dialogue", level_view.dialogue_box, 40)
+        self.read_dialogues()
+        time.sleep(2.0)
+        self.write("level", self.wait("the hero", hero))
+        walker = level_view.Walker(self.tap, lambda: screenshot(self.display), (500.0, 500.0))
+        walker.to((520, 820))
+        shot = screenshot(self.display)
+        giver = level_view.find_box(shot, level_view.giver_colour, (28, 22, 165),
+                                    (300 - walker.position[0], 800 - walker.position[1]))
+        if giver is None:
+            sys.exit("menu_screens: the quest giver is not in sight")
+        self.tap(*level_view.tap_at_ground(giver)[:2])
+        time.sleep(1.5)
+        self.write("level-dialogue", self.wait("the giver's dialogue", level_view.dialogue_box))
+        self.read_dialogues()
+        for point in ((700, 420), (1140, 380)):
+            walker.to(point)
+        grunt = lambda s: sum(1 for y in range(0, 320, 2) for x in range(0, 480, 2)
+                              if level_view.grunt_colour(level_view.pixel(s, x, y))) > 60
+        self.wait("a grunt", grunt, 20)
+        time.sleep(0.8)
+        self.write("level-fight", screenshot(self.display))
+
     def keep(self, name, seconds=30, settle=0.5):
         """Waits for the screen, lets it settle and keeps it as name.png in landscape."""
         end = time.monotonic() + seconds
@@ -136,8 +196,16 @@ def main(argv):
             walk.keep("splash", 90)
             walk.tap(240, 160)
             walk.keep("main-menu")
+            walk.tap(130, 202)           # Options: the movement pad off, to walk by taps
+            time.sleep(1.5)
+            walk.tap(161, 193)
+            time.sleep(1.0)
+            walk.tap(240, 276)
+            walk.keep("main-menu")
             walk.tap(130, 158)           # New game
             walk.keep("class-selection")
+            walk.tap(442, 142)           # the second class, the rogue
+            time.sleep(1.5)
             walk.tap(411, 296)           # Choose
             walk.keep("name-entry", settle=0.1)
             walk.xdotool("mousemove", 160, 240)
@@ -146,6 +214,8 @@ def main(argv):
             walk.keep("name-entry", settle=0.1)
             walk.xdotool("key", "Return")
             walk.keep("loading", 60, settle=0)
+            walk.tap(240, 160)
+            walk.level()
             walk.stop()
         finally:
             if walk.game is not None and walk.game.poll() is None:

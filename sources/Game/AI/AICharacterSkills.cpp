@@ -5,6 +5,7 @@
 #include "AIShapeScripts.h"
 #include "Arrays.h"
 #include "CharacterHost.h"
+#include "ObjectLog.h"
 #include "RenderObject.h"
 
 namespace
@@ -135,6 +136,8 @@ void AICharacter::AI_BeginSkill(int index)
 				UseMana(PROPS_GetRaw(k_snsManaCost));
 			PlayFX(skill->startTargetEffect, AI_GetTarget());
 			PlayFX(skill->startEffect, this);
+			if (IsPlayer())
+				ProgressLog("skill used", std::to_string(index));
 			return;
 		}
 	}

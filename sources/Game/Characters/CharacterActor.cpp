@@ -8,6 +8,7 @@
 #include "GameRules.h"
 #include "ItemObject.h"
 #include "ObjectHost.h"
+#include "ObjectLog.h"
 #include "ObjectManager.h"
 #include "ObjectWorld.h"
 #include "PhysicalObject.h"
@@ -828,6 +829,7 @@ void Character::CTRL_Kill(GameObject* killer)
 	if (m_dead)
 		return;
 	Kill(killer);
+	ProgressLog("dead", GetName());
 	RaiseEvent(2, killer);
 }
 

@@ -5,6 +5,7 @@
 #include "InteractivesHost.h"
 #include "ItemObject.h"
 #include "ObjectHost.h"
+#include "ObjectLog.h"
 #include "ObjectWorld.h"
 #include "PhysicalObject.h"
 #include "RenderObject.h"
@@ -91,6 +92,7 @@ void Container::Interact(GameObject* other)
 		return;
 	m_opener = other ? other->GetHandle() : ObjectHandle();
 	m_opened = true;
+	ProgressLog("opened", GetName());
 	if (KeepPhysics())
 	{
 		if (m_physicalObject)

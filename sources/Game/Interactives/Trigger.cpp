@@ -4,6 +4,7 @@
 #include "Character.h"
 #include "InteractivesHost.h"
 #include "ObjectHost.h"
+#include "ObjectLog.h"
 #include "ObjectWorld.h"
 #include "PhysicalObject.h"
 #include "RenderObject.h"
@@ -255,6 +256,8 @@ void TriggerZoneExitLevel::Update()
 		if (host.HasTrophyPending())
 			return;
 	}
+	ProgressLog(m_levelFile.empty() ? "leaving for the world map" : "leaving for the level",
+				m_levelFile.empty() ? GetName() : m_levelFile);
 	if (!m_levelFile.empty())
 		host.LoadLevel(m_levelFile.c_str(), m_entryPointId);
 	else

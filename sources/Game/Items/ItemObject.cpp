@@ -2,6 +2,7 @@
 
 #include "GameRules.h"
 #include "ItemManager.h"
+#include "ObjectLog.h"
 #include "PhysicalObject.h"
 #include "PhysicalWorld.h"
 #include "Random.h"
@@ -169,7 +170,9 @@ void ItemObject::Interact(GameObject* other)
 				GameRules::SetTutorialFlag(1, true);
 				GameRules::SetTutorialFlag(2, true);
 			}
+			const std::string picked = "item " + std::to_string(item->GetItemId()) + " x" + std::to_string(item->GetQty());
 			TransferInventoryTo(target, false, true);
+			ProgressLog("picked up", picked);
 		}
 	}
 	if (!HasBeenLooted())

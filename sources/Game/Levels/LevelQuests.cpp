@@ -6,6 +6,7 @@
 #include "LevelHost.h"
 #include "LevelLog.h"
 #include "ObjectBase.h"
+#include "ObjectLog.h"
 #include "ObjectManager.h"
 #include "Savegame.h"
 #include "SaveBytes.h"
@@ -138,6 +139,9 @@ void LevelQuests::_setQuestState(int id, int state)
 		return;
 	q->state = state;
 	q->timestamp = GetLevelHost().GetTimeMs();
+	static const char* const k_stateWords[] = {"quest locked", "quest available", "quest active", "quest completed"};
+	if (state >= k_locked && state <= k_completed)
+		ProgressLog(k_stateWords[state], std::to_string(id));
 	if (state != k_completed)
 		return;
 	// The all-quests trophy: every counted row has a completed quest.

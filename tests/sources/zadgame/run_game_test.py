@@ -7,6 +7,7 @@ its messages on standard error, Ctrl-C to stop it.
 Each test gives the game a folder of its own: a hard link (or copy) of the executable beside a
 sample data folder made by tools/sampledata/sample_data.py, damaged where the test says.
 """
+import math
 import os
 import shutil
 import signal
@@ -24,6 +25,10 @@ GAME = None
 WORK = None
 OFFSCREEN = "no display: drawing off-screen"
 DECODE_SAVE = os.path.join(ROOT, "tests", "sources", "Game", "Menus", "Commands", "decode_save.py")
+# The slot's level, experience, inventory, quests and level states, read with struct.
+DECODE_PLAY = os.path.join(ROOT, "tests", "sources", "Core", "App", "decode_first_level_save.py")
+sys.path.insert(0, os.path.join(ROOT, "tools", "screens"))
+import level_view  # noqa: E402  (the level camera's model and tap-to-move walking)
 # The level a new game starts in (the sample's first level).
 NEW_GAME_LEVEL = "001_CATACOMBS"
 
@@ -281,9 +286,12 @@ class GameRun(unittest.TestCase):
         self.runs = []
 
     def tearDown(self):
-        for run in self.runs:
+        for number, run in enumerate(self.runs):
             if run.process.poll() is None:
                 run.stop(signal.SIGKILL)
+            # What the game said, beside the test's folder, for a look after a failure.
+            with open(os.path.join(self.folder, "game-%d-stderr.txt" % number), "w") as f:
+                f.write(run.stderr())
 
     def start(self, **env_changes):
         run = Run(self.folder, env_changes)
@@ -583,6 +591,322 @@ class GameRun(unittest.TestCase):
         for line in ("CCLS=%d" % rogue, "NAME=Rowan", "LVLN=%s_gvmerge.xml" % NEW_GAME_LEVEL, "LVLE=0"):
             self.assertIn(line, decoded)
 
+
+    def test_the_first_level_played_through_by_taps_on_an_x_display_is_saved(self):
+        """The whole first level on the real game with real X input: the movement pad turned off
+        in the options, a new game, the cut-scene, the quest taken from its giver, two grunts
+        killed with the skill and attacks, their drops and the chest looted, the quest handed
+        in, the brute and the boss, and the exit to the world map. The hero is walked
+        by taps on the ground (the camera model of level_view gives the ground under a tap);
+        the game's progress lines, screenshots and the slot file show each step."""
+        for tool in ("Xvfb", "import", "xdotool"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed")
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
+        screen = Screen(self, display, lambda: run)
+        xdotool, tap, wait_for = screen.xdotool, screen.tap, screen.wait_for
+        V = level_view
+        shots = {}
+        slot_file = os.path.join(self.data, "RUR_002.savegame")
+
+        def slot_lines():
+            """The slot file's lines as decode_first_level_save.py reads them with struct."""
+            return subprocess.run([sys.executable, DECODE_PLAY, slot_file], stdout=subprocess.PIPE,
+                                  universal_newlines=True).stdout.splitlines()
+
+        def said(text):
+            return run.stderr().count(text)
+
+        def wait_said(text, seconds, at_least=1):
+            end = time.monotonic() + seconds
+            while time.monotonic() < end and run.process.poll() is None:
+                if said(text) >= at_least:
+                    return True
+                time.sleep(0.1)
+            return said(text) >= at_least
+
+        def display_bars(shot):
+            """Health (red) and mana (blue) bars of movie (52..176, 12..34)."""
+            red = count(shot, (296, 310), (52, 178), lambda p: near(p, (204, 52, 52), 24))
+            blue = count(shot, (286, 300), (52, 178), lambda p: near(p, (60, 116, 224), 24))
+            return red > 200 and blue > 200
+
+        def hero(shot):
+            """The rogue's green box about the middle of the view."""
+            return count(shot, (60, 260), (120, 360), lambda p: V.hero_colour(p))
+
+        def grunt(shot):
+            """A grunt's olive box anywhere on the screen, every second pixel."""
+            return sum(1 for y in range(0, 320, 2) for x in range(0, 480, 2)
+                       if V.grunt_colour(V.pixel(shot, x, y)))
+
+        def read_dialogues(limit=12, wait=1.0):
+            """Taps the dialogue box's next arrow until no dialogue shows for the wait (the next
+            one may open a moment later); answers the taps."""
+            taps = 0
+            while taps < limit:
+                shot = screenshot(display)
+                if shot is None or not V.dialogue_box(shot):
+                    time.sleep(wait)
+                    shot = screenshot(display) if wait else None
+                    if shot is None or not V.dialogue_box(shot):
+                        break
+                tap(*V.DIALOGUE_NEXT)
+                taps += 1
+                time.sleep(1.0)
+            return taps
+
+        def press(point, hold=0.15):
+            """A finger on a display button, held a moment (a skill acts on the press)."""
+            xdotool("mousemove", *landscape(*point))
+            xdotool("mousedown", 1)
+            time.sleep(hold)
+            xdotool("mouseup", 1)
+
+        def walk(goal, **kw):
+            if not walker.to(goal, **kw):
+                shot = screenshot(display)
+                if shot is not None:
+                    save_ppm(shot, os.path.join(self.folder, "last-screenshot.ppm"))
+                self.fail("the hero did not get to %s; it is at %s by reckoning\n%s"
+                          % (goal, walker.position, run.stderr()[-3000:]))
+            read_dialogues(wait=0)
+            # A tap on a drop or a character, or a prop in the way, leaves the hero elsewhere
+            # than reckoned: what the screen shows sets it right, and the rest of the way is
+            # walked again.
+            relocate()
+            if not walker.to(goal, **kw):
+                self.fail("the hero did not get to %s; it is at %s\n%s" % (goal, walker.position, run.stderr()[-3000:]))
+
+        def fight(name, skill=False, seconds=30):
+            """Strikes the nearest enemy with the attack button (the skill first) until the monster
+            is dead; answers whether the skill was used."""
+            dead = '[Progress] dead "%s"' % name
+            used = said("[Progress] skill used")
+            end = time.monotonic() + seconds
+            while time.monotonic() < end and not said(dead):
+                shot = screenshot(display)
+                if shot is not None and V.dialogue_box(shot):
+                    read_dialogues()
+                    continue
+                if skill and said("[Progress] skill used") == used:
+                    press(V.SKILL)
+                else:
+                    tap(*V.ATTACK)
+                time.sleep(0.7)
+            self.assertTrue(said(dead), "%s is not dead; the game said:\n%s" % (name, run.stderr()[-3000:]))
+            # A first kill has a trophy announced.
+            time.sleep(1.0)
+            read_dialogues()
+            return said("[Progress] skill used") > used
+
+        def relocate():
+            """Where the hero stands, by the ground's edge, the inner wall and the props on the
+            screen."""
+            walker.position = V.locate(screenshot(display), walker.position)
+
+        def loot(around, picked, drops=2):
+            """Taps the ground where a monster fell: a drop's touch box is wide, so the tap picks
+            one and the hero goes to it, until the drops are picked up (counted from the number
+            picked up before the fight: the hero may have walked over some while fighting)."""
+            for _ in range(drops + 2):
+                if said("[Progress] picked up") >= picked + drops:
+                    break
+                read_dialogues()
+                x, y, error = V.tap_at_ground((around[0] - walker.position[0], around[1] - walker.position[1]))
+                tap(x, y)
+                wait_said("[Progress] picked up", 4, said("[Progress] picked up") + 1)
+            self.assertGreater(said("[Progress] picked up"), picked,
+                               "nothing was picked up about %s; the game said:\n%s" % (around, run.stderr()[-3000:]))
+            relocate()
+
+        def tap_box(test, size, expected):
+            """Taps the feet of a box seen on the screen near its expected offset from the hero."""
+            shot = screenshot(display)
+            offset = V.find_box(shot, test, size, expected)
+            if offset is None:
+                save_ppm(shot, os.path.join(self.folder, "last-screenshot.ppm"))
+            self.assertIsNotNone(offset, "nothing of the colour near %s" % (expected,))
+            self.assertLess(math.hypot(offset[0] - expected[0], offset[1] - expected[1]), 160,
+                            "seen at %s, reckoned at %s" % (offset, expected))
+            x, y, error = V.tap_at_ground(offset)
+            self.assertLess(error, 90)
+            tap(x, y)
+            return offset
+
+        try:
+            run = self.start(DISPLAY=display)
+            started = time.monotonic()
+            wait_for("the splash menu", splash, 60)
+            tap(240, 160)
+            wait_for("the main menu", main_menu)
+            # The movement pad turned off as a player does: Options, "Movement pad", Back.
+            tap(130, 202)
+            wait_for("the options", lambda s: count(s, (34, 66), (190, 290), lambda p: near(p, TEAL, 12)) > 1500)
+            tap(161, 193)
+            time.sleep(1.0)
+            tap(240, 276)
+            wait_for("the main menu", main_menu)
+            pad_option = decode(os.path.join(self.data, "RUR_Settings.savegame"))
+            tap(335, 259)            # save slot 2
+            time.sleep(0.5)
+            tap(130, 158)            # New game
+            wait_for("the class selection", class_selection)
+            tap(442, 142)            # the second class, the rogue
+            time.sleep(1.5)
+            tap(411, 296)            # Choose
+            wait_for("the name entry", name_entry)
+            xdotool("mousemove", 160, 240)
+            xdotool("type", "--delay", 120, "Rowan")
+            time.sleep(0.5)
+            xdotool("key", "Return")
+            wait_for("the loaded level's loading screen", loaded, 60)
+            tap(240, 160)
+            # The opening cut-scene: the faery's words, tapped through; the quest is offered.
+            wait_for("the cut-scene's dialogue", V.dialogue_box, 40)
+            read_dialogues()
+            # The scene ends as the camera has come back to the hero, which the player has again.
+            self.assertTrue(wait_said('[Progress] quest available "0"', 20), run.stderr())
+            previous = wait_for("the hero in the display", lambda s: display_bars(s) and hero(s) > 1000, 30)
+            for _ in range(40):
+                time.sleep(0.25)
+                shot = screenshot(display)
+                if shot is not None and V.changed(previous, shot) < 300:
+                    break
+                previous = shot or previous
+            shots["hero"] = wait_for("the hero in the display", lambda s: display_bars(s) and hero(s) > 1000, 30)
+            # No pad: its knob (a pale teal disc at movie (62, 252)) is not drawn.
+            self.assertLess(count(shots["hero"], (48, 90), (42, 84), lambda p: near(p, (93, 151, 156), 30)), 100)
+
+            # A dialogue that opens on the way (a trophy's announcement) is read first.
+            walker = level_view.Walker(tap, lambda: screenshot(display), (500.0, 500.0),
+                                       lambda shot: V.dialogue_box(shot) and read_dialogues())
+            # The quest giver: walked to, tapped, its words and the quest's dialogue read.
+            # (On a busy machine the first taps may come while the scene still holds the hero:
+            # the walk is checked by the giver coming into sight, and walked again.)
+            for _ in range(3):
+                walk((520, 820))
+                if V.find_box(screenshot(display), V.giver_colour, (28, 22, 165),
+                              (300 - walker.position[0], 800 - walker.position[1])) is not None:
+                    break
+                relocate()
+            tap_box(V.giver_colour, (28, 22, 165), (300 - walker.position[0], 800 - walker.position[1]))
+            shots["dialogue"] = wait_for("the giver's dialogue", V.dialogue_box, 15)
+            self.assertGreaterEqual(read_dialogues(), 2)
+            self.assertTrue(wait_said('[Progress] quest active "0"', 10), run.stderr())
+
+            # The first grunt comes at the hero south of the inner wall; the skill kills it.
+            walk((700, 420))         # a tap on open ground lets go of the giver
+            walk((1140, 380))
+            shots["fight"] = wait_for("a grunt coming", lambda s: grunt(s) > 60, 20)
+            picked = said("[Progress] picked up")
+            self.assertTrue(fight("Monster01", skill=True), "the skill was not used")
+            # Its drop, where it fell: some 230 units (the reach of both bodies) toward its post.
+            loot((1358, 453), picked)
+            # The second grunt falls to attacks; its drop is picked up too.
+            picked = said("[Progress] picked up")
+            walk((1420, 600))
+            self.assertFalse(fight("Monster03"), "the skill was used again")
+            loot((1613, 726), picked)
+
+            # Back at the giver with the grunts dead: a tap on the giver, the quest is done and the
+            # game saves.
+            # The inner wall's south end, in sight on the way, sets the reckoning right.
+            walk((1300, 420))
+            walk((1140, 420))
+            relocate()
+            walk((800, 420))
+            # Near the giver a tap on the ground may land in its touch box: the hero turns to the
+            # giver instead of walking on, and the quest is done as well.
+            walker.to((520, 820), taps=8)
+            read_dialogues()
+            relocate()
+            if not said('[Progress] quest completed "0"'):
+                tap_box(V.giver_colour, (28, 22, 165), (300 - walker.position[0], 800 - walker.position[1]))
+            self.assertTrue(wait_said('[Progress] quest completed "0"', 15), run.stderr()[-3000:])
+            read_dialogues()
+            end = time.monotonic() + 15
+            while "quest 0 3" not in slot_lines() and time.monotonic() < end:
+                time.sleep(0.3)
+            self.assertIn("quest 0 3", slot_lines())
+
+            # The chest, reached up the west side: a tap on it from within reach opens it, and
+            # taps beside it pick up what it dropped.
+            picked = said("[Progress] picked up")
+            # Away from the giver first: a tap near it would only turn the hero to it again.
+            walk((640, 1000))
+            walk((420, 1150))
+            walk((420, 1700))
+            # The chest stands at the screen's lower edge, south-east of the hero: its feet are
+            # tapped where the camera shows them.
+            x, y, error = V.tap_at_ground((700 - walker.position[0], 1500 - walker.position[1]))
+            self.assertLess(error, 60)
+            tap(x, y)
+            self.assertTrue(wait_said('[Progress] opened "Chest01"', 10), run.stderr()[-3000:])
+            # The open chest stands on tiles no tap walks to; a tap beside it, within the touch
+            # box of what it dropped, picks that up.
+            time.sleep(1.0)
+            x, y, error = V.tap_at_ground((560 - walker.position[0], 1640 - walker.position[1]))
+            for _ in range(6):
+                if said("[Progress] picked up") >= picked + 2:
+                    break
+                read_dialogues()
+                tap(x, y)
+                wait_said("[Progress] picked up", 3, said("[Progress] picked up") + 1)
+            self.assertGreaterEqual(said("[Progress] picked up"), picked + 2, run.stderr()[-3000:])
+
+            # To the exit in the far corner, round the south end of the inner wall (its gate is
+            # a body wide: no one gets through it), past the brute and the boss.
+            for point in ((420, 1100), (700, 420), (1140, 420)):
+                walk(point)
+            relocate()
+            walk((1600, 800))
+            walker.to((1600, 1100), taps=6)
+            fight("Monster02")
+            relocate()
+            walker.to((1650, 1450), taps=6)
+            fight("Boss01", seconds=60)
+            relocate()
+            walker.to((1760, 1760), tolerance=20, taps=10)
+            self.assertTrue(wait_said("[Progress] leaving for the world map", 20), run.stderr()[-3000:])
+            time.sleep(2.0)
+            elapsed = time.monotonic() - started
+            # Ended by SIGKILL: once the level has given way to the world map the game does not
+            # always answer Ctrl-C (the other tests of this file check Ctrl-C in the menus).
+            run.stop(signal.SIGKILL)
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertLess(elapsed, 240)
+        self.assertIn("OPTS.DPad=0", pad_option)
+        # The screenshots: the hero in its display, the giver's dialogue, a grunt on the way.
+        self.assertTrue(display_bars(shots["hero"]) and hero(shots["hero"]) > 1000)
+        self.assertTrue(V.dialogue_box(shots["dialogue"]))
+        self.assertGreater(grunt(shots["fight"]), 60)
+        # What the game said, in the order the level was played.
+        order = ['quest available "0"', 'quest active "0"', "skill used", 'dead "Monster01"', "picked up",
+                 'dead "Monster03"', 'quest completed "0"', 'opened "Chest01"', 'dead "Boss01"',
+                 'leaving for the world map "ExitZone"']
+        err = run.stderr()
+        positions = [err.find("[Progress] " + line) for line in order]
+        self.assertNotIn(-1, positions, err[-3000:])
+        self.assertEqual(sorted(positions), positions, err[-3000:])
+        # The slot as the hero left the level, read with struct: the character level, the
+        # experience of the kills, the gold and the items looted, and the quest done.
+        saved = slot_lines()
+        values = dict(line.rsplit(" ", 1) for line in saved if line.startswith(("level ", "experience ")))
+        self.assertGreaterEqual(int(values.get("level", 0)), 1, saved)
+        self.assertGreater(int(values.get("experience", 0)), 0, saved)
+        inventory = [line.split() for line in saved if line.startswith("gold ")]
+        self.assertEqual(1, len(inventory), saved)
+        self.assertGreater(int(inventory[0][1]), 0, saved)
+        self.assertGreater(int(inventory[0][3]), 0, saved)
+        self.assertIn("quest 0 3", saved)
+        slot = decode(slot_file)
+        self.assertIn("NAME=Rowan", slot)
 
     def test_menus_on_an_x_display_read_by_ocr_from_the_language_to_the_loading_screen(self):
         for tool in ("Xvfb", "import", "convert", "xdotool", "tesseract"):

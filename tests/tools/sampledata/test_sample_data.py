@@ -318,6 +318,27 @@ class FirstLevel(unittest.TestCase):
         # The melee combo lands three blows.
         self.assertEqual(3, sum(1 for _, _, events in scope["CLIPS"] for _, e in events if e == "attack_mainhand"))
 
+    def test_every_character_deals_its_designed_damage_and_no_generated_bonus_or_effect(self):
+        # The design writer fills an undesigned property with a random 0 to 100: a critical
+        # blow multiplied by up to 100, and blows that scare or stun (a scared or stunned hero
+        # does not answer the player's taps), killed a hero in a few blows of a grunt.
+        scope = {}
+        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
+        with open(rows) as f:
+            exec(compile(f.read(), rows, "exec"), scope)
+        characters = scope["DESIGNED"]["CharacterTable"]
+        fixed = scope["FIXED"]
+        for row, values in characters.items():
+            p = values.get("properties", {})
+            if "HP" not in p:
+                continue    # the rule rows
+            with self.subTest(row=row):
+                self.assertEqual(fixed * 3 // 2, p["Damage_Crit_Intensification"])
+                for name in ("Damage_Bonus_Combo", "Damage_Bonus_Sneaking", "Damage_Bonus_Sword", "Leech_HP",
+                             "Stun_Target_Chance", "Fear_Target_Chance", "Hurt_Target_Chance", "Dot_Duration"):
+                    self.assertEqual(0, p[name], name)
+                self.assertEqual(-fixed, p["Damage_Elemental_Type_Main_Hand"])
+
     def test_the_gate_sinks_with_the_clips_and_events_a_door_plays(self):
         import bdae
         gate = next(o for o in self.level if o.get("name") == "Gate01")

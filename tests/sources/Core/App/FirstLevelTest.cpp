@@ -102,14 +102,15 @@ public:
 	void log(const wchar_t*, const wchar_t*, zad::ELOG_LEVEL level) override { add("(wide text)", level); }
 	void log(const wchar_t*, zad::ELOG_LEVEL level) override { add("(wide text)", level); }
 
-	//! The warnings and errors, then the printed lines.
+	//! The warnings and errors, then the printed lines (but for the lines of the player's
+	//! progress, which a play-through prints as it goes).
 	std::vector<std::string> complaints() const
 	{
 		std::vector<std::string> lines = m_complaints;
 		std::fflush(stderr);
 		for (std::FILE* file : {m_printed, m_errors})
 		{
-			const std::string text = read(file);
+			const std::string text = withoutProgress(read(file));
 			if (!text.empty())
 				lines.push_back(std::string(file == m_printed ? "printed:\n" : "error stream:\n") + text);
 		}
@@ -117,6 +118,20 @@ public:
 	}
 
 private:
+	static std::string withoutProgress(const std::string& text)
+	{
+		std::string kept;
+		size_t at = 0;
+		while (at < text.size())
+		{
+			const size_t end = std::min(text.find('\n', at), text.size());
+			if (text.compare(at, 11, "[Progress] ") != 0)
+				kept.append(text, at, end + 1 - at);
+			at = end + 1;
+		}
+		return kept;
+	}
+
 	static std::string read(std::FILE* file)
 	{
 		std::string text;

@@ -192,6 +192,16 @@ class Screen:
             time.sleep(0.25)
         return False
 
+    def turn_to_the_second_class(self):
+        """The class selection's right arrow, until the hall has turned to the second class and
+        the left arrow shows: a tap the screen took before it was ready is given again."""
+        for _ in range(3):
+            self.tap(442, 142)
+            if self.shows(left_arrow, 5):
+                break
+        self.wait_for("the second class", left_arrow)
+        time.sleep(1.0)
+
     def wait_for(self, what, test, seconds=20):
         """The first screenshot that passes the test; the case fails after the time or the game's end."""
         end = time.monotonic() + seconds
@@ -508,14 +518,7 @@ class GameRun(unittest.TestCase):
             time.sleep(0.5)
             tap(130, 158)            # New game
             wait_for("the class selection", class_selection)
-            # The right arrow: the second class, once the hall has turned to it and the left
-            # arrow shows. A tap the screen took before it was ready is given again.
-            for _ in range(3):
-                tap(442, 142)
-                if screen.shows(left_arrow, 5):
-                    break
-            wait_for("the second class", left_arrow)
-            time.sleep(1.0)
+            screen.turn_to_the_second_class()
             tap(411, 296)            # Choose
             wait_for("the name entry", name_entry)
             xdotool("mousemove", 160, 240)
@@ -755,8 +758,7 @@ class GameRun(unittest.TestCase):
             time.sleep(0.5)
             tap(130, 158)            # New game
             wait_for("the class selection", class_selection)
-            tap(442, 142)            # the second class, the rogue
-            time.sleep(1.5)
+            screen.turn_to_the_second_class()   # the rogue
             tap(411, 296)            # Choose
             wait_for("the name entry", name_entry)
             xdotool("mousemove", 160, 240)
@@ -958,8 +960,7 @@ class GameRun(unittest.TestCase):
             reads("5-class-selection", shot, ("Choose your class", "Back", "Choose"))
             # The class name in gold over the description panel, movie (160..320, 188..216).
             titles = [read_words(shot, shots, "5-class-title", (160, 188, 160, 28))]
-            screen.tap(442, 142)     # the right arrow: the second class
-            time.sleep(1.5)
+            screen.turn_to_the_second_class()
             shot = screenshot(display)
             reads("6-second-class", shot, ("Choose your class", "Back", "Choose"))
             titles.append(read_words(shot, shots, "6-class-title", (160, 188, 160, 28)))

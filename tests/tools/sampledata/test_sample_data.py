@@ -330,7 +330,7 @@ class FirstLevel(unittest.TestCase):
         fixed = scope["FIXED"]
         for row, values in characters.items():
             p = values.get("properties", {})
-            if "HP" not in p:
+            if "AI" not in p:
                 continue    # the rule rows
             with self.subTest(row=row):
                 self.assertEqual(fixed * 3 // 2, p["Damage_Crit_Intensification"])

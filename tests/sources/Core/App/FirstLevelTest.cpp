@@ -225,6 +225,32 @@ protected:
 		if (stepBeforeTheFrame == Level::k_waitForTap && stepOfTheLevel() == Level::k_waitForTap)
 			tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
 	}
+	//! The first level loaded and its opening scene skipped: the hero under the player's
+	//! control, or null (a failure of the test) when the level or its hero is missing.
+	Character* heroOfTheRunningLevel(Application& app)
+	{
+		Level* level = loadFirstLevel(app);
+		if (!level)
+		{
+			ADD_FAILURE() << "the level did not load";
+			return nullptr;
+		}
+		skipOpeningScene(app);
+		Character* hero = level->GetPlayer();
+		if (!hero || !hero->GetController())
+		{
+			ADD_FAILURE() << "the level has no hero under the player's control";
+			return nullptr;
+		}
+		return hero;
+	}
+	//! The player leaves for the main menu: the level closes in the next frames.
+	static void leaveForTheMainMenu(Application& app)
+	{
+		app.GoToMainMenu();
+		app.Update();
+		app.Update();
+	}
 	//! The level's opening cut-scene starts as the hero first stands at the entry; the player
 	//! skips it (the movie's "SkipScript"). Answers whether it was running.
 	static bool skipOpeningScene(Application& app)
@@ -375,9 +401,7 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	EXPECT_LT(after.y, 1800.0f);
 
 	EXPECT_EQ("", joined(log.complaints()));
-	app.GoToMainMenu();
-	app.Update();
-	app.Update();
+	leaveForTheMainMenu(app);
 	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
 	app.Quit();
 }
@@ -388,12 +412,8 @@ TEST_F(FirstLevelTest, APotionHealsTheWoundedHeroWhoseWoundsOutlastARecalculatio
 	Application app;
 	ASSERT_TRUE(startUp(app));
 	LogRecorder log(errorFile());
-	Level* level = loadFirstLevel(app);
-	ASSERT_NE(nullptr, level) << "the level did not load";
-	skipOpeningScene(app);
-	Character* hero = level->GetPlayer();
+	Character* hero = heroOfTheRunningLevel(app);
 	ASSERT_NE(nullptr, hero);
-	ASSERT_NE(nullptr, hero->GetController());
 	const int maxHp = hero->GetTotalHP();
 	const int maxMp = hero->PROPS_GetInt(30);
 	ASSERT_GT(maxHp, 10);
@@ -436,9 +456,7 @@ TEST_F(FirstLevelTest, APotionHealsTheWoundedHeroWhoseWoundsOutlastARecalculatio
 	EXPECT_EQ(maxHp, hero->GetTotalHP());
 	EXPECT_EQ(maxMp, hero->PROPS_GetInt(29));
 	EXPECT_EQ("", joined(log.complaints()));
-	app.GoToMainMenu();
-	app.Update();
-	app.Update();
+	leaveForTheMainMenu(app);
 	app.Quit();
 }
 
@@ -447,12 +465,9 @@ TEST_F(FirstLevelTest, TheHeroWalksToAGruntAndKillsItThroughTheController)
 	Application app;
 	ASSERT_TRUE(startUp(app));
 	LogRecorder log(errorFile());
-	Level* level = loadFirstLevel(app);
-	ASSERT_NE(nullptr, level) << "the level did not load";
-	skipOpeningScene(app);
-	Character* hero = level->GetPlayer();
+	Character* hero = heroOfTheRunningLevel(app);
 	ASSERT_NE(nullptr, hero);
-	ASSERT_NE(nullptr, hero->GetController());
+	Level* level = Application::GetCurrentLevel();
 	Character* grunt = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName("Monster01", false).GetObject());
 	ASSERT_NE(nullptr, grunt);
 	const int heroHp = hero->GetHP();
@@ -483,9 +498,7 @@ TEST_F(FirstLevelTest, TheHeroWalksToAGruntAndKillsItThroughTheController)
 		app.Update();
 	EXPECT_EQ(level, Application::GetCurrentLevel());
 	EXPECT_EQ("", joined(log.complaints()));
-	app.GoToMainMenu();
-	app.Update();
-	app.Update();
+	leaveForTheMainMenu(app);
 	app.Quit();
 }
 
@@ -494,11 +507,9 @@ TEST_F(FirstLevelTest, AScriptDialogueRunsTheLevelBehindItsBoxAndATapOnNextEndsI
 	Application app;
 	ASSERT_TRUE(startUp(app));
 	LogRecorder log(errorFile());
-	Level* level = loadFirstLevel(app);
-	ASSERT_NE(nullptr, level) << "the level did not load";
-	skipOpeningScene(app);
-	Character* hero = level->GetPlayer();
+	Character* hero = heroOfTheRunningLevel(app);
 	ASSERT_NE(nullptr, hero);
+	Level* level = Application::GetCurrentLevel();
 	Character* grunt = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName("Monster01", false).GetObject());
 	ASSERT_NE(nullptr, grunt);
 	MenuDialogText* dialog = MenuDialogText::GetInstance();
@@ -536,9 +547,7 @@ TEST_F(FirstLevelTest, AScriptDialogueRunsTheLevelBehindItsBoxAndATapOnNextEndsI
 	EXPECT_FALSE(dialog->IsVisible());
 	EXPECT_EQ(level, Application::GetCurrentLevel());
 	EXPECT_EQ("", joined(log.complaints()));
-	app.GoToMainMenu();
-	app.Update();
-	app.Update();
+	leaveForTheMainMenu(app);
 	app.Quit();
 }
 
@@ -905,8 +914,6 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	EXPECT_NE(std::string::npos, text.find("quest 0 3\n")) << text;
 	// The gate's script noted the second level open.
 	EXPECT_NE(std::string::npos, text.find("level-state 1 1\n")) << text;
-	app.GoToMainMenu();
-	app.Update();
-	app.Update();
+	leaveForTheMainMenu(app);
 	app.Quit();
 }

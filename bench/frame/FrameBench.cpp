@@ -127,7 +127,7 @@ public:
 		}
 		if (!loaded())
 			return;
-		_skipOpeningScene();
+		skipOpeningScene(m_app);
 		m_level = Application::GetCurrentLevel();
 		m_hero = m_level->GetPlayer();
 		if (!m_hero || !m_hero->GetController())
@@ -163,9 +163,7 @@ public:
 		if (!m_device)
 			return;
 		m_app.UnRegisterForUpdate(&m_updateEnd);
-		m_app.GoToMainMenu();
-		m_app.Update();
-		m_app.Update();
+		leaveForTheMainMenu(m_app);
 		m_app.Quit();
 	}
 	RunningLevel(const RunningLevel&) = delete;
@@ -256,17 +254,6 @@ private:
 	{
 		const Level* l = Application::GetCurrentLevel();
 		return l ? l->GetState() : -1;
-	}
-	//! The level's opening cut-scene, skipped as the player skips it.
-	void _skipOpeningScene()
-	{
-		for (int frame = 0; frame < 200 && !ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
-			m_app.Update();
-		for (int frame = 0; frame < 10 && ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
-		{
-			ScriptManager::s_inst.SkipScript(-2);
-			m_app.Update();
-		}
 	}
 
 	//! Open floor on a grid around the hero, at least the given distance from it and a grid

@@ -53,9 +53,7 @@ struct CombatLevel
 	{
 		if (!device)
 			return;
-		app.GoToMainMenu();
-		app.Update();
-		app.Update();
+		leaveForTheMainMenu(app);
 		app.Quit();
 	}
 	CombatLevel(const CombatLevel&) = delete;

@@ -125,6 +125,18 @@ def left_arrow(shot):
     return count(shot, (146, 210), (14, 62), lambda p: near(p, TEAL, 12)) > 1500
 
 
+def display_bars(shot):
+    """The in-game display's health (red) and mana (blue) bars of movie (52..178, 12..34)."""
+    red = count(shot, (296, 310), (52, 178), lambda p: near(p, (204, 52, 52), 24))
+    blue = count(shot, (286, 300), (52, 178), lambda p: near(p, (60, 116, 224), 24))
+    return red > 200 and blue > 200
+
+
+def rogue_in_view(shot):
+    """The pixels of the rogue's green box about the middle of the level's view."""
+    return count(shot, (60, 260), (120, 360), level_view.hero_colour)
+
+
 def name_entry(shot):
     """The screen's keyboard: three rows of teal keys from movie y 104."""
     return count(shot, (100, 216), (30, 450), lambda p: near(p, TEAL, 12)) > 15000
@@ -302,6 +314,18 @@ class GameRun(unittest.TestCase):
             # What the game said, beside the test's folder, for a look after a failure.
             with open(os.path.join(self.folder, "game-%d-stderr.txt" % number), "w") as f:
                 f.write(run.stderr())
+
+    def x_display(self, *tools):
+        """A virtual X display for a game window: the test is skipped when a tool is missing,
+        and fails when Xvfb does not start. Answers the server and the display's name."""
+        for tool in tools:
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed")
+        server, display = start_xvfb()
+        if display is None:
+            server.wait()
+            self.fail("Xvfb did not start")
+        return server, display
 
     def start(self, **env_changes):
         run = Run(self.folder, env_changes)
@@ -488,25 +512,9 @@ class GameRun(unittest.TestCase):
         self.assertNotIn("Could not", run.stderr())
 
     def test_new_game_on_an_x_display_by_taps_and_keys_reaches_the_level(self):
-        for tool in ("Xvfb", "import", "xdotool"):
-            if not shutil.which(tool):
-                self.skipTest(tool + " is not installed")
-        server, display = start_xvfb()
-        if display is None:
-            server.wait()
-            self.fail("Xvfb did not start")
+        server, display = self.x_display("Xvfb", "import", "xdotool")
         screen = Screen(self, display, lambda: run)
         xdotool, tap, wait_for = screen.xdotool, screen.tap, screen.wait_for
-
-        def hero(shot):
-            # The rogue's box (a green of equal red and blue) in the middle of the view.
-            return count(shot, (60, 260), (120, 360), lambda p: abs(p[0] - p[2]) <= 8 and p[1] - p[0] >= 15)
-
-        def display_bars(shot):
-            # Health (red) and mana (blue) bars of movie (52..178, 12..34).
-            red = count(shot, (296, 310), (52, 178), lambda p: near(p, (204, 52, 52), 24))
-            blue = count(shot, (286, 300), (52, 178), lambda p: near(p, (60, 116, 224), 24))
-            return red > 200 and blue > 200
 
         try:
             run = self.start(DISPLAY=display)
@@ -539,7 +547,7 @@ class GameRun(unittest.TestCase):
             tap(240, 160)
             # The level opens with a cut-scene whose words the player taps through (the dialogue
             # box's next arrow at movie (442, 288)); then the hero stands in the display.
-            in_level = lambda s: display_bars(s) and hero(s) > 1000
+            in_level = lambda s: display_bars(s) and rogue_in_view(s) > 1000
             end = time.monotonic() + 40
             while time.monotonic() < end:
                 shot = screenshot(display)
@@ -570,7 +578,7 @@ class GameRun(unittest.TestCase):
             walked = screenshot(display)
             xdotool("mouseup", 1)
             self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
-            self.assertGreater(hero(walked), 1000, "the hero left the view")
+            self.assertGreater(rogue_in_view(walked), 1000, "the hero left the view")
             # Attacking: the display's attack button swings the hero's weapon.
             time.sleep(0.5)
             before = screenshot(display)
@@ -602,13 +610,7 @@ class GameRun(unittest.TestCase):
         in, the brute and the boss, and the exit to the world map. The hero is walked
         by taps on the ground (the camera model of level_view gives the ground under a tap);
         the game's progress lines, screenshots and the slot file show each step."""
-        for tool in ("Xvfb", "import", "xdotool"):
-            if not shutil.which(tool):
-                self.skipTest(tool + " is not installed")
-        server, display = start_xvfb()
-        if display is None:
-            server.wait()
-            self.fail("Xvfb did not start")
+        server, display = self.x_display("Xvfb", "import", "xdotool")
         screen = Screen(self, display, lambda: run)
         xdotool, tap, wait_for = screen.xdotool, screen.tap, screen.wait_for
         V = level_view
@@ -630,16 +632,6 @@ class GameRun(unittest.TestCase):
                     return True
                 time.sleep(0.1)
             return said(text) >= at_least
-
-        def display_bars(shot):
-            """Health (red) and mana (blue) bars of movie (52..176, 12..34)."""
-            red = count(shot, (296, 310), (52, 178), lambda p: near(p, (204, 52, 52), 24))
-            blue = count(shot, (286, 300), (52, 178), lambda p: near(p, (60, 116, 224), 24))
-            return red > 200 and blue > 200
-
-        def hero(shot):
-            """The rogue's green box about the middle of the view."""
-            return count(shot, (60, 260), (120, 360), lambda p: V.hero_colour(p))
 
         def grunt(shot):
             """A grunt's olive box anywhere on the screen, every second pixel."""
@@ -772,14 +764,14 @@ class GameRun(unittest.TestCase):
             read_dialogues()
             # The scene ends as the camera has come back to the hero, which the player has again.
             self.assertTrue(wait_said('[Progress] quest available "0"', 20), run.stderr())
-            previous = wait_for("the hero in the display", lambda s: display_bars(s) and hero(s) > 1000, 30)
+            previous = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > 1000, 30)
             for _ in range(40):
                 time.sleep(0.25)
                 shot = screenshot(display)
                 if shot is not None and V.changed(previous, shot) < 300:
                     break
                 previous = shot or previous
-            shots["hero"] = wait_for("the hero in the display", lambda s: display_bars(s) and hero(s) > 1000, 30)
+            shots["hero"] = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > 1000, 30)
             # No pad: its knob (a pale teal disc at movie (62, 252)) is not drawn.
             self.assertLess(count(shots["hero"], (48, 90), (42, 84), lambda p: near(p, (93, 151, 156), 30)), 100)
 
@@ -885,7 +877,7 @@ class GameRun(unittest.TestCase):
         self.assertLess(elapsed, 240)
         self.assertIn("OPTS.DPad=0", pad_option)
         # The screenshots: the hero in its display, the giver's dialogue, a grunt on the way.
-        self.assertTrue(display_bars(shots["hero"]) and hero(shots["hero"]) > 1000)
+        self.assertTrue(display_bars(shots["hero"]) and rogue_in_view(shots["hero"]) > 1000)
         self.assertTrue(V.dialogue_box(shots["dialogue"]))
         self.assertGreater(grunt(shots["fight"]), 60)
         # What the game said, in the order the level was played.
@@ -911,9 +903,6 @@ class GameRun(unittest.TestCase):
         self.assertIn("NAME=Rowan", slot)
 
     def test_menus_on_an_x_display_read_by_ocr_from_the_language_to_the_loading_screen(self):
-        for tool in ("Xvfb", "import", "convert", "xdotool", "tesseract"):
-            if not shutil.which(tool):
-                self.skipTest(tool + " is not installed")
         # Settings whose language was never chosen (the option at -1): a first start.
         settings = os.path.join(self.data, "RUR_Settings.savegame")
         options = struct.pack("<I", 1) + struct.pack("<I", 8) + b"Language" + struct.pack("<i", -1)
@@ -921,10 +910,7 @@ class GameRun(unittest.TestCase):
             f.write(struct.pack("<I", 1) + struct.pack("<I4s", len(options), b"OPTS") + options)
         shots = os.path.join(self.folder, "screens")
         os.makedirs(shots)
-        server, display = start_xvfb()
-        if display is None:
-            server.wait()
-            self.fail("Xvfb did not start")
+        server, display = self.x_display("Xvfb", "import", "convert", "xdotool", "tesseract")
         screen = Screen(self, display, lambda: run)
         read = []
 

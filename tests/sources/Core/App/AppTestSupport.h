@@ -9,6 +9,7 @@
 #include "GameEvents.h"
 #include "GameSWFUtils.h"
 #include "MenuManager.h"
+#include "ScriptManager.h"
 #include "TestFiles.h"
 #include "menufx.h"
 
@@ -71,6 +72,29 @@ inline bool startUpApplication(Application& app, ManualClock& clock, zad::Dozaze
 	for (int frame = 0; frame < 400 && !app.IsGlobalDataLoadingOver(); ++frame)
 		app.Update();
 	return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
+}
+
+//! The level's opening cut-scene starts as the hero first stands at the entry; the player
+//! skips it (the movie's "SkipScript"). Answers whether it was running.
+inline bool skipOpeningScene(Application& app)
+{
+	for (int frame = 0; frame < 200 && !ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
+		app.Update();
+	const bool running = ScriptManager::s_inst.IsCutSceneRunning();
+	for (int frame = 0; frame < 10 && ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
+	{
+		ScriptManager::s_inst.SkipScript(-2);
+		app.Update();
+	}
+	return running;
+}
+
+//! The player leaves the running level for the main menu: the level closes in the next frames.
+inline void leaveForTheMainMenu(Application& app)
+{
+	app.GoToMainMenu();
+	app.Update();
+	app.Update();
 }
 
 //! A tap of finger 0 at the middle of a clip of the main menu movie, raised as the touch

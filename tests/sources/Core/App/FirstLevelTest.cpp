@@ -244,27 +244,6 @@ protected:
 		}
 		return hero;
 	}
-	//! The player leaves for the main menu: the level closes in the next frames.
-	static void leaveForTheMainMenu(Application& app)
-	{
-		app.GoToMainMenu();
-		app.Update();
-		app.Update();
-	}
-	//! The level's opening cut-scene starts as the hero first stands at the entry; the player
-	//! skips it (the movie's "SkipScript"). Answers whether it was running.
-	static bool skipOpeningScene(Application& app)
-	{
-		for (int frame = 0; frame < 200 && !ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
-			app.Update();
-		const bool running = ScriptManager::s_inst.IsCutSceneRunning();
-		for (int frame = 0; frame < 10 && ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
-		{
-			ScriptManager::s_inst.SkipScript(-2);
-			app.Update();
-		}
-		return running;
-	}
 	static bool isLoaded()
 	{
 		Level* level = Application::GetCurrentLevel();

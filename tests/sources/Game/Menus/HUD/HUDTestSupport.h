@@ -123,7 +123,7 @@ protected:
 					tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
 		}
 		ASSERT_TRUE(loaded()) << "the level did not load";
-		skipOpeningScene();
+		skipOpeningScene(app);
 		level = Application::GetCurrentLevel();
 		hero = level->GetPlayer();
 		ASSERT_NE(nullptr, hero);
@@ -133,18 +133,6 @@ protected:
 		hud = MenuHUD::GetInstance();
 	}
 
-	//! The level opens with a cut-scene as the hero first stands at the entry; the player
-	//! skips it (the movie's "SkipScript") and has the hero to itself.
-	void skipOpeningScene()
-	{
-		for (int frame = 0; frame < 200 && !ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
-			app.Update();
-		for (int frame = 0; frame < 10 && ScriptManager::s_inst.IsCutSceneRunning(); ++frame)
-		{
-			ScriptManager::s_inst.SkipScript(-2);
-			app.Update();
-		}
-	}
 
 	void TearDown() override
 	{

@@ -201,7 +201,12 @@ void InventorySaveLoad_Reference(benchmark::State& state)
 		while (at < bytes.size())
 		{
 			Plain p;
-			std::memcpy(&p, &bytes[at], 16);
+			zad::s32 head[4];
+			std::memcpy(head, &bytes[at], sizeof head);
+			p.slot = head[0];
+			p.row = head[1];
+			p.qty = head[2];
+			p.value = head[3];
 			p.isNew = bytes[at + 16];
 			zad::s32 n;
 			std::memcpy(&n, &bytes[at + 17], 4);

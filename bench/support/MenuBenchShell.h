@@ -1,40 +1,32 @@
 #pragma once
 // The services the menu benchmarks run with: a GL ES context and driver of the phone's 320 x 480
 // screen, the design tables, texts and settings of a data folder, and a game shell that hands
-// them out. Header-only: only the benchmarks that link the menus include it.
+// them out (the tests' shell, with the answers of a menu frame). Header-only: only the
+// benchmarks that link the menus include it.
 #include "AppPath.h"
 #include "COGLES1Driver.h"
 #include "CProcessBufferHeap.h"
-#include "EventManager.h"
+#include "FakeShell.h"
 #include "FileSystemIPhone.h"
 #include "GLESContext.h"
-#include "GameShell.h"
 #include "PyDataArrays.h"
 #include "SavegameManager.h"
 #include "StringManager.h"
 
 #include <cstdio>
 
-class MenuBenchShell : public IGameShell
+class MenuBenchShell : public FakeShell
 {
 public:
-	EventManager* GetEventManager() override { return &events; }
-	FileSystemBase* GetFileSystem() override { return files; }
+	MenuBenchShell() { menusLoaded = true; }
+
 	StringManager* GetStringManager() override { return strings; }
 	zad::video::IVideoDriver* GetVideoDriver() override { return driver; }
-	bool IsUsingDPad() override { return false; }
-	bool IsCurrentlyInGameView() override { return false; }
-	bool IsPlayerMoving() override { return false; }
-	bool IsMenuManagerLoaded() override { return true; }
-	void SetStringReloadFlag(bool) override {}
-	void AnnounceTrophy(int) override {}
-	void LevelUpPlayer() override {}
-	void GivePlayerGold(int) override {}
 	unsigned int GetDtMs() override { return 40; }
 	SavegameManager* GetSavegameManager() override { return saves; }
 
-	//! Opens the GL ES context and driver and loads the folder's tables, texts and settings,
-	//! then installs this shell; false (nothing installed) without a context.
+	//! Opens the GL ES context and driver and loads the folder's tables, texts and settings
+	//! (the shell is installed from its construction); false without a context.
 	bool Open(const char* dataRoot)
 	{
 		zad::platform::SGLESContextParams params;
@@ -58,12 +50,9 @@ public:
 		strings->switchPack(0, false);
 		saves = new SavegameManager(files);
 		saves->loadSettings();
-		SetGameShell(this);
 		return true;
 	}
 
-	EventManager events;
-	FileSystemBase* files = nullptr;
 	StringManager* strings = nullptr;
 	SavegameManager* saves = nullptr;
 	zad::video::COpenGLESDriver* driver = nullptr;

@@ -252,8 +252,10 @@ void CQuake3ShaderSceneNode::animate(u32 stage, core::matrix4& texture)
 
 	if (textures.FrameRate != 0.0f && !textures.Frames.empty())
 	{
-		const s32 frame = static_cast<s32>(std::floor(textures.FrameRate * t));
-		textures.FrameIndex = static_cast<u32>(frame) % textures.Frames.size();
+		// Wrapped in floating point: a script's frame rate can be far past any integer.
+		const f64 frame = std::fmod(std::floor(static_cast<f64>(textures.FrameRate) * t),
+									static_cast<f64>(textures.Frames.size()));
+		textures.FrameIndex = std::isfinite(frame) ? static_cast<u32>(frame) % textures.Frames.size() : 0;
 	}
 
 	core::matrix4 m2;
@@ -464,10 +466,10 @@ void CQuake3ShaderSceneNode::vertextransform_rgbgen(f32 dt, SModifierFunction& f
 		break;
 	case EF_WAVE:
 	{
-		s32 value = static_cast<s32>(std::floor(function.evaluate(dt) * 255.0f));
-		value = value < 0 ? 0 : (value > 254 ? 255 : value);
-		const video::SColor grey(static_cast<u32>(value), static_cast<u32>(value), static_cast<u32>(value),
-								 static_cast<u32>(value));
+		// Clamped before the conversion: a wave's amplitude is the script's and can be any float.
+		const f32 scaled = std::floor(function.evaluate(dt) * 255.0f);
+		const u32 value = !(scaled > 0.0f) ? 0u : (scaled > 254.0f ? 255u : static_cast<u32>(scaled));
+		const video::SColor grey(value, value, value, value);
 		for (u32 i = 0; i < n; ++i)
 			DrawBuffer->Vertices[i].Color = grey;
 		break;

@@ -147,7 +147,8 @@ OPTIONS = [("Sound effects", ["Off", "Low", "Medium", "High", "Full"]),
            ("Music", ["Off", "Low", "Medium", "High", "Full"]),
            ("Display", ["Sliding skills", "Tapped skills", "Sliding, left-handed", "Tapped, left-handed"]),
            ("Turn with the phone", ["Off", "On"]),
-           ("Language", ["English", "Francais", "Deutsch", "Italiano", "Japanese", "Espanol"])]
+           ("Language", ["English", "Francais", "Deutsch", "Italiano", "Japanese", "Espanol"]),
+           ("Movement pad", ["Off", "On"])]
 
 PLACES = ["Davodi Village", "The Sunken Road", "Old Mill", "Reed Marsh", "Grey Hills", "Watch Tower",
           "Mire Caves", "Drowned Chapel", "Black Fen", "Keep of Thorns"]

@@ -243,6 +243,21 @@ TEST_F(Q3ShaderNode, ColourLinesSetTheVertexColours)
 	EXPECT_EQ(video::SColor(255, 30, 20, 30), n->getDrawBuffer()->Vertices[3].Color);
 }
 
+TEST_F(Q3ShaderNode, HugeRatesAndAmplitudesStayInRange)
+{
+	// A script's numbers can be far past any integer: colours saturate, frames wrap.
+	CQuake3ShaderSceneNode* n = node("s\n{\n{\nmap a\nrgbgen wave sin 0 1000000000000 0.25 1\n}\n"
+									 "{\nmap b\nrgbgen wave sin 0 -1000000000000 0.25 1\n}\n"
+									 "{\nanimmap 100000000000000000000 a b c\n}\n}\n");
+	animated(n, 2, 0);
+	EXPECT_EQ(video::SColor(255, 255, 255, 255), n->getDrawBuffer()->Vertices[0].Color);
+	animated(n, 3, 0);
+	EXPECT_EQ(video::SColor(0, 0, 0, 0), n->getDrawBuffer()->Vertices[0].Color);
+	ASSERT_EQ(3u, n->getStageTextures()[4].Frames.size());
+	animated(n, 4, 7777);
+	EXPECT_LT(n->getStageTextures()[4].FrameIndex, 3u);
+}
+
 TEST_F(Q3ShaderNode, DeformationsStayFiniteWithZeroDivisors)
 {
 	for (const char* line : {"deformvertexes wave 0 sin 0 1 0 1", "deformvertexes bulge 0 1 1"})

@@ -153,7 +153,7 @@ public:
 
 			const core::vector3df extent = Box.MaxEdge - Box.MinEdge;
 			const bool emptyBox = extent.X <= 0.000001f && extent.Y <= 0.000001f && extent.Z <= 0.000001f;
-			if (static_cast<s64>(minimalPolysPerNode) < totalIndices && !emptyBox)
+			if (static_cast<s64>(minimalPolysPerNode) < totalIndices && !emptyBox && Depth < k_maxDepth)
 				splitIntoChildren(nodeCount, allmeshdata, *indices, minimalPolysPerNode);
 			IndexChunks = indices;
 		}
@@ -171,6 +171,9 @@ public:
 			{
 				core::aabbox3df childBox(middle);
 				childBox.addInternalPoint(corners[k]);
+				// Where the floats cannot halve the box any more, its triangles stay here.
+				if (childBox.MinEdge == Box.MinEdge && childBox.MaxEdge == Box.MaxEdge)
+					continue;
 				core::array<SIndexChunk>* childIndices = new core::array<SIndexChunk>();
 				childIndices->setAllocationGranularity(1);
 				childIndices->reallocate(allmeshdata.size());
@@ -215,6 +218,9 @@ public:
 			return p.X >= box.MinEdge.X && p.X <= box.MaxEdge.X && p.Y >= box.MinEdge.Y && p.Y <= box.MaxEdge.Y &&
 				   p.Z >= box.MinEdge.Z && p.Z <= box.MaxEdge.Z;
 		}
+
+		//! Deeper nodes are not split: a bound on the recursion whatever the coordinates.
+		static const u32 k_maxDepth = 64;
 
 		core::aabbox3df Box;
 		core::array<SIndexChunk>* IndexChunks;

@@ -27,6 +27,8 @@ RUFFLE_PACKAGE = "@ruffle-rs/ruffle@0.6.0"
 SKIP = 77
 # How long each movie plays (real time; at 25 frames a second about 15 frames).
 MILLISECONDS_PER_MOVIE = 600
+# How long a movie may take to trace its END on a loaded machine.
+LONGEST_PER_MOVIE = 10000
 
 PAGE = """<!doctype html><html><body><div id="stage"></div>
 <script>
@@ -66,14 +68,24 @@ function next() {
   player.onFSCommand = (command, arg) => { lines[current].push("fscommand " + command + "|" + arg); return true; };
   stage.appendChild(player);
   player.load({url: current});
-  // Real time: the player's frames follow the page's animation frames.
+  // Real time: the player's frames follow the page's animation frames. The picture is taken
+  // once the movie has traced its END and drawn a little more (after the shortest play time),
+  // or when the longest is over: a loaded machine plays the frames late, not fewer of them.
   let started = false;
   const grab = () => {
     const canvas = player.shadowRoot && player.shadowRoot.querySelector("canvas");
     if (canvas) pictures[current] = canvas.toDataURL("image/png");
     next();
   };
-  const start = () => { if (!started) { started = true; setTimeout(grab, MILLISECONDS); } };
+  const wait = (since, ended) => {
+    const now = performance.now();
+    const endNow = ended || (lines[current].includes("trace END") ? now : null);
+    if (now - since >= LONGEST || (now - since >= MILLISECONDS && endNow !== null && now - endNow >= 150))
+      grab();
+    else
+      setTimeout(() => wait(since, endNow), 25);
+  };
+  const start = () => { if (!started) { started = true; wait(performance.now(), null); } };
   player.addEventListener("loadedmetadata", start);
   setTimeout(start, 3000);
 }
@@ -133,7 +145,7 @@ def play(ruffle_dir, movies):
             shutil.copy(movie, os.path.join(site, name))
             names.append(name)
         page = PAGE.replace("MOVIES", json.dumps(names)).replace(
-            "MILLISECONDS", str(MILLISECONDS_PER_MOVIE))
+            "MILLISECONDS", str(MILLISECONDS_PER_MOVIE)).replace("LONGEST", str(LONGEST_PER_MOVIE))
         with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
             f.write(page)
         result = {}
@@ -144,7 +156,7 @@ def play(ruffle_dir, movies):
         thread.start()
         try:
             url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
-            limit = 30 + MILLISECONDS_PER_MOVIE * len(names) / 500.0
+            limit = 60 + MILLISECONDS_PER_MOVIE * len(names) / 300.0
             with tempfile.TemporaryDirectory() as profile:
                 browser_process = subprocess.Popen(
                     [browser, "--headless=new", "--no-sandbox", "--disable-gpu",

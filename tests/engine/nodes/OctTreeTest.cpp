@@ -156,6 +156,29 @@ TEST(OctTree, DegenerateBoxAndCrossingTrianglesAreNotSplit)
 	EXPECT_EQ(1u, tree.getNodeCount());
 }
 
+TEST(OctTree, BoxesTheFloatsCannotHalveEndTheSplitting)
+{
+	// Near a million a float steps by 1/16: the box spans one step and its middle rounds onto an
+	// edge, so a corner's child would be the whole box again, without end.
+	const f32 a = 1e6f, b = std::nextafter(a, 2e6f);
+	std::vector<core::vector3df> positions;
+	std::vector<u16> indices;
+	for (u16 i = 0; i < 300; ++i)
+	{
+		positions.push_back({(i & 1) ? b : a, (i & 2) ? b : a, (i & 4) ? b : a});
+		indices.push_back(i);
+	}
+	core::array<Tree::SMeshChunk> chunks;
+	chunks.push_back(chunkOf(positions, indices));
+	Tree tree(chunks, 0);
+	EXPECT_LT(tree.getNodeCount(), 100u);
+	const scene::SViewVolume all = makeFrustum({a, a, a - 100}, {0, 0, 1}, 1.2f, 1, 1000);
+	tree.calculateVisibleIndices(all);
+	size_t seen = 0;
+	expectSupersetOfBruteForce(chunks, tree, all, seen);
+	EXPECT_EQ(100u, seen);
+}
+
 TEST(OctTree, QueriesAreSupersetsOfBruteForceOnRandomSoups)
 {
 	std::mt19937 rng(48);

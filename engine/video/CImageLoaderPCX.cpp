@@ -68,7 +68,9 @@ IImage* CImageLoaderPCX::loadImage(io::IReadFile* file) const
 	const s64 height = static_cast<s64>(readLE16(h + 10)) - readLE16(h + 6) + 1;
 	const u32 planes = h[65];
 	const u32 bytesPerLine = readLE16(h + 66);
-	if (width <= 0 || height <= 0 || !isImageSizeAccepted(width, height, bitsPerPixel / 8))
+	// Palette pixels become 16-bit ones: the image made is what must fit.
+	const u32 imageBytesPerPixel = bitsPerPixel == 8 ? 2 : 3;
+	if (width <= 0 || height <= 0 || !isImageSizeAccepted(width, height, imageBytesPerPixel))
 	{
 		os::Printer::log("PCX image size is not supported", file->getFileName(), ELL_ERROR);
 		return nullptr;

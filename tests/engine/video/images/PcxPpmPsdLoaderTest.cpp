@@ -16,7 +16,7 @@ Bytes text(const std::string& s)
 	return Bytes(s.begin(), s.end());
 }
 
-Bytes pcxFile(u8 manufacturer, u8 encoding, u8 bits, u16 width, u16 height, u8 planes, u16 bytesPerLine,
+Bytes pcxFile(u8 manufacturer, u8 encoding, u8 bits, u32 width, u32 height, u8 planes, u16 bytesPerLine,
 			  const Bytes& data)
 {
 	Bytes f(128, 0);
@@ -119,6 +119,8 @@ TEST(PcxLoader, RefusedFiles)
 		{"four bits", pcxFile(0x0A, 1, 4, 2, 2, 1, 2, Bytes(8, 0)), "Unsupported bits per pixel in PCX file."},
 		{"neither mark", pcxFile(0x0B, 0, 8, 2, 2, 1, 2, Bytes(8, 0)), nullptr},
 		{"huge", pcxFile(0x0A, 1, 24, 0xFFFF, 0xFFFF, 1, 0xFFFF, Bytes(8, 0)), "PCX image size is not supported"},
+		// 32 MiB of palette indices, but 64 MiB and more as the 16-bit image they become.
+		{"huge once converted", pcxFile(0x0A, 1, 8, 513, 0x10000, 1, 513, Bytes(8, 0)), "PCX image size is not supported"},
 		{"cut header", Bytes(100, 0x0A), "PCX file is shorter than its header"},
 	};
 	for (const auto& c : cases)

@@ -1058,3 +1058,54 @@ TEST_F(FirstLevelTest, TheClosedGateStopsTheHeroAndTheOpenedOneLetsItThrough)
 	leaveForTheMainMenu(app);
 	app.Quit();
 }
+
+TEST_F(FirstLevelTest, TheChestBlocksItsOwnFootprintClosedAndOpened)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	LogRecorder log(errorFile());
+	Character* hero = heroOfTheRunningLevel(app);
+	ASSERT_NE(nullptr, hero);
+	Container* chest = dynamic_cast<Container*>(app.m_objectManager->GetObjectByName("Chest01", false).GetObject());
+	ASSERT_NE(nullptr, chest);
+	// The chest's box is its model's: a box 80 wide and 56 deep, with the lid above it.
+	const aabb<float>& box = chest->GetWorldBox();
+	EXPECT_NEAR(80.0f, box.maxEdge.x - box.minEdge.x, 1.0f);
+	EXPECT_NEAR(56.0f, box.maxEdge.y - box.minEdge.y, 1.0f);
+	// It marks its own tile alone, closed (occupied) and opened (obstructed, it keeps its body).
+	const Point3D<float> at = chest->GetPosition();
+	PhysicalWorld* world = app.m_physicalWorld;
+	ASSERT_NE(nullptr, world);
+	const auto neighboursFree = [&](const char* when) {
+		for (float dx : {-200.0f, 0.0f, 200.0f})
+			for (float dy : {-200.0f, 0.0f, 200.0f})
+			{
+				if (dx == 0 && dy == 0)
+					continue;
+				const Point3D<float> p(at.x + dx, at.y + dy, 0);
+				EXPECT_FALSE(world->isTileObstructed(p, false)) << when << " " << p.x << ", " << p.y;
+				EXPECT_FALSE(world->isTileOccupied(p)) << when << " " << p.x << ", " << p.y;
+			}
+	};
+	EXPECT_TRUE(world->isTileOccupied(at));
+	neighboursFree("closed");
+	chest->Interact(hero);
+	EXPECT_TRUE(world->isTileObstructed(at, false));
+	neighboursFree("opened");
+	for (int frame = 0; frame < 60; ++frame)
+		app.Update();
+	// Walked at it from the south, the hero stops at the chest's side: a body's radius from it.
+	hero->SetPosition(Point3D<float>(at.x, at.y - 400, 0));
+	for (int frame = 0; frame < 120; ++frame)
+	{
+		if (frame % 20 == 0)
+			hero->GetController()->HeadTo(at);
+		app.Update();
+	}
+	const float southFace = at.y - 28.0f;
+	EXPECT_GT(hero->GetPosition().y, southFace - 140.0f);
+	EXPECT_LT(hero->GetPosition().y, southFace);
+	EXPECT_EQ("", joined(log.complaints()));
+	leaveForTheMainMenu(app);
+	app.Quit();
+}

@@ -840,7 +840,7 @@ class GameRun(unittest.TestCase):
             self.assertLess(error, 60)
             tap(x, y)
             self.assertTrue(wait_said('[Progress] opened "Chest01"', 10), run.stderr()[-3000:])
-            # The open chest stands on tiles no tap walks to; a tap beside it, within the touch
+            # The open chest stands on a tile no tap walks to; a tap beside it, within the touch
             # box of what it dropped, picks that up.
             time.sleep(1.0)
             x, y, error = V.tap_at_ground((560 - walker.position[0], 1640 - walker.position[1]))

@@ -84,7 +84,7 @@ def skill(anim, shape, reach, shape_param):
 
 
 # The hero classes: the character table rows the game knows them by, named as the class
-# selection finds them; the sheet's sounds and effects rows and its statistics by class.
+# selection finds them.
 WARRIOR_ROW, MAGE_ROW, ROGUE_ROW = 83, 94, 117
 HERO_CLASSES = ((WARRIOR_ROW, "KnightPlayerBase"), (MAGE_ROW, "MagePlayerBase"), (ROGUE_ROW, "RoguePlayerBase"))
 # The rest of a hero class's sheet, (warrior, mage, rogue): rows of other tables, then the

@@ -11,7 +11,10 @@ row first; the field "properties" of CharacterTable takes {property name: value}
 also give ROWS = {table: count}, row counts that replace the scale's for those tables. Every
 other value is generated as without the file, from the same random sequence. NAMES =
 {table: {row: name}} names rows of tables whose names are kept (a game option the scale's
-rows lack, say).
+rows lack, say). SPARE = {table: count} adds rows after a table's count whose generated
+values come from a random sequence of their own (seeded by the seed and the table's name):
+designed rows far into a table then leave every other table as without them. No generated
+reference names a spare row.
 
 --texts FILE names a Python file of written texts laid over the generated ones:
 TEXTS = {(sheet name, index): text} places a text at a fixed entry of a sheet, and
@@ -72,8 +75,10 @@ FIXED_NAMES = {
 
 
 class Writer:
-    def __init__(self, scale, seed, designed=None, rows=None, names=None, texts=None, texts_of=None, sheets=None):
+    def __init__(self, scale, seed, designed=None, rows=None, names=None, texts=None, texts_of=None, sheets=None,
+                 spare=None):
         self.rnd = random.Random(seed)
+        self.seed = seed
         self.designed = designed or {}
         self.named = names or {}
         self.scale = scale
@@ -82,8 +87,14 @@ class Writer:
             if table not in self.rows or not 0 < count < 0x10000:
                 raise ValueError("row count %r for table %r" % (count, table))
             self.rows[table] = count
+        # Rows after the count, generated apart; generated references reach the count's rows.
+        self.spare = {}
+        for table, count in (spare or {}).items():
+            if table not in self.rows or not 0 < self.rows[table] + count < 0x10000:
+                raise ValueError("spare row count %r for table %r" % (count, table))
+            self.spare[table] = count
         for table, named in self.named.items():
-            if table not in self.rows or any(not 0 <= row < self.rows[table] for row in named):
+            if table not in self.rows or any(not 0 <= row < self.written_rows(table) for row in named):
                 raise ValueError("row names %r for table %r" % (named, table))
         self.strings = SHEET_STRINGS[scale]
         self.samples = []   # the middle row of every table, for the manifest
@@ -99,6 +110,10 @@ class Writer:
         if len(set(self.sheet_titles)) != len(SHEET_NAMES):
             raise ValueError("two sheets share a name: %r" % (self.sheet_titles,))
         self.run_texts = {}  # the texts of consecutive entries, below the single ones
+
+    def written_rows(self, table):
+        """The rows a table is written with: its count and its spare rows."""
+        return self.rows[table] + self.spare.get(table, 0)
 
     def sheet_count(self, sheet):
         """The strings of a sheet: the scale's, or more to hold the highest written entry."""
@@ -140,7 +155,8 @@ class Writer:
         if tag == "text":
             return rule[1].format(row=row, i=i)
         if tag == "charname":
-            return self.names("CharacterTable")[2 + row % 3]
+            # The hero classes by name, wherever the table holds them.
+            return FIXED_NAMES["CharacterTable"][2 + row % 3]
         if tag == "dictpath":
             return "data/3D/%s/%s_%03d.bdae" % (table, table.lower(), row)
         raise ValueError(rule)
@@ -209,14 +225,17 @@ class Writer:
     # ---- tables -------------------------------------------------------------------------
     def names(self, table):
         fixed = FIXED_NAMES.get(table, [])
-        n, named = self.rows[table], self.named.get(table, {})
+        n, named = self.written_rows(table), self.named.get(table, {})
         return [named[i] if i in named else fixed[i] if i < len(fixed) else "%s_%04d" % (table, i)
                 for i in range(n)]
 
     def table_block(self, table, record):
         fields = RECORDS[record]
-        out = [struct.pack("<I", self.rows[table])]
-        for row in range(self.rows[table]):
+        out = [struct.pack("<I", self.written_rows(table))]
+        shared = self.rnd
+        for row in range(self.written_rows(table)):
+            if row == self.rows[table]:
+                self.rnd = random.Random("%d %s" % (self.seed, table))
             values = [self.field_value(f, table, row) for f in fields]
             self.lay_designed(table, row, fields, values)
             self.lay_texts_of(table, row, fields, values)
@@ -224,6 +243,7 @@ class Writer:
             if row == self.rows[table] // 2:
                 self.samples.append("row %s %d\t%s" % (table, row, "\t".join(
                     "%s=%s" % (f.name, self.summary(f.kind, v)) for f, v in zip(fields, values))))
+        self.rnd = shared
         return b"".join(out)
 
     def lay_designed(self, table, row, fields, values):
@@ -261,7 +281,7 @@ class Writer:
                     self.run_texts.setdefault((sheet, entry), t)
 
     def names_block(self, table):
-        out = [struct.pack("<I", self.rows[table])]
+        out = [struct.pack("<I", self.written_rows(table))]
         for name in self.names(table):
             b = name.encode("utf-8")
             out.append(struct.pack("<I", len(b)) + b)
@@ -328,7 +348,7 @@ class Writer:
                 put("text/" + self.sheet_file(p, s), self.sheet_bytes(p, s))
                 manifest.append("sheet %d %d %d" % (p, s, self.sheet_count(s)))
         for t in TABLES:
-            manifest.append("table %s %d %d" % (t[0], self.rows[t[0]], 1 if t[3] else 0))
+            manifest.append("table %s %d %d" % (t[0], self.written_rows(t[0]), 1 if t[3] else 0))
         manifest.extend(self.samples)
         with open(os.path.join(out_dir, "manifest.txt"), "w") as f:
             f.write("\n".join(manifest) + "\n")
@@ -342,16 +362,17 @@ def main():
     ap.add_argument("--rows", help="a Python file defining DESIGNED rows")
     ap.add_argument("--texts", help="a Python file defining TEXTS and TEXTS_OF")
     args = ap.parse_args()
-    designed, rows, names, texts = {}, {}, {}, {}
+    designed, rows, names, texts, spare = {}, {}, {}, {}, {}
     if args.rows:
         scope = read_scope(args.rows)
         designed = scope["DESIGNED"]
         rows = scope.get("ROWS", {})
         names = scope.get("NAMES", {})
+        spare = scope.get("SPARE", {})
     if args.texts:
         texts = read_scope(args.texts)
     Writer(args.scale, args.seed, designed, rows, names, texts.get("TEXTS"), texts.get("TEXTS_OF"),
-           texts.get("SHEETS")).write(args.out)
+           texts.get("SHEETS"), spare).write(args.out)
 
 
 def read_scope(path):

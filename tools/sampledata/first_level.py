@@ -57,10 +57,14 @@ import pathfind  # noqa: E402
 LEVEL = "001_CATACOMBS"
 GROUND = 2000.0          # the ground square: x and y from 0 to GROUND
 TILES = int(GROUND / pathfind.TILE)
-# Walls: the tiles of the outer ring, and a short inner wall with a gap.
-INNER_WALL = [(5, r) for r in range(2, 7) if r != 4]
-GATE_TILE = (5, 4)
-GATE_AT = ((GATE_TILE[0] + 0.5) * pathfind.TILE, GROUND - (GATE_TILE[1] + 0.5) * pathfind.TILE)
+# Walls: the tiles of the outer ring, and a short inner wall with a gap of two tiles, wide
+# enough for a body (a tile across) to pass, which the gate closes.
+GATE_COLUMN, GATE_ROWS = 5, (3, 4)
+INNER_WALL = [(GATE_COLUMN, r) for r in range(2, 7) if r not in GATE_ROWS]
+GATE_AT = ((GATE_COLUMN + 0.5) * pathfind.TILE, GROUND - (GATE_ROWS[0] + 0.5 * len(GATE_ROWS)) * pathfind.TILE)
+# The gate's box (across the wall, along it, height): it spans the gap short of the wall
+# blocks on either side, so that it marks the gap's tiles alone as obstructed while closed.
+GATE_BOX = (60.0, len(GATE_ROWS) * pathfind.TILE - 20.0, 250.0)
 HERO_AT = (500.0, 500.0, 0.0)
 # Monsters: (name, CharacterTable row name, position); the rows are designed in
 # first_level_rows.py (5 grunt, 6 brute, 7 boss).
@@ -249,11 +253,11 @@ def prop(row, texture):
 
 
 def door():
-    """The gate: a slab a tile wide that sinks into the ground. Built-in clips "IdleClosed",
+    """The gate: a slab across the wall's gap that sinks into the ground. Built-in clips "IdleClosed",
     "Open", "IdleOpened" and "Close", as the door plays them; the door is open or closed when
     its clip raises "opened" or "closed"."""
     s = bdae.Scene()
-    slab = box_mesh(s, "slab", pathfind.TILE / 2, 20, 250, "first_wall.png")
+    slab = box_mesh(s, "slab", 20, GATE_BOX[1] / 2, GATE_BOX[2], "first_wall.png")
     s.visual_scene("scene", [bdae.Node("gate", children=[bdae.Node("slab-node", name="slab", instances=[slab])])])
     s.animation("sink", target="slab-node", type=bdae.POSITION, times=[0, 100, 700, 800, 1400],
                 values=[(0, 0, 0), (0, 0, 0), (0, 0, -260), (0, 0, -260), (0, 0, 0)])
@@ -385,10 +389,10 @@ def level_xml():
         '  <Object gametype="TriggerTrap" name="Trap01" data="TriggerTraps_0000" position="250, 1750, 0" '
         'dimensions="100, 100, 100"/>\n',
         '  <Object gametype="Door" name="Gate01" data="Doors_0000" opened="0" position="%g, %g, 0" '
-        'dimensions="200, 60, 250"/>\n' % GATE_AT,
-        # Stepping before the gate runs "OpenGate".
+        'dimensions="%g, %g, %g"/>\n' % (GATE_AT + GATE_BOX),
+        # Stepping before the gate, west of either of its tiles, runs "OpenGate".
         '  <Object gametype="TriggerZone" name="GateTrigger" script="OpenGate" position="%g, %g, 0" '
-        'dimensions="200, 200, 200"/>\n' % (GATE_AT[0] - pathfind.TILE, GATE_AT[1]),
+        'dimensions="200, %g, 200"/>\n' % (GATE_AT[0] - pathfind.TILE, GATE_AT[1], len(GATE_ROWS) * pathfind.TILE),
         # The exit leads to the world map once the quest is done.
         '  <Object gametype="TriggerZoneExitLevel" name="ExitZone" levelID="1" entrypointID="0" maploc="0" '
         'condition_desc="%s" position="1700, 1700, 0" dimensions="200, 200, 200"/>\n' % done,

@@ -83,11 +83,62 @@ def skill(anim, shape, reach, shape_param):
             "shapeParam": shape_param, "summonName": "", "skillType": SKILL_INSTANT}
 
 
-def hero(row):
+# The hero classes: the character table rows the game knows them by, named as the class
+# selection finds them.
+WARRIOR_ROW, MAGE_ROW, ROGUE_ROW = 83, 94, 117
+HERO_CLASSES = ((WARRIOR_ROW, "KnightPlayerBase"), (MAGE_ROW, "MagePlayerBase"), (ROGUE_ROW, "RoguePlayerBase"))
+# The rest of a hero class's sheet, (warrior, mage, rogue): rows of other tables, then the
+# statistics in whole numbers. Every value is written out so that the classes play alike
+# wherever their rows lie in the table.
+HERO_REFS = {
+    "Effects": (0, 5, 0),
+    "Sounds": (3, 3, 3),
+    "StatAutoAssignScheme": (4, 2, 1),
+    "FaeryList": (0, 3, 4),
+}
+HERO_STATS = {
+    "ModularVisual": (34, 71, 80), "ClassString": (51, 12, 98), "KillCount": (28, 2, 43),
+    "DeathCount": (80, 39, 56), "Regen_MP": (2, 57, 82), "CombatRegen_MP": (32, 64, 80),
+    "Rating_Attack_Bonus_Sword": (34, 70, 43), "Rating_Attack_Bonus_Axe": (67, 21, 96),
+    "Rating_Attack_Bonus_Mace": (33, 89, 90), "Rating_Attack_Bonus_Dagger": (60, 50, 15),
+    "Rating_Attack_Bonus_Range": (16, 89, 74), "Rating_Attack_Bonus_Staff": (51, 49, 2),
+    "Rating_Attack_Bonus_Wand": (90, 25, 61), "Rating_Attack_Bonus_Dual": (13, 63, 26),
+    "Rating_Block_Bonus_Shield": (83, 33, 50), "Physical_Armor_Bonus_Shield": (69, 22, 12),
+    "Resistance_Fire": (92, 92, 42), "Resistance_Water": (64, 79, 42), "Resistance_Lightning": (87, 10, 84),
+    "Resistance_Earth": (74, 93, 31), "Resistance_Air": (3, 46, 100), "Damage_Block_Mitigation": (15, 69, 1),
+    "Hurt_Resist_Chance": (81, 58, 23), "Push_Resist_Chance": (1, 91, 98), "Stun_Resist_Chance": (1, 10, 85),
+    "Stun_Duration": (16, 9, 36), "Fear_Resist_Chance": (48, 19, 19), "Fear_Duration": (71, 85, 67),
+    "Slow_Resist_Chance": (12, 7, 13), "Slow_Duration": (3, 95, 2), "Stat_Points": (99, 51, 59),
+    "Stat_Strength": (55, 48, 50), "Stat_Dexterity": (76, 53, 81), "Stat_Endurance": (86, 87, 90),
+    "Stat_Energy": (54, 17, 94), "Spell_Rating_Attack": (47, 76, 68),
+    "Spell_Rating_Attack_Bonus_Fire": (52, 16, 89), "Spell_Rating_Attack_Bonus_Water": (51, 86, 50),
+    "Spell_Rating_Attack_Bonus_Lightning": (77, 68, 0), "Spell_Rating_Attack_Bonus_Earth": (59, 69, 69),
+    "Spell_Rating_Attack_Bonus_Air": (6, 9, 31), "Spell_Rating_Dodge": (12, 30, 54),
+    "Spell_Rating_Critical": (60, 48, 20), "Spell_Damage_Bonus_Fire": (99, 17, 84),
+    "Spell_Damage_Bonus_Water": (4, 36, 22), "Spell_Damage_Bonus_Lightning": (82, 25, 43),
+    "Spell_Damage_Bonus_Earth": (90, 84, 84), "Spell_Damage_Bonus_Air": (89, 92, 30),
+    "Spell_Damage_Crit_Intensification": (0, 50, 9), "SnS_Level": (5, 45, 99), "SnS_MinDamage": (75, 22, 71),
+    "SnS_MaxDamage": (17, 28, 20), "SnS_Duration": (67, 38, 22), "SnS_Dot_Elemental_Type": (65, 90, 48),
+    "SnS_Dot_Min_Damage": (97, 18, 74), "SnS_Dot_Max_Damage": (45, 44, 2), "SnS_Dot_Duration": (70, 62, 65),
+    "SnS_Hurt_Target_Chance": (34, 68, 27), "SnS_Push_Target_Chance": (100, 37, 54),
+    "SnS_Stun_Target_Chance": (72, 11, 30), "SnS_Stun_Duration": (83, 65, 5),
+    "SnS_Fear_Target_Chance": (45, 38, 66), "SnS_Fear_Duration": (60, 26, 92),
+    "SnS_Slow_Target_Chance": (89, 90, 24), "SnS_Slow_Duration": (31, 59, 89),
+    "Potion_HP_Modifier": (79, 2, 64), "Potion_MP_Modifier": (30, 37, 88),
+    "Special_Loot_Max_Potions": (13, 79, 78), "Special_Loot_Gold_Multiplier": (71, 75, 83),
+    "Special_Loot_Magical_Chance": (45, 13, 68), "Special_Transmute_Efficiency": (20, 78, 9),
+    "Special_Sneak_Detection": (99, 96, 50), "Menu_Average_Melee_To_Hit": (90, 32, 59),
+    "Menu_Average_Spell_To_Hit": (40, 79, 15), "Menu_Melee_Damage_Reduction": (54, 7, 72),
+}
+
+
+def hero(row, hero_class):
     """A hero class starts without experience, far from its next level, with its skills, a
-    point to spend and mana."""
+    point to spend and mana; hero_class is its place in HERO_CLASSES."""
     row["properties"].update({"XP": 0, "Max_XP": 5000 * FIXED, "SkillTree": SKILL_LIST, "Skill_Points": 2 * FIXED,
                               "MP": 100 * FIXED, "Max_MP": 100 * FIXED, "SnS_ManaCost": 0, "ClassID": 0})
+    row["properties"].update({name: values[hero_class] for name, values in HERO_REFS.items()})
+    row["properties"].update({name: values[hero_class] * FIXED for name, values in HERO_STATS.items()})
     return row
 
 
@@ -151,8 +202,9 @@ CHEST_MODEL = 0
 
 # Rows beyond the test scale's: the quest giver and the faery (CharacterTable rows 8 and 9,
 # ModelDict rows 6 and 7 to 11: a faery shows the model of its row plus its master's faery
-# element, 0 to 4).
+# element, 0 to 4). The hero classes lie in spare rows after them, up to row 117.
 ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38, "GameOptionTable": 6}
+SPARE = {"CharacterTable": ROGUE_ROW + 1 - ROWS["CharacterTable"]}
 
 # The game options: the test scale's five ("VolumeFX", "VolumeMusic", "HUDStyle",
 # "AutoOrientation", "Language") and "DPad", the on-screen movement pad, a toggle that is on
@@ -161,7 +213,10 @@ ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38, "GameO
 # language of the game's.
 OPTION_VOLUME_FX, OPTION_VOLUME_MUSIC, OPTION_HUD_STYLE, OPTION_ORIENTATION, OPTION_LANGUAGE, OPTION_DPAD = range(6)
 TOGGLE, SLIDER, LIST = 0, 1, 2
+# The class rows carry the class names; rows 2-4, which carry them in generated tables, keep
+# plain row names.
 NAMES = {"GameOptionTable": {OPTION_DPAD: "DPad"},
+         "CharacterTable": {**{row: "CharacterTable_%04d" % row for row in (2, 3, 4)}, **dict(HERO_CLASSES)},
          "Sounds": {SOUND_SWING: "WeaponSwoosh1", SOUND_PREVIEW: "PotionDrink"}}
 
 # Visual effects: EffectDict rows 0-5 are particle bursts (first_level.py): hit sparks, blood,
@@ -264,13 +319,14 @@ DESIGNED = {
         AI_FAERY: ai("__faery__", 3.5, 800, 300.0, 600.0, body=40.0),
         AI_GIVER: ai("__npc__", 1.0, 1000, 60.0, 300.0),
     },
-    # Rows 2-4 are the three hero classes (knight, rogue, mage), 5 the grunt ("Minion"),
-    # 6 the brute, 7 the boss, 8 the quest giver and 9 the faery; models are ModelDict rows 0-7
-    # in that order. Monsters drop the monster loot; the giver talks through its dialogues.
+    # Rows 83, 94 and 117 are the three hero classes (warrior or knight, mage, rogue; ModelDict
+    # rows 0, 2 and 1), 5 the grunt ("Minion"), 6 the brute, 7 the boss, 8 the quest giver and
+    # 9 the faery (ModelDict rows 3-7 in that order). Monsters drop the monster loot; the giver
+    # talks through its dialogues.
     "CharacterTable": {
-        2: hero(character(HEROES, AI_HERO, 0, 150, (9, 14), 0, NAME_WARRIOR)),
-        3: hero(character(HEROES, AI_HERO, 1, 120, (7, 12), 0, NAME_ROGUE)),
-        4: hero(character(HEROES, AI_HERO, 2, 100, (6, 10), 0, NAME_MAGE)),
+        WARRIOR_ROW: hero(character(HEROES, AI_HERO, 0, 150, (9, 14), 0, NAME_WARRIOR), 0),
+        MAGE_ROW: hero(character(HEROES, AI_HERO, 2, 100, (6, 10), 0, NAME_MAGE), 1),
+        ROGUE_ROW: hero(character(HEROES, AI_HERO, 1, 120, (7, 12), 0, NAME_ROGUE), 2),
         5: character(MONSTERS, AI_GRUNT, 3, 30, (2, 4), 20, NAME_GRUNT, loot=LOOT_MONSTER),
         6: character(MONSTERS, AI_BRUTE, 4, 60, (3, 5), 40, NAME_BRUTE, loot=LOOT_MONSTER),
         7: character(MONSTERS, AI_BOSS, 5, 200, (5, 8), 150, NAME_BOSS, level=2, loot=LOOT_MONSTER),

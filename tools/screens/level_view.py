@@ -302,8 +302,8 @@ class Walker:
 # half y, height, look) with the looks 2 stone (the inner wall's blocks and the closed gate)
 # and 3 the browns of the quest giver and the props (chest, brazier).
 STONE, BROWN = 2, 3
-INNER_WALL = [(1100.0, y, 100.0, 100.0, 250.0, STONE) for y in (1500.0, 1300.0, 900.0, 700.0)]
-GATE = (1100.0, 1100.0, 100.0, 20.0, 250.0, STONE)
+INNER_WALL = [(1100.0, y, 100.0, 100.0, 250.0, STONE) for y in (1500.0, 900.0, 700.0)]
+GATE = (1100.0, 1200.0, 20.0, 190.0, 250.0, STONE)
 LANDMARKS = [(300.0, 800.0, 28.0, 22.0, 165.0, BROWN), (700.0, 1500.0, 40.0, 28.0, 52.0, BROWN),
              (900.0, 900.0, 40.0, 40.0, 60.0, BROWN)]
 GROUND = 2000.0

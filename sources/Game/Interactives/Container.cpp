@@ -10,6 +10,8 @@
 #include "PhysicalObject.h"
 #include "RenderObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -25,6 +27,23 @@ template <class T>
 const typename T::Row* rowByDesc(const std::string& desc)
 {
 	return DesignRowAt<T>(FindDesignRow<T>(desc));
+}
+
+//! The footprint of the container's model: its mesh box scaled as the model is drawn; false for a
+//! model without a mesh, whose container keeps the object's default box.
+bool modelBox(const GameObject& object, const RenderObject& model, aabb<float>& box)
+{
+	aabb<float> mesh;
+	model.GetMeshBox(mesh);
+	if (!(mesh.maxEdge.x > mesh.minEdge.x) || !(mesh.maxEdge.y > mesh.minEdge.y))
+		return false;
+	const Point3D<float>& scale = object.GetScale();
+	const Point3D<float> a(mesh.minEdge.x * scale.x, mesh.minEdge.y * scale.y, mesh.minEdge.z * scale.z);
+	const Point3D<float> b(mesh.maxEdge.x * scale.x, mesh.maxEdge.y * scale.y, mesh.maxEdge.z * scale.z);
+	box = aabb<float>(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z), std::max(a.x, b.x),
+					  std::max(a.y, b.y), std::max(a.z, b.z));
+	return std::isfinite(box.minEdge.x) && std::isfinite(box.minEdge.y) && std::isfinite(box.maxEdge.x) &&
+		   std::isfinite(box.maxEdge.y) && box.maxEdge.x > box.minEdge.x && box.maxEdge.y > box.minEdge.y;
 }
 } // namespace
 
@@ -55,6 +74,11 @@ void Container::InitPost()
 	{
 		m_renderObject->SetCallback(nullptr, nullptr, &Container::OnClipEvent, this);
 		m_renderObject->PlayBuiltinAnim("Idle", false);
+		// The body and the tiles it marks follow the model's footprint: the object's default
+		// box is a tile wide, and on a tile's centre its edges reach three tiles beside it.
+		aabb<float> box;
+		if (modelBox(*this, *m_renderObject, box))
+			SetRelativeAABB(box);
 	}
 	if (PhysicalWorld* world = hostWorld())
 		SetPhysicalObject(new PODecor(world, this));

@@ -840,7 +840,7 @@ class GameRun(unittest.TestCase):
             self.assertLess(error, 60)
             tap(x, y)
             self.assertTrue(wait_said('[Progress] opened "Chest01"', 10), run.stderr()[-3000:])
-            # The open chest stands on tiles no tap walks to; a tap beside it, within the touch
+            # The open chest stands on a tile no tap walks to; a tap beside it, within the touch
             # box of what it dropped, picks that up.
             time.sleep(1.0)
             x, y, error = V.tap_at_ground((560 - walker.position[0], 1640 - walker.position[1]))
@@ -852,8 +852,8 @@ class GameRun(unittest.TestCase):
                 wait_said("[Progress] picked up", 3, said("[Progress] picked up") + 1)
             self.assertGreaterEqual(said("[Progress] picked up"), picked + 2, run.stderr()[-3000:])
 
-            # To the exit in the far corner, round the south end of the inner wall (its gate is
-            # a body wide: no one gets through it), past the brute and the boss.
+            # To the exit in the far corner, round the south end of the inner wall (the gate stays
+            # shut: the way there passes no stone before it), past the brute and the boss.
             for point in ((420, 1100), (700, 420), (1140, 420)):
                 walk(point)
             relocate()

@@ -394,6 +394,122 @@ class FirstLevel(unittest.TestCase):
         self.assertTrue(networkx.has_path(graph, at("Hero"), at("ExitZone")))
         self.assertTrue(networkx.has_path(graph, at("Hero"), at("Monster01")))
 
+    def test_the_gate_closes_a_gap_of_two_tiles_in_the_inner_wall_that_the_navigation_leads_through(self):
+        import networkx
+        import pathfind
+        floor = pathfind.read(os.path.join(self.data, "scene_paths", "001_CATACOMBS.pf"))[0]
+        by_name = {o.get("name"): o for o in self.level}
+
+        def numbers(o, attribute):
+            return [float(v) for v in o.get(attribute).split(",")]
+
+        def box(o):
+            (x, y, _), (w, d, _) = numbers(o, "position"), numbers(o, "dimensions")
+            return x - w / 2, y - d / 2, x + w / 2, y + d / 2
+
+        gate, trigger = box(by_name["Gate01"]), box(by_name["GateTrigger"])
+        walls = [box(o) for o in self.colmap]
+        tile = pathfind.TILE
+        # The gate stands across the wall (thin along x) and spans the gap along it, short of
+        # the wall blocks on either side: two tiles less a little.
+        self.assertLess(gate[2] - gate[0], tile / 2)
+        self.assertGreater(gate[3] - gate[1], 1.8 * tile)
+        self.assertLess(gate[3] - gate[1], 2 * tile)
+        centre = ((gate[0] + gate[2]) / 2, (gate[1] + gate[3]) / 2)
+        # Wall blocks just north and south of the gap; none across it.
+        for y in (centre[1] - 1.5 * tile, centre[1] + 1.5 * tile):
+            self.assertTrue(any(w[0] < centre[0] < w[2] and w[1] < y < w[3] for w in walls), y)
+        overlapping = [w for w in walls if w[0] < gate[2] and gate[0] < w[2] and w[1] < gate[3] and gate[1] < w[3]]
+        self.assertEqual([], overlapping)
+        # The gap's two tiles are free in the navigation (the closed gate marks them in the
+        # game) and lead from the entry to the far side of the wall.
+        nodes = floor["nodes"]
+
+        def tile_at(x, y):
+            return min(nodes, key=lambda n: (nodes[n][0] - x) ** 2 + (nodes[n][1] - y) ** 2)
+        west, east = tile_at(centre[0] - tile, centre[1] + tile / 2), tile_at(centre[0] + tile, centre[1] + tile / 2)
+        gap = [tile_at(centre[0], centre[1] + dy) for dy in (-tile / 2, tile / 2)]
+        graph = pathfind.graph(floor)
+        for node in gap:
+            self.assertFalse(nodes[node][3] & pathfind.OBSTRUCTED, nodes[node])
+            self.assertTrue(networkx.has_path(graph, west, node) and networkx.has_path(graph, node, east))
+        blocked = graph.subgraph([n for n in graph if n not in gap])
+        self.assertGreater(networkx.shortest_path_length(blocked, west, east, weight="weight"),
+                           2 * networkx.shortest_path_length(graph, west, east, weight="weight"))
+        # The stone before the gate lies west of it, along the whole gap.
+        self.assertLessEqual(trigger[2], gate[0])
+        self.assertLessEqual(trigger[1], gate[1])
+        self.assertGreaterEqual(trigger[3], gate[3])
+
+    def test_the_hero_classes_lie_at_the_rows_the_game_knows_with_every_property_designed(self):
+        """The class selection finds the classes by name, the game's menus by the rows 83
+        (warrior), 94 (mage) and 117 (rogue); no property of a class is left to the writer's
+        random values."""
+        sys.path.insert(0, os.path.join(ROOT, "tools", "designdata"))
+        from schema import PROPERTY_NAMES
+        with open(os.path.join(self.data, "PyData", "character_properties_pyarraynames.bin"), "rb") as f:
+            data = f.read()
+        (count,) = struct.unpack_from("<I", data)
+        names, at = [], 4
+        for _ in range(count):
+            (size,) = struct.unpack_from("<I", data, at)
+            names.append(data[at + 4:at + 4 + size].decode())
+            at += 4 + size
+        with open(os.path.join(self.data, "PyData", "character_properties_pyarray.bin"), "rb") as f:
+            data = f.read()
+        self.assertEqual(count, struct.unpack_from("<I", data)[0])
+        scope = {}
+        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
+        with open(rows) as f:
+            exec(compile(f.read(), rows, "exec"), scope)
+        designed = scope["DESIGNED"]["CharacterTable"]
+        for row, name in ((83, "KnightPlayerBase"), (94, "MagePlayerBase"), (117, "RoguePlayerBase")):
+            with self.subTest(name):
+                self.assertEqual(name, names[row])
+                self.assertEqual(1, names.count(name))
+                properties = designed[row]["properties"]
+                self.assertEqual(set(PROPERTY_NAMES), set(properties))
+                written = struct.unpack_from("<145i", data, 4 + 145 * 4 * row)
+                self.assertEqual([properties[p] for p in PROPERTY_NAMES], list(written))
+                self.assertEqual(scope["HEROES"], properties["AIFaction"])
+        # The classes differ as designed: the warrior has the most health, the mage the least.
+        health = [designed[row]["properties"]["Max_HP"] for row in (83, 117, 94)]
+        self.assertEqual(sorted(health, reverse=True), health)
+
+    def test_spare_rows_leave_every_other_table_as_without_them(self):
+        sys.path.insert(0, os.path.join(ROOT, "tools", "designdata"))
+        import write_design_data
+        plain, spare = os.path.join(WORK, "plain"), os.path.join(WORK, "spare")
+        for folder in (plain, spare):
+            shutil.rmtree(folder, ignore_errors=True)
+        write_design_data.Writer("test", 7).write(plain)
+        designed = {"CharacterTable": {60: {"properties": {"HP": 12345}}}}
+        names = {"CharacterTable": {60: "FarRow"}}
+        write_design_data.Writer("test", 7, designed, names=names, spare={"CharacterTable": 53}).write(spare)
+        changed = []
+        for folder, _, files in os.walk(plain):
+            for name in files:
+                path = os.path.join(folder, name)
+                with open(path, "rb") as a, open(os.path.join(spare, os.path.relpath(path, plain)), "rb") as b:
+                    if a.read() != b.read():
+                        changed.append(os.path.relpath(path, plain))
+        self.assertEqual(sorted(["PyData/character_properties_pyarray.bin",
+                                 "PyData/character_properties_pyarraynames.bin", "manifest.txt"]), sorted(changed))
+        with open(os.path.join(plain, "PyData", "character_properties_pyarray.bin"), "rb") as f:
+            before = f.read()
+        with open(os.path.join(spare, "PyData", "character_properties_pyarray.bin"), "rb") as f:
+            after = f.read()
+        (rows,) = struct.unpack_from("<I", before)
+        self.assertEqual(rows + 53, struct.unpack_from("<I", after)[0])
+        row_size = 145 * 4
+        # The table's own rows come first, the same; the designed spare row holds its value.
+        self.assertEqual(before[4:4 + rows * row_size], after[4:4 + rows * row_size])
+        self.assertEqual(12345, struct.unpack_from("<i", after, 4 + 60 * row_size + 25 * 4)[0])
+        with open(os.path.join(spare, "manifest.txt")) as f:
+            self.assertIn("table CharacterTable %d 1" % (rows + 53), f.read().splitlines())
+        with self.assertRaises(ValueError):
+            write_design_data.Writer("test", 7, spare={"CharacterTable": 0x10000})
+
     def scripts(self, stem):
         import levelscripts
         with open(os.path.join(self.data, stem + "_pyscriptnames.bin"), "rb") as f:

@@ -15,6 +15,7 @@
 #include "GameSWFUtils.h"
 #include "Character.h"
 #include "GameStates.h"
+#include "HUDLayoutBase.h"
 #include "ILogger.h"
 #include "ItemInstance.h"
 #include "StringManager.h"
@@ -25,6 +26,7 @@
 #include "ScriptManager.h"
 #include "StateMachine.h"
 #include "VisualFXManager.h"
+#include "gameswf_sprite.h"
 #include "os.h"
 
 #include <gtest/gtest.h>
@@ -893,6 +895,217 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	EXPECT_NE(std::string::npos, text.find("quest 0 3\n")) << text;
 	// The gate's script noted the second level open.
 	EXPECT_NE(std::string::npos, text.find("level-state 1 1\n")) << text;
+	leaveForTheMainMenu(app);
+	app.Quit();
+}
+
+namespace
+{
+//! A tap of finger 0 at the middle of a clip of a menu movie, raised as the touch screen raises
+//! it (landscape movie coordinates); false without the clip.
+bool tapClipOf(Application& app, MenuFX* movie, gameswf::character* clip)
+{
+	if (!movie || !clip || !app.m_eventManager)
+		return false;
+	const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(clip);
+	const short x = static_cast<short>((r.left + r.right) / 2), y = static_cast<short>((r.top + r.bottom) / 2);
+	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, true));
+	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, false));
+	return true;
+}
+
+//! The sprite stands on the frame of the label.
+bool onLabel(gameswf::character* clip, const char* label)
+{
+	const int frame = GameSWFUtils::GetFrameIDFromName(clip, label);
+	return frame >= 0 && clip->is(gameswf::character::SPRITE) &&
+		   static_cast<gameswf::sprite_instance*>(clip)->get_current_frame() == frame;
+}
+} // namespace
+
+TEST_F(FirstLevelTest, ANewGamesHeroOfEachClassIsKnownByItsClassAndItsSkillTreeShowsTheClassSkills)
+{
+	Application app;
+	ASSERT_TRUE(startUpApplication(app, clock, device));
+	LogRecorder log(errorFile());
+	// The class selection's rows by name, the class texts the game finds by the row, and the
+	// skill names the sample writes for the class.
+	const struct
+	{
+		const char* row;
+		int number;
+		const char* name;
+		const char* skills[2];
+	} classes[] = {{"KnightPlayerBase", 83, "warrior", {"Crushing Blow", "Whirlwind"}},
+				   {"MagePlayerBase", 94, "mage", {"Staff Strike", "Frost Nova"}},
+				   {"RoguePlayerBase", 117, "rogue", {"Backstab", "Smoke Burst"}}};
+	for (const auto& c : classes)
+	{
+		SCOPED_TRACE(c.name);
+		const int row = Arrays::GetMemberIDByString<Arrays::CharacterTable>(c.row);
+		EXPECT_EQ(c.number, row);
+		// A new game in its own slot with the chosen class.
+		app.m_savegameManager->loadSavegame(2);
+		ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
+		app.m_savegameManager->m_characterClass = row;
+		Character* hero = heroOfTheRunningLevel(app);
+		ASSERT_NE(nullptr, hero);
+		EXPECT_EQ(row, hero->m_templateRow);
+		const char* shown = playerClassAsStr();
+		EXPECT_STREQ(c.name, shown ? shown : "(none)");
+		const char* className = app.GetStringManager()->getString(playerClassAsStrID(-1));
+		EXPECT_STRNE("", className ? className : "");
+
+		// The display's character button opens the character menu (its introduction read
+		// through the first time), whose skills tab shows the skill tree.
+		MenuHUDBase* layout = MenuHUD::GetInstance()->GetCurrentLayout();
+		ASSERT_NE(nullptr, layout);
+		ASSERT_TRUE(tapClipOf(app, layout->GetMovie(), layout->GetMovie()->Find("btn_charactermenu", layout->GetLayoutClip())));
+		MenuCharMenu* menu = MenuCharMenu::GetInstance();
+		for (int frame = 0; frame < 60 && !menu->IsVisible(); ++frame)
+			app.Update();
+		ASSERT_TRUE(menu->IsVisible());
+		for (int page = 0; page < 20 && menu->GetIntro().IsShown(); ++page)
+		{
+			tapMainMovieClip(app, "menu_tutorialmenuintro.btn_next");
+			for (int frame = 0; frame < 5; ++frame)
+				app.Update();
+		}
+		EXPECT_FALSE(menu->GetIntro().IsShown());
+		MenuCharMenu_SkillTreeSheet* sheet = MenuCharMenu_SkillTreeSheet::GetInstance();
+		ASSERT_TRUE(tapMainMovieClip(app, "menu_CharacterMenu.btnSkillTreeTab"));
+		for (int frame = 0; frame < 60 && !sheet->IsVisible(); ++frame)
+			app.Update();
+		ASSERT_TRUE(sheet->IsVisible());
+		MenuFX* movie = sheet->GetMovie();
+		ASSERT_NE(nullptr, movie);
+		// The class's buttons, each skill's picture of the class, and a tapped skill's name.
+		EXPECT_TRUE(onLabel(movie->Find("buttons", sheet->GetCurrentMenuContext()), c.name));
+		for (int skill = 0; skill < 2; ++skill)
+		{
+			const CharSkillButton& button = sheet->GetSkillButtons().at(static_cast<size_t>(skill));
+			const std::string image = "skill0" + std::to_string(skill + 1) + "_" + c.name;
+			EXPECT_TRUE(onLabel(button.image, image.c_str())) << image;
+			ASSERT_TRUE(tapClipOf(app, movie, button.clip));
+			for (int frame = 0; frame < 10; ++frame)
+				app.Update();
+			const char* name = movie->GetText(movie->Find("SKILL_NAME.text", sheet->GetCurrentMenuContext()));
+			EXPECT_STREQ(c.skills[skill], name ? name : "(none)");
+		}
+		leaveForTheMainMenu(app);
+		EXPECT_EQ(nullptr, Application::GetCurrentLevel());
+	}
+	EXPECT_EQ("", joined(log.complaints()));
+	app.Quit();
+}
+
+TEST_F(FirstLevelTest, TheClosedGateStopsTheHeroAndTheOpenedOneLetsItThrough)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	LogRecorder log(errorFile());
+	Character* hero = heroOfTheRunningLevel(app);
+	ASSERT_NE(nullptr, hero);
+	Door* gate = dynamic_cast<Door*>(app.m_objectManager->GetObjectByName("Gate01", false).GetObject());
+	ASSERT_NE(nullptr, gate);
+	EXPECT_FALSE(gate->IsOpened());
+	// The gap in the inner wall that the gate closes: two tiles along the wall.
+	const float gapWest = 1000, gapEast = 1200, gapSouth = 1000, gapNorth = 1400;
+	const auto inGap = [&](const Point3D<float>& p) {
+		return p.x > gapWest && p.x < gapEast && p.y > gapSouth && p.y < gapNorth;
+	};
+	// Before the gate: its script opens it; the gate shuts again.
+	hero->GetController()->MoveTo(Point3D<float>(900, 1200, 0));
+	for (int frame = 0; frame < 300 && !gate->IsOpened(); ++frame)
+		app.Update();
+	ASSERT_TRUE(gate->IsOpened());
+	gate->Close(true);
+	EXPECT_FALSE(gate->IsOpened());
+	for (int frame = 0; frame < 20; ++frame)
+		app.Update();
+	EXPECT_FALSE(gate->IsOpened());
+
+	// Walked straight at the closed gate, the hero stays on its side.
+	const Point3D<float> beyond(1300, 1200, 0);
+	float farthest = 0;
+	for (int frame = 0; frame < 150; ++frame)
+	{
+		if (frame % 20 == 0)
+			hero->GetController()->HeadTo(beyond);
+		app.Update();
+		farthest = std::max(farthest, hero->GetPosition().x);
+		EXPECT_FALSE(inGap(hero->GetPosition())) << frame << ": " << hero->GetPosition().x << ", "
+												<< hero->GetPosition().y;
+	}
+	EXPECT_LT(farthest, gapWest);
+
+	// The gate's script opens it: the hero walks through the gap to the other side.
+	ScriptManager::s_inst.StartScript(ScriptManager::s_inst.GetIDFromName("OpenGate", false));
+	for (int frame = 0; frame < 100 && !gate->IsOpened(); ++frame)
+		app.Update();
+	ASSERT_TRUE(gate->IsOpened());
+	bool throughTheGap = false;
+	for (int frame = 0; frame < 150 && hero->GetPosition().x < gapEast; ++frame)
+	{
+		if (frame % 20 == 0)
+			hero->GetController()->MoveTo(beyond);
+		app.Update();
+		throughTheGap = throughTheGap || inGap(hero->GetPosition());
+	}
+	EXPECT_TRUE(throughTheGap);
+	EXPECT_GT(hero->GetPosition().x, gapEast) << hero->GetPosition().y;
+	EXPECT_EQ("", joined(log.complaints()));
+	leaveForTheMainMenu(app);
+	app.Quit();
+}
+
+TEST_F(FirstLevelTest, TheChestBlocksItsOwnFootprintClosedAndOpened)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	LogRecorder log(errorFile());
+	Character* hero = heroOfTheRunningLevel(app);
+	ASSERT_NE(nullptr, hero);
+	Container* chest = dynamic_cast<Container*>(app.m_objectManager->GetObjectByName("Chest01", false).GetObject());
+	ASSERT_NE(nullptr, chest);
+	// The chest's box is its model's: a box 80 wide and 56 deep, with the lid above it.
+	const aabb<float>& box = chest->GetWorldBox();
+	EXPECT_NEAR(80.0f, box.maxEdge.x - box.minEdge.x, 1.0f);
+	EXPECT_NEAR(56.0f, box.maxEdge.y - box.minEdge.y, 1.0f);
+	// It marks its own tile alone, closed (occupied) and opened (obstructed, it keeps its body).
+	const Point3D<float> at = chest->GetPosition();
+	PhysicalWorld* world = app.m_physicalWorld;
+	ASSERT_NE(nullptr, world);
+	const auto neighboursFree = [&](const char* when) {
+		for (float dx : {-200.0f, 0.0f, 200.0f})
+			for (float dy : {-200.0f, 0.0f, 200.0f})
+			{
+				if (dx == 0 && dy == 0)
+					continue;
+				const Point3D<float> p(at.x + dx, at.y + dy, 0);
+				EXPECT_FALSE(world->isTileObstructed(p, false)) << when << " " << p.x << ", " << p.y;
+				EXPECT_FALSE(world->isTileOccupied(p)) << when << " " << p.x << ", " << p.y;
+			}
+	};
+	EXPECT_TRUE(world->isTileOccupied(at));
+	neighboursFree("closed");
+	chest->Interact(hero);
+	EXPECT_TRUE(world->isTileObstructed(at, false));
+	neighboursFree("opened");
+	for (int frame = 0; frame < 60; ++frame)
+		app.Update();
+	// Walked at it from the south, the hero stops at the chest's side: a body's radius from it.
+	hero->SetPosition(Point3D<float>(at.x, at.y - 400, 0));
+	for (int frame = 0; frame < 120; ++frame)
+	{
+		if (frame % 20 == 0)
+			hero->GetController()->HeadTo(at);
+		app.Update();
+	}
+	const float southFace = at.y - 28.0f;
+	EXPECT_GT(hero->GetPosition().y, southFace - 140.0f);
+	EXPECT_LT(hero->GetPosition().y, southFace);
+	EXPECT_EQ("", joined(log.complaints()));
 	leaveForTheMainMenu(app);
 	app.Quit();
 }

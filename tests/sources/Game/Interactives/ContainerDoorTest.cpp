@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace interactivestest;
 
@@ -255,6 +257,55 @@ TEST_F(ContainersWithScenes, ChestDropsItsLootWhenItsClipRaisesOpened)
 		EXPECT_EQ(frame.bags, bagsInUse()) << "at scene time " << frame.sceneTime;
 	}
 	EXPECT_TRUE(chest->IsDead());
+}
+
+// "chest_body.bdae": a body mesh from (-30, -28, 0) to (50, 28, 40); "chest.bdae" has no mesh.
+TEST_F(ContainersWithScenes, ABodysMeshGivesTheChestItsBoxAndTheBodyItsSize)
+{
+	if (!level.hasDevice())
+		GTEST_SKIP() << "no GL ES context";
+	const struct
+	{
+		const char* dae;
+		const char* scale;
+		float minX, minY, maxX, maxY;
+	} cases[] = {
+		{"chest_body.bdae", "1,1,1", -30, -28, 50, 28},
+		{"chest_body.bdae", "2,-1,1", -60, -28, 100, 28},
+		{"chest.bdae", "1,1,1", -100, -100, 100, 100}, // no mesh: the object's default box
+	};
+	std::vector<OpenableContainer*> chests;
+	for (const auto& c : cases)
+	{
+		const std::string name = "C" + std::to_string(chests.size());
+		chests.push_back(load<OpenableContainer>(
+			"<Object gametype=\"OpenableContainer\" name=\"" + name + "\" position=\"1000,1000,0\" "
+			"data_desc=\"Iron\" scale=\"" + c.scale + "\" dae=\"" + c.dae + "\"/>"));
+		ASSERT_NE(nullptr, chests.back()) << c.dae;
+	}
+	setUp();
+	for (size_t i = 0; i < chests.size(); ++i)
+	{
+		const auto& c = cases[i];
+		SCOPED_TRACE(std::string(c.dae) + " scale " + c.scale);
+		OpenableContainer* chest = chests[i];
+		ASSERT_NE(nullptr, chest->GetRenderObject());
+		const aabb<float>& box = chest->GetWorldBox();
+		EXPECT_FLOAT_EQ(1000 + c.minX, box.minEdge.x);
+		EXPECT_FLOAT_EQ(1000 + c.minY, box.minEdge.y);
+		EXPECT_FLOAT_EQ(1000 + c.maxX, box.maxEdge.x);
+		EXPECT_FLOAT_EQ(1000 + c.maxY, box.maxEdge.y);
+		// The body is a box of the same size (physics units are a hundredth of game units).
+		PhysicalObject* body = dynamic_cast<PhysicalObject*>(chest->GetPhysicalObject());
+		ASSERT_NE(nullptr, body);
+		ASSERT_NE(nullptr, body->getBody());
+		const b2Fixture* fixture = body->getBody()->GetFixtureList();
+		ASSERT_NE(nullptr, fixture);
+		b2AABB shape;
+		fixture->GetShape()->ComputeAABB(&shape, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+		EXPECT_NEAR((c.maxX - c.minX) / 100, shape.upperBound.x - shape.lowerBound.x, 0.02f);
+		EXPECT_NEAR((c.maxY - c.minY) / 100, shape.upperBound.y - shape.lowerBound.y, 0.02f);
+	}
 }
 
 //! The object host of the harness with a condition that never holds.

@@ -70,6 +70,17 @@ def main(out_dir, root):
     chest.events([(900, ["fx"]), (1200, ["opened"])])
     with open(os.path.join(out_dir, "chest.bdae"), "wb") as f:
         f.write(chest.to_bytes())
+    # A chest with a body: a mesh 80 units wide (x), 56 deep (y) and 40 high, off the origin
+    # by 10 along x.
+    boxed = bdae.Scene()
+    corners = [(x, y, z) for z in (0, 40) for (x, y) in ((-30, -28), (50, -28), (50, 28), (-30, 28))]
+    boxed.geometry("body", bdae.Mesh(corners, [bdae.MeshBuffer([0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7])]))
+    boxed.visual_scene("scene", [bdae.Node("chest", children=[
+        bdae.Node("body-node", instances=[bdae.InstanceGeometry("#body")])])])
+    boxed.clip("Idle", 0, 500)
+    boxed.clip("Activate", 500, 1500)
+    with open(os.path.join(out_dir, "chest_body.bdae"), "wb") as f:
+        f.write(boxed.to_bytes())
     # A gate: "Open" (0-1000 ms) raises "opened" at 800 ms, "Close" (1000-2000 ms) "closed" at
     # 1800 ms, each before its clip ends.
     gate = bdae.Scene()

@@ -97,12 +97,10 @@ inline void leaveForTheMainMenu(Application& app)
 	app.Update();
 }
 
-//! A tap of finger 0 at the middle of a clip of the main menu movie, raised as the touch
-//! screen raises it (landscape movie coordinates); false when the movie has no such clip.
-inline bool tapMainMovieClip(Application& app, const char* path)
+//! A tap of finger 0 at the middle of a clip of a menu movie, raised as the touch screen raises
+//! it (landscape movie coordinates); false without the clip.
+inline bool tapClip(Application& app, gameswf::character* clip)
 {
-	MenuFX* movie = MenuManager::GetInstance()->GetMovie(0);
-	gameswf::character* clip = movie && movie->IsLoaded() ? movie->Find(path) : nullptr;
 	if (!clip || !app.m_eventManager)
 		return false;
 	const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(clip);
@@ -110,6 +108,13 @@ inline bool tapMainMovieClip(Application& app, const char* path)
 	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, true));
 	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, false));
 	return true;
+}
+
+//! A tap at the middle of a clip of the main menu movie; false when the movie has no such clip.
+inline bool tapMainMovieClip(Application& app, const char* path)
+{
+	MenuFX* movie = MenuManager::GetInstance()->GetMovie(0);
+	return tapClip(app, movie && movie->IsLoaded() ? movie->Find(path) : nullptr);
 }
 
 //! Copies the sample data's menu movies (its "menus" folder) into a data folder.

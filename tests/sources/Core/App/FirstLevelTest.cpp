@@ -53,6 +53,13 @@ const double k_stepBudgetMs = 40.0;
 //! the loading steps.
 const double k_firstDisplayFrameBudgetMs = 400.0;
 
+//! The running level's object of that name as the kind asked for; null when it is not one.
+template <class T>
+T* objectNamed(Application& app, const char* name)
+{
+	return dynamic_cast<T*>(app.m_objectManager->GetObjectByName(name, false).GetObject());
+}
+
 //! Every engine log line at or above the level the engine asks for, every printed line, and
 //! what the game's layers write to the error stream (shown again when the recorder ends). The
 //! error stream goes to the named file meanwhile: should the process die, a sanitizer's report
@@ -359,7 +366,7 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 		app.Update();
 	EXPECT_LT((hero->GetPosition() - goal).length(), 100.0f);
 	// Stepping before the locked gate runs its script: the gate opens and the level notes it.
-	Door* gate = dynamic_cast<Door*>(app.m_objectManager->GetObjectByName("Gate01", false).GetObject());
+	Door* gate = objectNamed<Door>(app, "Gate01");
 	ASSERT_NE(nullptr, gate);
 	EXPECT_FALSE(gate->IsOpened());
 	EXPECT_EQ(0, level->getLevelState(1));
@@ -449,7 +456,7 @@ TEST_F(FirstLevelTest, TheHeroWalksToAGruntAndKillsItThroughTheController)
 	Character* hero = heroOfTheRunningLevel(app);
 	ASSERT_NE(nullptr, hero);
 	Level* level = Application::GetCurrentLevel();
-	Character* grunt = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName("Monster01", false).GetObject());
+	Character* grunt = objectNamed<Character>(app, "Monster01");
 	ASSERT_NE(nullptr, grunt);
 	const int heroHp = hero->GetHP();
 
@@ -491,7 +498,7 @@ TEST_F(FirstLevelTest, AScriptDialogueRunsTheLevelBehindItsBoxAndATapOnNextEndsI
 	Character* hero = heroOfTheRunningLevel(app);
 	ASSERT_NE(nullptr, hero);
 	Level* level = Application::GetCurrentLevel();
-	Character* grunt = dynamic_cast<Character*>(app.m_objectManager->GetObjectByName("Monster01", false).GetObject());
+	Character* grunt = objectNamed<Character>(app, "Monster01");
 	ASSERT_NE(nullptr, grunt);
 	MenuDialogText* dialog = MenuDialogText::GetInstance();
 	ASSERT_TRUE(dialog->IsValidMenu());
@@ -789,7 +796,7 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 		}
 	}
 	// The chest opens and gives its loot.
-	Container* chest = dynamic_cast<Container*>(app.m_objectManager->GetObjectByName("Chest01", false).GetObject());
+	Container* chest = objectNamed<Container>(app, "Chest01");
 	ASSERT_NE(nullptr, chest);
 	EXPECT_TRUE(walkUpTo(app, hero, chest, 600, [&] { return chest->IsOpened(); }));
 	for (int frame = 0; frame < 40; ++frame)
@@ -816,7 +823,7 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	EXPECT_EQ(itemsBeforeReward + 1, hero->GetNumItems());
 
 	// Through the gate to the exit, and on to the world map; the level saves as it goes.
-	Door* gate = dynamic_cast<Door*>(app.m_objectManager->GetObjectByName("Gate01", false).GetObject());
+	Door* gate = objectNamed<Door>(app, "Gate01");
 	ASSERT_NE(nullptr, gate);
 	const Point3D<float> beforeGate(900, 1100, 0);
 	for (int frame = 0; frame < 400 && !gate->IsOpened(); ++frame)
@@ -901,19 +908,6 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 
 namespace
 {
-//! A tap of finger 0 at the middle of a clip of a menu movie, raised as the touch screen raises
-//! it (landscape movie coordinates); false without the clip.
-bool tapClipOf(Application& app, MenuFX* movie, gameswf::character* clip)
-{
-	if (!movie || !clip || !app.m_eventManager)
-		return false;
-	const GameSWFUtils::Rect r = GameSWFUtils::GetAbsoluteBoundingRect(clip);
-	const short x = static_cast<short>((r.left + r.right) / 2), y = static_cast<short>((r.top + r.bottom) / 2);
-	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, true));
-	app.m_eventManager->raise(EvTouchScreenPress(x, y, 0, false));
-	return true;
-}
-
 //! The sprite stands on the frame of the label.
 bool onLabel(gameswf::character* clip, const char* label)
 {
@@ -960,7 +954,8 @@ TEST_F(FirstLevelTest, ANewGamesHeroOfEachClassIsKnownByItsClassAndItsSkillTreeS
 		// through the first time), whose skills tab shows the skill tree.
 		MenuHUDBase* layout = MenuHUD::GetInstance()->GetCurrentLayout();
 		ASSERT_NE(nullptr, layout);
-		ASSERT_TRUE(tapClipOf(app, layout->GetMovie(), layout->GetMovie()->Find("btn_charactermenu", layout->GetLayoutClip())));
+		ASSERT_NE(nullptr, layout->GetMovie());
+		ASSERT_TRUE(tapClip(app, layout->GetMovie()->Find("btn_charactermenu", layout->GetLayoutClip())));
 		MenuCharMenu* menu = MenuCharMenu::GetInstance();
 		for (int frame = 0; frame < 60 && !menu->IsVisible(); ++frame)
 			app.Update();
@@ -986,7 +981,7 @@ TEST_F(FirstLevelTest, ANewGamesHeroOfEachClassIsKnownByItsClassAndItsSkillTreeS
 			const CharSkillButton& button = sheet->GetSkillButtons().at(static_cast<size_t>(skill));
 			const std::string image = "skill0" + std::to_string(skill + 1) + "_" + c.name;
 			EXPECT_TRUE(onLabel(button.image, image.c_str())) << image;
-			ASSERT_TRUE(tapClipOf(app, movie, button.clip));
+			ASSERT_TRUE(tapClip(app, button.clip));
 			for (int frame = 0; frame < 10; ++frame)
 				app.Update();
 			const char* name = movie->GetText(movie->Find("SKILL_NAME.text", sheet->GetCurrentMenuContext()));
@@ -1006,7 +1001,7 @@ TEST_F(FirstLevelTest, TheClosedGateStopsTheHeroAndTheOpenedOneLetsItThrough)
 	LogRecorder log(errorFile());
 	Character* hero = heroOfTheRunningLevel(app);
 	ASSERT_NE(nullptr, hero);
-	Door* gate = dynamic_cast<Door*>(app.m_objectManager->GetObjectByName("Gate01", false).GetObject());
+	Door* gate = objectNamed<Door>(app, "Gate01");
 	ASSERT_NE(nullptr, gate);
 	EXPECT_FALSE(gate->IsOpened());
 	// The gap in the inner wall that the gate closes: two tiles along the wall.
@@ -1066,7 +1061,7 @@ TEST_F(FirstLevelTest, TheChestBlocksItsOwnFootprintClosedAndOpened)
 	LogRecorder log(errorFile());
 	Character* hero = heroOfTheRunningLevel(app);
 	ASSERT_NE(nullptr, hero);
-	Container* chest = dynamic_cast<Container*>(app.m_objectManager->GetObjectByName("Chest01", false).GetObject());
+	Container* chest = objectNamed<Container>(app, "Chest01");
 	ASSERT_NE(nullptr, chest);
 	// The chest's box is its model's: a box 80 wide and 56 deep, with the lid above it.
 	const aabb<float>& box = chest->GetWorldBox();

@@ -145,7 +145,7 @@ TROPHIES = [("First Blood", "Defeat your first enemy."), ("Hard Hitter", "Land a
 
 OPTIONS = [("Sound effects", ["Off", "Low", "Medium", "High", "Full"]),
            ("Music", ["Off", "Low", "Medium", "High", "Full"]),
-           ("Display", ["Sliding skills", "Tapped skills", "Sliding, left-handed", "Tapped, left-handed"]),
+           ("Display", ["Sliding skills", "Tapped skills", "Left, sliding", "Left, tapped"]),
            ("Turn with the phone", ["Off", "On"]),
            ("Language", ["English", "Francais", "Deutsch", "Italiano", "Japanese", "Espanol"]),
            ("Movement pad", ["Off", "On"])]

@@ -210,12 +210,50 @@ def list_entry(b, name, y, text):
                 name, 0, y)
 
 
-def item_list(b, x, y, rows=7, texts=None):
-    """list: the entries entry00.. and the scroll buttons; scroll_up / scroll_down nudge it."""
-    texts = texts or ["Leather jerkin", "Chain shirt", "Bronze plate", "", "", "", ""]
-    kids = [list_entry(b, "entry%02d" % i, 30 + i * 26, texts[i] if i < len(texts) else "") for i in range(rows)]
-    kids += [b.button("btn_PrevEntry", 70, 0, 56, 26, "\u25b2", None, px=look.BODY),
-             b.button("btn_NextEntry", 70, 34 + rows * 26, 56, 26, "\u25bc", None, px=look.BODY)]
+ROW_PITCH = 32
+SCROLL_FRAMES = 5
+
+
+def item_list(b, x, y, rows=6, texts=None):
+    """list: the item list of the inventory details and the merchant's pages, whose selected
+    row stays in the middle. Of the entries entry00.., the centre one (entry02 of six) shows
+    the selection over the middle place; the entries before it lie in "list_upper" and those
+    after it in "list_lower", the ones next to the centre hidden under it (the game gives
+    them the selected item too). The game fills the entries for the new selection at once
+    and plays "scroll_up" (one row on) or "scroll_down" (one row back) on both halves: each
+    starts one row away from its resting place, where the rows were before, and slides back,
+    so the rows move past the centre. The scroll buttons btn_PrevEntry and btn_NextEntry
+    step one row back and on."""
+    texts = texts or ["Leather jerkin", "Chain shirt", "Chain shirt", "Chain shirt", "Bronze plate", ""]
+    centre = (rows - 2) // 2
+    shown = rows - 2
+
+    def place(position):
+        return 30 + (position + centre - 1) * ROW_PITCH
+
+    def entry(i, position):
+        return list_entry(b, "entry%02d" % i, place(position), texts[i] if i < len(texts) else "")
+
+    def half(name, entries):
+        keys = ["entry%02d" % i for i, _ in entries]
+
+        def slide(label, k, n):
+            if label == "idle":
+                return {}
+            towards = 1 if label == "scroll_up" else -1
+            return {key: {"dy": towards * ROW_PITCH * (n - 1 - k) // (n - 1)} for key in keys}
+        kids = [entry(i, position) for i, position in entries]
+        return Node(b.sprite(kids, [("idle", 1), ("scroll_up", SCROLL_FRAMES), ("scroll_down", SCROLL_FRAMES)],
+                             slide), name)
+
+    upper = half("list_upper", [(i, i - centre + 1) for i in range(centre)])
+    lower = half("list_lower", [(i, i - centre - 1) for i in range(centre + 1, rows)])
+    window = Node(b.box(200, shown * ROW_PITCH, (255, 255, 255)), x=-2, y=place(-centre + 1) - 4,
+                  key="rows_mask", masks=2)
+    ring = Node(b.box(200, 28, None, look.GOLD, 6, 2), x=-2, y=place(0) - 2, key="centre_ring")
+    kids = [window, upper, lower, entry(centre, 0), ring,
+            b.button("btn_PrevEntry", 70, 0, 56, 26, "\u25b2", None, px=look.BODY),
+            b.button("btn_NextEntry", 70, place(shown - centre + 1) - 2, 56, 26, "\u25bc", None, px=look.BODY)]
     return Node(b.sprite(kids), "list", x, y)
 
 
@@ -369,8 +407,8 @@ def merchant(b):
 
 def merchant_page(b, name, verb):
     kids = category_bar(b, TOP + 8)
-    kids.append(item_list(b, 16, TOP + 40, rows=6, texts=["Iron sword", "Oak shield", "Health potion",
-                                                          "Mana potion", "", ""]))
+    kids.append(item_list(b, 16, TOP + 40, rows=6, texts=["Iron sword", "Oak shield", "Oak shield",
+                                                          "Oak shield", "Health potion", "Mana potion"]))
     kids += item_texts(b, 236, TOP + 54)
     kids += [Node(b.box(60, 80, (0, 0, 0, 0)), "avatarpane", 400, TOP + 8),
              b.button("btn_transaction", 300, TOP + 190, 150, 34, None, None,

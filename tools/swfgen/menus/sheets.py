@@ -197,9 +197,11 @@ def inventory_main(b):
     return b.menu("menu_InventorySheetMain", kids, panel=(6, TOP + 2, 468, 320 - TOP - 8), on_push=on_push)
 
 
-def list_entry(b, name, y, text):
+def list_entry(b, name, y, text, selected=False):
+    """A list row; the selected one is ringed in gold (and hides with its row)."""
     backs = {lb: b.box(196, 24, c, look.PLATE_EDGE, 4) for lb, c in ENTRY_STATES}
-    kids = [Node(backs["deactivated"], key="bk"),
+    ring = [Node(b.box(200, 28, None, look.GOLD, 6, 2), x=-2, y=-2, key="ring")] if selected else []
+    kids = ring + [Node(backs["deactivated"], key="bk"),
             Node(b.text(150, 18, look.BODY, text, look.TEXT), "text", 6, 3),
             b.text_clip("multiplier", 160, 3, 28, "", look.BODY, look.GOLD, ALIGN_RIGHT, field="value"),
             b.clip("new_item", [Node(b.disc(4, look.GOLD), key="dot")], ("activated", "deactivated", "locked"),
@@ -232,7 +234,7 @@ def item_list(b, x, y, rows=6, texts=None):
         return 30 + (position + centre - 1) * ROW_PITCH
 
     def entry(i, position):
-        return list_entry(b, "entry%02d" % i, place(position), texts[i] if i < len(texts) else "")
+        return list_entry(b, "entry%02d" % i, place(position), texts[i] if i < len(texts) else "", i == centre)
 
     def half(name, entries):
         keys = ["entry%02d" % i for i, _ in entries]
@@ -250,8 +252,7 @@ def item_list(b, x, y, rows=6, texts=None):
     lower = half("list_lower", [(i, i - centre - 1) for i in range(centre + 1, rows)])
     window = Node(b.box(200, shown * ROW_PITCH, (255, 255, 255)), x=-2, y=place(-centre + 1) - 4,
                   key="rows_mask", masks=2)
-    ring = Node(b.box(200, 28, None, look.GOLD, 6, 2), x=-2, y=place(0) - 2, key="centre_ring")
-    kids = [window, upper, lower, entry(centre, 0), ring,
+    kids = [window, upper, lower, entry(centre, 0),
             b.button("btn_PrevEntry", 70, 0, 56, 26, "\u25b2", None, px=look.BODY),
             b.button("btn_NextEntry", 70, place(shown - centre + 1) - 2, 56, 26, "\u25bc", None, px=look.BODY)]
     return Node(b.sprite(kids), "list", x, y)

@@ -84,6 +84,8 @@ MAIN_PROPS = [("cp_Level", "Level", "1"), ("cp_XP", "Experience", "0"), ("cp_Max
               ("cp_HP", "Health", "120"), ("cp_Max_HP", "Most health", "120"),
               ("cp_MP", "Mana", "40"), ("cp_Max_MP", "Most mana", "40"),
               ("cp_Stat_Points", "Stat points", "0"), ("cp_Skill_Points", "Skill points", "0")]
+# The main sheet's rows, the kill count last, all within the panel.
+MAIN_ROW_Y, MAIN_ROW_PITCH = TOP + 34, 22
 
 
 ENTRY_STATES = [("deactivated", (30, 44, 74, 255)), ("activated", (70, 60, 30, 255)), ("locked", (50, 30, 34, 255))]
@@ -92,7 +94,7 @@ ENTRY_STATES = [("deactivated", (30, 44, 74, 255)), ("activated", (70, 60, 30, 2
 def menu_CharacterSheet(b):
     kids = [Node(b.text(180, 24, look.TITLE, "Character", look.GOLD, bold=True), x=18, y=TOP + 8, key="t")]
     for i, (name, caption, value) in enumerate(MAIN_PROPS):
-        kids += prop(b, name, caption, 18, TOP + 36 + i * 24, value)
+        kids += prop(b, name, caption, 18, MAIN_ROW_Y + i * MAIN_ROW_PITCH, value)
     for i, (name, text, menu) in enumerate(SUB_TABS):
         kids.append(b.button(name, 214 + i * 52, TOP + 8, 50, 28, text, open_page(menu, "menu_CharacterSheet"),
                              px=look.BODY))
@@ -530,9 +532,10 @@ def world_map_overlay(b):
 # ----------------------------------------------------------------------------------------
 
 def character_sheet_extras(b):
-    return [Node(b.text(120, 18, look.BODY, "Foes defeated", look.TEXT_DIM), x=18, y=TOP + 36 + 9 * 24,
-                 key="cap_kills"),
-            Node(b.text(56, 18, look.BODY, "0", look.TEXT, ALIGN_RIGHT), "cp_KillCount", 142, TOP + 36 + 9 * 24)]
+    # The tenth row, under the nine of MAIN_PROPS.
+    y = MAIN_ROW_Y + len(MAIN_PROPS) * MAIN_ROW_PITCH
+    return [Node(b.text(120, 18, look.BODY, "Foes defeated", look.TEXT_DIM), x=18, y=y, key="cap_kills"),
+            Node(b.text(56, 18, look.BODY, "0", look.TEXT, ALIGN_RIGHT), "cp_KillCount", 142, y)]
 
 
 def stats_sheet_extras(b):

@@ -169,6 +169,11 @@ for _class, _skills in sorted(SKILLS.items()):
         for _what, _text in zip(("name", "desc", "level"), _texts):
             TEXTS[("MENU", _entry)] = {"sym": "GAMEPLAYMENUS_skill%02d_%s_%s" % (_number, _what, _class), "en": _text}
             _entry += 1
+# The merchant's refusals, which its confirmation box shows by symbol.
+for _symbol, _text in (("GAMEPLAYMENUS_TRANSACTION_INSUFFICIENT_GOLD", "You have too little gold."),
+                       ("GAMEPLAYMENUS_INVENTORY_FULL", "Your bag is full.")):
+    TEXTS[("MENU", _entry)] = {"sym": _symbol, "en": _text}
+    _entry += 1
 
 TEXTS_OF = {}
 for _row, _hint in enumerate(HINTS):

@@ -9,6 +9,9 @@
 #include "MenuCharMenu_InvDetails.h"
 #include "MenuCharMenu_SkillTreeSheet.h"
 #include "MenuManager.h"
+#include "MerchantTrade.h"
+#include "GameRules.h"
+#include "StringManager.h"
 #include "gameswf_edit_text.h"
 
 #include <algorithm>
@@ -227,4 +230,20 @@ TEST_F(ShownTextsTest, EveryMenuShowsWrittenTextsOnly)
 	EXPECT_TRUE(m_seen.count(swordName())) << swordName();
 	for (const std::string& line : m_raw)
 		ADD_FAILURE() << line;
+}
+
+TEST_F(ShownTextsTest, TheMerchantsRefusalsHaveWrittenTexts)
+{
+	// The merchant's confirmation box shows the text of the refusal's symbol.
+	const StringManager* strings = GameRules::GetStrings();
+	ASSERT_NE(nullptr, strings);
+	for (MerchantTrade::Result result : {MerchantTrade::k_insufficientGold, MerchantTrade::k_inventoryFull})
+	{
+		const char* symbol = MerchantTrade::ResultMessage(result);
+		ASSERT_NE(nullptr, symbol) << result;
+		const char* text = strings->getStringFromSymbol(symbol);
+		ASSERT_NE(nullptr, text) << symbol;
+		EXPECT_GT(std::strlen(text), 5u) << symbol;
+		EXPECT_EQ("", rawness(text)) << symbol << ": " << text;
+	}
 }

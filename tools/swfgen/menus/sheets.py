@@ -204,11 +204,11 @@ def list_entry(b, name, y, text, selected=False):
     backs = {lb: b.box(196, 24, c, look.PLATE_EDGE, 4) for lb, c in ENTRY_STATES}
     ring = [Node(b.box(200, 28, None, look.GOLD, 6, 2), x=-2, y=-2, key="ring")] if selected else []
     kids = ring + [Node(backs["deactivated"], key="bk"),
-            Node(b.text(150, 18, look.BODY, text, look.TEXT), "text", 6, 3),
-            b.text_clip("multiplier", 160, 3, 28, "", look.BODY, look.GOLD, ALIGN_RIGHT, field="value"),
-            b.clip("new_item", [Node(b.disc(4, look.GOLD), key="dot")], ("activated", "deactivated", "locked"),
-                   186, 2, anim=lambda lb, k, n: {"dot": {"cx": alpha({"activated": 1.0, "deactivated": 0.0,
-                                                                       "locked": 0.35}[lb])}})]
+                   Node(b.text(150, 18, look.BODY, text, look.TEXT), "text", 6, 3),
+                   b.text_clip("multiplier", 160, 3, 28, "", look.BODY, look.GOLD, ALIGN_RIGHT, field="value"),
+                   b.clip("new_item", [Node(b.disc(4, look.GOLD), key="dot")], ("activated", "deactivated", "locked"),
+                          186, 2, anim=lambda lb, k, n: {"dot": {"cx": alpha({"activated": 1.0, "deactivated": 0.0,
+                                                                              "locked": 0.35}[lb])}})]
     # The row's state: the seller's equipped entry, an item the player can use, one it cannot.
     return Node(b.sprite(kids, [(lb, 1) for lb, _ in ENTRY_STATES], anim=lambda lb, k, n: {"bk": {"char": backs[lb]}}),
                 name, 0, y)

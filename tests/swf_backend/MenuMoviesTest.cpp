@@ -296,6 +296,24 @@ TEST_F(MenuMovies, EveryLabelledSegmentPlaysToItsEndAndStops)
 			gameswf::sprite_instance* s = asSprite(findPath(r->get_root_movie(), path));
 			ASSERT_NE(s, nullptr) << movie << ": " << path;
 			const std::map<std::string, int>& all = s->get_timeline()->get_labels();
+			// An icon sheet has one frame per label, in the manifest's order: the game goes to
+			// its frames by label or by number (the first label's frame plus an index), and
+			// never plays them. Each frame stops the sheet on itself.
+			if (static_cast<int>(all.size()) == s->get_frame_count() && all.size() == labels.size())
+			{
+				for (size_t i = 0; i < labels.size(); ++i)
+				{
+					auto at = all.find(labels[i]);
+					ASSERT_NE(at, all.end()) << path << " has no label " << labels[i];
+					EXPECT_EQ(at->second, static_cast<int>(i)) << path << " " << labels[i];
+					ASSERT_TRUE(s->goto_labeled_frame(labels[i]));
+					r->do_actions();
+					s->advance(1.0f / 25.0f);
+					r->do_actions();
+					EXPECT_EQ(s->get_current_frame(), static_cast<int>(i)) << path << " " << labels[i];
+				}
+				continue;
+			}
 			for (const std::string& label : labels)
 			{
 				auto at = all.find(label);

@@ -145,7 +145,7 @@ TROPHIES = [("First Blood", "Defeat your first enemy."), ("Hard Hitter", "Land a
 
 OPTIONS = [("Sound effects", ["Off", "Low", "Medium", "High", "Full"]),
            ("Music", ["Off", "Low", "Medium", "High", "Full"]),
-           ("Display", ["Sliding skills", "Tapped skills", "Sliding, left-handed", "Tapped, left-handed"]),
+           ("Display", ["Sliding skills", "Tapped skills", "Left, sliding", "Left, tapped"]),
            ("Turn with the phone", ["Off", "On"]),
            ("Language", ["English", "Francais", "Deutsch", "Italiano", "Japanese", "Espanol"]),
            ("Movement pad", ["Off", "On"])]
@@ -169,6 +169,11 @@ for _class, _skills in sorted(SKILLS.items()):
         for _what, _text in zip(("name", "desc", "level"), _texts):
             TEXTS[("MENU", _entry)] = {"sym": "GAMEPLAYMENUS_skill%02d_%s_%s" % (_number, _what, _class), "en": _text}
             _entry += 1
+# The merchant's refusals, which its confirmation box shows by symbol.
+for _symbol, _text in (("GAMEPLAYMENUS_TRANSACTION_INSUFFICIENT_GOLD", "You have too little gold."),
+                       ("GAMEPLAYMENUS_INVENTORY_FULL", "Your bag is full.")):
+    TEXTS[("MENU", _entry)] = {"sym": _symbol, "en": _text}
+    _entry += 1
 
 TEXTS_OF = {}
 for _row, _hint in enumerate(HINTS):

@@ -9,6 +9,7 @@ sample data folder made by tools/sampledata/sample_data.py, damaged where the te
 """
 import math
 import os
+import re
 import shutil
 import signal
 import struct
@@ -171,6 +172,18 @@ def read_words(shot, folder, name, area=None):
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, universal_newlines=True)
         text += read.stdout + "\n"
     return text
+
+
+# What a screen must never show: the text writer's stand-ins for unwritten entries ("EN Menu 43",
+# "GAMEPLAYMENUS_STR_0043"), codes the game fills in ("^d", "^s"), markup drawn as characters and
+# options without a label. Each is several characters that OCR noise does not make up.
+RAW_TEXT = re.compile(r"\b(?:EN|ENG|FR|DE|IT|ES) (?:Trophy|Items|Menu|Common|Powers|Dialog|Quests|Hints|Levels) \d+"
+                      r"|_STR_\d|\^[ds]\b|</?font\b|NOLABEL", re.IGNORECASE)
+
+
+def raw_texts(text):
+    """The raw texts (RAW_TEXT) in a reading."""
+    return RAW_TEXT.findall(text)
 
 
 def decode(save_file):
@@ -919,7 +932,7 @@ class GameRun(unittest.TestCase):
             text = read_words(shot, shots, name)
             flat = " ".join(text.lower().split())
             missing = [w for w in words if w.lower() not in flat]
-            read.append((name, missing, text))
+            read.append((name, missing + ["no raw text: %s" % r for r in raw_texts(text)], text))
 
         try:
             # The first start: the language menu; English, then the main menu.

@@ -173,12 +173,13 @@ class Builder:
 
     # Sprites -----------------------------------------------------------------------------
     def sprite(self, children, segments=((None, 1),), anim=None, script=None, last_script=None,
-               stop=True):
+               stop=True, least=2):
         """children are placed on frame 0 at depths 1, 2, ...; each segment (label, frames)
         ends with stop(). anim(label, k, n) gives, for frame k of a segment of n frames,
         {node key: changes} where changes may hold "char" (replace), "dx"/"dy" (offset from
         the node's place), "cx" (colour transform). script(asm) runs on frame 0;
-        last_script(label, asm) on the last frame of a segment, before its stop()."""
+        last_script(label, asm) on the last frame of a segment, before its stop(). A labelled
+        segment has at least `least` frames (see below)."""
         sp = DefineSprite()
         depth = {}
         state = {}              # node key -> (character, dx, dy, colour transform) shown now
@@ -189,7 +190,8 @@ class Builder:
             # A labelled segment has at least two frames and stops on its last: the game
             # plays a label by going to it and then playing, so a stop on the label's own
             # frame would run before the play and the clip would run on into the next one.
-            n = max(n_anim, 2) if isinstance(label, str) else n_anim
+            # A sheet the game only sends to frames by number keeps one frame per label.
+            n = max(n_anim, least) if isinstance(label, str) else n_anim
             for k in range(n):
                 if k == 0 and isinstance(label, str):
                     sp.label(label)
@@ -309,7 +311,9 @@ class Builder:
 
     def icons(self, name, frames, w=28, h=28, x=0, y=0, colors=None, marks=None):
         """An icon sheet: one labelled frame per name (stopped there), each a coloured tile
-        with a mark (the name's initials unless given)."""
+        with a mark (the name's initials unless given). The game goes to its frames by label
+        or by number (the first label's frame plus an index), never plays them, so frame i is
+        name i."""
         key = ("icons", tuple(frames), w, h, tuple(map(tuple, colors or [])), tuple(marks or ()))
         if key in self._cache:
             return Node(self._cache[key], name, x, y)
@@ -324,7 +328,7 @@ class Builder:
         def anim(label, k, n):
             i = frames.index(label)
             return {"tile": {"char": tiles[i]}, "mark": {"char": marks[i]}}
-        self._cache[key] = self.sprite(kids, [(f, 1) for f in frames], anim)
+        self._cache[key] = self.sprite(kids, [(f, 1) for f in frames], anim, least=1)
         return Node(self._cache[key], name, x, y)
 
     def bar(self, name, x, y, w, h, color, frames=101):

@@ -100,7 +100,6 @@ menu_StringLoading.anim_loading_circle:
 menu_StringLoading.loading.text:
 menu_Ingame: MENU
 menu_Ingame.btn_MENU_RESUME: BTN
-menu_Ingame.btn_MENU_CHARACTER: BTN
 menu_Ingame.btn_MENU_OPTIONS: BTN
 menu_Ingame.btn_MENU_QUIT: BTN
 menu_Cheats: MENU
@@ -369,11 +368,21 @@ def _item_view(menu):
     for t in ("inventory item name", "inventory item description", "equipped item name",
               "equipped item description"):
         out["%s.%s.text" % (menu, t)] = ""
+    # The selected row's entry in the middle; the others in the list's two halves, which
+    # the game slides when the list scrolls.
+    for half in ("list_upper", "list_lower"):
+        out["%s.list.%s" % (menu, half)] = "idle scroll_up scroll_down"
     for i in range(6):
-        e = "%s.list.entry%02d" % (menu, i)
+        e = entry_path(menu, i)
         out.update({e: "", e + ".text": "", e + ".multiplier.value": "",
                     e + ".new_item": "activated deactivated locked"})
     return out
+
+
+def entry_path(menu, i):
+    """The path of the list's entry i (of six; entry02 is the centre)."""
+    half = "list_upper." if i < 2 else "list_lower." if i > 2 else ""
+    return "%s.list.%sentry%02d" % (menu, half, i)
 
 
 def _expand(text, prefix=""):
@@ -468,10 +477,10 @@ def movies():
 # pages.
 ROW_STATES = "deactivated activated locked"
 CHARACTER_SHEETS_MORE = "\n".join(
-    ["menu_InventorySheetDetails.list.entry%02d: %s" % (i, ROW_STATES) for i in range(6)] +
+    ["%s: %s" % (entry_path("menu_InventorySheetDetails", i), ROW_STATES) for i in range(6)] +
     ["menu_CharacterSheet.cp_KillCount:", "menu_CharacterSheetStats.cpi_Stat_Points:",
      "menu_CharacterSheetStats.cpx_Ornament:"])
-MERCHANT_MORE = "\n".join("%s.list.entry%02d: %s" % (m, i, ROW_STATES)
+MERCHANT_MORE = "\n".join("%s: %s" % (entry_path(m, i), ROW_STATES)
                           for m in ("menu_MerchantBuy", "menu_MerchantSell") for i in range(6))
 
 

@@ -358,11 +358,12 @@ def dimmer(b):
 
 
 def menu_Ingame(b):
+    # The character menu is a game state of its own that opens only over the running level:
+    # the display's portrait button opens it, not this menu.
     items = [("btn_MENU_RESUME", "Resume", fs("PopMenu")),
-             ("btn_MENU_CHARACTER", "Character", fs("SwitchMenu", "menu_CharacterMenu")),
              ("btn_MENU_OPTIONS", "Options", fs("PushMenu", "menu_Options")),
              ("btn_MENU_QUIT", "Main menu", fs("GoToMainMenu"))]
-    kids = [dimmer(b), Node(b.box(220, 260, look.PANEL, look.PANEL_EDGE, 10, 2), x=130, y=30,
+    kids = [dimmer(b), Node(b.box(220, 212, look.PANEL, look.PANEL_EDGE, 10, 2), x=130, y=30,
                             key="box"), b.title("Paused", y=42)]
     for i, (name, text, body) in enumerate(items):
         kids.append(b.button(name, 150, 86 + i * 48, 180, 38, text, body))
@@ -419,9 +420,10 @@ def flush_marker(b):
 def movie0():
     m = Movie(480, 320, 25, 8, background=look.SKY_TOP)
     b = Builder(m)
-    menus = [menu_bg(b), menu_splash(b), menu_language(b), menu_MainMenu(b), menu_Options(b),
+    # The pause menu lies below the options it opens, so that they show over it.
+    menus = [menu_bg(b), menu_splash(b), menu_language(b), menu_MainMenu(b), menu_Ingame(b), menu_Options(b),
              menu_About(b), menu_SelectClass(b), menu_EnterName(b), menu_Loading(b),
-             menu_StringLoading(b), menu_Ingame(b), menu_Cheats(b)]
+             menu_StringLoading(b), menu_Cheats(b)]
     menus += sheets.character_screens(b, skill_icons)
     menus.append(sheets.world_map_overlay(b))
     menus += [dialog_box(b), flush_marker(b)]

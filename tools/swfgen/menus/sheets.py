@@ -84,6 +84,8 @@ MAIN_PROPS = [("cp_Level", "Level", "1"), ("cp_XP", "Experience", "0"), ("cp_Max
               ("cp_HP", "Health", "120"), ("cp_Max_HP", "Most health", "120"),
               ("cp_MP", "Mana", "40"), ("cp_Max_MP", "Most mana", "40"),
               ("cp_Stat_Points", "Stat points", "0"), ("cp_Skill_Points", "Skill points", "0")]
+# The main sheet's rows, the kill count last, all within the panel.
+MAIN_ROW_Y, MAIN_ROW_PITCH = TOP + 34, 22
 
 
 ENTRY_STATES = [("deactivated", (30, 44, 74, 255)), ("activated", (70, 60, 30, 255)), ("locked", (50, 30, 34, 255))]
@@ -92,7 +94,7 @@ ENTRY_STATES = [("deactivated", (30, 44, 74, 255)), ("activated", (70, 60, 30, 2
 def menu_CharacterSheet(b):
     kids = [Node(b.text(180, 24, look.TITLE, "Character", look.GOLD, bold=True), x=18, y=TOP + 8, key="t")]
     for i, (name, caption, value) in enumerate(MAIN_PROPS):
-        kids += prop(b, name, caption, 18, TOP + 36 + i * 24, value)
+        kids += prop(b, name, caption, 18, MAIN_ROW_Y + i * MAIN_ROW_PITCH, value)
     for i, (name, text, menu) in enumerate(SUB_TABS):
         kids.append(b.button(name, 214 + i * 52, TOP + 8, 50, 28, text, open_page(menu, "menu_CharacterSheet"),
                              px=look.BODY))
@@ -197,25 +199,64 @@ def inventory_main(b):
     return b.menu("menu_InventorySheetMain", kids, panel=(6, TOP + 2, 468, 320 - TOP - 8), on_push=on_push)
 
 
-def list_entry(b, name, y, text):
+def list_entry(b, name, y, text, selected=False):
+    """A list row; the selected one is ringed in gold (and hides with its row)."""
     backs = {lb: b.box(196, 24, c, look.PLATE_EDGE, 4) for lb, c in ENTRY_STATES}
-    kids = [Node(backs["deactivated"], key="bk"),
-            Node(b.text(150, 18, look.BODY, text, look.TEXT), "text", 6, 3),
-            b.text_clip("multiplier", 160, 3, 28, "", look.BODY, look.GOLD, ALIGN_RIGHT, field="value"),
-            b.clip("new_item", [Node(b.disc(4, look.GOLD), key="dot")], ("activated", "deactivated", "locked"),
-                   186, 2, anim=lambda lb, k, n: {"dot": {"cx": alpha({"activated": 1.0, "deactivated": 0.0,
-                                                                       "locked": 0.35}[lb])}})]
+    ring = [Node(b.box(200, 28, None, look.GOLD, 6, 2), x=-2, y=-2, key="ring")] if selected else []
+    kids = ring + [Node(backs["deactivated"], key="bk"),
+                   Node(b.text(150, 18, look.BODY, text, look.TEXT), "text", 6, 3),
+                   b.text_clip("multiplier", 160, 3, 28, "", look.BODY, look.GOLD, ALIGN_RIGHT, field="value"),
+                   b.clip("new_item", [Node(b.disc(4, look.GOLD), key="dot")], ("activated", "deactivated", "locked"),
+                          186, 2, anim=lambda lb, k, n: {"dot": {"cx": alpha({"activated": 1.0, "deactivated": 0.0,
+                                                                              "locked": 0.35}[lb])}})]
     # The row's state: the seller's equipped entry, an item the player can use, one it cannot.
     return Node(b.sprite(kids, [(lb, 1) for lb, _ in ENTRY_STATES], anim=lambda lb, k, n: {"bk": {"char": backs[lb]}}),
                 name, 0, y)
 
 
-def item_list(b, x, y, rows=7, texts=None):
-    """list: the entries entry00.. and the scroll buttons; scroll_up / scroll_down nudge it."""
-    texts = texts or ["Leather jerkin", "Chain shirt", "Bronze plate", "", "", "", ""]
-    kids = [list_entry(b, "entry%02d" % i, 30 + i * 26, texts[i] if i < len(texts) else "") for i in range(rows)]
-    kids += [b.button("btn_PrevEntry", 70, 0, 56, 26, "\u25b2", None, px=look.BODY),
-             b.button("btn_NextEntry", 70, 34 + rows * 26, 56, 26, "\u25bc", None, px=look.BODY)]
+ROW_PITCH = 32
+SCROLL_FRAMES = 5
+
+
+def item_list(b, x, y, rows=6, texts=None):
+    """list: the item list of the inventory details and the merchant's pages, whose selected
+    row stays in the middle. Of the entries entry00.., the centre one (entry02 of six) shows
+    the selection over the middle place; the entries before it lie in "list_upper" and those
+    after it in "list_lower", the ones next to the centre hidden under it (the game gives
+    them the selected item too). The game fills the entries for the new selection at once
+    and plays "scroll_up" (one row on) or "scroll_down" (one row back) on both halves: each
+    starts one row away from its resting place, where the rows were before, and slides back,
+    so the rows move past the centre. The scroll buttons btn_PrevEntry and btn_NextEntry
+    step one row back and on."""
+    texts = texts or ["Leather jerkin", "Chain shirt", "Chain shirt", "Chain shirt", "Bronze plate", ""]
+    centre = (rows - 2) // 2
+    shown = rows - 2
+
+    def place(position):
+        return 30 + (position + centre - 1) * ROW_PITCH
+
+    def entry(i, position):
+        return list_entry(b, "entry%02d" % i, place(position), texts[i] if i < len(texts) else "", i == centre)
+
+    def half(name, entries):
+        keys = ["entry%02d" % i for i, _ in entries]
+
+        def slide(label, k, n):
+            if label == "idle":
+                return {}
+            towards = 1 if label == "scroll_up" else -1
+            return {key: {"dy": towards * ROW_PITCH * (n - 1 - k) // (n - 1)} for key in keys}
+        kids = [entry(i, position) for i, position in entries]
+        return Node(b.sprite(kids, [("idle", 1), ("scroll_up", SCROLL_FRAMES), ("scroll_down", SCROLL_FRAMES)],
+                             slide), name)
+
+    upper = half("list_upper", [(i, i - centre + 1) for i in range(centre)])
+    lower = half("list_lower", [(i, i - centre - 1) for i in range(centre + 1, rows)])
+    window = Node(b.box(200, shown * ROW_PITCH, (255, 255, 255)), x=-2, y=place(-centre + 1) - 4,
+                  key="rows_mask", masks=2)
+    kids = [window, upper, lower, entry(centre, 0),
+            b.button("btn_PrevEntry", 70, 0, 56, 26, "\u25b2", None, px=look.BODY),
+            b.button("btn_NextEntry", 70, place(shown - centre + 1) - 2, 56, 26, "\u25bc", None, px=look.BODY)]
     return Node(b.sprite(kids), "list", x, y)
 
 
@@ -369,8 +410,8 @@ def merchant(b):
 
 def merchant_page(b, name, verb):
     kids = category_bar(b, TOP + 8)
-    kids.append(item_list(b, 16, TOP + 40, rows=6, texts=["Iron sword", "Oak shield", "Health potion",
-                                                          "Mana potion", "", ""]))
+    kids.append(item_list(b, 16, TOP + 40, rows=6, texts=["Iron sword", "Oak shield", "Oak shield",
+                                                          "Oak shield", "Health potion", "Mana potion"]))
     kids += item_texts(b, 236, TOP + 54)
     kids += [Node(b.box(60, 80, (0, 0, 0, 0)), "avatarpane", 400, TOP + 8),
              b.button("btn_transaction", 300, TOP + 190, 150, 34, None, None,
@@ -491,9 +532,10 @@ def world_map_overlay(b):
 # ----------------------------------------------------------------------------------------
 
 def character_sheet_extras(b):
-    return [Node(b.text(120, 18, look.BODY, "Foes defeated", look.TEXT_DIM), x=18, y=TOP + 36 + 9 * 24,
-                 key="cap_kills"),
-            Node(b.text(56, 18, look.BODY, "0", look.TEXT, ALIGN_RIGHT), "cp_KillCount", 142, TOP + 36 + 9 * 24)]
+    # The tenth row, under the nine of MAIN_PROPS.
+    y = MAIN_ROW_Y + len(MAIN_PROPS) * MAIN_ROW_PITCH
+    return [Node(b.text(120, 18, look.BODY, "Foes defeated", look.TEXT_DIM), x=18, y=y, key="cap_kills"),
+            Node(b.text(56, 18, look.BODY, "0", look.TEXT, ALIGN_RIGHT), "cp_KillCount", 142, y)]
 
 
 def stats_sheet_extras(b):

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <sstream>
 
 using namespace menustest;
 
@@ -189,6 +191,8 @@ TEST_F(InventoryMenuTest, EntriesAreOrderedByTheNumbersEndingTheirNames)
 
 TEST_F(InventoryMenuTest, SlotArrowsWrapRoundTheNineSlots)
 {
+	const char* const k_slotPictures[] = {"Torso", "MainHand", "OffHand", "Feet", "Hands",
+										  "Ring1", "Ring2", "Waist", "Head"};
 	RunLevelWith(&m_hero);
 	OpenSlot("torso");
 	gameswf::character* current = Clip(m_details, "current.btimg");
@@ -207,6 +211,8 @@ TEST_F(InventoryMenuTest, SlotArrowsWrapRoundTheNineSlots)
 		EXPECT_EQ(Root(m_movie, "inventory_currentslot"), std::to_string(s.slot));
 		EXPECT_EQ(Shown(m_details, "category_title.text"), Text(8508 + s.slot));
 		EXPECT_EQ(FrameOf(current), torso + s.slot);
+		// The frame is the slot's own picture, one frame per slot from the torso's.
+		EXPECT_EQ(LabelFrame(current, k_slotPictures[s.slot]), torso + s.slot);
 		EXPECT_EQ(FrameOf(Clip(m_details, "btn_left.btimg")), torso + (s.slot + 8) % 9);
 		EXPECT_EQ(FrameOf(Clip(m_details, "btn_right.btimg")), torso + (s.slot + 1) % 9);
 	}
@@ -339,6 +345,110 @@ TEST_F(InventoryMenuTest, SwipesLongerThanTenPixelsScrollOneRow)
 		Swipe(s.dy);
 		EXPECT_EQ(m_details->GetCurrentRow(), s.row) << s.dy;
 	}
+}
+
+TEST_F(InventoryMenuTest, AListLongerThanItsRowsScrollsWithBothHalvesSlidingPastTheCentre)
+{
+	// Five rings told apart by their stack sizes 2..6: one more than the four rows shown.
+	for (int qty = 2; qty <= 6; ++qty)
+		AddItem(m_hero, k_ring, qty, 10 * qty);
+	RunLevelWith(&m_hero);
+	OpenSlot("ring1");
+	ASSERT_EQ(m_details->GetItems().size(), 5u);
+	gameswf::character* upper = Clip(m_details, "list.list_upper");
+	gameswf::character* lower = Clip(m_details, "list.list_lower");
+	ASSERT_TRUE(upper && lower);
+	// The list's picture: the stack size each shown place of the list holds, top to bottom;
+	// the first place is the one above the centre. At rest there are four places, one row
+	// apart; an entry under the centre one shows the same row, the centre is drawn over it.
+	auto picture = [&]() {
+		std::map<float, std::string> places;
+		const std::vector<MenuCharMenu_InvDetails::entry_type>& entries = m_details->GetEntries();
+		const size_t centre = static_cast<size_t>(m_details->GetCentreEntry());
+		// The centre entry last, as it is drawn over the entries under it.
+		std::vector<size_t> order;
+		for (size_t i = 0; i < entries.size(); ++i)
+			if (i != centre)
+				order.push_back(i);
+		order.push_back(centre);
+		for (size_t e : order)
+		{
+			if (!entries[e].clip->get_visible())
+				continue;
+			const float y = GameSWFUtils::GetAbsolutePosition(entries[e].clip).m_y / 20.0f;
+			places[y] = TextOf(m_movie, entries[e].multiplier);
+		}
+		std::string out;
+		for (const auto& p : places)
+			out += std::to_string(static_cast<int>(p.first)) + ":" + p.second + " ";
+		return out;
+	};
+	auto settle = [&]() {
+		for (int frame = 0; frame < 10; ++frame)
+			m_movie->Update(40);
+	};
+	// Whatever an earlier scroll left playing comes to rest.
+	settle();
+	const std::string atRest = picture();
+	// Row 0: nothing above it, three rows below; only the forward button shows.
+	EXPECT_EQ(m_details->GetCurrentRow(), 0);
+	EXPECT_EQ(Selection(), "Ring|2");
+	EXPECT_FALSE(Clip(m_details, "btn_PrevEntry")->get_visible());
+	EXPECT_TRUE(Clip(m_details, "btn_NextEntry")->get_visible());
+	std::vector<int> places;
+	for (const MenuCharMenu_InvDetails::entry_type& e : m_details->GetEntries())
+		places.push_back(static_cast<int>(GameSWFUtils::GetAbsolutePosition(e.clip).m_y / 20.0f));
+	ASSERT_EQ(places.size(), 6u);
+	// entry01 and entry03 lie under the centre entry02; the others one row apart around it.
+	const int pitch = places[2] - places[0];
+	ASSERT_GT(pitch, 20);
+	EXPECT_EQ(places[1], places[2]);
+	EXPECT_EQ(places[3], places[2]);
+	EXPECT_EQ(places[4] - places[2], pitch);
+	EXPECT_EQ(places[5] - places[4], pitch);
+	auto at = [&](int offset) { return std::to_string(places[2] + offset * pitch) + ":"; };
+
+	const struct
+	{
+		const char* button;
+		int row;
+		const char* label;
+		const char* shown; // stack sizes at the places above, at, and two below the centre
+		bool prev, next;
+	} steps[] = {{"btn_NextEntry", 1, "scroll_up", "2 3 4 5", true, true},
+				 {"btn_NextEntry", 2, "scroll_up", "3 4 5 6", true, true},
+				 {"btn_NextEntry", 3, "scroll_up", "4 5 6 -", true, true},
+				 {"btn_NextEntry", 4, "scroll_up", "5 6 - -", true, false},
+				 {"btn_PrevEntry", 3, "scroll_down", "4 5 6 -", true, true},
+				 {"btn_PrevEntry", 2, "scroll_down", "3 4 5 6", true, true}};
+	for (const auto& step : steps)
+	{
+		SCOPED_TRACE(std::string(step.button) + " to row " + std::to_string(step.row));
+		Click(step.button);
+		ASSERT_EQ(m_details->GetCurrentRow(), step.row);
+		// Both halves play the scroll from its first frame and start one row away from rest.
+		for (gameswf::character* half : {upper, lower})
+		{
+			EXPECT_EQ(FrameOf(half), LabelFrame(half, step.label));
+			EXPECT_EQ(static_cast<gameswf::sprite_instance*>(half)->get_play_state(), gameswf::sprite_instance::PLAY);
+		}
+		const int away = std::strcmp(step.label, "scroll_up") == 0 ? 1 : -1;
+		const float upperY = GameSWFUtils::GetAbsolutePosition(m_details->GetEntries()[0].clip).m_y / 20.0f;
+		EXPECT_EQ(static_cast<int>(upperY), places[0] + away * pitch);
+		settle();
+		for (gameswf::character* half : {upper, lower})
+			EXPECT_EQ(static_cast<gameswf::sprite_instance*>(half)->get_play_state(), gameswf::sprite_instance::STOP);
+		std::string expected;
+		std::istringstream sizes(step.shown);
+		std::string size;
+		for (int offset = -1; sizes >> size; ++offset)
+			if (size != "-")
+				expected += at(offset) + size + " ";
+		EXPECT_EQ(picture(), expected);
+		EXPECT_EQ(Clip(m_details, "btn_PrevEntry")->get_visible(), step.prev);
+		EXPECT_EQ(Clip(m_details, "btn_NextEntry")->get_visible(), step.next);
+	}
+	EXPECT_EQ(atRest, at(0) + "2 " + at(1) + "3 " + at(2) + "4 ");
 }
 
 TEST_F(InventoryMenuTest, AnEmptySlotHidesTheEquipButtonAndRefusesBothCommands)

@@ -359,6 +359,52 @@ TEST_F(MerchantMenuTest, ScrollButtonsMoveTheSelectionWithinTheList)
 	EXPECT_EQ(m_buy->GetCurrentRow(), 0);
 }
 
+TEST_F(MerchantMenuTest, EachPageSlidesTheHalvesOfItsOwnList)
+{
+	// Both pages live in one movie, each with a list whose halves are named alike.
+	for (int value : {10, 20, 30})
+	{
+		AddItem(m_merchant, k_gem, 1, value);
+		AddItem(m_player, k_gem, 1, value);
+	}
+	m_player.SetGold(1000);
+	const struct
+	{
+		MenuMerchant_Inv* page;
+		MenuMerchant_Inv* other;
+	} pages[] = {{m_buy, m_sell}, {m_sell, m_buy}};
+	for (const auto& p : pages)
+	{
+		Open(p.page);
+		ShowCategory(p.page, MerchantTrade::k_valuables);
+		ASSERT_EQ(p.page->GetItems().size(), 3u);
+		gameswf::character* menu = p.page->GetCurrentMenuContext();
+		gameswf::character* other = p.other->GetCurrentMenuContext();
+		const struct
+		{
+			const char* button;
+			const char* label;
+		} clicks[] = {{"list.btn_NextEntry", "scroll_up"}, {"list.btn_PrevEntry", "scroll_down"}};
+		for (const auto& c : clicks)
+		{
+			SCOPED_TRACE(std::string(p.page->GetName()) + " " + c.button);
+			for (const char* half : {"list.list_upper", "list.list_lower"})
+				GameSWFUtils::GotoFrame(m_movie->Find(half, other), "idle");
+			RenderFX::Event click = Event(m_movie->Find(c.button, menu), RenderFX::EVENT_CLICKED);
+			p.page->OnEvent(click);
+			for (const char* half : {"list.list_upper", "list.list_lower"})
+			{
+				gameswf::character* mine = m_movie->Find(half, menu);
+				gameswf::character* theirs = m_movie->Find(half, other);
+				ASSERT_TRUE(mine && theirs && mine != theirs) << half;
+				EXPECT_EQ(FrameOf(mine), LabelFrame(mine, c.label)) << half;
+				EXPECT_EQ(FrameOf(theirs), LabelFrame(theirs, "idle")) << half;
+			}
+		}
+		m_movie->PopAll();
+	}
+}
+
 TEST_F(MerchantMenuTest, ScreensBindTheMoviesOfANewMenuManager)
 {
 	MenuManager::DestroyInstance();

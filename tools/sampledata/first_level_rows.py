@@ -246,17 +246,22 @@ NAME_GIVER, NAME_FAERY, NAME_GRUNT, NAME_BRUTE, NAME_BOSS = ((5 << 12) | i for i
 # ItemAudioVisualTable rows of the same numbers (nodes of "data/3D/GameObjects/itemdrops.bdae",
 # written by first_level.py).
 GOLD, POTION, SWORD = 0, 1, 2
+# The short sword is held in the main hand (equipment slots: 0 torso, 1 main hand, 2 off hand,
+# ...) and strikes for 4 to 7.
+SLOT_MAIN_HAND = 1
+SWORD_DAMAGE = (4, 7)
 ITEM_TYPE_SWORD, ITEM_TYPE_GOLD, ITEM_TYPE_POTION = 0, 11, 12
 DROP_NODES = ["drop_gold", "drop_potion", "drop_sword"]
 # Sounds rows by their synthesised kind (row % 4: blow, swing, pick-up, click).
 SOUND_DROP, SOUND_CHEST, SOUND_PICK_UP = 8, 5, 10
 
 
-def item(name_id, kind, slot, av, base, scale, family=-1):
+def item(name_id, kind, slot, av, base, scale, family=-1, stats=(0, 0)):
+    """An item row; a weapon's stats are its least and greatest damage, whole numbers."""
     return {"nameStringId": (1 << 12) | name_id, "qualifierStringId": -1, "skinModuleName": "",
             "audioVisualRow": av, "itemType": kind, "equipSlot": slot, "valueBase": base, "valueScale": scale,
             "requiredLevel": 0, "requiredStrength": 0, "requiredDexterity": 0, "requiredEndurance": 0,
-            "requiredEnergy": 0, "statValue1": 0, "statValue2": 0, "weaponFamily": family}
+            "requiredEnergy": 0, "statValue1": stats[0] << 8, "statValue2": stats[1] << 8, "weaponFamily": family}
 
 
 # Item lists (ItemList rows): one item each, always one of it.
@@ -363,7 +368,7 @@ DESIGNED = {
     "GameDifficulties": {"*": {"xpScale": 256, "damageToPlayer": 256, "damageToOthers": 256}},
     "ItemTable": {GOLD: item(10, ITEM_TYPE_GOLD, -1, GOLD, 5, 15),
                   POTION: item(11, ITEM_TYPE_POTION, -1, POTION, 10, 1),
-                  SWORD: item(12, ITEM_TYPE_SWORD, 0, SWORD, 20, 2, family=0)},
+                  SWORD: item(12, ITEM_TYPE_SWORD, SLOT_MAIN_HAND, SWORD, 20, 2, family=0, stats=SWORD_DAMAGE)},
     "ItemAudioVisualTable": {
         "*": {"dropSound": SOUND_DROP, "pickUpSound": SOUND_PICK_UP, "dropNodeName": "dummy_itemdrop_bag"},
         GOLD: {"dropNodeName": DROP_NODES[GOLD]}, POTION: {"dropNodeName": DROP_NODES[POTION]},

@@ -175,6 +175,21 @@ TEST(ShownTextsRules, PlaceholdersCodesAndMarkupAreTold)
 		EXPECT_EQ(c.raw, !rawness(c.text).empty()) << c.text;
 }
 
+TEST_F(ShownTextsTest, TheChestsShortSwordIsHeldInTheMainHandAndAddsItsDamage)
+{
+	const int i = hero->_AddItemInstance(new ItemInstance(k_sword, 1), true, false);
+	ASSERT_GE(i, 0);
+	ItemInstance* sword = hero->GetItem(i);
+	ASSERT_NE(nullptr, sword);
+	EXPECT_EQ("Damage 4 - 7", sword->GetStatsText());
+	// Weapon damage, least and greatest (8.8 fixed point), before and with the sword in hand.
+	const zad::s32 least = hero->PROPS_GetRaw(55), greatest = hero->PROPS_GetRaw(56);
+	ASSERT_TRUE(hero->EquipItemAuto(i));
+	EXPECT_TRUE(hero->IsItemEquippedInSlot(i, 1));
+	EXPECT_EQ(least + (4 << 8), hero->PROPS_GetRaw(55));
+	EXPECT_EQ(greatest + (7 << 8), hero->PROPS_GetRaw(56));
+}
+
 TEST_F(ShownTextsTest, EveryMenuShowsWrittenTextsOnly)
 {
 	// The hero carries what the first level drops: two short swords and a healing potion.

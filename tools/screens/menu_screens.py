@@ -137,10 +137,16 @@ class Walk:
         for point in ((700, 420), (1140, 380)):
             walker.to(point)
         grunt = lambda s: sum(1 for y in range(0, 320, 2) for x in range(0, 480, 2)
-                              if level_view.grunt_colour(level_view.pixel(s, x, y))) > 60
-        self.wait("a grunt", grunt, 20)
-        time.sleep(0.8)
-        self.write("level-fight", screenshot(self.display))
+                              if level_view.grunt_colour(level_view.pixel(s, x, y)))
+        best = self.wait("a grunt", lambda s: grunt(s) > 60, 20)
+        # The grunt comes and goes as the fight turns: the shot that shows most of it is kept.
+        end = time.monotonic() + 3.0
+        while time.monotonic() < end:
+            shot = screenshot(self.display)
+            if shot is not None and grunt(shot) > grunt(best):
+                best = shot
+            time.sleep(0.2)
+        self.write("level-fight", best)
 
     def keep(self, name, seconds=30, settle=0.5):
         """Waits for the screen, lets it settle and keeps it as name.png in landscape."""

@@ -9,7 +9,7 @@ octree=tests/fuzz/regressions/fuzz_octree_build
 mkdir -p "$terrain" "$octree"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-convert -size 33x33 plasma:fractal -seed 2 -depth 8 -type TrueColor "$work/h.png"
+convert -seed 2 -size 33x33 plasma:fractal -depth 8 -type TrueColor "$work/h.png"
 convert -size 17x17 gradient: -type TrueColor "$work/h.tga"
 convert -size 9x9 xc:gray "$work/h.bmp"
 convert -size 17x17 gradient:red-blue "$work/h.ppm"

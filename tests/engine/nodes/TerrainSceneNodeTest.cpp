@@ -390,7 +390,7 @@ TEST_F(TerrainTest, LevelsFollowTheCameraDistance)
 
 TEST_F(TerrainTest, BordersBetweenLevelsShareTheirVertices)
 {
-	scene::CTerrainSceneNode* node = terrain(image("g.tga", "-size 129x129 plasma:fractal -seed 3"), 4, 17);
+	scene::CTerrainSceneNode* node = terrain(image("g.tga", "-seed 3 -size 129x129 plasma:fractal"), 4, 17);
 	ASSERT_NE(nullptr, node);
 	struct Case
 	{
@@ -562,7 +562,7 @@ TEST_F(TerrainTest, SelectorQueriesByBoxAndSegment)
 
 TEST_F(TerrainTest, SelectorAtCurrentLevelsMatchesTheDrawnBuffer)
 {
-	scene::CTerrainSceneNode* node = terrain(image("p.tga", "-size 129x129 plasma:fractal -seed 5"), 4, 17);
+	scene::CTerrainSceneNode* node = terrain(image("p.tga", "-seed 5 -size 129x129 plasma:fractal"), 4, 17);
 	ASSERT_NE(nullptr, node);
 	placeCamera(core::vector3df(10, 180, 10), core::vector3df(60, 0, 60));
 	s.camera->volume.boundingBox = core::aabbox3df(-1, -1000, -1, 90, 1000, 90);
@@ -610,7 +610,7 @@ TEST_F(TerrainTest, FullDetailBufferIsOneOpenSheetForAdmesh)
 {
 	if (!zadtest::haveProgram("admesh"))
 		GTEST_SKIP() << "admesh missing (tools/setup.sh --tests installs it)";
-	scene::CTerrainSceneNode* node = terrain(image("p.tga", "-size 129x129 plasma:fractal -seed 9"), 4, 17);
+	scene::CTerrainSceneNode* node = terrain(image("p.tga", "-seed 9 -size 129x129 plasma:fractal"), 4, 17);
 	ASSERT_NE(nullptr, node);
 	scene::CDynamicMeshBuffer* buffer = new scene::CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT);
 	node->getMeshBufferForLOD(*buffer, 0);

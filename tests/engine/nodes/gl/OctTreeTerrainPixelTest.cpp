@@ -105,7 +105,7 @@ TEST_F(OctTreeTerrainPixels, MixedLevelsLeaveNoCracks)
 	if (!haveProgram("convert"))
 		GTEST_SKIP() << "ImageMagick missing (tools/setup.sh --tests installs it)";
 	TempDir dir;
-	ASSERT_EQ(0, runCommand("convert -size 129x129 plasma:fractal -seed 11 -blur 0x2 -depth 8 -type TrueColor " +
+	ASSERT_EQ(0, runCommand("convert -seed 11 -size 129x129 plasma:fractal -blur 0x2 -depth 8 -type TrueColor " +
 							dir.file("hills.png")));
 	std::vector<unsigned char> bytes = readWholeFile(dir.file("hills.png"));
 	ASSERT_FALSE(bytes.empty());

@@ -204,7 +204,10 @@ CHEST_MODEL = 0
 # ModelDict rows 6 and 7 to 11: a faery shows the model of its row plus its master's faery
 # element, 0 to 4). The hero classes lie in spare rows after them, up to row 117.
 ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38, "GameOptionTable": 6}
-SPARE = {"CharacterTable": ROGUE_ROW + 1 - ROWS["CharacterTable"]}
+# The trophies: one row for each of the 35 the game awards (0-34; the test scale has 20), each
+# naming its written name and description (sample_texts.py, TROPHY sheet entries from 300).
+TROPHY_COUNT, TROPHY_TEXTS_AT = 35, 300
+SPARE = {"CharacterTable": ROGUE_ROW + 1 - ROWS["CharacterTable"], "TrophyTable": TROPHY_COUNT - 20}
 
 # The game options: the test scale's five ("VolumeFX", "VolumeMusic", "HUDStyle",
 # "AutoOrientation", "Language") and "DPad", the on-screen movement pad, a toggle that is on
@@ -405,4 +408,6 @@ DESIGNED = {
         OPTION_DPAD: {"defaultValue": 1, "minValue": 0, "maxValue": 1, "step": 1, "optionType": TOGGLE}},
     "Dialogs": {DIALOG_GIVE: dialog((30, 40), (31, 40)), DIALOG_THANKS: dialog((32, 40)),
                 DIALOG_INTRO: dialog((33, 41))},
+    "TrophyTable": {n: {"nameStringId": TROPHY_TEXTS_AT + 2 * n, "descStringId": TROPHY_TEXTS_AT + 2 * n + 1,
+                        "trophyType": 0} for n in range(TROPHY_COUNT)},
 }

@@ -137,11 +137,30 @@ HINTS = [
     "Spend skill points to learn new skills.",
 ]
 
-TROPHIES = [("First Blood", "Defeat your first enemy."), ("Hard Hitter", "Land a blow of 50 damage."),
-            ("Crusher", "Land a blow of 100 damage."), ("Titan", "Land a blow of 150 damage."),
-            ("Giant Slayer", "Land a blow of 200 damage."), ("One Blow", "Defeat an enemy in one blow."),
-            ("Collector", "Fill every equipment slot."), ("Enchanted", "Wear only enchanted gear."),
-            ("Hero of the Marsh", "Complete every quest."), ("Explorer", "Visit every place on the map.")]
+# The trophies by the number the game awards them by; their names and descriptions lie at
+# entries 300 + 2 n and 301 + 2 n of the TROPHY sheet, where the TrophyTable rows of the
+# sample (first_level_rows.py) name them.
+TROPHIES = [("Seasoned", "Reach level 10."), ("Veteran", "Reach level 20."), ("Champion", "Reach level 30."),
+            ("Hero", "Reach level 40."), ("Legend", "Reach level 50."),
+            ("Hard Hitter", "Land a blow of 50 damage."), ("Crusher", "Land a blow of 100 damage."),
+            ("Titan", "Land a blow of 150 damage."), ("Giant Slayer", "Land a blow of 200 damage."),
+            ("One Blow", "Defeat an unhurt enemy in one blow."),
+            ("Warrior's End", "Finish the tale as a warrior."), ("Rogue's End", "Finish the tale as a rogue."),
+            ("Mage's End", "Finish the tale as a mage."),
+            ("Purse", "Hold more than 9,999 gold."), ("Hoard", "Hold more than 99,999 gold."),
+            ("Treasury", "Hold more than 999,999 gold."), ("Hero of the Marsh", "Complete every quest."),
+            ("First Faery", "A faery joins you."), ("Second Faery", "A second faery joins you."),
+            ("Third Faery", "A third faery joins you."), ("Fourth Faery", "A fourth faery joins you."),
+            ("Faery Friend", "Raise every faery a level."), ("Unbroken", "Finish the tale without dying."),
+            ("Peacemaker", "Cross a road without a kill."), ("Spellbound", "Cross a road killing by spells alone."),
+            ("Blademaster", "Cross a road killing by blade alone."), ("Master", "Raise a skill to level 10."),
+            ("Outfitted", "Fill every equipment slot."), ("Enchanted", "Wear only enchanted gear."),
+            ("Twice Enchanted", "Wear gear of two powers each."), ("Spellwoven", "Wear gear of four powers each."),
+            ("Thamos Village", "Reach Thamos Village."), ("Plenko's Domain", "Reach Plenko's Domain."),
+            ("Davodi Town", "Reach Davodi Town."), ("Gothicus", "Reach Gothicus.")]
+for _number, (_name, _desc) in enumerate(TROPHIES):
+    TEXTS[("TROPHY", 300 + 2 * _number)] = _name
+    TEXTS[("TROPHY", 301 + 2 * _number)] = _desc
 
 OPTIONS = [("Sound effects", ["Off", "Low", "Medium", "High", "Full"]),
            ("Music", ["Off", "Low", "Medium", "High", "Full"]),
@@ -179,10 +198,6 @@ TEXTS_OF = {}
 for _row, _hint in enumerate(HINTS):
     TEXTS_OF[("HintPages", _row, "hintStringId")] = _hint
     TEXTS_OF[("HelpPages", _row, "helpValueB")] = _hint
-for _row in range(20):
-    _name, _desc = TROPHIES[_row % len(TROPHIES)]
-    TEXTS_OF[("TrophyTable", _row, "nameStringId")] = _name
-    TEXTS_OF[("TrophyTable", _row, "descStringId")] = _desc
 for _row, (_label, _choices) in enumerate(OPTIONS):
     TEXTS_OF[("GameOptionTable", _row, "labelStringId")] = _label
     TEXTS_OF[("GameOptionTable", _row, "firstChoiceStringId")] = _choices

@@ -38,6 +38,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -444,6 +445,37 @@ TEST_F(FirstLevelTest, APotionHealsTheWoundedHeroWhoseWoundsOutlastARecalculatio
 	EXPECT_EQ(maxHp, hero->GetTotalHP());
 	EXPECT_EQ(maxMp, hero->PROPS_GetInt(29));
 	EXPECT_EQ("", joined(log.complaints()));
+	leaveForTheMainMenu(app);
+	app.Quit();
+}
+
+TEST_F(FirstLevelTest, EveryTrophyTheGameAwardsHasItsOwnWrittenNameAndDescription)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	const SavegameManager* saves = app.m_savegameManager;
+	ASSERT_NE(nullptr, saves);
+	// The game awards trophies 0 to 34; each row names what it is won for.
+	ASSERT_EQ(35, saves->getNumTrophies());
+	const struct
+	{
+		int trophy;
+		const char* name;
+		const char* desc;
+	} cases[] = {{0, "Seasoned", "Reach level 10."},
+				 {9, "One Blow", "Defeat an unhurt enemy in one blow."},
+				 {16, "Hero of the Marsh", "Complete every quest."},
+				 {17, "First Faery", "A faery joins you."},
+				 {34, "Gothicus", "Reach Gothicus."}};
+	for (const auto& c : cases)
+	{
+		EXPECT_STREQ(c.name, saves->getTrophyName(c.trophy)) << c.trophy;
+		EXPECT_STREQ(c.desc, saves->getTrophyDesc(c.trophy)) << c.trophy;
+	}
+	std::set<std::string> names;
+	for (int t = 0; t < saves->getNumTrophies(); ++t)
+		names.insert(saves->getTrophyName(t));
+	EXPECT_EQ(35u, names.size());
 	leaveForTheMainMenu(app);
 	app.Quit();
 }

@@ -176,11 +176,11 @@ PLACES = ["Davodi Village", "The Sunken Road", "Old Mill", "Reed Marsh", "Grey H
 # level>_<class>"): the sheet MENU is named GAMEPLAYMENUS in the languages table, and its
 # entries from 400 hold the symbols of the two skills of every class.
 SHEETS = {"MENU": "GAMEPLAYMENUS"}
-SKILLS = {"warrior": [("Crushing Blow", "A heavy blow at one foe.", "Strikes one foe with all your weight."),
+SKILLS = {"warrior": [("Crushing Blow", "A heavy blow at one foe.", "Hits one foe with full force."),
                       ("Whirlwind", "Your blade sweeps around you.", "Strikes every foe around you.")],
           "rogue": [("Backstab", "A quick stab at one foe.", "Stabs one foe where it hurts."),
                     ("Smoke Burst", "A burst of smoke and blades.", "Strikes every foe around you.")],
-          "mage": [("Staff Strike", "A charged blow of the staff.", "Strikes one foe with a charged staff."),
+          "mage": [("Staff Strike", "A charged blow of the staff.", "Shocks one foe with the staff."),
                    ("Frost Nova", "A ring of frost bursts from you.", "Strikes every foe around you.")]}
 _entry = 400
 for _class, _skills in sorted(SKILLS.items()):

@@ -18,10 +18,12 @@ import http.server
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 RUFFLE_PACKAGE = "@ruffle-rs/ruffle@0.6.0"
 SKIP = 77
@@ -131,6 +133,31 @@ def chromium():
     return None
 
 
+def end_group(process):
+    """Ends a process started in a session of its own, with every process of its group."""
+    for sig, wait in ((signal.SIGTERM, 10), (signal.SIGKILL, None)):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(wait)
+            break
+        except subprocess.TimeoutExpired:
+            continue
+    # Helpers of the group outliving the browser get a moment to go before the profile goes.
+    for _ in range(50):
+        try:
+            os.killpg(process.pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.1)
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def play(ruffle_dir, movies):
     """Returns {"lines": {file name: [lines]}, "pictures": {file name: PNG data URL}} for the
     movies, played by Ruffle in one browser run; the picture is the last frame shown."""
@@ -157,21 +184,19 @@ def play(ruffle_dir, movies):
         try:
             url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
             limit = 60 + MILLISECONDS_PER_MOVIE * len(names) / 300.0
-            with tempfile.TemporaryDirectory() as profile:
+            # The browser's helper processes may still write to its profile after the browser
+            # itself has gone: the whole process group is ended, and the profile's removal
+            # does not fail the run.
+            with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
                 browser_process = subprocess.Popen(
                     [browser, "--headless=new", "--no-sandbox", "--disable-gpu",
                      "--user-data-dir=" + profile, "--autoplay-policy=no-user-gesture-required",
                      url],
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
                 try:
                     finished = done.wait(limit)
                 finally:
-                    browser_process.terminate()
-                    try:
-                        browser_process.wait(10)
-                    except subprocess.TimeoutExpired:
-                        browser_process.kill()
-                        browser_process.wait()
+                    end_group(browser_process)
         finally:
             server.shutdown()
             server.server_close()

@@ -881,13 +881,14 @@ class GameRun(unittest.TestCase):
             self.assertTrue(wait_said("[Progress] leaving for the world map", 20), run.stderr()[-3000:])
             time.sleep(2.0)
             elapsed = time.monotonic() - started
-            # Ended by SIGKILL: once the level has given way to the world map the game does not
-            # always answer Ctrl-C (the other tests of this file check Ctrl-C in the menus).
-            run.stop(signal.SIGKILL)
+            # Ctrl-C over the world map: the game ends cleanly, with nothing of the level left
+            # for the leak check at its exit.
+            status = run.stop()
         finally:
             server.terminate()
             server.wait()
         self.assertLess(elapsed, 240)
+        self.assertEqual(0, status, run.stderr()[-3000:])
         self.assertIn("OPTS.DPad=0", pad_option)
         # The screenshots: the hero in its display, the giver's dialogue, a grunt on the way.
         self.assertTrue(display_bars(shots["hero"]) and rogue_in_view(shots["hero"]) > 1000)

@@ -227,6 +227,22 @@ class Screen:
         self.wait_for("the second class", left_arrow)
         time.sleep(1.0)
 
+    def new_game_of_the_rogue_rowan(self, loading_seconds):
+        """From the main menu: save slot 2, a new game of the second class (the rogue) named
+        "Rowan", typed; waits for the loaded level's loading screen."""
+        self.tap(335, 259)       # save slot 2
+        time.sleep(0.5)
+        self.tap(130, 158)       # New game
+        self.wait_for("the class selection", class_selection)
+        self.turn_to_the_second_class()
+        self.tap(411, 296)       # Choose
+        self.wait_for("the name entry", name_entry)
+        self.xdotool("mousemove", 160, 240)
+        self.xdotool("type", "--delay", 120, "Rowan")
+        time.sleep(0.5)
+        self.xdotool("key", "Return")
+        self.wait_for("the loaded level's loading screen", loaded, loading_seconds)
+
     def wait_for(self, what, test, seconds=20):
         """The first screenshot that passes the test; the case fails after the time or the game's end."""
         end = time.monotonic() + seconds
@@ -535,18 +551,7 @@ class GameRun(unittest.TestCase):
             wait_for("the splash menu", splash, 60)
             tap(240, 160)
             wait_for("the main menu", main_menu)
-            tap(335, 259)            # save slot 2
-            time.sleep(0.5)
-            tap(130, 158)            # New game
-            wait_for("the class selection", class_selection)
-            screen.turn_to_the_second_class()
-            tap(411, 296)            # Choose
-            wait_for("the name entry", name_entry)
-            xdotool("mousemove", 160, 240)
-            xdotool("type", "--delay", 120, "Rowan")
-            time.sleep(0.5)
-            xdotool("key", "Return")
-            wait_for("the loaded level's loading screen", loaded, 40)
+            screen.new_game_of_the_rogue_rowan(40)
             # The loading screen waits for the tap, "Tap to continue" (movie y 252..276) blinking
             # a second on and a second off.
             prompts = []
@@ -759,18 +764,7 @@ class GameRun(unittest.TestCase):
             tap(240, 276)
             wait_for("the main menu", main_menu)
             pad_option = decode(os.path.join(self.data, "RUR_Settings.savegame"))
-            tap(335, 259)            # save slot 2
-            time.sleep(0.5)
-            tap(130, 158)            # New game
-            wait_for("the class selection", class_selection)
-            screen.turn_to_the_second_class()   # the rogue
-            tap(411, 296)            # Choose
-            wait_for("the name entry", name_entry)
-            xdotool("mousemove", 160, 240)
-            xdotool("type", "--delay", 120, "Rowan")
-            time.sleep(0.5)
-            xdotool("key", "Return")
-            wait_for("the loaded level's loading screen", loaded, 60)
+            screen.new_game_of_the_rogue_rowan(60)
             tap(240, 160)
             # The opening cut-scene: the faery's words, tapped through; the quest is offered.
             wait_for("the cut-scene's dialogue", V.dialogue_box, 40)

@@ -29,6 +29,25 @@ def keep(data):
                           universal_newlines=True)
 
 
+def fresh_sample(name):
+    """A sample data folder kept anew under the work folder's NAME; fails on the keeper's error."""
+    data = os.path.join(WORK, name, "data")
+    shutil.rmtree(os.path.dirname(data), ignore_errors=True)
+    run = keep(data)
+    if run.returncode != 0:
+        raise AssertionError(run.stderr)
+    return data
+
+
+def sample_rows():
+    """The names first_level_rows.py defines (its designed rows and constants)."""
+    scope = {}
+    rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
+    with open(rows) as f:
+        exec(compile(f.read(), rows, "exec"), scope)
+    return scope
+
+
 def read_tga(path):
     """The picture as rows top first of (r, g, b), decoded by netpbm."""
     ppm = subprocess.run(["tgatoppm", path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout
@@ -230,11 +249,7 @@ class FirstLevel(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.data = os.path.join(WORK, "firstlevel", "data")
-        shutil.rmtree(os.path.dirname(cls.data), ignore_errors=True)
-        run = keep(cls.data)
-        if run.returncode != 0:
-            raise AssertionError(run.stderr)
+        cls.data = fresh_sample("firstlevel")
         for tool in ("bdae", "pathfind", "levelscripts"):
             sys.path.insert(0, os.path.join(ROOT, "tools", tool))
         import xml.etree.ElementTree as ElementTree
@@ -302,10 +317,7 @@ class FirstLevel(unittest.TestCase):
         controllers = [i for n in nodes.values() for i in n["instances"] if i["kind"] == bdae.INST_CONTROLLER]
         self.assertEqual(["#body-skin"], [i["url"] for i in controllers])
         self.assertEqual("body-joint", nodes["body-node"]["sid"])
-        scope = {}
-        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
-        with open(rows) as f:
-            exec(compile(f.read(), rows, "exec"), scope)
+        scope = sample_rows()
         for row, (name, length, events) in enumerate(scope["CLIPS"]):
             with open(os.path.join(self.data, "3D", "AnimDict", "animdict_%03d.bdae" % row), "rb") as f:
                 library = bdae.read(f.read())
@@ -322,10 +334,7 @@ class FirstLevel(unittest.TestCase):
         # The design writer fills an undesigned property with a random 0 to 100: a critical
         # blow multiplied by up to 100, and blows that scare or stun (a scared or stunned hero
         # does not answer the player's taps), killed a hero in a few blows of a grunt.
-        scope = {}
-        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
-        with open(rows) as f:
-            exec(compile(f.read(), rows, "exec"), scope)
+        scope = sample_rows()
         characters = scope["DESIGNED"]["CharacterTable"]
         fixed = scope["FIXED"]
         for row, values in characters.items():
@@ -458,10 +467,7 @@ class FirstLevel(unittest.TestCase):
         with open(os.path.join(self.data, "PyData", "character_properties_pyarray.bin"), "rb") as f:
             data = f.read()
         self.assertEqual(count, struct.unpack_from("<I", data)[0])
-        scope = {}
-        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
-        with open(rows) as f:
-            exec(compile(f.read(), rows, "exec"), scope)
+        scope = sample_rows()
         designed = scope["DESIGNED"]["CharacterTable"]
         for row, name in ((83, "KnightPlayerBase"), (94, "MagePlayerBase"), (117, "RoguePlayerBase")):
             with self.subTest(name):
@@ -558,10 +564,7 @@ class FirstLevel(unittest.TestCase):
         with open(os.path.join(self.data, "3D", "GameObjects", "itemdrops.bdae"), "rb") as f:
             drops = bdae.read(f.read())
         names = {n["name"] for n in drops["nodes"]}
-        scope = {}
-        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
-        with open(rows) as f:
-            exec(compile(f.read(), rows, "exec"), scope)
+        scope = sample_rows()
         self.assertLessEqual(set(scope["DROP_NODES"]) | {"dummy_itemdrop_bag"}, names)
 
     def test_every_effect_is_a_particle_emitter_with_its_texture_beside_it(self):
@@ -638,18 +641,10 @@ class SampleTexts(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.data = os.path.join(WORK, "texts", "data")
-        shutil.rmtree(os.path.dirname(cls.data), ignore_errors=True)
-        run = keep(cls.data)
-        if run.returncode != 0:
-            raise AssertionError(run.stderr)
+        cls.data = fresh_sample("texts")
         cls.sheets = {(lang, s): read_sheet(os.path.join(cls.data, "text", lang, name + ".bin"))
                       for lang in LANGUAGES + ["sym"] for s, name in enumerate(SHEETS)}
-        scope = {}
-        rows = os.path.join(ROOT, "tools", "sampledata", "first_level_rows.py")
-        with open(rows) as f:
-            exec(compile(f.read(), rows, "exec"), scope)
-        cls.rows = scope
+        cls.rows = sample_rows()
 
     def text(self, lang, string_id):
         sheet, index = entry(string_id)
@@ -751,11 +746,7 @@ class ClassSelection(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.data = os.path.join(WORK, "classes", "data")
-        shutil.rmtree(os.path.dirname(cls.data), ignore_errors=True)
-        run = keep(cls.data)
-        if run.returncode != 0:
-            raise AssertionError(run.stderr)
+        cls.data = fresh_sample("classes")
         sys.path.insert(0, os.path.join(ROOT, "tools", "bdae"))
         cls.scene = cls.read("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae")
         cls.nodes = {}

@@ -10,6 +10,7 @@ game_packages=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   imagemagick netpbm fonts-dejavu-core sox
   fonts-komatuna fonts-liberation2
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
 )
 
 # Fixture writers and oracles run through Debian's /usr/bin/python3 and its modules.

@@ -22,11 +22,14 @@ struct SEGLState
 	EGLContext context = EGL_NO_CONTEXT;
 	bool offscreen = false;
 	bool paced = false;
+	unsigned int width = 0;
+	unsigned int height = 0;
 	//! The earliest time the next paced swap may return.
 	SwapClock::time_point nextSwap;
 };
 
 SEGLState g_egl;
+IPrePresentHook* g_prePresentHook = nullptr;
 char g_lastError[192] = "";
 
 const struct
@@ -224,9 +227,21 @@ bool createGLESContext(const SGLESContextParams& params)
 	g_egl.surface = surface;
 	g_egl.context = context;
 	g_egl.offscreen = offscreen;
+	g_egl.width = params.width;
+	g_egl.height = params.height;
 	g_egl.paced = offscreen || !params.vsync;
 	g_egl.nextSwap = SwapClock::now();
 	return true;
+}
+
+void setPrePresentHook(IPrePresentHook* hook)
+{
+	g_prePresentHook = hook;
+}
+
+IPrePresentHook* getPrePresentHook()
+{
+	return g_prePresentHook;
 }
 
 bool hasGLESContext()
@@ -243,6 +258,8 @@ void swapGLESBuffers()
 {
 	if (g_egl.context == EGL_NO_CONTEXT)
 		return;
+	if (g_prePresentHook)
+		g_prePresentHook->drawBeforePresent(g_egl.width, g_egl.height);
 	eglSwapBuffers(g_egl.display, g_egl.surface);
 	if (!g_egl.paced)
 		return;

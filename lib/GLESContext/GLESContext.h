@@ -4,6 +4,7 @@
 // the context: on the window when one is given (X11), otherwise on an off-screen pbuffer of
 // the window's size (Mesa's surfaceless platform), so that drawing is real everywhere.
 // Everything above this layer calls only GL ES 1.1.
+#include "IPrePresentHook.h"
 
 namespace zad
 {
@@ -44,7 +45,12 @@ bool hasGLESContext();
 //! True when the context draws into an off-screen surface rather than a window.
 bool isGLESContextOffscreen();
 
-//! Shows the frame (eglSwapBuffers), then, without vertical sync, waits until a 1/60 s frame
+//! Registers the one hook run by every swap right before the frame is shown (null: none).
+//! The hook belongs to the caller and must outlive its registration.
+void setPrePresentHook(IPrePresentHook* hook);
+IPrePresentHook* getPrePresentHook();
+
+//! Runs the pre-present hook, then shows the frame (eglSwapBuffers), then, without vertical sync, waits until a 1/60 s frame
 //! has passed since the previous swap. A swap that is already late does not wait, and the
 //! frames after it are not hurried to make up. Harmless without a context.
 void swapGLESBuffers();

@@ -21,6 +21,9 @@ The sample is made of three parts, each by its own generator:
               scene or animation library for every row of the dictionary tables
     classes   tools/sampledata/class_selection.py: the class selection's scene
               ("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae"), the heroes' model and its decor
+    movies    tools/sampledata/trailer.py: the intro movie of every language
+              ("video/ZR_TRAILER_SUB-EN.mp4" ... "-SP"), made by ffmpeg from the start-up pictures
+              and the first level's plan, with a subtitle line and a sox soundtrack
 DATA_FOLDER/sample-manifest.txt records what was made:
     recipe <part> <sha256 of the part's generator files>
     file <part> <sha256> <bytes> <path below DATA_FOLDER>
@@ -173,6 +176,10 @@ def make_level(out):
     subprocess.run([sys.executable, os.path.join(ROOT, "tools/sampledata/first_level.py"), out, design], check=True)
 
 
+def make_movies(out):
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools/sampledata/trailer.py"), out], check=True)
+
+
 def make_classes(out):
     subprocess.run([sys.executable, os.path.join(ROOT, "tools/sampledata/class_selection.py"), out], check=True)
 
@@ -218,6 +225,12 @@ PARTS = {
         "sources": ["tools/sampledata/class_selection.py", "tools/sampledata/first_level.py",
                     "tools/sampledata/first_level_rows.py", "tools/bdae/bdae.py"],
         "make": make_classes,
+    },
+    "movies": {
+        "what": "the intro movies",
+        "sources": ["tools/sampledata/trailer.py", "tools/sampledata/make_startup_pictures.sh",
+                    "tools/sampledata/first_level.py"],
+        "make": make_movies,
     },
 }
 

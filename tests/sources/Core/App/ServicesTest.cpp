@@ -8,9 +8,14 @@
 #include "StateMachine.h"
 #include "UnderlaySceneNode.h"
 
+#include "GLPixels.h"
+
+#include <SDL.h>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(ApplicationServices, VersionStringNeverPassesTheGivenSize)
 {
@@ -160,10 +165,62 @@ TEST(ApplicationServices, QuitSavesTheSettingsUnlessTheMenuStateIsOnTop)
 	}
 }
 
-TEST(ApplicationServices, IntroMovieIsSkippedWithoutMoviePlayback)
+TEST(ApplicationServices, IntroMovieThatCannotPlayIsPassedOverWithOneLine)
 {
+	// No file, an empty one, and a picture under the movie's name: the game goes on each time.
+	for (const char* make : {"", ": >", "convert -size 8x8 xc:red png:-  >"})
+	{
+		AppFolder folder;
+		const std::string movie = folder.data() + "/video/ZR_TRAILER_SUB-EN.mp4";
+		if (*make)
+			ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + folder.data() + "/video' && " + make + " '" + movie + "'"));
+		Application app;
+		testing::internal::CaptureStdout();
+		testing::internal::CaptureStderr();
+		app.PlayVideo();
+		const std::string errors = testing::internal::GetCapturedStderr();
+		const std::string said = testing::internal::GetCapturedStdout();
+		// The path is built with the folder's own trailing separator, so it doubles.
+		EXPECT_EQ(std::string("path : ") + g_appPath + "\n" + g_appPath + "/data/video/ZR_TRAILER_SUB-EN.mp4", said);
+		EXPECT_EQ(0u, errors.find("CIN: cannot play \"" + std::string(g_appPath) + "/data/video/ZR_TRAILER_SUB-EN.mp4\""))
+		    << errors;
+		EXPECT_EQ(std::string::npos, errors.find('\n', errors.find('\n') + 1)) << errors;
+	}
+}
+
+TEST(ApplicationServices, IntroMovieShowsTurnedOnScreenUntilAKeyIsPressed)
+{
+	AppFolder folder;
+	ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + folder.data() + "/video' && cp '" + std::string(SAMPLE_DATA_DIR) +
+	                                  "/video/ZR_TRAILER_SUB-EN.mp4' '" + folder.data() + "/video/'"));
 	Application app;
+	app.InitSDL(nullptr, 0, 0, 320, 480);
+	// A player's key press while the movie plays.
+	std::thread player([] {
+		std::this_thread::sleep_for(std::chrono::seconds(2));
+		SDL_Event key = {};
+		key.type = SDL_KEYDOWN;
+		SDL_PushEvent(&key);
+	});
 	testing::internal::CaptureStdout();
+	const auto start = std::chrono::steady_clock::now();
 	app.PlayVideo();
-	EXPECT_EQ("cinema initialize fail", testing::internal::GetCapturedStdout());
+	const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	testing::internal::GetCapturedStdout();
+	player.join();
+	// Ended by the key, not by the 8 s movie's end.
+	EXPECT_LT(took, 7.5);
+	// The last swap showed the picture turned to landscape: its white subtitle line, near the
+	// picture's bottom edge, runs down the left of the portrait frame.
+	int subtitle = 0, elsewhere = 0;
+	for (int y = 0; y < 480; y += 2)
+		for (int x = 0; x < 320; ++x)
+		{
+			const zad::video::SColor c = zadtest::readPixel(x, y);
+			const bool white = c.getRed() > 220 && c.getGreen() > 220 && c.getBlue() > 220;
+			(x >= 20 && x < 48 ? subtitle : elsewhere) += white;
+		}
+	EXPECT_GT(subtitle, 100);
+	EXPECT_LT(elsewhere, subtitle);
+	app.Quit();
 }

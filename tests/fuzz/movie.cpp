@@ -1,0 +1,43 @@
+// Fuzzes the movie library's reading path from memory: the MP4 reader, the stream checks, and
+// the decoding and conversion of the first pictures and sound, fitted to the game's screen.
+#include "CMovieDecoder.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace
+{
+class CCheckingSink : public cin::IMovieDecoderSink
+{
+public:
+	void picture(cin::SMoviePicture& p) override
+	{
+		if (p.width == 0 || p.height == 0 || p.width > 480 || p.height > 320 ||
+		    p.rgb.size() != static_cast<size_t>(p.width) * p.height * 3)
+			__builtin_trap();
+	}
+	void sound(cin::SMovieSound& s) override
+	{
+		if (s.samples.size() < s.frames)
+			__builtin_trap();
+	}
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	av_log_set_level(AV_LOG_QUIET);
+	cin::CMovieDecoder decoder;
+	decoder.setPictureArea(480, 320);
+	if (!decoder.openMemory(data, size))
+		return 0;
+	CCheckingSink sink;
+	for (int i = 0; i < 48 && decoder.step(sink) == cin::CMovieDecoder::ES_DECODED; ++i)
+	{
+	}
+	return 0;
+}

@@ -22,5 +22,13 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 
+# The movie library runs a thread of its own: its test also runs under ThreadSanitizer, in a
+# small build of just that test.
+tsan=build-tsan
+cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+      -DZAD_TSAN=ON -DZAD_TESTS=ON -DZAD_BENCH=OFF >/dev/null
+cmake --build "$tsan" -j "$jobs" --target test_lib_cin
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/tests/lib/CIN/test_lib_cin"
+
 # Every reader of outside bytes also gets a short bounded fuzzing run.
 bash tools/run-fuzz.sh

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <algorithm>
@@ -145,5 +146,8 @@ TEST(MoviePlayer, SoundMatchesFfmpegsDecodedPcm)
 		EXPECT_NEAR(expected["RMS lev dB"], got["RMS lev dB"], 0.01);
 		EXPECT_NEAR(expected["Pk lev dB"], got["Pk lev dB"], 0.01);
 		EXPECT_NEAR(expected["DC offset"], got["DC offset"], 0.0001);
+		// The same decoder and the same conversion to 16 bits: the very same samples.
+		ASSERT_EQ(oracle.size(), sound.pcm.size() * 2);
+		EXPECT_EQ(0, std::memcmp(oracle.data(), sound.pcm.data(), oracle.size()));
 	}
 }

@@ -143,3 +143,51 @@ TEST_F(ContextFixture, LateSwapIsNotFollowedByABurst)
 	std::this_thread::sleep_for(std::chrono::microseconds(5 * k_unsyncedFrameMicroseconds));
 	EXPECT_GE(secondsOfSwaps(4), 3 * k_frame - 0.002);
 }
+
+namespace
+{
+// Paints the whole frame green when called, and counts its calls.
+struct CGreenHook : IPrePresentHook
+{
+	void drawBeforePresent(unsigned int w, unsigned int h) override
+	{
+		++calls;
+		width = w;
+		height = h;
+		glClearColor(0.f, 1.f, 0.f, 1.f);
+		glClear(GL_COLOR_BUFFER_BIT);
+	}
+	int calls = 0;
+	unsigned int width = 0;
+	unsigned int height = 0;
+};
+} // namespace
+
+TEST_F(ContextFixture, PrePresentHookDrawsOverTheFrameAtEachSwapUntilRemoved)
+{
+	CGreenHook hook;
+	setPrePresentHook(&hook);
+	swapGLESBuffers(); // no context: nothing to draw on
+	EXPECT_EQ(0, hook.calls);
+
+	ASSERT_TRUE(createGLESContext(SGLESContextParams()));
+	glClearColor(0.f, 0.f, 1.f, 1.f);
+	glClear(GL_COLOR_BUFFER_BIT);
+	swapGLESBuffers();
+	EXPECT_EQ(1, hook.calls);
+	EXPECT_EQ(320u, hook.width);
+	EXPECT_EQ(480u, hook.height);
+	unsigned char pixel[4] = {};
+	glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+	EXPECT_EQ(0, pixel[0]);
+	EXPECT_EQ(255, pixel[1]);
+
+	EXPECT_EQ(&hook, getPrePresentHook());
+	setPrePresentHook(nullptr);
+	glClearColor(0.f, 0.f, 1.f, 1.f);
+	glClear(GL_COLOR_BUFFER_BIT);
+	swapGLESBuffers();
+	EXPECT_EQ(1, hook.calls);
+	glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+	EXPECT_EQ(255, pixel[2]);
+}

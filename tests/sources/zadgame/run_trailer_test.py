@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""The intro movie in the game as a user sees it, on a virtual X display: a new game plays the
+trailer of the chosen language full screen (turned to landscape like the menus), a tap ends it
+and the loading screen follows; without the movie file the game goes straight to the loading
+screen and says why on standard error.
+
+    run_trailer_test.py GAME_EXECUTABLE WORK_FOLDER [unittest arguments]
+
+The game runs as in run_game_test.py, whose helpers this uses.
+"""
+import os
+import sys
+import time
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_game_test as game  # noqa: E402
+
+TRAILER = "ZR_TRAILER_SUB-EN.mp4"
+# The trailer's white subtitle line runs along the bottom of the landscape picture (rows
+# 276..296), so down the left of the upright window.
+SUBTITLE_COLUMNS = (20, 48)
+
+
+def trailer(shot):
+    """The subtitle's white letters down the left of the window, and nothing of the menus."""
+    white = game.count(shot, SUBTITLE_COLUMNS, (40, 440), lambda p: min(p) > 220)
+    return white > 150 and not game.main_menu(shot) and not game.loaded(shot)
+
+
+class TrailerRun(game.GameRun):
+    def reach_the_name_entry(self, screen):
+        screen.wait_for("the splash menu", game.splash, 60)
+        screen.tap(240, 160)
+        screen.wait_for("the main menu", game.main_menu)
+        screen.tap(335, 259)       # save slot 2
+        time.sleep(0.5)
+        screen.tap(130, 158)       # New game
+        screen.wait_for("the class selection", game.class_selection)
+        screen.tap(411, 296)       # Choose
+        screen.wait_for("the name entry", game.name_entry)
+        screen.xdotool("mousemove", 160, 240)
+        screen.xdotool("type", "--delay", 120, "Rowan")
+        time.sleep(0.5)
+
+    def test_new_game_shows_the_trailer_with_its_subtitle_until_a_tap_then_the_loading_screen(self):
+        server, display = self.x_display("Xvfb", "import", "xdotool", "tesseract")
+        screen = game.Screen(self, display, lambda: run)
+        try:
+            run = self.start(DISPLAY=display)
+            self.reach_the_name_entry(screen)
+            screen.xdotool("key", "Return")
+            entered = time.monotonic()
+            shot = screen.wait_for("the trailer", trailer, 30)
+            screen.tap(240, 160)
+            screen.wait_for("the end of the trailer", lambda s: not trailer(s), 30)
+            gone = time.monotonic()
+            screen.wait_for("the loading screen", game.loaded, 60)
+            status = run.stop()
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertEqual(0, status, run.stderr())
+        # The 8 s movie did not play to its end: the tap ended it.
+        self.assertLess(gone - entered, 7.5)
+        # The subtitle in the chosen language (English), read on the landscape picture's bottom.
+        text = game.read_words(shot, self.folder, "trailer", area=(0, 264, 480, 44)).lower()
+        self.assertIn("catacombs", text, "tesseract read: " + text)
+        self.assertNotIn("CIN:", run.stderr())
+
+    def test_without_the_movie_file_the_new_game_goes_straight_to_the_loading_screen(self):
+        os.remove(os.path.join(self.data, "video", TRAILER))
+        server, display = self.x_display("Xvfb", "import", "xdotool")
+        screen = game.Screen(self, display, lambda: run)
+        try:
+            run = self.start(DISPLAY=display)
+            self.reach_the_name_entry(screen)
+            screen.xdotool("key", "Return")
+            screen.wait_for("the loading screen", game.loaded, 60)
+            status = run.stop()
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertEqual(0, status, run.stderr())
+        # One line naming the file and FFmpeg's reason.
+        lines = [line for line in run.stderr().splitlines() if line.startswith("CIN: ")]
+        self.assertEqual(1, len(lines), run.stderr())
+        self.assertIn('CIN: cannot play "' + self.folder, lines[0])
+        self.assertIn("/data/video/" + TRAILER + '": cannot be opened as a movie (No such file or directory)', lines[0])
+
+
+if __name__ == "__main__":
+    game.GAME = os.path.abspath(sys.argv[1])
+    game.WORK = os.path.abspath(sys.argv[2])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])

@@ -8,7 +8,9 @@
 #include "StateMachine.h"
 #include "UnderlaySceneNode.h"
 
+#include "CZadDeviceSDL.h"
 #include "GLPixels.h"
+#include "IVideoDriver.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -173,7 +175,9 @@ TEST(ApplicationServices, IntroMovieThatCannotPlayIsPassedOverWithOneLine)
 		AppFolder folder;
 		const std::string movie = folder.data() + "/video/ZR_TRAILER_SUB-EN.mp4";
 		if (*make)
+		{
 			ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + folder.data() + "/video' && " + make + " '" + movie + "'"));
+		}
 		Application app;
 		testing::internal::CaptureStdout();
 		testing::internal::CaptureStderr();
@@ -193,8 +197,14 @@ TEST(ApplicationServices, IntroMovieShowsTurnedOnScreenUntilAKeyIsPressed)
 	AppFolder folder;
 	ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + folder.data() + "/video' && cp '" + std::string(SAMPLE_DATA_DIR) +
 	                                  "/video/ZR_TRAILER_SUB-EN.mp4' '" + folder.data() + "/video/'"));
+	// The game's own device: SDL's event queue and the GL ES context the movie is drawn in. Like
+	// the game, the process keeps it to the end (the GL driver's lasting allocations stay named).
+	static zad::DozazeviDevice* const device =
+	    zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
+	if (!device || !device->getVideoDriver())
+		GTEST_SKIP() << "no GL ES device on this machine";
 	Application app;
-	app.InitSDL(nullptr, 0, 0, 320, 480);
+	app.InitSDL(device, 0, 0, 320, 480);
 	// A player's key press while the movie plays.
 	std::thread player([] {
 		std::this_thread::sleep_for(std::chrono::seconds(2));

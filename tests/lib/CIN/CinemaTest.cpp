@@ -190,7 +190,13 @@ TEST_F(Cinema, StopMidMovieJoinsAtOnceAndDeInitLeavesNoThread)
 	const auto start = std::chrono::steady_clock::now();
 	CIN_Stop();
 	const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	// The thread looks at the stop request between packets and while it waits. ThreadSanitizer
+	// slows every step of it several times over: there the bound only shows that it joins.
+#if defined(__SANITIZE_THREAD__)
+	EXPECT_LT(took, 2.0);
+#else
 	EXPECT_LT(took, 0.1);
+#endif
 	CIN_DeInit();
 	EXPECT_EQ(before, threadCount());
 }

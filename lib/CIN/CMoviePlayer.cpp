@@ -51,7 +51,6 @@ bool CMoviePlayer::play()
 	if (m_running || !m_decoder.isOpen())
 		return false;
 	m_stop = false;
-	m_ended = false;
 	m_droppedSound = 0;
 	m_pictures.clear();
 	m_clockStarted = false;
@@ -131,7 +130,6 @@ void CMoviePlayer::run()
 			const double end = m_damaged ? now : std::max(m_lastPictureTime + m_decoder.pictureInterval(), m_soundEnd);
 			if (now >= end)
 			{
-				m_ended = true;
 				if (m_host)
 					m_host->movieEnded();
 				break;

@@ -51,10 +51,7 @@ public:
 	//! Stops and closes the movie.
 	void unload();
 
-	bool isLoaded() const { return m_decoder.isOpen() || m_running; }
 	bool isRunning() const { return m_running; }
-	//! True once the movie ended by itself.
-	bool hasEnded() const { return m_ended.load(); }
 	//! Sound frames dropped because they came too late to be heard in step.
 	uint64_t droppedSoundFrames() const { return m_droppedSound.load(); }
 
@@ -80,7 +77,6 @@ private:
 	pthread_t m_thread{};
 	bool m_running = false;
 	std::atomic<bool> m_stop{false};
-	std::atomic<bool> m_ended{false};
 	std::atomic<uint64_t> m_droppedSound{0};
 	std::mutex m_wakeMutex;
 	std::condition_variable m_wake;

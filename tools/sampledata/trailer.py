@@ -39,8 +39,8 @@ SHOTS = 3
 QUIET = ["-nostdin", "-y", "-hide_banner", "-loglevel", "error", "-threads", "1"]
 EXACT = ["-threads", "1", "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
          "-map_metadata", "-1"]
-ENCODE = ["-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-x264-params",
-          "threads=1:sliced-threads=0:keyint=50", "-c:a", "aac", "-b:a", "96k", "-movflags", "+faststart"]
+ENCODE = ["-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-x264-params",
+          "threads=1:sliced-threads=0:keyint=50", "-c:a", "copy", "-movflags", "+faststart"]
 
 
 def level_plan(path):
@@ -83,24 +83,35 @@ def soundtrack(path):
                     "fade", "q", "1", str(SECONDS), "2", "gain", "-9"], check=True)
 
 
-def movie(shots, sound, language, line, out, scratch):
+def shots_video(shots, out):
+    """The shots one after the other, each faded in and out, as raw pictures: made once, then
+    only the subtitle differs between the languages."""
     shot = SECONDS / SHOTS
     inputs = []
     for picture in shots:
         inputs += ["-loop", "1", "-framerate", "25", "-t", "%g" % shot, "-i", picture]
-    inputs += ["-i", sound]
+    chains = ["[%d:v]fade=in:st=0:d=0.4,fade=out:st=%g:d=0.4,setsar=1[s%d]" % (i, shot - 0.4, i)
+              for i in range(len(shots))]
+    chains.append("".join("[s%d]" % i for i in range(len(shots))) + "concat=n=%d:v=1:a=0,format=yuv420p[v]"
+                  % len(shots))
+    subprocess.run(["ffmpeg"] + QUIET + inputs + ["-filter_complex", ";".join(chains), "-map", "[v]",
+                                                  "-t", str(SECONDS), "-c:v", "rawvideo", "-f", "nut", out],
+                   check=True)
+
+
+def encoded_sound(wave, out):
+    subprocess.run(["ffmpeg"] + QUIET + ["-i", wave] + EXACT + ["-c:a", "aac", "-b:a", "96k", out], check=True)
+
+
+def movie(video, sound, language, line, out, scratch):
     text = os.path.join(scratch, "subtitle-%s.txt" % language)
     with open(text, "w", encoding="utf-8") as f:
         f.write(line)
     font = JAPANESE_FONT if language == "JP" else LATIN_FONT
-    chains = ["[%d:v]fade=in:st=0:d=0.4,fade=out:st=%g:d=0.4,setsar=1[s%d]" % (i, shot - 0.4, i)
-              for i in range(len(shots))]
-    chains.append("".join("[s%d]" % i for i in range(len(shots))) + "concat=n=%d:v=1:a=0," % len(shots)
-                  + "drawtext=fontfile=%s:textfile=%s:fontsize=20:fontcolor=white:borderw=2:bordercolor=black"
-                    ":x=(w-text_w)/2:y=h-44[v]" % (font, text))
-    subprocess.run(["ffmpeg"] + QUIET + inputs + ["-filter_complex", ";".join(chains), "-map", "[v]",
-                                                  "-map", "%d:a" % len(shots), "-t", str(SECONDS)]
-                   + EXACT + ENCODE + [out], check=True)
+    subtitle = ("drawtext=fontfile=%s:textfile=%s:fontsize=20:fontcolor=white:borderw=2:bordercolor=black"
+                ":x=(w-text_w)/2:y=h-44" % (font, text))
+    subprocess.run(["ffmpeg"] + QUIET + ["-i", video, "-i", sound, "-vf", subtitle, "-map", "0:v", "-map", "1:a",
+                                         "-t", str(SECONDS)] + EXACT + ENCODE + [out], check=True)
 
 
 def main(argv):
@@ -111,11 +122,14 @@ def main(argv):
     os.makedirs(out, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="trailer-")
     try:
-        shots = pictures(scratch)
-        sound = os.path.join(scratch, "sound.wav")
-        soundtrack(sound)
+        video = os.path.join(scratch, "shots.nut")
+        shots_video(pictures(scratch), video)
+        wave = os.path.join(scratch, "sound.wav")
+        soundtrack(wave)
+        sound = os.path.join(scratch, "sound.m4a")
+        encoded_sound(wave, sound)
         for language, line in SUBTITLES:
-            movie(shots, sound, language, line, os.path.join(out, "ZR_TRAILER_SUB-%s.mp4" % language), scratch)
+            movie(video, sound, language, line, os.path.join(out, "ZR_TRAILER_SUB-%s.mp4" % language), scratch)
     finally:
         shutil.rmtree(scratch)
     return 0

@@ -9,6 +9,7 @@ screen and says why on standard error.
 The game runs as in run_game_test.py, whose helpers this uses.
 """
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -27,6 +28,21 @@ def trailer(shot):
     """The subtitle's white letters down the left of the window, and nothing of the menus."""
     white = game.count(shot, SUBTITLE_COLUMNS, (40, 440), lambda p: min(p) > 220)
     return white > 150 and not game.main_menu(shot) and not game.loaded(shot)
+
+
+def read_subtitle(shot, folder):
+    """What tesseract reads as one line on the subtitle's strip of the screenshot turned to
+    landscape (picture rows 264..308), enlarged twice. The pictures stay in the folder."""
+    upright = os.path.join(folder, "trailer.ppm")
+    game.save_ppm(shot, upright)
+    strip = os.path.join(folder, "trailer-subtitle.png")
+    subprocess.run(["convert", upright, "-rotate", "-90", "-crop", "480x44+0+264", "+repage", "-resize", "200%",
+                    strip], check=True)
+    # One thread: on a loaded machine OpenMP's waiting threads only slow it down.
+    read = subprocess.run(["tesseract", strip, "-", "--psm", "7", "-l", "eng"], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, universal_newlines=True,
+                          env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+    return read.stdout
 
 
 class TrailerRun(game.GameRun):
@@ -65,7 +81,7 @@ class TrailerRun(game.GameRun):
         # The 8 s movie did not play to its end: the tap ended it.
         self.assertLess(gone - entered, 7.5)
         # The subtitle in the chosen language (English), read on the landscape picture's bottom.
-        text = game.read_words(shot, self.folder, "trailer", area=(0, 264, 480, 44)).lower()
+        text = read_subtitle(shot, self.folder).lower()
         self.assertIn("catacombs", text, "tesseract read: " + text)
         self.assertNotIn("CIN:", run.stderr())
 

@@ -824,6 +824,52 @@ class ClassSelection(unittest.TestCase):
                 self.assertGreaterEqual(int(size[0]), 32, picture)
 
 
+class IntroMovies(unittest.TestCase):
+    """The intro movies as ffprobe and ffmpeg read them."""
+    LANGUAGES = ["EN", "FR", "GE", "IT", "JP", "SP"]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.data = os.path.join(WORK, "movies")
+        shutil.rmtree(cls.data, ignore_errors=True)
+        subprocess.run([sys.executable, os.path.join(ROOT, "tools", "sampledata", "trailer.py"), cls.data], check=True)
+
+    def movie(self, language):
+        return os.path.join(self.data, "video", "ZR_TRAILER_SUB-%s.mp4" % language)
+
+    def test_every_language_has_eight_seconds_of_landscape_h264_with_aac_sound(self):
+        for language in self.LANGUAGES:
+            probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                                    "format=duration:stream=codec_name,width,height,channels", "-of", "csv=p=0",
+                                    self.movie(language)], stdout=subprocess.PIPE, universal_newlines=True,
+                                   check=True).stdout.split()
+            self.assertEqual(["h264,480,320", "aac,2", "8.000000"], probe, language)
+
+    def test_the_subtitle_differs_by_language_over_the_same_pictures(self):
+        # The middle picture of each movie as RGB: the bottom strip (the subtitle) differs between
+        # any two languages, the rest of the picture hardly.
+        middles = {}
+        for language in self.LANGUAGES:
+            raw = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-ss", "4", "-i", self.movie(language),
+                                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                                 stdout=subprocess.PIPE, check=True).stdout
+            middles[language] = numpy.frombuffer(raw, dtype=numpy.uint8).reshape(320, 480, 3).astype(int)
+        english = middles["EN"]
+        for language in self.LANGUAGES[1:]:
+            other = middles[language]
+            self.assertGreater(numpy.abs(english[270:300] - other[270:300]).mean(), 5, language)
+            self.assertLess(numpy.abs(english[:240] - other[:240]).mean(), 2, language)
+
+    def test_a_second_run_makes_the_same_bytes(self):
+        again = os.path.join(WORK, "movies-again")
+        shutil.rmtree(again, ignore_errors=True)
+        subprocess.run([sys.executable, os.path.join(ROOT, "tools", "sampledata", "trailer.py"), again], check=True)
+        for language in self.LANGUAGES:
+            with open(self.movie(language), "rb") as a, open(
+                    os.path.join(again, "video", "ZR_TRAILER_SUB-%s.mp4" % language), "rb") as b:
+                self.assertEqual(a.read(), b.read(), language)
+
+
 if __name__ == "__main__":
     WORK = os.path.abspath(sys.argv[1])
     unittest.main(argv=[sys.argv[0]] + sys.argv[2:])

@@ -4,7 +4,16 @@
 // pictures and raw PCM, its own user + system time. Both are reported as manual time, so the
 // "real ratio" column is the ratio of CPU seconds (the target: at most 1.3); the counter
 // "cpu_per_picture" is the library's CPU time per picture.
+// TrailerPlayback plays the trailer in real time with the whole process held on one processor
+// (on a machine as loaded as it is): "shown" is the share of its pictures that reached the
+// screen, 1 when playback kept the movie's 25 pictures a second.
 #include "CMovieDecoder.h"
+#include "CMoviePlayer.h"
+
+#include <atomic>
+#include <chrono>
+#include <sched.h>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +109,46 @@ void TrailerDecode_Reference(benchmark::State& state)
 		state.SetIterationTime(user + system);
 	}
 }
+class CCountingHost : public cin::IMoviePlayerHost
+{
+public:
+	void pictureShown(cin::CMovieFrameSlot&, double, double) override { ++shown; }
+	void movieEnded() override { ended = true; }
+	std::atomic<int> shown{0};
+	std::atomic<bool> ended{false};
+};
+
+void TrailerPlayback(benchmark::State& state)
+{
+	av_log_set_level(AV_LOG_QUIET);
+	cpu_set_t before;
+	sched_getaffinity(0, sizeof(before), &before);
+	cpu_set_t one;
+	CPU_ZERO(&one);
+	CPU_SET(sched_getcpu(), &one);
+	sched_setaffinity(0, sizeof(one), &one);
+	double shown = 0;
+	for (auto _ : state)
+	{
+		cin::CMovieFrameSlot slot;
+		CCountingHost host;
+		cin::CMoviePlayer player(slot, nullptr, &host);
+		if (!player.load(k_trailer.c_str(), 480, 320) || !player.play())
+		{
+			state.SkipWithError("the trailer does not play");
+			break;
+		}
+		while (!host.ended)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		player.stop();
+		// 8 s at 25 pictures a second.
+		shown = host.shown / 200.0;
+	}
+	sched_setaffinity(0, sizeof(before), &before);
+	state.counters["shown"] = shown;
+}
 } // namespace
 
+BENCHMARK(TrailerPlayback)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(TrailerDecode_Engine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(TrailerDecode_Reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -165,5 +165,6 @@ TEST(ApplicationServices, IntroMovieIsSkippedWithoutMoviePlayback)
 	Application app;
 	testing::internal::CaptureStdout();
 	app.PlayVideo();
-	EXPECT_EQ("cinema initialize fail", testing::internal::GetCapturedStdout());
+	// A line of its own: the next line printed must not run into it.
+	EXPECT_EQ("cinema initialize fail\n", testing::internal::GetCapturedStdout());
 }

@@ -11,6 +11,7 @@
 #include "LevelHost.h"
 #include "MenuBase.h"
 #include "MenuLog.h"
+#include "MenuTutorial.h"
 #include "SwfCallbacks.h"
 #include "utility.h"
 
@@ -79,6 +80,7 @@ MenuManager::MenuManager()
 	  m_stringCachingCursor(0), m_stringCachingDone(true), m_localisationCursor(0)
 {
 	gameswf::register_log_callback(GameSWFUtils::gameswf_logger);
+	GameSWFUtils::ResetLoggerMemory();
 	// The player reads movies and fonts through the game's file system.
 	SwfCallbacks::Register();
 	setTextureSource();
@@ -382,6 +384,8 @@ void MenuManager::PushMenu(const char* name)
 {
 	if (MenuBase* menu = GetMenuByName(name))
 		PushMenu(menu);
+	else
+		MenuLog("PushMenu: no menu of that name is registered", name ? name : "");
 }
 
 void MenuManager::PopMenu(MenuBase* menu)
@@ -583,6 +587,8 @@ void MenuManager::Reset()
 	for (size_t i = 0; i < m_menus.size(); ++i)
 		if (m_menus[i]->IsVisible())
 			m_menus[i]->Hide();
+	// Tips lie outside their menus' clips: hiding the menus leaves them up.
+	MenuTutorial::SuspendAll();
 	m_clearListeners = true;
 }
 
@@ -591,6 +597,7 @@ void MenuManager::HideAll()
 	for (MenuBase* menu : m_menus)
 		if (menu->IsVisible())
 			menu->SetVisible(false);
+	MenuTutorial::SuspendAll();
 }
 
 bool MenuManager::HasVisibleMenu() const

@@ -8,6 +8,7 @@ namespace
 {
 log_callback s_log_callback = nullptr;
 bool s_verbose_parse = false;
+const char* s_log_source = nullptr;
 
 void emit(bool error, const char* format, va_list args)
 {
@@ -23,6 +24,22 @@ void emit(bool error, const char* format, va_list args)
 void register_log_callback(log_callback callback)
 {
 	s_log_callback = callback;
+}
+
+log_source_scope::log_source_scope(const char* source) : m_previous(s_log_source)
+{
+	// An empty source is a movie not loaded: its lines name no movie, not an outer one.
+	s_log_source = source && *source ? source : nullptr;
+}
+
+log_source_scope::~log_source_scope()
+{
+	s_log_source = m_previous;
+}
+
+const char* get_log_source()
+{
+	return s_log_source;
 }
 
 void set_verbose_parse(bool verbose)

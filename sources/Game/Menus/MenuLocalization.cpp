@@ -13,6 +13,7 @@
 #include "StringManager.h"
 #include "gameswf_freetype.h"
 #include "menufx.h"
+#include "utility.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -183,4 +184,25 @@ void MenuManager::ForceAllTextureToVRam()
 bool MenuManager::enableAsianFont(bool /*enable*/)
 {
 	return true;
+}
+
+void MenuManager::_CheckMainFont()
+{
+	const std::string file = std::string(k_mainFace) + ".ttf";
+	if (!m_movies[0] || !m_movies[0]->IsLoaded() || !_IsDataFile(file.c_str()))
+		return;
+	gameswf::glyph_provider* glyphs = glyphProviderOf(m_movies[0]);
+	if (!glyphs)
+		return;
+	gameswf::clear_last_error();
+	gameswf::face_entity* face = glyphs->get_face_entity(k_mainFace, false, false);
+	const std::string kitError = gameswf::get_last_error();
+	if (!face || !face->m_face)
+	{
+		_FailStartup(file.c_str(), "the font cannot be read" + (kitError.empty() ? std::string() : " (" + kitError + ")"));
+		return;
+	}
+	// A file cut short can open and still hold no glyph: every text would be missing.
+	if (FT_Load_Char(face->m_face, 'A', FT_LOAD_NO_SCALE) != 0)
+		_FailStartup(file.c_str(), "the font is damaged: its letter A cannot be read");
 }

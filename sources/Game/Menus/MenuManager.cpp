@@ -144,13 +144,13 @@ int MenuManager::Init()
 	switch (m_initStep)
 	{
 	case 0:
-		LoadSWFFile(k_movieFiles[0], 0);
+		_LoadStartupMovie(0);
 		break;
 	case 1:
-		LoadSWFFile(k_movieFiles[2], 2);
+		_LoadStartupMovie(2);
 		break;
 	case 2:
-		LoadSWFFile(k_movieFiles[1], 1);
+		_LoadStartupMovie(1);
 		break;
 	case 3:
 		FlashAnimManager::GetInstance()->ScanForAnims(m_movies[k_hudSlot]);
@@ -215,6 +215,7 @@ int MenuManager::Init()
 		_Adopt(MenuAbout::GetInstance());
 		break;
 	case 21:
+		_CheckMainFont();
 		PostLoad();
 		CharProperties::UnLoadPropNames();
 		if (m_movies[2])
@@ -236,6 +237,46 @@ int MenuManager::Init()
 	}
 	++m_initStep;
 	return 0;
+}
+
+bool MenuManager::_IsDataFile(const char* name) const
+{
+	IGameShell* s = shell();
+	FileSystemBase* files = s ? s->GetFileSystem() : nullptr;
+	return files && files->doesResourceExists(name);
+}
+
+void MenuManager::_FailStartup(const char* file, const std::string& cause)
+{
+	const std::string line = std::string(file) + ": " + cause;
+	MenuLog("The menus cannot run", line);
+	if (m_startupFailure.empty())
+		m_startupFailure = line;
+}
+
+void MenuManager::_LoadStartupMovie(int slot)
+{
+	// Menus each movie must hold: the start-up opens them, and without them the screen stays
+	// black for good.
+	static const std::vector<const char*> k_essentialMenus[MOVIE_COUNT] = {
+		{"menu_language", "menu_splash", "menu_MainMenu", "menu_Loading"}, {"menu_WorldMapNew"}, {"menu_HUD_0"}};
+	const char* path = k_movieFiles[slot];
+	gameswf::clear_last_error();
+	MenuFX* movie = LoadSWFFile(path, slot);
+	const std::string kitError = gameswf::get_last_error();
+	const std::string cause = kitError.empty() ? std::string() : " (" + kitError + ")";
+	if (!movie)
+	{
+		if (_IsDataFile(path))
+			_FailStartup(path, "the movie is damaged and does not load" + cause);
+		return;
+	}
+	for (const char* menu : k_essentialMenus[slot])
+		if (!movie->Find(menu))
+		{
+			_FailStartup(path, std::string("the movie is damaged: it lacks the menu \"") + menu + "\"" + cause);
+			return;
+		}
 }
 
 MenuFX* MenuManager::LoadSWFFile(const char* path, int slot)

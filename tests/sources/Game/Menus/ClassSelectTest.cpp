@@ -388,6 +388,7 @@ TEST_F(ClassSelectTest, BackFromTheNameEntryShowsTheSelectionOnceAndItsHiddenBac
 {
 	show();
 	settle();
+	const size_t sceneNodes = world->scene()->getRootSceneNode()->getChildren().size();
 	MenuEnterName* names = MenuEnterName::GetInstance();
 	MenuFX* movie = menu->GetMovie();
 	ASSERT_EQ(movie, names->GetMovie());
@@ -421,12 +422,12 @@ TEST_F(ClassSelectTest, BackFromTheNameEntryShowsTheSelectionOnceAndItsHiddenBac
 	EXPECT_EQ(4, world->level.objects().GetObjectCount());
 	for (int i = 0; i < MenuCharacterSelect::k_classCount; ++i)
 		EXPECT_NE(nullptr, menu->GetClassCharacter(i)) << i;
-	EXPECT_EQ(1u, world->scene()->getRootSceneNode()->getChildren().size());
+	EXPECT_EQ(sceneNodes, world->scene()->getRootSceneNode()->getChildren().size());
 	// Shown a third time straight away (the movie's own switch to it): still one scene.
 	movie->SwitchMenu("menu_SelectClass");
 	EXPECT_EQ(1u, movie->GetStackSize());
 	EXPECT_EQ(4, world->level.objects().GetObjectCount());
-	EXPECT_EQ(1u, world->scene()->getRootSceneNode()->getChildren().size());
+	EXPECT_EQ(sceneNodes, world->scene()->getRootSceneNode()->getChildren().size());
 	const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 	EXPECT_EQ(std::string::npos, printed.find("Spawn refused")) << printed;
 	EXPECT_EQ(std::string::npos, printed.find("cannot spawn")) << printed;

@@ -93,7 +93,7 @@ TEST_F(MenuKitLogTest, RefusalsAndScriptFaultsArePrintedOnceEachNamingTheMovieAn
 		 "[SWF] menus/test/base.swf: MenuFX::PushMenu: no menu state named 'menu_Absent'"},
 		{"a missing movie",
 		 [](MenuManager* menus, MenuBase&, MenuFX*, MenuFX*, const std::string&) {
-			 delete menus->LoadSWFFile("menus/test/missing.swf", 2);
+			 EXPECT_EQ(nullptr, menus->LoadSWFFile("menus/test/missing.swf", 2));
 		 },
 		 "[SWF] menus/test/missing.swf: RenderFX::Load: movie 'menus/test/missing.swf' did not load"},
 		{"a clip 32 named levels deep refused by the index",

@@ -113,6 +113,7 @@ MenuManager::~MenuManager()
 	FlashAnimManager::GetInstance()->ScanForAnims(nullptr);
 	for (int slot = 0; slot < MOVIE_COUNT; ++slot)
 	{
+		MenuTutorial::ForgetMovie(m_movies[slot]);
 		delete m_movies[slot];
 		m_movies[slot] = nullptr;
 		delete m_cameras[slot];
@@ -288,6 +289,7 @@ MenuFX* MenuManager::LoadSWFFile(const char* path, int slot)
 	}
 	delete m_cameras[slot];
 	m_cameras[slot] = nullptr;
+	MenuTutorial::ForgetMovie(m_movies[slot]);
 	delete m_movies[slot];
 	m_movies[slot] = nullptr;
 	MenuFX* movie = new MenuFX();

@@ -37,10 +37,21 @@ void MenuTutorial::SuspendAll()
 		tutorial->Suspend();
 }
 
+void MenuTutorial::ForgetMovie(const MenuFX* movie)
+{
+	for (MenuTutorial* tutorial : s_live)
+		if (movie && tutorial->m_movie == movie)
+		{
+			tutorial->m_movie = nullptr;
+			tutorial->m_tutorial = tutorial->m_tutorialNext = tutorial->m_tutorialText = nullptr;
+		}
+}
+
 void MenuTutorial::Bind(MenuFX* movie, const char* clipName)
 {
 	m_tutorialPage = 0;
 	m_tutorial = m_tutorialNext = m_tutorialText = nullptr;
+	m_movie = movie;
 	if (!movie)
 		return;
 	m_tutorial = movie->Find(clipName, movie->GetFlashRoot());

@@ -25,6 +25,8 @@ public:
 	bool Suspend();
 	//! Every tutorial's Suspend (the menus they belong to are all going).
 	static void SuspendAll();
+	//! The movie goes: the tutorials bound to its clips forget them.
+	static void ForgetMovie(const MenuFX* movie);
 
 	//! Finds the clip by name from the movie's root with its two children; hides it on frame 0.
 	void Bind(MenuFX* movie, const char* clipName);
@@ -47,6 +49,8 @@ private:
 
 	int m_flag;
 	zad::s32 m_firstText;
+	//! The movie whose clips the pointers below are.
+	const MenuFX* m_movie = nullptr;
 	int m_pages;
 	gameswf::character* m_tutorial;
 	gameswf::character* m_tutorialNext;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -202,7 +203,14 @@ void MenuManager::_CheckMainFont()
 		_FailStartup(file.c_str(), "the font cannot be read" + (kitError.empty() ? std::string() : " (" + kitError + ")"));
 		return;
 	}
-	// A file cut short can open and still hold no glyph: every text would be missing.
-	if (FT_Load_Char(face->m_face, 'A', FT_LOAD_NO_SCALE) != 0)
-		_FailStartup(file.c_str(), "the font is damaged: its letter A cannot be read");
+	// A file cut short still opens: its glyphs past the cut fail only when a text draws them,
+	// and then the texts are missing without a word. Every glyph is read once here instead.
+	FT_Face ft = face->m_face;
+	for (FT_Long glyph = 0; glyph < ft->num_glyphs; ++glyph)
+		if (FT_Load_Glyph(ft, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE) != 0)
+		{
+			_FailStartup(file.c_str(), "the font is damaged: its glyph " + std::to_string(glyph) + " of " +
+										   std::to_string(ft->num_glyphs) + " cannot be read");
+			return;
+		}
 }

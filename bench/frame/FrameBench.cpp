@@ -29,6 +29,13 @@
 // followers, the particle bursts alive, the sounds playing and the share of frames in the
 // level's own view (averaged over the frames), the monsters killed and the skills used so far.
 //
+// FirstLevelLoad_Steps: the first level loaded step by step behind the loading screen, one step
+// per frame, in a game started for it (it runs before the frames above). Targets: no loading
+// step longer than 40 ms of processor time (a longer one shows as a stall of the loading
+// screen), and at most 400 ms for the frame of the last step, which draws the in-game display
+// for the first time (its glyph and filter pictures, and the GL state compiled on the software
+// rasteriser). Reference: the ordinary frame of the loaded level, measured in the same run;
+// step_per_frame is the longest step in such frames.
 // FirstLevelFrame_Engine: the frame with the crowd. Target: at most 4 ms of processor time.
 // FirstLevelFrame_Reference: the same level as designed (four monsters, one faery) and the same
 // play: what the crowd adds is the ratio.
@@ -88,6 +95,18 @@ double threadMs()
 	return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+//! The one device of the process, made on first use (the games of the benchmarks come and go on
+//! it, as the tests keep theirs).
+zad::DozazeviDevice* sharedDevice()
+{
+	static zad::DozazeviDevice* device = [] {
+		setenv("LC_ALL", "C", 1);
+		setenv("LP_NUM_THREADS", k_rasterThreads, 1);
+		return zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
+	}();
+	return device;
+}
+
 //! Registered last of the application's updatables: notes when the frame's update is over.
 class UpdateEnd : public IUpdatable
 {
@@ -110,11 +129,9 @@ class RunningLevel
 public:
 	RunningLevel()
 	{
-		setenv("LC_ALL", "C", 1);
-		setenv("LP_NUM_THREADS", k_rasterThreads, 1);
 		if (zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + m_folder.data() + "'") != 0)
 			return;
-		m_device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
+		m_device = sharedDevice();
 		if (!m_device || !m_device->getVideoDriver() || !startUpApplication(m_app, m_clock, m_device))
 			return;
 		m_app.LoadLevel(k_level, 0);
@@ -493,6 +510,99 @@ void measureFrames(benchmark::State& state, RunningLevel& level)
 	state.counters["skills"] = level.skillsUsed();
 	state.counters["kills"] = level.kills();
 }
+
+//! What one load of the first level cost, in processor milliseconds of the game's thread.
+struct LoadTimes
+{
+	bool ok = false;
+	double longestStep = 0.0;
+	int longestStepAt = -1;
+	double firstDisplayFrame = 0.0;
+	double levelFrame = 0.0;
+	int frames = 0;
+};
+
+LoadTimes loadTheFirstLevel()
+{
+	LoadTimes times;
+	AppFolder folder;
+	if (zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + folder.data() + "'") != 0)
+		return times;
+	ManualClock clock;
+	Application app;
+	zad::DozazeviDevice* device = sharedDevice();
+	if (!device || !device->getVideoDriver() || !startUpApplication(app, clock, device))
+		return times;
+	app.LoadLevel(k_level, 0);
+	const auto step = [] {
+		const Level* l = Application::GetCurrentLevel();
+		return l ? l->GetState() : -1;
+	};
+	const auto loaded = [] {
+		const Level* l = Application::GetCurrentLevel();
+		return GSLevel::s_gsLevel.m_phase == 4 && l && l->GetState() == Level::k_loaded;
+	};
+	for (; times.frames < 2000 && !loaded(); ++times.frames)
+	{
+		const int at = step();
+		const double start = threadMs();
+		app.Update();
+		const double spent = threadMs() - start;
+		if (at == Level::k_loaded - 1)
+			times.firstDisplayFrame = std::max(times.firstDisplayFrame, spent);
+		else if (spent > times.longestStep)
+		{
+			times.longestStep = spent;
+			times.longestStepAt = at;
+		}
+		if (at == Level::k_waitForTap && step() == Level::k_waitForTap)
+			tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
+	}
+	if (loaded())
+	{
+		skipOpeningScene(app);
+		const int k_levelFrames = 50;
+		const double start = threadMs();
+		for (int i = 0; i < k_levelFrames; ++i)
+			app.Update();
+		times.levelFrame = (threadMs() - start) / k_levelFrames;
+		times.ok = true;
+	}
+	leaveForTheMainMenu(app);
+	app.Quit();
+	return times;
+}
+
+void FirstLevelLoad_Steps(benchmark::State& state)
+{
+	if (g_level)
+	{
+		state.SkipWithError("the level of the frame benchmarks is already running");
+		return;
+	}
+	LoadTimes worst;
+	for (auto _ : state)
+	{
+		const LoadTimes t = loadTheFirstLevel();
+		if (!t.ok)
+		{
+			state.SkipWithError("the first level did not load");
+			return;
+		}
+		state.SetIterationTime(t.longestStep / 1000.0);
+		if (t.longestStep >= worst.longestStep)
+			worst = t;
+	}
+	state.counters["longest_step_ms"] = worst.longestStep;
+	state.counters["longest_step_at"] = worst.longestStepAt;
+	state.counters["first_display_ms"] = worst.firstDisplayFrame;
+	state.counters["level_frame_ms"] = worst.levelFrame;
+	state.counters["step_per_frame"] = worst.levelFrame > 0.0 ? worst.longestStep / worst.levelFrame : 0.0;
+	state.counters["load_frames"] = worst.frames;
+	state.counters["steps_within_40ms"] = worst.longestStep <= 40.0 ? 1 : 0;
+	state.counters["display_within_400ms"] = worst.firstDisplayFrame <= 400.0 ? 1 : 0;
+}
+BENCHMARK(FirstLevelLoad_Steps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void FirstLevelFrame_Reference(benchmark::State& state)
 {

@@ -77,6 +77,8 @@ public:
 	virtual TouchScreenBase* GetTouchScreen() { return nullptr; }
 	//! The id of the top game state (666 the level state); -1 without one.
 	virtual int GetTopStateId() { return -1; }
+	//! A cut-scene or a dialogue of the level is playing: the level's own menus wait for it.
+	virtual bool IsLevelSceneRunning() { return false; }
 	//! The menu state with that requested menu (null: none) is pushed over the top state.
 	virtual void PushMenuState(MenuBase* /*menu*/) {}
 	virtual void LoadLevel(const char* /*fileName*/, int /*entry*/) {}

@@ -147,6 +147,7 @@ public:
 	// IGameShell: menu commands
 	TouchScreenBase* GetTouchScreen() override;
 	int GetTopStateId() override;
+	bool IsLevelSceneRunning() override;
 	void PushMenuState(MenuBase* menu) override;
 	void CloseDevice() override;
 

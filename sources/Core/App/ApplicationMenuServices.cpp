@@ -4,6 +4,8 @@
 
 #include "DozazeviDevice.h"
 #include "GameStates.h"
+#include "Level.h"
+#include "ScriptManager.h"
 #include "StateMachine.h"
 #include "TouchScreenIPhone.h"
 
@@ -11,6 +13,12 @@ int Application::GetTopStateId()
 {
 	StateBase* top = m_stateMachine ? m_stateMachine->getTop() : nullptr;
 	return top ? top->getStateId() : -1;
+}
+
+bool Application::IsLevelSceneRunning()
+{
+	Level* level = GetCurrentLevel();
+	return ScriptManager::s_inst.IsCutSceneRunning() || (level && level->hasActiveDialog());
 }
 
 void Application::PushMenuState(MenuBase* menu)

@@ -199,7 +199,7 @@ void Application::PlayVideo()
 	const char* movie = k_introMovies[language >= 0 && language < 6 ? language : 0];
 	if (CIN_Init(language) == 0)
 	{
-		std::printf("cinema initialize fail");
+		std::printf("cinema initialize fail\n");
 		return;
 	}
 	std::printf("path : %s\n", g_appPath);

@@ -26,6 +26,7 @@
 #include "os.h"
 
 #include <cstdio>
+#include <string>
 
 zad::s32 m_prog_art_step_offsetX = 0;
 
@@ -50,11 +51,10 @@ void Application::_removeStartupTexture()
 
 void Application::_failStartup(const char* what)
 {
-	char line[256];
-	std::snprintf(line, sizeof(line), "Start-up step %d failed: %s; the game cannot start.", static_cast<int>(m_loadStep),
-				  what);
+	const std::string line = "Start-up step " + std::to_string(static_cast<int>(m_loadStep)) + " failed: " +
+							 (what ? what : "") + "; the game cannot start.";
 	// The game sends printed lines to standard error (the shell's logger set-up).
-	zad::os::Printer::print(line);
+	zad::os::Printer::print(line.c_str());
 	m_startupFailed = true;
 	if (m_device)
 		m_device->closeDevice();
@@ -154,7 +154,17 @@ bool Application::_runStartupStep(zad::u32 now)
 			return false;
 		break;
 	case 10:
+	{
+		// A damaged movie or font would leave a black window for good: the game ends instead,
+		// naming the file.
+		const std::string& failure = MenuManager::GetInstance()->GetStartupFailure();
+		if (!failure.empty())
+		{
+			_failStartup(failure.c_str());
+			return false;
+		}
 		break;
+	}
 	case 11:
 	{
 		MenuManager* menus = MenuManager::GetInstance();

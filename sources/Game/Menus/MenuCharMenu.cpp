@@ -80,6 +80,8 @@ void MenuCharMenu::Hide()
 {
 	if (m_owner)
 		m_owner->SetInputBehavior(0);
+	// The introduction and the sheets' tips lie over the whole movie: they go with the menu.
+	MenuTutorial::SuspendAll();
 	MenuBase::Hide();
 }
 

@@ -156,6 +156,12 @@ void MenuCharMenu_CharSheetStats::Show()
 	GameRules::SetTutorialFlag(k_levelUpFlag, false);
 }
 
+void MenuCharMenu_CharSheetStats::Hide()
+{
+	m_tutorial.Suspend();
+	MenuCharMenu_CharSheetBase::Hide();
+}
+
 void MenuCharMenu_CharSheetStats::OnEvent(RenderFX::Event& event)
 {
 	if (!IsValidMenu())

@@ -76,6 +76,7 @@ public:
 	static MenuCharMenu_CharSheetStats* GetInstance();
 	void Create() override;
 	void Show() override;
+	void Hide() override;
 	void OnEvent(RenderFX::Event& event) override;
 	void CacheStrings() override;
 	const MenuTutorial& GetTutorial() const { return m_tutorial; }

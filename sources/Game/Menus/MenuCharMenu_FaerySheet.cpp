@@ -48,6 +48,12 @@ void MenuCharMenu_FaerySheet::Show()
 		m_tutorial.StartIfPending(m_owner);
 }
 
+void MenuCharMenu_FaerySheet::Hide()
+{
+	m_tutorial.Suspend();
+	MenuBase::Hide();
+}
+
 void MenuCharMenu_FaerySheet::OnEvent(RenderFX::Event& event)
 {
 	if (IsValidMenu() && event.type == RenderFX::EVENT_CLICKED)

@@ -20,6 +20,7 @@ public:
 	//! Binds the tutorial (at every registration with a movie).
 	void Create() override;
 	void Show() override;
+	void Hide() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 	void CacheStrings() override;

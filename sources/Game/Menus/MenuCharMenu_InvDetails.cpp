@@ -128,6 +128,7 @@ void MenuCharMenu_InvDetails::Show()
 void MenuCharMenu_InvDetails::Hide()
 {
 	MenuCharMenu_InvMain::DestroyAvatarCamera();
+	m_tutorial.Suspend();
 	MenuBase::Hide();
 }
 

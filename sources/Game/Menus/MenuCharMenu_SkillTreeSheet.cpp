@@ -263,6 +263,7 @@ void MenuCharMenu_SkillTreeSheet::Hide()
 			movie->SetMember("_root", "selected_skillid", "");
 	// A drag cut short by the hiding must not leave every menu without roll-overs.
 	m_isRolloverEventEnabled = true;
+	m_tutorial.Suspend();
 	MenuBase::Hide();
 }
 

@@ -161,6 +161,10 @@ void MenuCharacterSelect::Show()
 {
 	if (!IsValidMenu())
 		return;
+	// Shown again without a Hide between (a screen above switched back to this one): the
+	// earlier scene and its spawned heroes go first, or their names are taken twice.
+	if (m_ready || m_scene)
+		_TearDown();
 	MenuBase::Show();
 	// A menu manager made after this screen binds it to a new movie: its clips change too.
 	_CacheClips();
@@ -469,6 +473,11 @@ void MenuCharacterSelect::Hide()
 	if (!IsValidMenu())
 		return;
 	MenuBase::Hide();
+	_TearDown();
+}
+
+void MenuCharacterSelect::_TearDown()
+{
 	zad::scene::ISceneManager* scenes = sceneManager();
 	_ReleaseScene();
 	if (scenes)

@@ -90,6 +90,8 @@ private:
 	void _MoveTo(int newClass);
 	void _Select(int newClass, bool withSound);
 	void _ReleaseScene();
+	//! Takes the scene, its camera, the heroes and the decor down.
+	void _TearDown();
 
 	zad::scene::ISceneNode* m_scene;
 	zad::scene::ICameraSceneNode* m_camera;

@@ -211,7 +211,12 @@ int cmdPushState(MenuBase&, const char*, const char* argument)
 	const bool levelOnly = std::strcmp(argument, "menu_CharacterMenu") == 0 || std::strcmp(argument, "menu_Ingame") == 0;
 	if (levelOnly && topStateId() != k_levelStateId)
 		return 0;
-	if (IGameShell* shell = GetGameShell())
+	IGameShell* shell = GetGameShell();
+	// Over a cut-scene or a dialogue the level's menus wait: opened there, they would take the
+	// scene's camera, dialogue and display down with the level's, and never give them back.
+	if (levelOnly && shell && shell->IsLevelSceneRunning())
+		return 0;
+	if (shell)
 		shell->PushMenuState(MenuManager::GetInstance()->GetMenuByName(argument));
 	return 1;
 }

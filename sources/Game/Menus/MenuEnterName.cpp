@@ -77,13 +77,18 @@ void MenuEnterName::GotFocus()
 			m_owner->GotoFrame(enter, frames - 1, false);
 	}
 	m_owner->SetAlpha("btn_back", 0.0f);
+	// Hidden, it must not take taps either.
+	m_owner->SetEnabled("btn_back", false);
 }
 
 void MenuEnterName::LostFocus()
 {
 	MenuBase::LostFocus();
 	if (IsValidMenu())
+	{
 		m_owner->SetAlpha("btn_back", 1.0f);
+		m_owner->SetEnabled("btn_back", true);
+	}
 	IGameShell* shell = GetGameShell();
 	EventManager* events = shell ? shell->GetEventManager() : nullptr;
 	if (events && m_attached)
@@ -125,6 +130,7 @@ void MenuEnterName::_Confirm()
 	if (!IsValidMenu())
 		return;
 	m_owner->SetAlpha("btn_back", 1.0f);
+	m_owner->SetEnabled("btn_back", true);
 	if (m_nameButton)
 		m_owner->InvokeASCallback(m_nameButton, "onRelease");
 }

@@ -13,9 +13,11 @@
 #include "StringManager.h"
 #include "gameswf_freetype.h"
 #include "menufx.h"
+#include "utility.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -183,4 +185,51 @@ void MenuManager::ForceAllTextureToVRam()
 bool MenuManager::enableAsianFont(bool /*enable*/)
 {
 	return true;
+}
+
+void MenuManager::_CheckMainFont()
+{
+	const std::string file = std::string(k_mainFace) + ".ttf";
+	if (!m_movies[0] || !m_movies[0]->IsLoaded() || !_IsDataFile(file.c_str()))
+		return;
+	gameswf::glyph_provider* glyphs = glyphProviderOf(m_movies[0]);
+	if (!glyphs)
+		return;
+	gameswf::clear_last_error();
+	gameswf::face_entity* face = glyphs->get_face_entity(k_mainFace, false, false);
+	const std::string kitError = gameswf::get_last_error();
+	if (!face || !face->m_face)
+	{
+		_FailStartup(file.c_str(), "the font cannot be read" + (kitError.empty() ? std::string() : " (" + kitError + ")"));
+		return;
+	}
+	// A file cut short still opens: FreeType shortens the tables the cut runs through and the
+	// glyphs past it come out empty, so every text would be missing without a word. The table
+	// directory says how long each table must be.
+	if (const gameswf::membuf* bytes = face->m_fontdata)
+	{
+		const zad::u8* d = bytes->data();
+		const zad::u64 size = bytes->size();
+		const zad::u64 tables = size >= 12 ? (static_cast<zad::u64>(d[4]) << 8 | d[5]) : 0;
+		for (zad::u64 i = 0; i < tables && 12 + 16 * (i + 1) <= size; ++i)
+		{
+			const zad::u8* e = d + 12 + 16 * i;
+			const zad::u64 offset = static_cast<zad::u64>(e[8]) << 24 | e[9] << 16 | e[10] << 8 | e[11];
+			const zad::u64 length = static_cast<zad::u64>(e[12]) << 24 | e[13] << 16 | e[14] << 8 | e[15];
+			if (offset + length > size)
+			{
+				_FailStartup(file.c_str(), "the font is damaged: its table \"" + std::string(reinterpret_cast<const char*>(e), 4) +
+											   "\" runs past the end of the file (" + std::to_string(size) + " bytes)");
+				return;
+			}
+		}
+	}
+	FT_Face ft = face->m_face;
+	for (FT_Long glyph = 0; glyph < ft->num_glyphs; ++glyph)
+		if (FT_Load_Glyph(ft, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE) != 0)
+		{
+			_FailStartup(file.c_str(), "the font is damaged: its glyph " + std::to_string(glyph) + " of " +
+										   std::to_string(ft->num_glyphs) + " cannot be read");
+			return;
+		}
 }

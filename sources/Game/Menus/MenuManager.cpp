@@ -11,6 +11,7 @@
 #include "LevelHost.h"
 #include "MenuBase.h"
 #include "MenuLog.h"
+#include "MenuTutorial.h"
 #include "SwfCallbacks.h"
 #include "utility.h"
 
@@ -79,6 +80,7 @@ MenuManager::MenuManager()
 	  m_stringCachingCursor(0), m_stringCachingDone(true), m_localisationCursor(0)
 {
 	gameswf::register_log_callback(GameSWFUtils::gameswf_logger);
+	GameSWFUtils::ResetLoggerMemory();
 	// The player reads movies and fonts through the game's file system.
 	SwfCallbacks::Register();
 	setTextureSource();
@@ -111,6 +113,7 @@ MenuManager::~MenuManager()
 	FlashAnimManager::GetInstance()->ScanForAnims(nullptr);
 	for (int slot = 0; slot < MOVIE_COUNT; ++slot)
 	{
+		MenuTutorial::ForgetMovie(m_movies[slot]);
 		delete m_movies[slot];
 		m_movies[slot] = nullptr;
 		delete m_cameras[slot];
@@ -142,13 +145,13 @@ int MenuManager::Init()
 	switch (m_initStep)
 	{
 	case 0:
-		LoadSWFFile(k_movieFiles[0], 0);
+		_LoadStartupMovie(0);
 		break;
 	case 1:
-		LoadSWFFile(k_movieFiles[2], 2);
+		_LoadStartupMovie(2);
 		break;
 	case 2:
-		LoadSWFFile(k_movieFiles[1], 1);
+		_LoadStartupMovie(1);
 		break;
 	case 3:
 		FlashAnimManager::GetInstance()->ScanForAnims(m_movies[k_hudSlot]);
@@ -213,6 +216,7 @@ int MenuManager::Init()
 		_Adopt(MenuAbout::GetInstance());
 		break;
 	case 21:
+		_CheckMainFont();
 		PostLoad();
 		CharProperties::UnLoadPropNames();
 		if (m_movies[2])
@@ -236,6 +240,46 @@ int MenuManager::Init()
 	return 0;
 }
 
+bool MenuManager::_IsDataFile(const char* name) const
+{
+	IGameShell* s = shell();
+	FileSystemBase* files = s ? s->GetFileSystem() : nullptr;
+	return files && files->doesResourceExists(name);
+}
+
+void MenuManager::_FailStartup(const char* file, const std::string& cause)
+{
+	const std::string line = std::string(file) + ": " + cause;
+	MenuLog("The menus cannot run", line);
+	if (m_startupFailure.empty())
+		m_startupFailure = line;
+}
+
+void MenuManager::_LoadStartupMovie(int slot)
+{
+	// Menus each movie must hold: the start-up opens them, and without them the screen stays
+	// black for good.
+	static const std::vector<const char*> k_essentialMenus[MOVIE_COUNT] = {
+		{"menu_language", "menu_splash", "menu_MainMenu", "menu_Loading"}, {"menu_WorldMapNew"}, {"menu_HUD_0"}};
+	const char* path = k_movieFiles[slot];
+	gameswf::clear_last_error();
+	MenuFX* movie = LoadSWFFile(path, slot);
+	const std::string kitError = gameswf::get_last_error();
+	const std::string cause = kitError.empty() ? std::string() : " (" + kitError + ")";
+	if (!movie)
+	{
+		if (_IsDataFile(path))
+			_FailStartup(path, "the movie is damaged and does not load" + cause);
+		return;
+	}
+	for (const char* menu : k_essentialMenus[slot])
+		if (!movie->Find(menu))
+		{
+			_FailStartup(path, std::string("the movie is damaged: it lacks the menu \"") + menu + "\"" + cause);
+			return;
+		}
+}
+
 MenuFX* MenuManager::LoadSWFFile(const char* path, int slot)
 {
 	if (slot < 0 || slot >= MOVIE_COUNT)
@@ -245,6 +289,7 @@ MenuFX* MenuManager::LoadSWFFile(const char* path, int slot)
 	}
 	delete m_cameras[slot];
 	m_cameras[slot] = nullptr;
+	MenuTutorial::ForgetMovie(m_movies[slot]);
 	delete m_movies[slot];
 	m_movies[slot] = nullptr;
 	MenuFX* movie = new MenuFX();
@@ -382,6 +427,8 @@ void MenuManager::PushMenu(const char* name)
 {
 	if (MenuBase* menu = GetMenuByName(name))
 		PushMenu(menu);
+	else
+		MenuLog("PushMenu: no menu of that name is registered", name ? name : "");
 }
 
 void MenuManager::PopMenu(MenuBase* menu)
@@ -583,6 +630,8 @@ void MenuManager::Reset()
 	for (size_t i = 0; i < m_menus.size(); ++i)
 		if (m_menus[i]->IsVisible())
 			m_menus[i]->Hide();
+	// Tips lie outside their menus' clips: hiding the menus leaves them up.
+	MenuTutorial::SuspendAll();
 	m_clearListeners = true;
 }
 
@@ -591,6 +640,7 @@ void MenuManager::HideAll()
 	for (MenuBase* menu : m_menus)
 		if (menu->IsVisible())
 			menu->SetVisible(false);
+	MenuTutorial::SuspendAll();
 }
 
 bool MenuManager::HasVisibleMenu() const

@@ -10,6 +10,7 @@
 #include "GameEvents.h"
 #include "menufx.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
 	MenuFX* LoadSWFFile(const char* path, int slot);
 	//! Plain menus for "menu_" clips without a class, and the text-flush markers.
 	void PostLoad();
+	//! Why the menus cannot run, naming the file and the cause: one of the three movies or the
+	//! main font is in the data folder but damaged (a movie that does not load or lacks a menu
+	//! the game opens, a font that cannot be read). Empty when the menus can run; a file that
+	//! is missing altogether only gives its log lines.
+	const std::string& GetStartupFailure() const { return m_startupFailure; }
 
 	//! Binds the menu to the first movie (slots 0, 1, 2) that has its clip.
 	void RegisterMenu(MenuBase* menu);
@@ -127,10 +133,17 @@ public:
 	bool m_stringCachingDone;
 	//! Position in the registry of the next menu to re-localise.
 	size_t m_localisationCursor;
+	std::string m_startupFailure;
 
 private:
 	MenuManager();
 	bool _IsStackEmpty(int slot) const;
+	//! One of the three movies at its start-up step, checked for the menus the game opens.
+	void _LoadStartupMovie(int slot);
+	//! The main face can be read and draws a letter (MenuLocalization.cpp).
+	void _CheckMainFont();
+	void _FailStartup(const char* file, const std::string& cause);
+	bool _IsDataFile(const char* name) const;
 	int _SlotOf(const MenuFX* movie) const;
 	//! A menu singleton that outlived an earlier manager is bound again.
 	void _Adopt(MenuBase* menu);

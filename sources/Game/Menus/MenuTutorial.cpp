@@ -5,11 +5,53 @@
 #include "MenuItemDisplay.h"
 #include "menufx.h"
 
+#include <algorithm>
+
+std::vector<MenuTutorial*> MenuTutorial::s_live;
+
+MenuTutorial::MenuTutorial(int flag, zad::s32 firstText, int pages)
+	: m_flag(flag), m_firstText(firstText), m_pages(pages), m_tutorial(nullptr), m_tutorialNext(nullptr),
+	  m_tutorialText(nullptr), m_tutorialPage(0)
+{
+	s_live.push_back(this);
+}
+
+MenuTutorial::~MenuTutorial()
+{
+	s_live.erase(std::remove(s_live.begin(), s_live.end(), this), s_live.end());
+}
+
+bool MenuTutorial::Suspend()
+{
+	if (!IsShown())
+		return false;
+	m_tutorial->set_visible(false);
+	m_tutorialPage = 0;
+	GameRules::SetTutorialFlag(m_flag, true);
+	return true;
+}
+
+void MenuTutorial::SuspendAll()
+{
+	for (MenuTutorial* tutorial : s_live)
+		tutorial->Suspend();
+}
+
+void MenuTutorial::ForgetMovie(const MenuFX* movie)
+{
+	for (MenuTutorial* tutorial : s_live)
+		if (movie && tutorial->m_movie == movie)
+		{
+			tutorial->m_movie = nullptr;
+			tutorial->m_tutorial = tutorial->m_tutorialNext = tutorial->m_tutorialText = nullptr;
+		}
+}
 
 void MenuTutorial::Bind(MenuFX* movie, const char* clipName)
 {
 	m_tutorialPage = 0;
 	m_tutorial = m_tutorialNext = m_tutorialText = nullptr;
+	m_movie = movie;
 	if (!movie)
 		return;
 	m_tutorial = movie->Find(clipName, movie->GetFlashRoot());

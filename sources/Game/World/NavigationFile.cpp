@@ -62,11 +62,16 @@ struct FloorRecords
 	std::vector<EdgeRecord> edges;
 };
 
-void refuse(const char* why)
+//! "Navigation file" and the file's name when it has one.
+std::string navigationFile(const char* source)
 {
-	char line[160];
-	std::snprintf(line, sizeof(line), "Navigation file refused (%s); generating the tiles instead", why);
-	zad::os::Printer::log(line, zad::ELL_WARNING);
+	return source && *source ? std::string("Navigation file \"") + source + "\"" : std::string("Navigation file");
+}
+
+void refuse(const char* why, const char* source)
+{
+	const std::string line = navigationFile(source) + " refused (" + why + "); generating the tiles instead";
+	zad::os::Printer::log(line.c_str(), zad::ELL_WARNING);
 }
 
 //! Reads and checks every floor of the file; false (with the reason) on any fault.
@@ -128,7 +133,7 @@ bool readFloors(ByteReader& in, size_t floorCount, std::vector<FloorRecords>& ou
 }
 } // namespace
 
-bool PhysicalWorld::loadGraphFromMemory(const zad::u8* data, zad::u64 size)
+bool PhysicalWorld::loadGraphFromMemory(const zad::u8* data, zad::u64 size, const char* source)
 {
 	_dropGraphs();
 	ByteReader in(data, data ? size : 0);
@@ -136,12 +141,13 @@ bool PhysicalWorld::loadGraphFromMemory(const zad::u8* data, zad::u64 size)
 	const char* why = "";
 	if (!readFloors(in, m_floors.size(), records, why))
 	{
-		refuse(why);
+		refuse(why, source);
 		_loadNodes();
 		return false;
 	}
 	if (in.left() != 0)
-		zad::os::Printer::log("Navigation file has bytes after its last floor; they are ignored", zad::ELL_WARNING);
+		zad::os::Printer::log((navigationFile(source) + " has bytes after its last floor; they are ignored").c_str(),
+							  zad::ELL_WARNING);
 	for (size_t i = 0; i < m_floors.size(); ++i)
 	{
 		Floor& floor = m_floors[i];
@@ -181,5 +187,5 @@ bool PhysicalWorld::loadGraph(const char* fileName)
 	const unsigned int got = bytes.empty() ? 0 : stream->read(bytes.data(), static_cast<unsigned int>(bytes.size()));
 	files->closeFile(stream);
 	bytes.resize(got);
-	return loadGraphFromMemory(bytes.data(), bytes.size());
+	return loadGraphFromMemory(bytes.data(), bytes.size(), fileName);
 }

@@ -223,8 +223,8 @@ public:
 	//! Reads the navigation graph of the floors already added from a file; generates the tiles
 	//! instead (and returns false) when the file is missing or refused.
 	bool loadGraph(const char* fileName);
-	//! The same from bytes in memory.
-	bool loadGraphFromMemory(const zad::u8* data, zad::u64 size);
+	//! The same from bytes in memory; the source (a file name, or none) is named in the log lines.
+	bool loadGraphFromMemory(const zad::u8* data, zad::u64 size, const char* source = nullptr);
 	void saveFloor(const char*, const char*) {}
 	bool planPath(PathHandle& handle, const Point3Df& start, Point3Df& destination, zad::u32 limit);
 	void stepPath(PathHandle& handle, const Point3Df& position, Point3Df& out);

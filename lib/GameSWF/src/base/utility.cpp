@@ -1,6 +1,7 @@
 #include "utility.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace gameswf
 {
@@ -8,11 +9,15 @@ namespace
 {
 log_callback s_log_callback = nullptr;
 bool s_verbose_parse = false;
+const char* s_log_source = nullptr;
+char s_last_error[1024] = {};
 
 void emit(bool error, const char* format, va_list args)
 {
 	char line[1024];
 	vsnprintf(line, sizeof(line), format, args);
+	if (error)
+		std::memcpy(s_last_error, line, sizeof(line));
 	if (s_log_callback)
 		s_log_callback(error, line);
 	else
@@ -23,6 +28,32 @@ void emit(bool error, const char* format, va_list args)
 void register_log_callback(log_callback callback)
 {
 	s_log_callback = callback;
+}
+
+log_source_scope::log_source_scope(const char* source) : m_previous(s_log_source)
+{
+	// An empty source is a movie not loaded: its lines name no movie, not an outer one.
+	s_log_source = source && *source ? source : nullptr;
+}
+
+log_source_scope::~log_source_scope()
+{
+	s_log_source = m_previous;
+}
+
+const char* get_log_source()
+{
+	return s_log_source;
+}
+
+const char* get_last_error()
+{
+	return s_last_error;
+}
+
+void clear_last_error()
+{
+	s_last_error[0] = 0;
 }
 
 void set_verbose_parse(bool verbose)

@@ -76,7 +76,11 @@ bool action_context::fault(const char* format, ...)
 		va_start(args, format);
 		vsnprintf(line, sizeof(line), format, args);
 		va_end(args);
-		log_error("actions: %s; the script is stopped", line);
+		// The nearest named clip up from the script's own says where the faulty script lies.
+		const character* named = base.get_ptr();
+		while (named && named->get_name().empty())
+			named = named->get_parent();
+		log_error("actions of '%.64s': %s; the script is stopped", named ? named->get_name().c_str() : "_root", line);
 	}
 	return false;
 }

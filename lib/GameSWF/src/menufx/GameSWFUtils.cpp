@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 namespace GameSWFUtils
 {
@@ -181,5 +182,38 @@ zad::video::ITexture* SwfTextureLoader(const char* name, int, int)
 	return s_textureDriver->getTexture(path);
 }
 
-void gameswf_logger(bool, const char*) {}
+namespace
+{
+std::unordered_set<std::string>& printedLines()
+{
+	static std::unordered_set<std::string> lines;
+	return lines;
+}
+} // namespace
+
+void gameswf_logger(bool error, const char* message)
+{
+	// Parse details and notes would flood the game's log; refusals and faults are what a
+	// player's report needs.
+	if (!error || !message)
+		return;
+	const char* source = gameswf::get_log_source();
+	std::string line = "[SWF] ";
+	if (source)
+		line += std::string(source) + ": ";
+	line += message;
+	// A faulty script or a refused clip repeats every frame: one line says it.
+	std::unordered_set<std::string>& printed = printedLines();
+	if (printed.count(line))
+		return;
+	if (printed.size() >= LOGGER_MEMORY)
+		printed.clear();
+	printed.insert(line);
+	zad::os::Printer::print(line.c_str());
+}
+
+void ResetLoggerMemory()
+{
+	printedLines().clear();
+}
 } // namespace GameSWFUtils

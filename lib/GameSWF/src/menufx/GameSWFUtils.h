@@ -6,6 +6,8 @@
 #include "gameswf_character.h"
 #include "gameswf_types.h"
 
+#include <cstddef>
+
 class MenuFX;
 namespace zad
 {
@@ -58,6 +60,13 @@ void SetTextureSource(zad::video::IVideoDriver* driver, const char* dataDirector
 //! texture, loaded once and then cached by the driver; null when it cannot be loaded or its
 //! path does not fit. Width and height are not used.
 zad::video::ITexture* SwfTextureLoader(const char* name, int width, int height);
-//! The player's log handler: discards everything.
+//! The player's log handler: its information lines are dropped; each error is printed as one
+//! line "[SWF] <movie>: <message>" (the movie the kit was working on, when it was working on
+//! one), and a line already printed is not printed again.
 void gameswf_logger(bool error, const char* message);
+//! Distinct error lines the handler remembers; past this many it forgets them all, so a line
+//! may then be printed once more.
+const size_t LOGGER_MEMORY = 512;
+//! Forgets the lines printed so far (a new run of the menus may print them again).
+void ResetLoggerMemory();
 } // namespace GameSWFUtils

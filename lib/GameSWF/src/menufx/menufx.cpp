@@ -147,6 +147,7 @@ bool RenderFX::Load(const char* path, gameswf::player_context* context)
 		gameswf::log_error("RenderFX::Load: no movie path given");
 		return false;
 	}
+	const gameswf::log_source_scope source(path);
 	gameswf::smart_ptr<gameswf::player> player = new gameswf::player(context);
 	player->set_renderfx(this);
 	// Relative names inside the movie resolve against the movie's own folder.
@@ -165,10 +166,12 @@ bool RenderFX::Load(const char* path, gameswf::player_context* context)
 		m_root = nullptr;
 		m_player = nullptr;
 		m_context = nullptr;
+		m_path.clear();
 		return false;
 	}
 	if (m_player)
 		m_player->set_renderfx(nullptr);
+	m_path = path;
 	m_player = player;
 	m_root = r;
 	m_context = r->get_root_movie();
@@ -184,6 +187,7 @@ void RenderFX::Unload()
 	m_root = nullptr;
 	m_player = nullptr;
 	m_context = nullptr;
+	m_path.clear();
 	for (Controller& c : m_controllers)
 	{
 		c.m_focus = nullptr;
@@ -196,6 +200,7 @@ void RenderFX::Unload()
 
 void RenderFX::Update(int milliseconds, bool catchUp)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	if (!m_root)
 	{
 		gameswf::log_error("RenderFX::Update: no movie loaded");
@@ -222,6 +227,7 @@ void RenderFX::Update(int milliseconds, bool catchUp)
 
 void RenderFX::Render()
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	if (gameswf::smart_ptr<gameswf::root> r = m_root)
 		r->display();
 	else

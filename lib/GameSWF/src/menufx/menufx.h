@@ -205,6 +205,8 @@ public:
 	void SetBounds(int x, int y, int width, int height);
 	void SetTextBufferingEnabled(bool enabled);
 	bool IsLoaded() const { return m_root != nullptr; }
+	//! The path the movie was loaded from; empty when none is loaded.
+	const std::string& GetPath() const { return m_path; }
 	gameswf::root* GetRoot() const { return m_root.get_ptr(); }
 	gameswf::player* GetPlayer() const { return m_player.get_ptr(); }
 	gameswf::sprite_instance* GetFlashRoot() const { return m_root ? m_root->get_root_movie() : nullptr; }
@@ -298,6 +300,8 @@ protected:
 	Controller m_controllers[CONTROLLER_COUNT];
 	int m_inputBehavior = 0;
 	EventListener* m_eventListener = nullptr;
+	//! Named in the kit's log lines written while this movie works.
+	std::string m_path;
 
 private:
 	static int _ClampController(int controllerID);

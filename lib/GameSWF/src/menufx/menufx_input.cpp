@@ -54,6 +54,7 @@ RenderFX::Event makeEvent(gameswf::character* clip, int type, int controller)
 
 void RenderFX::SendEvent(Event& event)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	if (m_eventListener)
 		m_eventListener->OnEvent(event);
 	if (event.handled)
@@ -102,6 +103,7 @@ void RenderFX::SetFocus(gameswf::character* clip, int controllerID)
 
 void RenderFX::UpdateInput(int flags, int controllerID)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	if (!_CheckController(controllerID) || flags == 0)
 		return;
 	Controller& c = m_controllers[controllerID];
@@ -234,6 +236,7 @@ void RenderFX::_SendMouseEvent(gameswf::character* clip, int type, const Cursor&
 
 void RenderFX::UpdateCursor(const Cursor& cursor, int controllerID)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	if (!_CheckController(controllerID))
 		return;
 	const int c = controllerID;

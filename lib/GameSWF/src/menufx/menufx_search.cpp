@@ -191,6 +191,7 @@ gameswf::character* RenderFX::_FindFromStart(const char* path, gameswf::characte
 
 gameswf::character* RenderFX::Find(const char* path, gameswf::character* start)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	return _FindFromStart(path, start);
 }
 
@@ -204,6 +205,7 @@ gameswf::character* RenderFX::_FindTarget(const char* path) const
 
 gameswf::character* RenderFX::Find(const char* path)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	if (!m_context || !m_root)
 	{
 		gameswf::log_error("RenderFX::Find: '%.64s' refused: no movie loaded", path ? path : "");
@@ -229,6 +231,7 @@ void RenderFX::SearchIndex::Init(RenderFX* movie)
 	Clear();
 	if (!movie || !movie->GetContext())
 		return;
+	const gameswf::log_source_scope source(movie->m_path.c_str());
 	// Its own array: a search made while the caller iterates the movie's results leaves them.
 	CharacterIterator clips;
 	collect(movie->GetContext(), nullptr, COLLECT_NAMED, &clips);
@@ -313,6 +316,7 @@ void RenderFX::SetText(const char* path, const char* text, bool html)
 
 const char* RenderFX::GetText(gameswf::character* clip)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	gameswf::edit_text_character* field = asEditText(clip);
 	if (!field)
 		return nullptr;
@@ -332,6 +336,7 @@ const char* RenderFX::GetText(const char* path)
 
 void RenderFX::_Format(gameswf::character* clip, bool html, const char* format, va_list args)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	if (!format || std::strlen(format) >= static_cast<size_t>(s_stringBufferSize))
 	{
 		gameswf::log_error("RenderFX::FormatText: format refused (missing or %d characters or more)",
@@ -345,7 +350,8 @@ void RenderFX::_Format(gameswf::character* clip, bool html, const char* format, 
 		return;
 	}
 	if (written >= s_stringBufferSize)
-		gameswf::log_error("RenderFX::FormatText: text cut to %d characters", s_stringBufferSize - 1);
+		gameswf::log_error("RenderFX::FormatText: text of '%.64s' cut to %d characters",
+						   clip ? clip->get_name().c_str() : "", s_stringBufferSize - 1);
 	SetText(clip, s_stringBuffer, html);
 }
 
@@ -603,6 +609,7 @@ bool RenderFX::InvokeASCallback(gameswf::character* clip, const char* method, co
 	if (!holder)
 		return false;
 	gameswf::smart_ptr<gameswf::character> keep(clip);
+	const gameswf::log_source_scope source(m_path.c_str());
 	gameswf::call_method(holder->get_environment(), clip, method, arguments, count < 0 ? 0 : count);
 	return true;
 }

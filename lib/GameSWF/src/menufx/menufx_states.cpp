@@ -39,6 +39,7 @@ bool MenuFX::RegisterState(State* state, const char* clipName)
 {
 	if (!state)
 		return false;
+	const gameswf::log_source_scope source(m_path.c_str());
 	gameswf::character* clip = Find(clipName ? clipName : state->m_name);
 	if (!clip)
 	{
@@ -111,6 +112,7 @@ MenuFX::State* MenuFX::GetStateHandler(gameswf::character* clip) const
 
 bool MenuFX::SetMenu(const char* name, bool push)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	State* state = GetState(name);
 	if (!state)
 	{
@@ -151,6 +153,9 @@ bool MenuFX::SetMenu(const char* name, bool push)
 		if (!push && !m_stack.empty() && m_stack.back() == current)
 			m_stack.pop_back();
 	}
+	// A state shown again while it lies lower in the stack moves to the top: the stack holds
+	// each state once, or a later pop would show it a second time.
+	m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), state), m_stack.end());
 	m_stack.push_back(state);
 	gameswf::smart_ptr<gameswf::character> clip = state->m_character;
 	clip->set_visible(true);
@@ -164,6 +169,7 @@ bool MenuFX::SetMenu(const char* name, bool push)
 
 bool MenuFX::PopMenu()
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	if (m_stack.empty())
 	{
 		gameswf::log_error("MenuFX::PopMenu: refused: no menu is shown");
@@ -237,6 +243,7 @@ void MenuFX::SetFocusDefault()
 
 void MenuFX::Update(int milliseconds, bool catchUp)
 {
+	const gameswf::log_source_scope source(m_path.c_str());
 	RenderFX::Update(milliseconds, catchUp);
 	if (State* top = GetCurrentState())
 		top->Update(milliseconds);

@@ -120,6 +120,24 @@ TEST_F(MenuFXTest, SwitchReplacesTheTop)
 	EXPECT_EQ(MenuFX::STATUS_HIDING, A.m_status);
 }
 
+TEST_F(MenuFXTest, AStateShownAgainFromLowerInTheStackMovesToTheTopOnce)
+{
+	ASSERT_TRUE(Fx.PushMenu("menu_A"));
+	ASSERT_TRUE(Fx.PushMenu("menu_B"));
+	Calls.clear();
+	// B switches back to A, which lies under it: A is shown again, and held once.
+	ASSERT_TRUE(Fx.SwitchMenu("menu_A"));
+	EXPECT_EQ((Log{"menu_B.LostFocus", "menu_B.Hide", "menu_A.Show", "menu_A.GotFocus"}), Calls);
+	EXPECT_EQ(1u, Fx.GetStackSize());
+	EXPECT_EQ(&A, Fx.GetCurrentState());
+	// Pushed again on top of itself: still one entry.
+	ASSERT_TRUE(Fx.PushMenu("menu_A"));
+	EXPECT_EQ(1u, Fx.GetStackSize());
+	ASSERT_TRUE(Fx.PopMenu());
+	EXPECT_EQ(0u, Fx.GetStackSize());
+	EXPECT_FALSE(Fx.PopMenu());
+}
+
 TEST_F(MenuFXTest, UnknownNamesAndEmptyStacksAreRefused)
 {
 	EXPECT_FALSE(Fx.PushMenu("menu_Nothing"));

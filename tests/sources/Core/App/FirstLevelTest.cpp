@@ -32,12 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -46,13 +44,6 @@
 namespace
 {
 const char* const k_level = "001_CATACOMBS_gvmerge.xml";
-// A loading step that takes longer than a frame shows as a stall on the loading screen.
-const double k_stepBudgetMs = 40.0;
-//! The frame of the last step, which pops the loading screen and shows the in-game display: its
-//! first drawing pays for the display's glyph and filter pictures and, on the software
-//! rasteriser without a shader cache, for compiling the GL state it uses. Bounded apart from
-//! the loading steps.
-const double k_firstDisplayFrameBudgetMs = 400.0;
 
 //! The running level's object of that name as the kind asked for; null when it is not one.
 template <class T>
@@ -174,13 +165,6 @@ private:
 	std::vector<std::string> m_complaints;
 };
 
-double processMs()
-{
-	timespec t;
-	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-	return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 std::string joined(const std::vector<std::string>& lines)
 {
 	std::string out;
@@ -284,7 +268,7 @@ protected:
 std::vector<zad::DozazeviDevice*>* FirstLevelTest::s_devices = new std::vector<zad::DozazeviDevice*>();
 } // namespace
 
-TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarning)
+TEST_F(FirstLevelTest, LoadsToFullStepByStepAndRunsAThousandFramesWithoutAWarning)
 {
 	Application app;
 	ASSERT_TRUE(startUp(app));
@@ -292,44 +276,24 @@ TEST_F(FirstLevelTest, LoadsToFullInShortStepsAndRunsAThousandFramesWithoutAWarn
 	ApplicationLevelHost* host = GetApplicationLevelHost(nullptr);
 
 	app.LoadLevel(k_level, 0);
-	// The longest frame spent at each loading step, by the step the frame began at: the
-	// processor time the game used (what the step costs), and the time on the wall (which also
-	// holds the wait for the display and whatever else the machine runs).
-	std::map<int, double> longest;
-	std::map<int, double> longestWall;
+	// One loading step per frame behind the loading screen (what each step costs is measured by
+	// bench_frame's FirstLevelLoad_Steps); every step is passed through on the way.
+	std::set<int> steps;
 	int frames = 0;
 	while (!isLoaded() && frames < 2000)
 	{
 		Level* level = Application::GetCurrentLevel();
 		const int step = level ? level->GetState() : -1;
-		const double cpu = processMs();
-		const auto start = std::chrono::steady_clock::now();
+		steps.insert(step);
 		app.Update();
-		const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-		longest[step] = std::max(longest[step], processMs() - cpu);
-		longestWall[step] = std::max(longestWall[step], wall);
 		++frames;
 		tapWhenWaiting(app, step);
 	}
 	ASSERT_TRUE(isLoaded()) << "the level did not load in " << frames << " frames";
 	EXPECT_EQ(100, host->GetLoadingPercentage());
-	std::string times;
-	double worst = 0;
-	double firstDisplayFrame = 0;
-	for (const auto& step : longest)
-	{
-		char text[64];
-		std::snprintf(text, sizeof text, " %d:%.1f/%.1f", step.first, step.second, longestWall[step.first]);
-		times += text;
-		if (step.first == Level::k_loaded - 1)
-			firstDisplayFrame = step.second;
-		else
-			worst = std::max(worst, step.second);
-	}
-	EXPECT_LE(firstDisplayFrame, k_firstDisplayFrameBudgetMs) << "steps (ms):" << times;
-	std::printf("[first level] %d frames to load; longest frame per step, processor/wall ms:%s\n", frames,
-				times.c_str());
-	EXPECT_LE(worst, k_stepBudgetMs) << "steps (ms):" << times;
+	EXPECT_GT(frames, 1) << "the level loaded in one frame, not step by step";
+	for (int step = 0; step < Level::k_loaded; ++step)
+		EXPECT_EQ(1u, steps.count(step)) << "loading step " << step << " was not passed through";
 
 	Level* level = Application::GetCurrentLevel();
 	ASSERT_NE(nullptr, level);

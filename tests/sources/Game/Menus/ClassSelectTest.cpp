@@ -7,6 +7,7 @@
 #include "ICameraSceneNode.h"
 #include "ISceneNode.h"
 #include "MenuCharacterSelect.h"
+#include "MenuEnterName.h"
 #include "ObjectManager.h"
 #include "ScreensTestSupport.h"
 #include "GLPixels.h"
@@ -381,4 +382,58 @@ TEST_F(ClassSelectTest, TheMovieDrawsThreeHeroesWithTheChosenOneCentred)
 		click("btn_right");
 		settle();
 	}
+}
+
+TEST_F(ClassSelectTest, BackFromTheNameEntryShowsTheSelectionOnceAndItsHiddenBackTakesNoTap)
+{
+	show();
+	settle();
+	const size_t sceneNodes = world->scene()->getRootSceneNode()->getChildren().size();
+	MenuEnterName* names = MenuEnterName::GetInstance();
+	MenuFX* movie = menu->GetMovie();
+	ASSERT_EQ(movie, names->GetMovie());
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	world->menus->PushMenu(names);
+	ASSERT_TRUE(names->IsTopMost());
+	world->frame();
+	// The name entry hides its back button while it has the focus: a tap there does nothing.
+	for (const bool pressed : {true, false})
+	{
+		RenderFX::Cursor cursor;
+		cursor.x = 35;
+		cursor.y = 255;
+		cursor.pressed = pressed ? 1 : 0;
+		movie->UpdateCursor(cursor, 0);
+		world->frame();
+	}
+	for (int i = 0; i < 10; ++i)
+		world->frame();
+	EXPECT_TRUE(names->IsTopMost());
+	EXPECT_EQ(2u, movie->GetStackSize());
+
+	// What the back button asks once it is shown: the class selection in place of the name
+	// entry, built once, over the same stack.
+	names->MyFSCommand("SwitchMenu", "menu_SelectClass");
+	for (int i = 0; i < 10; ++i)
+		world->frame();
+	EXPECT_TRUE(menu->IsTopMost());
+	EXPECT_EQ(1u, movie->GetStackSize());
+	EXPECT_EQ(4, world->level.objects().GetObjectCount());
+	for (int i = 0; i < MenuCharacterSelect::k_classCount; ++i)
+		EXPECT_NE(nullptr, menu->GetClassCharacter(i)) << i;
+	EXPECT_EQ(sceneNodes, world->scene()->getRootSceneNode()->getChildren().size());
+	// Shown a third time straight away (the movie's own switch to it): still one scene.
+	movie->SwitchMenu("menu_SelectClass");
+	EXPECT_EQ(1u, movie->GetStackSize());
+	EXPECT_EQ(4, world->level.objects().GetObjectCount());
+	EXPECT_EQ(sceneNodes, world->scene()->getRootSceneNode()->getChildren().size());
+	const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+	EXPECT_EQ(std::string::npos, printed.find("Spawn refused")) << printed;
+	EXPECT_EQ(std::string::npos, printed.find("cannot spawn")) << printed;
+
+	world->menus->PopMenu(menu);
+	EXPECT_EQ(0u, movie->GetStackSize());
+	EXPECT_EQ(0, world->level.objects().GetObjectCount());
+	EXPECT_EQ(0u, world->scene()->getRootSceneNode()->getChildren().size());
 }

@@ -25,6 +25,10 @@ OUT_DIR/menus/test/base.swf    480x320, black. Every menu clip has the menu labe
 OUT_DIR/menus/test/second.swf  "menu_Two" holding "btn_two" (green 200x200 at 0,0);
                                "menu_Loc" (a duplicate name of base.swf)
 OUT_DIR/menus/test/hud.swf     "menu_HudA" holding "btn_hud" (blue 480x320); "menu_HudB"
+OUT_DIR/menus/test/faults.swf  "menu_Faulty": two frames that loop, the first running a Push
+                               whose length runs past the end of its block (a fault at every
+                               pass); "deep0": 34 named sprites nested, deep0 holding deep1 ...
+                               deep33 (deep31 and below have 32 or more named levels)
 """
 import os
 import shutil
@@ -159,6 +163,23 @@ def hud_movie():
     return m
 
 
+def faults_movie():
+    m = Movie()
+    k = Kit(m)
+    faulty = DefineSprite()
+    faulty.place(k.rect(20, 20, (255, 0, 0)), 1)
+    # ActionPush claiming 16 bytes in a block that holds none of them.
+    faulty.action(bytes([0x96, 0x10, 0x00, 0x00]))
+    faulty.show_frame(2)
+    m.place(m.define(faulty), 1, name="menu_Faulty")
+    inner = holder(m, [(k.rect(4, 4, (0, 255, 0)), 1, {})])
+    for n in range(33, 0, -1):
+        inner = holder(m, [(inner, 1, {"name": "deep%d" % n})])
+    m.place(inner, 2, name="deep0")
+    m.show_frame()
+    return m
+
+
 def main():
     out = sys.argv[1]
     designed = {"GameOptionTable": OPTIONS}
@@ -167,7 +188,8 @@ def main():
     subprocess.run([sys.executable, "-m", "swfgen.menus", out], env=env, check=True, stdout=subprocess.DEVNULL)
     shutil.copyfile("/usr/share/fonts/truetype/komatuna/komatuna-p.ttf", os.path.join(out, "Komatuna P.ttf"))
     os.makedirs(os.path.join(out, "menus", "test"), exist_ok=True)
-    for name, make in (("base", base_movie), ("second", second_movie), ("hud", hud_movie)):
+    for name, make in (("base", base_movie), ("second", second_movie), ("hud", hud_movie),
+                       ("faults", faults_movie)):
         with open(os.path.join(out, "menus", "test", name + ".swf"), "wb") as f:
             f.write(make().bytes())
 

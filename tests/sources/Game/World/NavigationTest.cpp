@@ -1,5 +1,6 @@
 // Navigation files written by tools/pathfind, the path search and path following, checked
 // against networkx on the same graphs.
+#include "EngineLogCapture.h"
 #include "LevelHarness.h"
 #include "TestFiles.h"
 
@@ -110,6 +111,21 @@ TEST(NavigationFile, RefusedFilesAreLoggedAndTheTilesGeneratedInstead)
 	for (size_t cut : {size_t(0), size_t(3), size_t(8), size_t(8 + 17 * 50), good.size() - 1})
 		EXPECT_FALSE(level.world().loadGraphFromMemory(good.data(), cut)) << cut;
 	EXPECT_TRUE(level.world().loadGraphFromMemory(good.data(), good.size()));
+}
+
+TEST(NavigationFile, ARefusedFileIsNamedInItsLogLine)
+{
+	const std::vector<unsigned char> good = zadtest::readWholeFile(navigationFixture("open10.pf"));
+	ASSERT_FALSE(good.empty());
+	LevelHarness level(false);
+	level.addFloor(FloorShape{0, 0, 2000, 2000, 0.0f, 0.0f, 0.0f});
+	zadtest::EngineLogCapture log;
+	EXPECT_FALSE(level.world().loadGraphFromMemory(good.data(), good.size() / 2, "scene/open10.pf"));
+	EXPECT_EQ(1u, log.count("Navigation file \"scene/open10.pf\" refused (")) << log.lines.size();
+	std::vector<unsigned char> longer = good;
+	longer.push_back(0);
+	EXPECT_TRUE(level.world().loadGraphFromMemory(longer.data(), longer.size(), "scene/open10.pf"));
+	EXPECT_EQ(1u, log.count("Navigation file \"scene/open10.pf\" has bytes after its last floor"));
 }
 
 TEST(NavigationFile, ARepeatedNodeIdTakesTheLaterRecord)

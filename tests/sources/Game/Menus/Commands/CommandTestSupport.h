@@ -54,6 +54,7 @@ public:
 	StringManager* GetStringManager() override { return strings; }
 	TouchScreenBase* GetTouchScreen() override { return touches; }
 	int GetTopStateId() override { return topState; }
+	bool IsLevelSceneRunning() override { return sceneRunning; }
 	bool IsEndGameStateOnTop() override { return endGameOnTop; }
 	void PushMenuState(MenuBase* menu) override;
 	void LoadLevel(const char* fileName, int entry) override;
@@ -70,6 +71,7 @@ public:
 	StringManager* strings = nullptr;
 	TouchScreenBase* touches = nullptr;
 	int topState = -1;
+	bool sceneRunning = false;
 	bool endGameOnTop = false;
 	std::vector<std::string> calls;
 };

@@ -206,20 +206,26 @@ TEST_F(MenuCommands, PushStateOpensTheLevelMenusOnlyOverTheLevel)
 		const char* argument;
 		int answer;
 		Lines calls;
+		bool sceneRunning;
 	};
 	const Case cases[] = {
-		{69, "menu_Ingame", 0, {}},
-		{-1, "menu_CharacterMenu", 0, {}},
-		{666, "menu_Other", 1, {"PushMenuState(menu_Other)"}},
-		{69, "menu_Other", 1, {"PushMenuState(menu_Other)"}},
-		{69, "menu_NotRegistered", 1, {"PushMenuState(null)"}},
-		{666, "menu_CharacterMenu", 1, {"PushMenuState(null)"}},
-		{69, nullptr, 0, {}},
+		{69, "menu_Ingame", 0, {}, false},
+		{-1, "menu_CharacterMenu", 0, {}, false},
+		{666, "menu_Other", 1, {"PushMenuState(menu_Other)"}, false},
+		{69, "menu_Other", 1, {"PushMenuState(menu_Other)"}, false},
+		{69, "menu_NotRegistered", 1, {"PushMenuState(null)"}, false},
+		{666, "menu_CharacterMenu", 1, {"PushMenuState(null)"}, false},
+		{69, nullptr, 0, {}, false},
+		// A cut-scene or a dialogue holds the level: its own menus wait, other menus open.
+		{666, "menu_CharacterMenu", 0, {}, true},
+		{666, "menu_Ingame", 0, {}, true},
+		{666, "menu_Other", 1, {"PushMenuState(menu_Other)"}, true},
 	};
 	for (const Case& c : cases)
 	{
 		shell.calls.clear();
 		shell.topState = c.topState;
+		shell.sceneRunning = c.sceneRunning;
 		EXPECT_EQ(c.answer, send(*commands, "PushState", c.argument)) << c.topState;
 		EXPECT_EQ(c.calls, shell.calls) << c.topState;
 	}

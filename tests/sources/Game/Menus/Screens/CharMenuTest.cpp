@@ -122,6 +122,44 @@ TEST_F(CharMenuTest, WhileTheIntroductionShowsATapBesideItsBoxReachesNoTab)
 	EXPECT_EQ(close, Landing(close));
 }
 
+TEST_F(CharMenuTest, ATipStillShownGoesWithItsMenuAndStartsOverTheNextTime)
+{
+	RunLevelWith(&m_hero);
+	const MenuTutorial& intro = m_frame->GetIntro();
+	MenuCharMenu_CharSheetStats* stats = MenuCharMenu_CharSheetStats::GetInstance();
+	const MenuTutorial& statsTip = stats->GetTutorial();
+	m_rules.tutorial[MenuCharMenu::k_introFlag] = true;
+	m_menus->PushMenu(m_frame);
+	ClickNext(m_frame, intro);
+	ASSERT_TRUE(intro.IsShown());
+	ASSERT_EQ(1, intro.GetPage());
+	// Closed on its second page: the tip goes with the menu, and waits for the next opening.
+	m_menus->PopMenu(m_frame);
+	EXPECT_FALSE(intro.IsShown());
+	EXPECT_TRUE(m_rules.tutorial[MenuCharMenu::k_introFlag]);
+	m_menus->PushMenu(m_frame);
+	ASSERT_TRUE(intro.IsShown());
+	EXPECT_EQ(0, intro.GetPage());
+	EXPECT_EQ(TextOf(m_movie, intro.GetText()), Text(MenuCharMenu::k_introText));
+
+	// A sheet's tip over the introduction; then the menus reset as the game goes back to its
+	// main menu: no tip stays over the screens that follow.
+	m_rules.tutorial[MenuCharMenu_CharSheetStats::k_tutorialFlag] = true;
+	m_menus->PushMenu(stats);
+	ASSERT_TRUE(statsTip.IsShown());
+	m_menus->PopMenu(stats);
+	EXPECT_FALSE(statsTip.IsShown());
+	EXPECT_TRUE(m_rules.tutorial[MenuCharMenu_CharSheetStats::k_tutorialFlag]);
+	m_menus->PushMenu(stats);
+	ASSERT_TRUE(statsTip.IsShown());
+	m_menus->Reset();
+	m_menus->Update(false);
+	EXPECT_FALSE(intro.IsShown());
+	EXPECT_FALSE(statsTip.IsShown());
+	EXPECT_TRUE(m_rules.tutorial[MenuCharMenu::k_introFlag]);
+	EXPECT_TRUE(m_rules.tutorial[MenuCharMenu_CharSheetStats::k_tutorialFlag]);
+}
+
 TEST_F(CharMenuTest, FrameKeepsTheTouchesAndSwallowsEveryEvent)
 {
 	m_menus->PushMenu(m_frame);

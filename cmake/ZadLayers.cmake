@@ -31,11 +31,32 @@ function(zad_layer)
   endif()
 endfunction()
 
-# One GoogleTest program per test folder: every .cpp in it.
-#   zad_test(NAME test_engine_core LINKS engine_core [TIMEOUT seconds])
+# One GoogleTest program per test folder: every .cpp in it. Tests sit beside the sources they
+# test, so a program may also take PARTS from other folders (folders without a program of their
+# own, or single files), given relative to its folder; EXCLUDE leaves out files of its folder
+# that are another program's parts.
+#   zad_test(NAME test_engine_core LINKS engine_core [TIMEOUT seconds]
+#            [PARTS Sub ../Other/XTest.cpp] [EXCLUDE YTest.cpp])
 function(zad_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS;PARTS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex ${T_EXCLUDE})
+    if(NOT ${CMAKE_CURRENT_SOURCE_DIR}/${ex} IN_LIST sources)
+      message(FATAL_ERROR "Test program ${T_NAME}: no file ${ex} to leave out")
+    endif()
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  foreach(part ${T_PARTS})
+    set(at ${CMAKE_CURRENT_SOURCE_DIR}/${part})
+    if(IS_DIRECTORY ${at})
+      file(GLOB part_sources CONFIGURE_DEPENDS ${at}/*.cpp)
+      list(APPEND sources ${part_sources})
+    elseif(EXISTS ${at})
+      list(APPEND sources ${at})
+    else()
+      message(FATAL_ERROR "Test program ${T_NAME}: no part ${part}")
+    endif()
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -29,13 +29,37 @@ function(zad_layer)
     target_include_directories(${L_NAME} INTERFACE ${dirs} ${L_INCLUDES})
     target_link_libraries(${L_NAME} INTERFACE ${L_LINKS})
   endif()
+  # For zad_check_layer_order: the headers the layer offers and every file whose includes count.
+  set_property(TARGET ${L_NAME} PROPERTY ZAD_LAYER_HEADERS ${headers})
+  set_property(TARGET ${L_NAME} PROPERTY ZAD_LAYER_FILES ${sources} ${headers})
 endfunction()
 
-# One GoogleTest program per test folder: every .cpp in it.
-#   zad_test(NAME test_engine_core LINKS engine_core [TIMEOUT seconds])
+# One GoogleTest program per test folder: every .cpp in it. Tests sit beside the sources they
+# test, so a program may also take PARTS from other folders (folders without a program of their
+# own, or single files), given relative to its folder; EXCLUDE leaves out files of its folder
+# that are another program's parts.
+#   zad_test(NAME test_engine_core LINKS engine_core [TIMEOUT seconds]
+#            [PARTS Sub ../Other/XTest.cpp] [EXCLUDE YTest.cpp])
 function(zad_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS;PARTS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex ${T_EXCLUDE})
+    if(NOT ${CMAKE_CURRENT_SOURCE_DIR}/${ex} IN_LIST sources)
+      message(FATAL_ERROR "Test program ${T_NAME}: no file ${ex} to leave out")
+    endif()
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  foreach(part ${T_PARTS})
+    set(at ${CMAKE_CURRENT_SOURCE_DIR}/${part})
+    if(IS_DIRECTORY ${at})
+      file(GLOB part_sources CONFIGURE_DEPENDS ${at}/*.cpp)
+      list(APPEND sources ${part_sources})
+    elseif(EXISTS ${at})
+      list(APPEND sources ${at})
+    else()
+      message(FATAL_ERROR "Test program ${T_NAME}: no part ${part}")
+    endif()
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -76,11 +100,29 @@ function(zad_test_fixtures)
   target_compile_definitions(${F_TARGET} PRIVATE ${F_DEFINE}="${dir}")
 endfunction()
 
-# Stops the configuration when a layer links to a layer that comes after it in the list given
-# (lowest first): the list is the order of the layers, and no layer may depend upward.
+# Stops the configuration when a layer depends on a layer that comes after it in the list given
+# (lowest first): the list is the order of the layers, and no layer may depend upward. A layer
+# depends on another by a link, or by a quoted include line of one of its files that names a
+# header which only a later layer has. Includes name files only, so a path in the include line
+# is not trusted: "../../x/y.h" counts as "y.h".
 #   zad_check_layer_order(game_assets game_objects game_effects ...)
 function(zad_check_layer_order)
+  # A header name belongs to the lowest layer that has a header of that name: a layer including
+  # its own header is never taken for one including a same-named header further up.
+  set(at 0)
+  foreach(layer ${ARGN})
+    get_target_property(headers ${layer} ZAD_LAYER_HEADERS)
+    foreach(h ${headers})
+      get_filename_component(name ${h} NAME)
+      if(NOT DEFINED owner_${name})
+        set(owner_${name} ${at})
+      endif()
+    endforeach()
+    math(EXPR at "${at} + 1")
+  endforeach()
+
   set(below)
+  set(at 0)
   foreach(layer ${ARGN})
     get_target_property(type ${layer} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
@@ -89,11 +131,25 @@ function(zad_check_layer_order)
       get_target_property(links ${layer} LINK_LIBRARIES)
     endif()
     foreach(link ${links})
-      list(FIND ARGN ${link} at)
-      if(at GREATER -1 AND NOT link IN_LIST below)
+      list(FIND ARGN ${link} linked)
+      if(linked GREATER -1 AND NOT link IN_LIST below)
         message(FATAL_ERROR "Layer ${layer} links ${link}, which is not below it")
       endif()
     endforeach()
+    get_target_property(files ${layer} ZAD_LAYER_FILES)
+    foreach(f ${files})
+      file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" path "${line}")
+        get_filename_component(name ${path} NAME)
+        if(DEFINED owner_${name} AND owner_${name} GREATER at)
+          list(GET ARGN ${owner_${name}} owner)
+          message(FATAL_ERROR "${f} of layer ${layer} includes \"${path}\" of layer ${owner}, "
+                              "which is not below it")
+        endif()
+      endforeach()
+    endforeach()
     list(APPEND below ${layer})
+    math(EXPR at "${at} + 1")
   endforeach()
 endfunction()

@@ -573,7 +573,7 @@ HERO_LOOKS = {
     "knight": dict(kind="hero", height=176.0, shoulder=0.13, hip=0.065, head=0.068, bulk=1.12,
                    colours=palette("#e0b090", "#5870a0", "#40506c", "#5a3a20", "#c8ccd8", "#6a4020")),
     "rogue": dict(kind="hero", height=164.0, shoulder=0.115, hip=0.058, head=0.07, bulk=0.95, hood=True,
-                  colours=palette("#d8a880", "#58a058", "#3e7a46", "#4a3a22", "#b8bcc0", "#302010")),
+                  colours=palette("#d8a880", "#58a058", "#407a40", "#4a3a22", "#b8bcc0", "#302010")),
     "mage": dict(kind="hero", height=172.0, shoulder=0.11, hip=0.06, head=0.07, bulk=0.95, hat=True, robe=True,
                  colours=palette("#e8c0a0", "#8050b8", "#5a3a88", "#4a3020", "#d0c060", "#d8d8e0")),
 }

@@ -146,22 +146,60 @@ std::vector<bool> difference(const std::vector<unsigned char>& a, const std::vec
 	return out;
 }
 
-//! The runs of set pixels along row y between x0 and x1, each at least two pixels long.
-int runsAlong(const std::vector<bool>& mask, int y, int x0, int x1)
+//! The largest 8-connected region of the mask: the figure in the middle without the flicker
+//! of what moves about it.
+std::vector<bool> largestRegion(const std::vector<bool>& mask)
 {
-	int runs = 0, length = 0;
-	for (int x = x0; x <= x1 + 1; ++x)
+	std::vector<int> label(mask.size(), 0);
+	int best = 0, bestSize = 0, next = 0;
+	for (size_t start = 0; start < mask.size(); ++start)
 	{
-		const bool set = x <= x1 && mask[static_cast<size_t>(y * k_width + x)];
-		if (set)
-			++length;
-		else
+		if (!mask[start] || label[start])
+			continue;
+		++next;
+		int size = 0;
+		std::vector<size_t> todo{start};
+		label[start] = next;
+		while (!todo.empty())
 		{
-			runs += length >= 2 ? 1 : 0;
-			length = 0;
+			const size_t at = todo.back();
+			todo.pop_back();
+			++size;
+			const int x = static_cast<int>(at % k_width), y = static_cast<int>(at / k_width);
+			for (int dy = -1; dy <= 1; ++dy)
+				for (int dx = -1; dx <= 1; ++dx)
+				{
+					const int nx = x + dx, ny = y + dy;
+					if (nx < 0 || ny < 0 || nx >= k_width || ny >= k_height)
+						continue;
+					const size_t n = static_cast<size_t>(ny * k_width + nx);
+					if (mask[n] && !label[n])
+					{
+						label[n] = next;
+						todo.push_back(n);
+					}
+				}
+		}
+		if (size > bestSize)
+		{
+			bestSize = size;
+			best = next;
 		}
 	}
-	return runs;
+	std::vector<bool> out(mask.size(), false);
+	for (size_t i = 0; i < mask.size(); ++i)
+		out[i] = label[i] == best && best != 0;
+	return out;
+}
+
+void writeFrame(const std::vector<unsigned char>& rgb, const std::string& path)
+{
+	if (std::FILE* out = std::fopen(path.c_str(), "wb"))
+	{
+		std::fprintf(out, "P6 %d %d 255\n", k_width, k_height);
+		std::fwrite(rgb.data(), 1, rgb.size(), out);
+		std::fclose(out);
+	}
 }
 
 void writeMask(const std::vector<bool>& mask, const std::string& path)
@@ -426,6 +464,8 @@ TEST_F(SampleCharactersTest, TheSwordAHelmetAndArmourSwapTheHerosModulesAndItsPi
 		// The other slots keep their bare modules.
 		EXPECT_EQ("#MC_Hands__naked-mesh-skin", currentModule(modular, "MC_Hands"));
 		const std::vector<unsigned char> after = paneDrawing(hero);
+		if (const char* dump = std::getenv("ZAD_DUMP_FRAME"))
+			writeFrame(after, std::string(dump) + "pane-" + std::to_string(c.item) + ".ppm");
 		const std::vector<bool> changed = difference(before, after);
 		EXPECT_GT(std::count(changed.begin(), changed.end(), true), 150) << "the picture did not change";
 		before = after;
@@ -445,7 +485,6 @@ TEST_F(SampleCharactersTest, TheClassSelectionHallShowsEachHeroStandingWithHeadA
 	MenuManager* menus = MenuManager::GetInstance();
 	MenuCharacterSelect* classes = MenuCharacterSelect::GetInstance();
 	menus->PushMenu(classes);
-	ASSERT_TRUE(runUntil(app, [&] { return classes->IsReady(); }, 200));
 	for (int i = 0; i < MenuCharacterSelect::k_classCount; ++i)
 	{
 		SCOPED_TRACE(MenuCharacterSelect::k_classRows[i]);
@@ -453,23 +492,23 @@ TEST_F(SampleCharactersTest, TheClassSelectionHallShowsEachHeroStandingWithHeadA
 		{
 			ASSERT_TRUE(tapMainMovieClip(app, "menu_SelectClass.btn_right"));
 			ASSERT_TRUE(runUntil(app, [&] { return classes->GetSelectedClass() == i; }, 60));
-			ASSERT_TRUE(runUntil(app, [&] { return classes->IsReady() && classes->GetShownClass() == i; }, 400));
 		}
+		// The camera's move to the hero ends in its resting clip, which holds still.
+		ASSERT_TRUE(runUntil(app, [&] { return classes->IsReady() && classes->GetShownClass() == i; }, 400));
+		ASSERT_TRUE(runFrames(app, 5));
 		Character* hero = classes->GetClassCharacter(i);
 		ASSERT_NE(nullptr, hero);
 		RenderObject* render = hero->GetRenderObject();
 		ASSERT_NE(nullptr, render);
-		// The hero's figure: what the frame shows with the hero and lacks without it. The
-		// clock stands still between the two frames so that nothing else moves.
-		const zad::u32 now = clock.now;
+		// The hero's figure: what the frame shows with the hero and lacks without it (the
+		// camera rests on the hero between the two frames).
 		ASSERT_TRUE(frame(app));
 		const std::vector<unsigned char> with = readFrame();
-		clock.now = now;
 		render->SetVisible(false);
 		ASSERT_TRUE(frame(app));
 		const std::vector<unsigned char> without = readFrame();
 		render->SetVisible(true);
-		const std::vector<bool> figure = difference(with, without);
+		const std::vector<bool> figure = largestRegion(difference(with, without));
 		int x0 = k_width, x1 = -1, y0 = k_height, y1 = -1;
 		for (int y = 0; y < k_height; ++y)
 			for (int x = 0; x < k_width; ++x)
@@ -481,7 +520,11 @@ TEST_F(SampleCharactersTest, TheClassSelectionHallShowsEachHeroStandingWithHeadA
 					y1 = std::max(y1, y);
 				}
 		if (const char* dump = std::getenv("ZAD_DUMP_FRAME"))
+		{
 			writeMask(figure, std::string(dump) + std::to_string(i) + ".pgm");
+			writeFrame(with, std::string(dump) + std::to_string(i) + "-with.ppm");
+			writeFrame(without, std::string(dump) + std::to_string(i) + "-without.ppm");
+		}
 		ASSERT_GT(x1, x0) << "no hero figure";
 		// The window is upright and the movie lies on its side: the hero's height runs along the
 		// window's x. Standing: longer along its height than across.
@@ -491,7 +534,7 @@ TEST_F(SampleCharactersTest, TheClassSelectionHallShowsEachHeroStandingWithHeadA
 		// Probes across the figure at its heights (fractions from the feet): two legs at the
 		// knees, arms apart from the body at the hands, and the head narrower than the shoulders.
 		auto across = [&](double fromFeet, int& runs, int& width) {
-			const int feet = x1, head = x0;
+			const int feet = x0, head = x1;
 			const int x = static_cast<int>(feet - fromFeet * (feet - head));
 			runs = 0;
 			width = 0;

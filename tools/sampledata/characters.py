@@ -17,7 +17,7 @@ class's outfit, a placeholder per category, a helmet, armour, gauntlets and grea
 short sword "RWeapon_ShortSword" and its left-hand twin. Monsters, the quest giver and the faery
 are plain skinned bodies.
 
-Textures: one 256 x 256 atlas per look, drawn with ImageMagick in bands of 32 rows (skin, face,
+Textures: one 64 x 128 atlas per look, drawn with ImageMagick in bands of 16 rows (skin, face,
 cloth, second cloth, leather, metal, hair or fur, wood); a vertex's u is its shade under a fixed
 light (the skinned bodies are drawn unlit), its v the middle of its band (the face band is
 wrapped round the head).
@@ -44,7 +44,9 @@ import bdae  # noqa: E402
 
 BANDS = ["skin", "face", "cloth", "cloth2", "leather", "metal", "hair", "wood"]
 BAND = {name: i for i, name in enumerate(BANDS)}
-ATLAS = 256
+# The atlas: bands of BAND_ROWS rows, ATLAS_WIDTH shades across; small, for the level's
+# loading steps load one per character.
+ATLAS_WIDTH, BAND_ROWS = 64, 16
 # The light the atlas's shading stands for: from the front left, above.
 LIGHT = numpy.array([0.45, -0.65, 0.6]) / numpy.linalg.norm([0.45, -0.65, 0.6])
 MOVER = "body-node"
@@ -636,28 +638,28 @@ def atlas_commands(look, path):
     for band in BANDS:
         base = colours["skin"] if band == "face" else colours[band]
         # Shadow to light: three fifths of the colour to a little over it.
-        args += ["(", "-size", "32x%d" % ATLAS, "gradient:%s-%s" % (_shaded(base, 0.6), _shaded(base, 1.15)),
-                 "-rotate", "-90"]
+        args += ["(", "-size", "%dx%d" % (BAND_ROWS, ATLAS_WIDTH),
+                 "gradient:%s-%s" % (_shaded(base, 0.6), _shaded(base, 1.15)), "-rotate", "-90"]
         if band in ("cloth", "cloth2"):
             # A weave: faint darker lines every four rows.
-            args += ["-fill", _shaded(base, 0.8)] + sum((["-draw", "line 0,%d 255,%d" % (y, y)] for y in range(3, 32, 4)),
+            args += ["-fill", _shaded(base, 0.8)] + sum((["-draw", "line 0,%d 63,%d" % (y, y)] for y in range(1, 16, 3)),
                                                         [])
         elif band == "hair":
-            args += ["-fill", _shaded(base, 0.75)] + sum((["-draw", "line %d,0 %d,31" % (x, x + 6)]
-                                                          for x in range(0, 256, 9)), [])
+            args += ["-fill", _shaded(base, 0.75)] + sum((["-draw", "line %d,0 %d,15" % (x, x + 3)]
+                                                          for x in range(0, 64, 4)), [])
         elif band == "metal":
-            args += ["-fill", _shaded(base, 1.2), "-draw", "rectangle 0,6 255,8"]
+            args += ["-fill", _shaded(base, 1.2), "-draw", "rectangle 0,3 63,4"]
         elif band == "wood":
-            args += ["-fill", _shaded(base, 0.7)] + sum((["-draw", "line 0,%d 255,%d" % (y, y + 2)]
-                                                         for y in (5, 13, 22, 28)), [])
+            args += ["-fill", _shaded(base, 0.7)] + sum((["-draw", "line 0,%d 63,%d" % (y, y + 1)]
+                                                         for y in (2, 6, 11, 14)), [])
         elif band == "face":
             # The face, wrapped round the head with its front at u = 0.5: hair on top and at the
             # back, eyes and a mouth at the front.
             hair = colours["hair"]
-            args += ["-fill", hair, "-draw", "rectangle 0,22 255,31", "-draw", "rectangle 0,0 60,31",
-                     "-draw", "rectangle 196,0 255,31", "-fill", colours["eyes"],
-                     "-draw", "rectangle 112,15 120,18", "-draw", "rectangle 136,15 144,18",
-                     "-fill", _shaded(base, 0.55), "-draw", "rectangle 118,8 138,9"]
+            args += ["-fill", hair, "-draw", "rectangle 0,11 63,15", "-draw", "rectangle 0,0 15,15",
+                     "-draw", "rectangle 49,0 63,15", "-fill", colours["eyes"],
+                     "-draw", "rectangle 27,8 29,9", "-draw", "rectangle 34,8 36,9",
+                     "-fill", _shaded(base, 0.55), "-draw", "rectangle 29,4 34,4"]
         args += [")"]
     args += ["-append", "-strip", "-define", "png:exclude-chunks=date,time", "PNG24:" + path]
     return args

@@ -193,16 +193,17 @@ def chest():
     "opened"."""
     s = bdae.Scene()
     mat = prop_material(s, "chest")
+    # The bands stand out above and beside the wood but not past its back and front: the
+    # chest's box is the wood's, 80 x 56.
     body = characters.joined(characters.block((0, 0, 20), (40, 28, 20), "wood"),
-                             *[characters.block((x, 0, 20), (3, 29, 21), "bronze") for x in (-25, 25)],
-                             characters.block((0, -29, 30), (5, 2, 5), "iron"))
+                             *[characters.block((x, 0, 20), (3, 28, 21), "bronze") for x in (-25, 25)])
+    lid = characters.joined(characters.block((0, 0, 6), (40, 28, 6), "wood"),
+                            *[characters.block((x, 0, 6), (3, 28, 7), "bronze") for x in (-25, 25)])
     # The lid hangs from the hinge on the back edge: it reaches forward (-y) from there.
-    lid = characters.joined(characters.block((0, -28, 6), (40, 28, 6), "wood"),
-                            *[characters.block((x, -28, 6), (3, 29, 7), "bronze") for x in (-25, 25)])
     s.visual_scene("scene", [bdae.Node("chest", children=[
         bdae.Node("box-node", name="box", instances=[characters.static_geometry(s, "box", body, mat)]),
-        bdae.Node("lid-node", name="lid", position=(0, 28, 40),
-                  instances=[characters.static_geometry(s, "lid", lid, mat)])])])
+        bdae.Node("lid-node", name="lid", position=(0, 28, 40), children=[
+            bdae.Node("lid-body", position=(0, -28, 0), instances=[characters.static_geometry(s, "lid", lid, mat)])])])])
     # The lid turns up and back about the hinge.
     closed, opened = characters.quat(characters.X, 0), characters.quat(characters.X, -105)
     s.animation("lift", target="lid-node", type=bdae.ROTATION, times=[0, 100, 500], values=[closed, closed, opened])

@@ -206,10 +206,16 @@ def tube(centres, radii, weights, band, sides=10, caps=(True, True), face=False)
     centres = [numpy.array(c, dtype=float) for c in centres]
     n = len(centres)
     rings = []
+    # Rings at one place (a lathe's flat bottom or top) take the line's overall direction.
+    overall = centres[-1] - centres[0]
+    overall = overall / numpy.linalg.norm(overall) if numpy.linalg.norm(overall) > 1e-6 else numpy.array([0.0, 0, 1])
+
+    def along(a, b):
+        d = b - a
+        length = numpy.linalg.norm(d)
+        return d / length if length > 1e-6 else overall
     for i, c in enumerate(centres):
-        a, b = centres[max(i - 1, 0)], centres[min(i + 1, n - 1)]
-        t = b - a
-        t /= numpy.linalg.norm(t)
+        t = along(centres[max(i - 1, 0)], centres[min(i + 1, n - 1)])
         b1, b2 = _frame(t)
         r = radii[i] if isinstance(radii[i], (tuple, list)) else (radii[i], radii[i])
         ring = []
@@ -238,8 +244,7 @@ def tube(centres, radii, weights, band, sides=10, caps=(True, True), face=False)
     for end, ring, centre, index in ((caps[0], rings[0], centres[0], 0), (caps[1], rings[-1], centres[-1], n - 1)):
         if not end:
             continue
-        direction = centres[min(index + 1, n - 1)] - centres[max(index - 1, 0)]
-        direction /= numpy.linalg.norm(direction)
+        direction = along(centres[max(index - 1, 0)], centres[min(index + 1, n - 1)])
         outward = -direction if index == 0 else direction
         tip = len(part.positions)
         part.positions.append(tuple(centre))

@@ -9,22 +9,25 @@ DESIGN_FOLDER is a folder written by tools/designdata/write_design_data.py (its 
 gives the rows of each dictionary table). OUT receives, laid out like the executable's folder
 below "data":
     3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict (the hero classes, monster
-                                kinds, the quest giver and the faery's five looks: a body under
-                                "root_character"), EffectDict (particle bursts: hit sparks,
+                                kinds, the quest giver, the faery's five looks and the wolf: a
+                                skeleton and its skinned body under "root_character", made by
+                                characters.py), EffectDict (particle bursts: hit sparks,
                                 blood, a spell, the quest marker, pick-up glitter, a heal),
-                                ProjectileDict and GameObjectDict (props; the gate's row a
-                                sinking slab with the door's clips, the chest's row a box
-                                whose lid opens), and one animation library
-                                per row of AnimDict (a clip "clip": idle, run, three attacks
-                                raising "attack_mainhand", hit, death ... as first_level_rows.py
-                                names them)
+                                ProjectileDict and GameObjectDict (props: stones; the gate's row
+                                iron bars that sink with the door's clips, the chest's row a
+                                banded box whose lid turns on its hinge, the brazier's a bronze
+                                bowl with a fire of particles), and one animation library
+                                per row of AnimDict (a clip "clip" keyed on the skeletons'
+                                joints: idle, run with its footsteps, three attacks raising
+                                "attack_mainhand", hit, death ... as first_level_rows.py names
+                                them)
     3D/camera/CameraTests.bdae  the level camera: node "PlayerCamera_Default" and clip "Idle"
     3D/level/first_floor.bdae   the walkable ground: one textured 2000 x 2000 square
     3D/level/first_wall.bdae    a wall block, the inner walls' look (the colmap's boxes stop bodies)
     3D/<folder>/first_*.png      the textures, drawn with ImageMagick beside the scenes that
                                 name them (the engine looks them up in the scene's folder)
     scene/001_CATACOMBS_gvmerge.xml the level: floor, room, player and entry point, two grunts, a
-                                brute and a boss, the quest giver, the faery, the quest's
+                                brute, a boss and a wolf, the quest giver, the faery, the quest's
                                 launcher and objectives, the cut-scene's trigger, chest,
                                 brazier, trap, the locked gate and its trigger, the exit zone
                                 to the world map (open once the quest is done), inner walls
@@ -38,7 +41,8 @@ below "data":
                                 its reward and saves; "GiverThanks", the giver's word after it
     PyData/scripts_pyscripts.bin, scripts_pyscriptnames.bin   the global scripts
                                 ("ShowUnlockedTrophies")
-    3D/GameObjects/itemdrops.bdae   the looks of dropped items, one node per drop look
+    3D/GameObjects/itemdrops.bdae   the looks of dropped items, one node per drop look: a bag of
+                                gold, a potion flask, a sword on the ground, a leather bag
 Everything is deterministic: the same design folder gives the same bytes.
 """
 import math

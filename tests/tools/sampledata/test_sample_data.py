@@ -679,6 +679,23 @@ class Characters(unittest.TestCase):
                     walk(node)
                 self.assertEqual(sorted(self.figures["models"][name]["joint_names"]), sorted(sids))
 
+    def test_every_body_and_prop_has_finite_vertices_and_texture_coordinates(self):
+        # A lathe's rings at one height once gave no direction to turn about: not-a-number
+        # vertices, which draw nothing or everything.
+        sys.path.insert(0, os.path.join(ROOT, "tools", "sampledata"))
+        import characters
+        import first_level
+        parts = [(name + " " + module, part) for name, look in characters.model_looks()
+                 for module, part in characters.model_parts(look)[1]]
+        parts += [(name, first_level.drop_look(name)) for name in first_level.DROP_LOOKS]
+        for name, part in parts:
+            with self.subTest(name):
+                for values in (part.positions, part.normals, part.uvs):
+                    self.assertTrue(numpy.isfinite(numpy.array(values)).all())
+        for scene in (first_level.brazier(), first_level.chest(), first_level.door(), first_level.prop(3)):
+            for _, mesh, _ in scene.geometries:
+                self.assertTrue(numpy.isfinite(numpy.array(mesh.positions)).all())
+
     def test_the_items_name_modules_every_hero_has(self):
         items = sample_rows()["DESIGNED"]["ItemTable"]
         named = {row["skinModuleName"] for row in items.values() if row["skinModuleName"]}

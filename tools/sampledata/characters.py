@@ -604,8 +604,9 @@ MONSTER_LOOKS = {
 }
 OTHER_LOOKS = {
     # The quest giver: an old villager in a tan robe; the faery: a tiny winged body hovering.
-    "giver": dict(kind="humanoid", height=165.0, shoulder=0.12, hip=0.062, head=0.072, bulk=1.05, robe=True,
-                  hood=True, colours=palette("#e0b890", "#c09060", "#a07848", "#704a28", "#c0a070", "#e8e0d0")),
+    # (Its arms hang by its wide robe: it stands as wide as its body.)
+    "giver": dict(kind="humanoid", height=160.0, shoulder=0.15, hip=0.062, head=0.072, bulk=1.05, robe=True,
+                  reach=0.15, hood=True, colours=palette("#e0b890", "#c09060", "#a07848", "#704a28", "#c0a070", "#e8e0d0")),
     "faery": dict(kind="humanoid", height=40.0, shoulder=0.11, hip=0.055, head=0.11, bulk=0.9, hover=70.0,
                   wings=0.9, robe=True, colours=palette("#f0e0f0", "#c0d8ff", "#80b0ff", "#6080c0", "#ffffff",
                                                         "#f0f0a0")),

@@ -862,13 +862,15 @@ def pose_keys(name, length):
 
     flap = 30.0
     if name == "idle":
-        wave("chest", X, 2.0, count=4)
-        wave("upperarm_l", Y, 3.0, -4.0, count=4)
-        wave("upperarm_r", Y, -3.0, 4.0, count=4)
-        wave("wing_l", Z, flap, -10.0, cycles=2)
-        wave("wing_r", Z, -flap, 10.0, cycles=2)
-        wave("tail1", Z, 12.0, count=4)
-        mover = _cycle(length, 4, lambda t: (0.0, 0.0, 4.0 * s(tau * t)))
+        # Resting: a slow breath, the wings and the tail barely stirring (a standing body
+        # keeps still on the screen).
+        wave("chest", X, 1.0, count=4)
+        wave("upperarm_l", Y, 1.0, -4.0, count=4)
+        wave("upperarm_r", Y, -1.0, 4.0, count=4)
+        wave("wing_l", Z, 6.0, -10.0, count=4)
+        wave("wing_r", Z, -6.0, 10.0, count=4)
+        wave("tail1", Z, 4.0, count=4)
+        mover = _cycle(length, 4, lambda t: (0.0, 0.0, 1.0 * s(tau * t)))
     elif name == "run":
         # The left leg is furthest forward at a quarter of the cycle, the right at three
         # quarters: the footsteps fall there.

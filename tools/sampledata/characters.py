@@ -908,6 +908,9 @@ def pose_keys(name, length):
             mover = ([0, length * 2 // 5, length * 3 // 5, length], [(0, 0, 0), (0, 0, 20.0), (0, 0, 0), (0, 0, 0)])
         wave("wing_l", Z, flap, -10.0)
         wave("wing_r", Z, -flap, 10.0)
+        if name != "attack3":
+            # The body steps into the blow and back.
+            mover = ([0, length // 2, length], [(0, 0, 0), (0, -20.0, -4.0), (0, 0, 0)])
     elif name == "hit":
         pose("chest", X, [0, 18, 0])
         pose("head", X, [0, 20, 0])

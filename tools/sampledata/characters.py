@@ -608,7 +608,7 @@ OTHER_LOOKS = {
     "giver": dict(kind="humanoid", height=160.0, shoulder=0.15, hip=0.062, head=0.072, bulk=1.05, robe=True,
                   reach=0.15, hood=True, colours=palette("#e0b890", "#c09060", "#a07848", "#704a28", "#c0a070", "#e8e0d0")),
     "faery": dict(kind="humanoid", height=40.0, shoulder=0.11, hip=0.055, head=0.11, bulk=0.9, hover=70.0,
-                  wings=0.9, robe=True, colours=palette("#f0e0f0", "#c0d8ff", "#80b0ff", "#6080c0", "#ffffff",
+                  wings=0.55, robe=True, colours=palette("#f0e0f0", "#c0d8ff", "#80b0ff", "#6080c0", "#ffffff",
                                                         "#f0f0a0")),
 }
 # The faery's five looks: its dress in the colour of each element.
@@ -883,8 +883,8 @@ def pose_keys(name, length):
         wave("forearm_l", X, 10.0, -30.0)
         wave("forearm_r", X, -10.0, -30.0)
         wave("spine", X, 2.0, -8.0, cycles=2)
-        wave("wing_l", Z, flap * 1.5, -10.0, cycles=3)
-        wave("wing_r", Z, -flap * 1.5, 10.0, cycles=3)
+        wave("wing_l", Z, flap * 0.7, -10.0, cycles=2)
+        wave("wing_r", Z, -flap * 0.7, 10.0, cycles=2)
         wave("tail1", Z, 15.0)
         mover = _cycle(length, 8, lambda t: (0.0, 0.0, 4.0 * abs(s(tau * t))))
     elif name.startswith("attack"):

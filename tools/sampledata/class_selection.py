@@ -8,8 +8,9 @@ executable's folder below "data":
         brazier each ("dummy_gameobject_brazier_01", "_02"), and the camera "ClassCamera" on a
         rig the clips move from one hero to the next: "lol_1_idle", "lol_1_to_2", "lol_2_idle",
         "lol_2_to_1", "lol_2_to_3", "lol_3_idle", "lol_3_to_2"
-    3D/characters/vavozi/vavozi_modular.bdae    the hero every class shows: the knight's body of
-        the first level (a body under "root_character" that the hero's clips move)
+    3D/characters/vavozi/vavozi_modular.bdae    the hero every class shows: the knight of the
+        first level (its skeleton and modular skin under "root_character", tools/sampledata/
+        characters.py)
     3D/GameObjects/brazier.bdae                 a brazier whose fire flickers in a clip of its own
     the textures, drawn with ImageMagick beside the scenes that name them
 
@@ -31,7 +32,7 @@ from first_level import bdae  # noqa: E402
 # rig stops in front of each in turn.
 HERO_X = (-350.0, 0.0, 350.0)
 DUMMIES = ("dummy_Warrior", "dummy_Rogue", "dummy_Mage")
-CLASS_TEXTURES = ("first_knight.png", "first_rogue.png", "first_mage.png")
+CLASS_TEXTURES = ("class_knight.png", "class_rogue.png", "class_mage.png")
 # The camera stands back and looks a little down, so that the hero shows whole between the
 # screen's title at the top and the class's description box that covers the lower part.
 CAMERA_Y, CAMERA_Z = -850.0, 140.0
@@ -49,6 +50,9 @@ TEXTURES = {
     "class_wall.png": ["-size", "64x64", "gradient:#2a3048-#10121c"],
     "class_iron.png": ["-size", "32x32", "gradient:#6a6a70-#2a2a30"],
     "class_fire.png": ["-size", "32x32", "radial-gradient:#fff0a0-#e05010"],
+    "class_knight.png": ["-size", "32x32", "gradient:#d8d8e0-#606070"],
+    "class_rogue.png": ["-size", "32x32", "gradient:#70a070-#203020"],
+    "class_mage.png": ["-size", "32x32", "gradient:#a070d0-#302050"],
 }
 
 
@@ -139,7 +143,7 @@ def main(argv):
     out = argv[1]
     scenes = {"3D/OptimizedMaxFiles/CLASS_SELECTION.bdae": (class_scene(), ["class_floor.png", "class_wall.png"]
                                                             + list(CLASS_TEXTURES)),
-              "3D/characters/vavozi/vavozi_modular.bdae": (first_level.character(0), [CLASS_TEXTURES[0]]),
+              "3D/characters/vavozi/vavozi_modular.bdae": (first_level.character(0), [first_level.MODEL_LOOKS[0][0]]),
               "3D/GameObjects/brazier.bdae": (brazier(), ["class_iron.png", "class_fire.png"])}
     for rel, (scene, textures) in sorted(scenes.items()):
         path = os.path.join(out, rel)

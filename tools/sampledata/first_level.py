@@ -9,22 +9,25 @@ DESIGN_FOLDER is a folder written by tools/designdata/write_design_data.py (its 
 gives the rows of each dictionary table). OUT receives, laid out like the executable's folder
 below "data":
     3D/<Dict>/<dict>_NNN.bdae   one scene per row of ModelDict (the hero classes, monster
-                                kinds, the quest giver and the faery's five looks: a body under
-                                "root_character"), EffectDict (particle bursts: hit sparks,
+                                kinds, the quest giver, the faery's five looks and the wolf: a
+                                skeleton and its skinned body under "root_character", made by
+                                characters.py), EffectDict (particle bursts: hit sparks,
                                 blood, a spell, the quest marker, pick-up glitter, a heal),
-                                ProjectileDict and GameObjectDict (props; the gate's row a
-                                sinking slab with the door's clips, the chest's row a box
-                                whose lid opens), and one animation library
-                                per row of AnimDict (a clip "clip": idle, run, three attacks
-                                raising "attack_mainhand", hit, death ... as first_level_rows.py
-                                names them)
+                                ProjectileDict and GameObjectDict (props: stones; the gate's row
+                                iron bars that sink with the door's clips, the chest's row a
+                                banded box whose lid turns on its hinge, the brazier's a bronze
+                                bowl with a fire of particles), and one animation library
+                                per row of AnimDict (a clip "clip" keyed on the skeletons'
+                                joints: idle, run with its footsteps, three attacks raising
+                                "attack_mainhand", hit, death ... as first_level_rows.py names
+                                them)
     3D/camera/CameraTests.bdae  the level camera: node "PlayerCamera_Default" and clip "Idle"
     3D/level/first_floor.bdae   the walkable ground: one textured 2000 x 2000 square
     3D/level/first_wall.bdae    a wall block, the inner walls' look (the colmap's boxes stop bodies)
     3D/<folder>/first_*.png      the textures, drawn with ImageMagick beside the scenes that
                                 name them (the engine looks them up in the scene's folder)
     scene/001_CATACOMBS_gvmerge.xml the level: floor, room, player and entry point, two grunts, a
-                                brute and a boss, the quest giver, the faery, the quest's
+                                brute, a boss and a wolf, the quest giver, the faery, the quest's
                                 launcher and objectives, the cut-scene's trigger, chest,
                                 brazier, trap, the locked gate and its trigger, the exit zone
                                 to the world map (open once the quest is done), inner walls
@@ -38,9 +41,11 @@ below "data":
                                 its reward and saves; "GiverThanks", the giver's word after it
     PyData/scripts_pyscripts.bin, scripts_pyscriptnames.bin   the global scripts
                                 ("ShowUnlockedTrophies")
-    3D/GameObjects/itemdrops.bdae   the looks of dropped items, one node per drop look
+    3D/GameObjects/itemdrops.bdae   the looks of dropped items, one node per drop look: a bag of
+                                gold, a potion flask, a sword on the ground, a leather bag
 Everything is deterministic: the same design folder gives the same bytes.
 """
+import math
 import os
 import shutil
 import subprocess
@@ -50,10 +55,23 @@ sys.dont_write_bytecode = True
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 for tool in ("bdae", "pathfind", "levelscripts"):
     sys.path.insert(0, os.path.join(ROOT, "tools", tool))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bdae  # noqa: E402
+import characters  # noqa: E402
 import levelscripts  # noqa: E402
 import pathfind  # noqa: E402
 
+
+def designed_rows():
+    """The designed rows (first_level_rows.py), read as the design writer reads them."""
+    scope = {}
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_level_rows.py")
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), scope)
+    return scope
+
+
+ROWS = designed_rows()
 LEVEL = "001_CATACOMBS"
 GROUND = 2000.0          # the ground square: x and y from 0 to GROUND
 TILES = int(GROUND / pathfind.TILE)
@@ -67,39 +85,29 @@ GATE_AT = ((GATE_COLUMN + 0.5) * pathfind.TILE, GROUND - (GATE_ROWS[0] + 0.5 * l
 GATE_BOX = (60.0, len(GATE_ROWS) * pathfind.TILE - 20.0, 250.0)
 HERO_AT = (500.0, 500.0, 0.0)
 # Monsters: (name, CharacterTable row name, position); the rows are designed in
-# first_level_rows.py (5 grunt, 6 brute, 7 boss).
+# first_level_rows.py (5 grunt, 6 brute, 7 boss, 10 the wolf, alone in the south-east corner).
 MONSTERS = [("Monster01", "Minion", (1500.0, 500.0, 0.0)),
             ("Monster03", "Minion", (1650.0, 750.0, 0.0)),
             ("Monster02", "CharacterTable_0006", (1500.0, 1300.0, 0.0)),
-            ("Boss01", "CharacterTable_0007", (1500.0, 1650.0, 0.0))]
+            ("Boss01", "CharacterTable_0007", (1500.0, 1650.0, 0.0)),
+            ("Monster04", "CharacterTable_%04d" % ROWS["WOLF_ROW"], (1750.0, 250.0, 0.0))]
 # The quest giver stands west of the entry; the faery waits beside the hero and joins it.
 GIVER_AT = (300.0, 800.0, 0.0)
 FAERY_AT = (650.0, 450.0, 0.0)
 CHEST_AT = (700.0, 1500.0, 0.0)
-# The looks of the ModelDict rows: texture and body size (half width, half depth, height).
-# Rows 0-2 are the hero classes, 3-5 the grunt, the brute and the boss, 6 the quest giver and
-# 7-11 the faery, a small body, in the colour of each of the five elements.
+# The brazier decor shows GameObjectDict row 1.
+BRAZIER_MODEL = 1
+# The looks of the ModelDict rows (characters.py): 0-2 the hero classes, 3-5 the grunt, the
+# brute and the boss, 6 the quest giver, 7-11 the faery in the colour of each of the five
+# elements, 12 the wolf; each with its atlas texture beside the scenes.
 FAERY_ELEMENTS = ["first_faery.png", "first_faery_fire.png", "first_faery_water.png", "first_faery_storm.png",
                   "first_faery_earth.png"]
-MODEL_LOOKS = [("first_knight.png", (30, 22, 170)), ("first_rogue.png", (26, 18, 160)),
-               ("first_mage.png", (26, 20, 175)), ("first_grunt.png", (26, 20, 130)),
-               ("first_brute.png", (40, 30, 190)), ("first_boss.png", (55, 40, 240)),
-               ("first_giver.png", (28, 22, 165))] + [(t, (10, 10, 30)) for t in FAERY_ELEMENTS]
-# Item drops: one small bag per drop look, beside the default bag.
-DROP_LOOKS = {"drop_gold": ("first_gold.png", (14, 14, 18)), "drop_potion": ("first_potion.png", (8, 8, 24)),
-              "drop_sword": ("first_sword.png", (6, 40, 6)), "dummy_itemdrop_bag": ("first_prop.png", (14, 14, 20))}
+MODEL_LOOKS = [(("first_%s.png" % name) if not name.startswith("faery") else FAERY_ELEMENTS[int(name[5:])], name, look)
+               for name, look in characters.model_looks()]
+# Item drops: a look per drop node, beside the default bag.
+DROP_LOOKS = ["drop_gold", "drop_potion", "drop_sword", "dummy_itemdrop_bag"]
 
 
-def designed_rows():
-    """The designed rows (first_level_rows.py), read as the design writer reads them."""
-    scope = {}
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_level_rows.py")
-    with open(path, encoding="utf-8") as f:
-        exec(compile(f.read(), path, "exec"), scope)
-    return scope
-
-
-ROWS = designed_rows()
 
 
 def wall_tiles():
@@ -166,38 +174,68 @@ def box_mesh(s, name, hx, hy, h, texture):
 
 
 def character(row):
-    """A standing body under "root_character" (its look by MODEL_LOOKS), skinned to the joint
-    "body-node" that the animation clips move, with a head marker. It has no clip of its own:
-    its animations are the AnimDict libraries the tables name, and a built-in animator would
-    stand before theirs on the node."""
-    texture, (hx, hy, height) = MODEL_LOOKS[row % len(MODEL_LOOKS)]
-    s = bdae.Scene()
-    mat, vertices = box_geometry(s, "body", hx, hy, height, texture, deformed=1)
-    s.skin("body-skin", "#body", joints=["body-joint"], counts=[1] * vertices, influences=[(0, 0)] * vertices)
-    s.visual_scene("scene", [bdae.Node("character_%03d" % row, children=[
-        bdae.Node("root_character", children=[
-            bdae.Node("body-node", name="body", sid="body-joint"),
-            bdae.Node("skin-node", name="skin", instances=[bdae.InstanceController("#body-skin", materials=[mat])])]),
-        bdae.Node("head-node", name="head", position=(0, 0, height + 10)),
-    ])])
-    return s
+    """The model of a ModelDict row (its look by MODEL_LOOKS): a jointed skeleton under
+    "root_character" and its skinned body, modular for the hero classes. It has no clip of its
+    own: its animations are the AnimDict libraries the tables name, and a built-in animator
+    would stand before theirs on the node."""
+    texture, name, look = MODEL_LOOKS[row % len(MODEL_LOOKS)]
+    return characters.model_scene(name, look, texture)
+
+
+PROP_TEXTURE = "first_props.png"
+
+
+def prop_material(s, name):
+    img = s.image(name + "-image", PROP_TEXTURE)
+    eff = s.effect(name + "-effect")
+    return s.material(name + "-material", effect=eff, image=img)
 
 
 def chest():
-    """The chest: a box and a lid that swings open. Built-in clips "Idle" and "Activate"; the
-    loot drops when the opening clip raises "opened"."""
+    """The chest: a banded wooden box and a lid hinged at its back edge that swings open.
+    Built-in clips "Idle" and "Activate"; the loot drops when the opening clip raises
+    "opened"."""
     s = bdae.Scene()
-    box = box_mesh(s, "box", 40, 28, 40, "first_prop.png")
-    lid = box_mesh(s, "lid", 40, 28, 12, "first_prop.png")
+    mat = prop_material(s, "chest")
+    # The bands stand out above and beside the wood but not past its back and front: the
+    # chest's box is the wood's, 80 x 56.
+    body = characters.joined(characters.block((0, 0, 20), (40, 28, 20), "wood"),
+                             *[characters.block((x, 0, 20), (3, 28, 21), "bronze") for x in (-25, 25)])
+    lid = characters.joined(characters.block((0, 0, 6), (40, 28, 6), "wood"),
+                            *[characters.block((x, 0, 6), (3, 28, 7), "bronze") for x in (-25, 25)])
+    # The lid hangs from the hinge on the back edge: it reaches forward (-y) from there.
     s.visual_scene("scene", [bdae.Node("chest", children=[
-        bdae.Node("box-node", name="box", instances=[box]),
-        bdae.Node("lid-node", name="lid", position=(0, 0, 40), instances=[lid])])])
-    # Hinged at the back edge: the lid lifts and tips back.
-    s.animation("lift", target="lid-node", type=bdae.POSITION, times=[0, 100, 500],
-                values=[(0, 0, 40), (0, 0, 40), (0, 30, 70)])
+        bdae.Node("box-node", name="box", instances=[characters.static_geometry(s, "box", body, mat)]),
+        bdae.Node("lid-node", name="lid", position=(0, 28, 40), children=[
+            bdae.Node("lid-body", position=(0, -28, 0), instances=[characters.static_geometry(s, "lid", lid, mat)])])])])
+    # The lid turns up and back about the hinge.
+    closed, opened = characters.quat(characters.X, 0), characters.quat(characters.X, -105)
+    s.animation("lift", target="lid-node", type=bdae.ROTATION, times=[0, 100, 500], values=[closed, closed, opened])
     s.clip("Idle", 0, 100)
     s.clip("Activate", 100, 500)
     s.events([(480, ["opened"])])
+    return s
+
+
+def brazier():
+    """A bronze brazier on three feet, its fire a particle emitter above the bowl."""
+    s = bdae.Scene()
+    mat = prop_material(s, "brazier")
+    feet = [characters.block((18 * math.cos(a), 18 * math.sin(a), 6), (5, 5, 6), "bronze")
+            for a in (0.0, 2.094, 4.189)]
+    stand = characters.joined(
+        characters.shape((0, 0, 8), (0, 0, 1), [(0, 0), (0, 14), (6, 6), (34, 5), (38, 0)], "bronze"),
+        characters.shape((0, 0, 36), (0, 0, 1), [(0, 0), (2, 22), (12, 36), (24, 40), (24, 0)], "bronze"),
+        characters.shape((0, 0, 56), (0, 0, 1), [(0, 0), (0, 30), (4, 24), (6, 0)], "stone"), *feet)
+    fire_image = s.image("fire-image", "first_fire.png")
+    fire_effect = s.effect("fire-effect", diffuse=(255, 255, 255, 255), ambient=(255, 255, 255, 255))
+    fire = s.material("fire-material", effect=fire_effect, image=fire_image, additive=1)
+    s.emitter("fire-emitter", type=EMITTER_SPHERE, shape=(14.0,), max_particles=24,
+              floats={"BirthRate": 30.0, "Life": 600.0, "LifeVariation": 150.0, "TargetSize": 16.0,
+                      "SizeVariation": 4.0, "Speed": 50.0, "SpeedVariation": 15.0})
+    s.visual_scene("scene", [bdae.Node("brazier", children=[
+        bdae.Node("stand-node", name="stand", instances=[characters.static_geometry(s, "stand", stand, mat)]),
+        bdae.Node("fire-node", name="fire", position=(0, 0, 66), instances=[bdae.InstanceEmitter("#fire-emitter", [fire])])])])
     return s
 
 
@@ -234,31 +272,60 @@ def particle_effect(row):
     return s
 
 
+def drop_look(name):
+    """A drop's shape: a gold bag, a potion flask, a sword lying down, a leather bag."""
+    if name == "drop_gold":
+        return characters.joined(characters.shape((0, 0, 0), (0, 0, 1), [(0, 0), (1, 11), (8, 14), (14, 9), (17, 5),
+                                                                         (20, 7), (22, 0)], "gold"))
+    if name == "drop_potion":
+        return characters.joined(
+            characters.shape((0, 0, 0), (0, 0, 1), [(0, 0), (1, 8), (8, 9), (14, 6), (16, 3), (21, 3)], "potion"),
+            characters.shape((0, 0, 20), (0, 0, 1), [(0, 0), (0, 3.5), (5, 3.5), (5, 0)], "wood"))
+    if name == "drop_sword":
+        return characters.joined(characters.block((0, 0, 2), (2.5, 30, 1.2), "stone"),
+                                 characters.block((0, 31, 2), (9, 2, 2), "bronze"),
+                                 characters.block((0, 39, 2), (2, 7, 2), "wood"))
+    return characters.joined(characters.shape((0, 0, 0), (0, 0, 1), [(0, 0), (1, 12), (9, 15), (15, 10), (18, 6),
+                                                                     (21, 8), (24, 0)], "bag"))
+
+
 def item_drops():
     """The drop looks: one node per ItemAudioVisualTable drop node name."""
     s = bdae.Scene()
+    mat = prop_material(s, "drops")
     nodes = []
-    for name, (texture, (hx, hy, h)) in sorted(DROP_LOOKS.items()):
-        mesh = box_mesh(s, name + "-mesh", hx, hy, h, texture)
+    for name in sorted(DROP_LOOKS):
+        mesh = characters.static_geometry(s, name + "-mesh", drop_look(name), mat)
         nodes.append(bdae.Node(name, name=name, children=[bdae.Node(name + "-body", instances=[mesh])]))
     s.visual_scene("scene", nodes)
     return s
 
 
-def prop(row, texture):
+def prop(row):
+    """Any other prop or projectile: a stone, its lumps by the row."""
     s = bdae.Scene()
-    block = box_mesh(s, "block", 40, 40, 60, texture)
-    s.visual_scene("scene", [bdae.Node("prop_%03d" % row, children=[bdae.Node("block-node", instances=[block])])])
+    mat = prop_material(s, "stone")
+    stone = characters.shape((0, 0, 0), (0, 0, 1), characters.stone_profile(34.0, 42.0, row), "stone", sides=10,
+                             squash=(1.0, 0.8))
+    s.visual_scene("scene", [bdae.Node("prop_%03d" % row, children=[
+        bdae.Node("block-node", instances=[characters.static_geometry(s, "block", stone, mat)])])])
     return s
 
 
 def door():
-    """The gate: a slab across the wall's gap that sinks into the ground. Built-in clips "IdleClosed",
-    "Open", "IdleOpened" and "Close", as the door plays them; the door is open or closed when
-    its clip raises "opened" or "closed"."""
+    """The gate: iron bars across the wall's gap on two cross bars, that sink into the ground.
+    Built-in clips "IdleClosed", "Open", "IdleOpened" and "Close", as the door plays them; the
+    door is open or closed when its clip raises "opened" or "closed"."""
     s = bdae.Scene()
-    slab = box_mesh(s, "slab", 20, GATE_BOX[1] / 2, GATE_BOX[2], "first_wall.png")
-    s.visual_scene("scene", [bdae.Node("gate", children=[bdae.Node("slab-node", name="slab", instances=[slab])])])
+    mat = prop_material(s, "gate")
+    span, height = GATE_BOX[1], GATE_BOX[2]
+    count = 12
+    bars = [characters.block((0, -span / 2 + (i + 0.5) * span / count, height / 2), (8, 11, height / 2), "iron")
+            for i in range(count)]
+    cross = [characters.block((0, 0, z), (10, span / 2, 8), "iron") for z in (40, height - 30)]
+    gate = characters.joined(*(bars + cross))
+    s.visual_scene("scene", [bdae.Node("gate", children=[
+        bdae.Node("slab-node", name="slab", instances=[characters.static_geometry(s, "bars", gate, mat)])])])
     s.animation("sink", target="slab-node", type=bdae.POSITION, times=[0, 100, 700, 800, 1400],
                 values=[(0, 0, 0), (0, 0, 0), (0, 0, -260), (0, 0, -260), (0, 0, 0)])
     s.clip("IdleClosed", 0, 100)
@@ -270,17 +337,11 @@ def door():
 
 
 def animation_library(row, clips):
-    """The clip of an AnimDict row: its length and events from the designed clips (rows past
-    them are spare half-second sways). The body moves with the clip so that it shows."""
+    """The clip of an AnimDict row: its length and events from the designed clips, with the
+    walk's footsteps (rows past them are spare half-second sways), keyed on the skeletons'
+    joints (characters.py)."""
     name, length, events = clips[row] if row < len(clips) else ("spare%d" % row, 500, [])
-    lift = {"run": 8, "attack1": 20, "attack2": 20, "attack3": 30, "hit": -10, "death": -60}.get(name, 4)
-    s = bdae.AnimationLibrary()
-    s.animation(name, target="body-node", type=bdae.POSITION, times=[0, length // 2, length],
-                values=[(0, 0, 0), (0, lift, 0) if name.startswith("attack") else (0, 0, lift), (0, 0, 0)])
-    s.clip("clip", 0, length)
-    if events:
-        s.events([(t, [e]) for t, e in events])
-    return s
+    return characters.clip_library(name, length, characters.clip_events(name, length, events))
 
 
 def camera():
@@ -317,32 +378,20 @@ def draw_textures(textures):
         "first_wall.png": ["-size", "64x64", "xc:#7d7468", "-fill", "#5e574e",
                            "-draw", "rectangle 0,30 63,33", "-draw", "rectangle 30,0 33,30",
                            "-draw", "rectangle 10,34 13,63", "-draw", "rectangle 50,34 53,63"],
-        "first_knight.png": ["-size", "32x32", "gradient:#d8d8e0-#606070"],
-        "first_rogue.png": ["-size", "32x32", "gradient:#70a070-#203020"],
-        "first_mage.png": ["-size", "32x32", "gradient:#a070d0-#302050"],
-        "first_grunt.png": ["-size", "32x32", "gradient:#a0a040-#404010"],
-        "first_brute.png": ["-size", "32x32", "gradient:#c06040-#401810"],
-        "first_boss.png": ["-size", "32x32", "gradient:#502050-#100010"],
-        "first_prop.png": ["-size", "32x32", "xc:#8a5a2a", "-fill", "#c0a040", "-draw", "rectangle 0,14 31,17"],
-        "first_giver.png": ["-size", "32x32", "gradient:#e0c090-#705030"],
-        "first_faery.png": ["-size", "32x32", "radial-gradient:#f0f8ff-#60a0ff"],
-        "first_faery_fire.png": ["-size", "32x32", "radial-gradient:#fff0c0-#ff4010"],
-        "first_faery_water.png": ["-size", "32x32", "radial-gradient:#e0ffff-#1060e0"],
-        "first_faery_storm.png": ["-size", "32x32", "radial-gradient:#ffffff-#b0a0ff"],
-        "first_faery_earth.png": ["-size", "32x32", "radial-gradient:#f0ffd0-#508020"],
+        "first_fire.png": ["-size", "32x32", "radial-gradient:#fff0a0-#000000"],
         "first_fx_spark.png": ["-size", "32x32", "radial-gradient:#ffffc0-#000000"],
         "first_fx_blood.png": ["-size", "32x32", "radial-gradient:#e02020-#000000"],
         "first_fx_spell.png": ["-size", "32x32", "radial-gradient:#a0c0ff-#000000"],
         "first_fx_marker.png": ["-size", "32x32", "radial-gradient:#ffd040-#000000"],
         "first_fx_glitter.png": ["-size", "32x32", "radial-gradient:#ffffff-#000000"],
         "first_fx_heal.png": ["-size", "32x32", "radial-gradient:#80ff80-#000000"],
-        "first_gold.png": ["-size", "16x16", "xc:#e0b020", "-fill", "#fff080", "-draw", "circle 8,8 8,3"],
-        "first_potion.png": ["-size", "16x16", "gradient:#ff6060-#800000"],
-        "first_sword.png": ["-size", "16x16", "gradient:#f0f0f0-#707080"],
     }
     for name, args in sorted(pictures.items()):
         subprocess.run(["convert"] + args + ["-strip", "-define", "png:exclude-chunks=date,time",
                                              "PNG24:" + os.path.join(textures, name)], check=True)
+    for texture, _, look in MODEL_LOOKS:
+        characters.draw_atlas(look, os.path.join(textures, texture))
+    characters.draw_atlas(characters.PROP_LOOK, os.path.join(textures, PROP_TEXTURE))
 
 
 def level_xml():
@@ -384,8 +433,8 @@ def level_xml():
         '  <Object gametype="OpenableContainer" name="Chest01" data="0" data_desc="OpenableContainers_0000" '
         'dae="data/3D/GameObjectDict/gameobjectdict_%03d.bdae" position="%g, %g, 0"/>\n'
         % ((ROWS["CHEST_MODEL"],) + CHEST_AT[:2]),
-        '  <Object gametype="Decor" name="Brazier01" dae="data/3D/GameObjectDict/gameobjectdict_001.bdae" '
-        'position="900, 900, 0"/>\n',
+        '  <Object gametype="Decor" name="Brazier01" dae="data/3D/GameObjectDict/gameobjectdict_%03d.bdae" '
+        'position="900, 900, 0"/>\n' % BRAZIER_MODEL,
         '  <Object gametype="TriggerTrap" name="Trap01" data="TriggerTraps_0000" position="250, 1750, 0" '
         'dimensions="100, 100, 100"/>\n',
         '  <Object gametype="Door" name="Gate01" data="Doors_0000" opened="0" position="%g, %g, 0" '
@@ -477,10 +526,12 @@ def main(argv):
                 scene = door()
             elif (table, row) == ("GameObjectDict", chest_row):
                 scene = chest()
+            elif (table, row) == ("GameObjectDict", BRAZIER_MODEL):
+                scene = brazier()
             elif table == "EffectDict":
                 scene = particle_effect(row)
             else:
-                scene = prop(row, "first_prop.png")
+                scene = prop(row)
             write("3D/%s/%s_%03d.bdae" % (table, table.lower(), row), scene.to_bytes())
     write("3D/camera/CameraTests.bdae", camera().to_bytes())
     write("3D/level/first_floor.bdae", ground().to_bytes())
@@ -491,9 +542,8 @@ def main(argv):
     draw_textures(textures)
     for folder, names in (("level", ["first_ground.png", "first_wall.png"]),
                           ("ModelDict", sorted({look[0] for look in MODEL_LOOKS})),
-                          ("EffectDict", sorted({look[0] for look in EFFECT_LOOKS})), ("ProjectileDict", ["first_prop.png"]),
-                          ("GameObjectDict", ["first_prop.png", "first_wall.png"]),
-                          ("GameObjects", sorted({look[0] for look in DROP_LOOKS.values()}))):
+                          ("EffectDict", sorted({look[0] for look in EFFECT_LOOKS})), ("ProjectileDict", [PROP_TEXTURE]),
+                          ("GameObjectDict", [PROP_TEXTURE, "first_fire.png"]), ("GameObjects", [PROP_TEXTURE])):
         for name in names:
             with open(os.path.join(textures, name), "rb") as f:
                 write("3D/%s/%s" % (folder, name), f.read())

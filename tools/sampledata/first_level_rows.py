@@ -14,7 +14,7 @@ HEROES, MONSTERS, VILLAGERS, FAERIES = 1, 2, 3, 4
 
 # AI rows: 0 hero, 1 grunt, 2 brute, 3 boss, 4 faery, 5 quest giver; every row walks at a
 # speed the bodies can take and names no external script (the level has none).
-AI_HERO, AI_GRUNT, AI_BRUTE, AI_BOSS, AI_FAERY, AI_GIVER = 0, 1, 2, 3, 4, 5
+AI_HERO, AI_GRUNT, AI_BRUTE, AI_BOSS, AI_FAERY, AI_GIVER, AI_WOLF = 0, 1, 2, 3, 4, 5, 6
 
 
 # Sounds rows: the combat theme ("DavodiBarracksMusic", synthesised by the sample keeper), and
@@ -203,7 +203,9 @@ CHEST_MODEL = 0
 # Rows beyond the test scale's: the quest giver and the faery (CharacterTable rows 8 and 9,
 # ModelDict rows 6 and 7 to 11: a faery shows the model of its row plus its master's faery
 # element, 0 to 4). The hero classes lie in spare rows after them, up to row 117.
-ROWS = {"CharacterTable": 10, "ModelDict": 12, "AnimatedEffectTable": 38, "GameOptionTable": 6}
+# The wolf, a four-legged monster, is CharacterTable row 10 and ModelDict row 12.
+WOLF_ROW, WOLF_MODEL = 10, 12
+ROWS = {"CharacterTable": 11, "ModelDict": 13, "AnimatedEffectTable": 38, "GameOptionTable": 6}
 # The trophies: one row for each of the 35 the game awards (0-34; the test scale has 20), each
 # naming its written name and description (sample_texts.py, TROPHY sheet entries from 300).
 TROPHY_COUNT, TROPHY_TEXTS_AT = 35, 300
@@ -243,12 +245,15 @@ GIVER_ROW, FAERY_ROW = 8, 9
 # The characters' names (string ids, sample_texts.py): the class names of the menus (sheet 2),
 # the speakers of the dialogues and the monsters' names (sheet 5).
 NAME_WARRIOR, NAME_ROGUE, NAME_MAGE = ((2 << 12) | i for i in (16, 17, 18))
-NAME_GIVER, NAME_FAERY, NAME_GRUNT, NAME_BRUTE, NAME_BOSS = ((5 << 12) | i for i in (40, 41, 42, 43, 44))
+NAME_GIVER, NAME_FAERY, NAME_GRUNT, NAME_BRUTE, NAME_BOSS, NAME_WOLF = ((5 << 12) | i for i in (40, 41, 42, 43, 44, 45))
 
-# Items: ItemTable rows 0 gold, 1 healing potion, 2 short sword; their drop looks are the
-# ItemAudioVisualTable rows of the same numbers (nodes of "data/3D/GameObjects/itemdrops.bdae",
-# written by first_level.py).
-GOLD, POTION, SWORD = 0, 1, 2
+# Items: ItemTable rows 0 gold, 1 healing potion, 2 short sword, 3 iron helmet, 4 mail armour;
+# the first three's drop looks are the ItemAudioVisualTable rows of the same numbers (nodes of
+# "data/3D/GameObjects/itemdrops.bdae", written by first_level.py). The sword, the helmet and
+# the armour show on the hero as the body modules they name.
+GOLD, POTION, SWORD, HELMET, ARMOUR = 0, 1, 2, 3, 4
+SLOT_TORSO, SLOT_HEAD = 0, 8
+ITEM_TYPE_HELMET, ITEM_TYPE_ARMOUR = 5, 6
 # The short sword is held in the main hand (equipment slots: 0 torso, 1 main hand, 2 off hand,
 # ...) and strikes for 4 to 7.
 SLOT_MAIN_HAND = 1
@@ -259,9 +264,10 @@ DROP_NODES = ["drop_gold", "drop_potion", "drop_sword"]
 SOUND_DROP, SOUND_CHEST, SOUND_PICK_UP = 8, 5, 10
 
 
-def item(name_id, kind, slot, av, base, scale, family=-1, stats=(0, 0)):
-    """An item row; a weapon's stats are its least and greatest damage, whole numbers."""
-    return {"nameStringId": (1 << 12) | name_id, "qualifierStringId": -1, "skinModuleName": "",
+def item(name_id, kind, slot, av, base, scale, family=-1, stats=(0, 0), module=""):
+    """An item row; a weapon's stats are its least and greatest damage, whole numbers; module
+    names the hero's body module that shows it worn (tools/sampledata/characters.py)."""
+    return {"nameStringId": (1 << 12) | name_id, "qualifierStringId": -1, "skinModuleName": module,
             "audioVisualRow": av, "itemType": kind, "equipSlot": slot, "valueBase": base, "valueScale": scale,
             "requiredLevel": 0, "requiredStrength": 0, "requiredDexterity": 0, "requiredEndurance": 0,
             "requiredEnergy": 0, "statValue1": stats[0] << 8, "statValue2": stats[1] << 8, "weaponFamily": family}
@@ -326,6 +332,8 @@ DESIGNED = {
         AI_BOSS: ai("__monster__", 1.4, 1000, 280.0, 600.0, flags=2, body=150.0),
         AI_FAERY: ai("__faery__", 3.5, 800, 300.0, 600.0, body=40.0),
         AI_GIVER: ai("__npc__", 1.0, 1000, 60.0, 300.0),
+        # The wolf keeps to its corner: it sees the hero only close by.
+        AI_WOLF: ai("__monster__", 2.2, 800, 240.0, 250.0),
     },
     # Rows 83, 94 and 117 are the three hero classes (warrior or knight, mage, rogue; ModelDict
     # rows 0, 2 and 1), 5 the grunt ("Minion"), 6 the brute, 7 the boss, 8 the quest giver and
@@ -343,6 +351,7 @@ DESIGNED = {
                                HP=DIRECT_TOTAL, MP=DIRECT_TOTAL)},
         GIVER_ROW: character(VILLAGERS, AI_GIVER, 6, 80, (1, 2), 0, NAME_GIVER, dialogs=GIVER_DIALOGS),
         FAERY_ROW: character(FAERIES, AI_FAERY, 7, 60, (2, 4), 0, NAME_FAERY),
+        WOLF_ROW: character(MONSTERS, AI_WOLF, WOLF_MODEL, 40, (2, 5), 30, NAME_WOLF, loot=LOOT_MONSTER),
     },
     # A tap picks what lies within a metre of the touched point (the radii are in metres).
     # The quest givers and objectives glow with the marker; states show the spell and blood bursts.
@@ -371,7 +380,11 @@ DESIGNED = {
     "GameDifficulties": {"*": {"xpScale": 256, "damageToPlayer": 256, "damageToOthers": 256}},
     "ItemTable": {GOLD: item(10, ITEM_TYPE_GOLD, -1, GOLD, 5, 15),
                   POTION: item(11, ITEM_TYPE_POTION, -1, POTION, 10, 1),
-                  SWORD: item(12, ITEM_TYPE_SWORD, SLOT_MAIN_HAND, SWORD, 20, 2, family=0, stats=SWORD_DAMAGE)},
+                  SWORD: item(12, ITEM_TYPE_SWORD, SLOT_MAIN_HAND, SWORD, 20, 2, family=0, stats=SWORD_DAMAGE,
+                              module="RWeapon_ShortSword"),
+                  HELMET: item(13, ITEM_TYPE_HELMET, SLOT_HEAD, HELMET, 15, 2, stats=(2, 0), module="Head_Helmet"),
+                  ARMOUR: item(14, ITEM_TYPE_ARMOUR, SLOT_TORSO, ARMOUR, 30, 2, stats=(4, 0),
+                               module="Torso_Armour")},
     "ItemAudioVisualTable": {
         "*": {"dropSound": SOUND_DROP, "pickUpSound": SOUND_PICK_UP, "dropNodeName": "dummy_itemdrop_bag"},
         GOLD: {"dropNodeName": DROP_NODES[GOLD]}, POTION: {"dropNodeName": DROP_NODES[POTION]},

@@ -217,13 +217,14 @@ PARTS = {
         "what": "the first level",
         "sources": ["tools/designdata/write_design_data.py", "tools/designdata/schema.py",
                     "tools/sampledata/first_level_rows.py", "tools/sampledata/sample_texts.py",
-                    "tools/sampledata/first_level.py", "tools/bdae/bdae.py", "tools/pathfind/pathfind.py", "tools/levelscripts/levelscripts.py"],
+                    "tools/sampledata/first_level.py", "tools/sampledata/characters.py", "tools/bdae/bdae.py",
+                    "tools/pathfind/pathfind.py", "tools/levelscripts/levelscripts.py"],
         "make": make_level,
     },
     "classes": {
         "what": "the class selection scene",
         "sources": ["tools/sampledata/class_selection.py", "tools/sampledata/first_level.py",
-                    "tools/sampledata/first_level_rows.py", "tools/bdae/bdae.py"],
+                    "tools/sampledata/characters.py", "tools/sampledata/first_level_rows.py", "tools/bdae/bdae.py"],
         "make": make_classes,
     },
     "movies": {

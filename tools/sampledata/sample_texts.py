@@ -88,6 +88,10 @@ TEXTS = {
                     "it": "Pozione curativa", "es": "Pocion curativa"},
     ("ITEMS", 12): {"en": "Short sword", "fr": "Epee courte", "de": "Kurzschwert",
                     "it": "Spada corta", "es": "Espada corta"},
+    ("ITEMS", 13): {"en": "Iron helmet", "fr": "Casque de fer", "de": "Eisenhelm",
+                    "it": "Elmo di ferro", "es": "Casco de hierro"},
+    ("ITEMS", 14): {"en": "Mail armour", "fr": "Cotte de mailles", "de": "Kettenhemd",
+                    "it": "Cotta di maglia", "es": "Cota de malla"},
     # The first level's quest and dialogues.
     ("QUESTS", 20): "Grunts at the Gate",
     ("QUESTS", 21): "Grunts have come down from the hills. Drive every one of them off, then come back to me.",
@@ -101,6 +105,7 @@ TEXTS = {
     ("DIALOG", 42): "Grunt",
     ("DIALOG", 43): "Brute",
     ("DIALOG", 44): "Bog Troll",
+    ("DIALOG", 45): "Marsh Wolf",
     # Tutorials of the character screens.
     ("LEVELS", 28): "Here you see your hero's strength. Tap a page above to see more.",
     ("LEVELS", 29): "Spend stat points with the + buttons as you gain levels.",

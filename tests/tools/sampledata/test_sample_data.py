@@ -295,38 +295,53 @@ class FirstLevel(unittest.TestCase):
                                       check=True).stdout.split()
                 self.assertGreaterEqual(int(size[0]), 32, picture)
 
-    def test_the_characters_have_a_skinned_body_and_the_clips_the_animation_rows_name(self):
+    def test_the_characters_have_a_skeleton_a_skinned_body_and_the_clips_the_animation_rows_name(self):
         import bdae
-        with open(os.path.join(self.data, "3D", "ModelDict", "modeldict_000.bdae"), "rb") as f:
-            read = bdae.read(f.read())
-        # No clip of its own: a built-in animator would stand before the libraries' one.
-        self.assertEqual([], read["clips"])
-        names = []
-        nodes = {}
-
-        def walk(node):
-            names.append(node["id"])
-            nodes[node["id"]] = node
-            for child in node["children"]:
-                walk(child)
-        for node in read["nodes"]:
-            walk(node)
-        self.assertIn("root_character", names)
-        self.assertIn("body-node", names)
-        # The body is a skinned mesh whose joint is the node the clips move.
-        controllers = [i for n in nodes.values() for i in n["instances"] if i["kind"] == bdae.INST_CONTROLLER]
-        self.assertEqual(["#body-skin"], [i["url"] for i in controllers])
-        self.assertEqual("body-joint", nodes["body-node"]["sid"])
         scope = sample_rows()
+        for row in range(scope["ROWS"]["ModelDict"]):
+            with open(os.path.join(self.data, "3D", "ModelDict", "modeldict_%03d.bdae" % row), "rb") as f:
+                read = bdae.read(f.read())
+            # No clip of its own: a built-in animator would stand before the libraries' one.
+            self.assertEqual([], read["clips"], row)
+            nodes, parents = {}, {}
+
+            def walk(node, parent):
+                nodes[node["id"]] = node
+                parents[node["id"]] = parent
+                for child in node["children"]:
+                    walk(child, node["id"])
+            for node in read["nodes"]:
+                walk(node, None)
+            # The skeleton hangs under "root_character" from the joint the clips bob ("body-node"),
+            # every joint a node whose scope id is its name; the body is a skin over it (a
+            # modular skin for the three hero classes).
+            self.assertEqual("root_character", parents["body-node"], row)
+            self.assertEqual("body-node", nodes["body-node"]["sid"])
+            joints = [n for n in nodes.values() if n["sid"]]
+            self.assertTrue(20 <= len(joints) <= 40, (row, len(joints)))
+            for name in ("pelvis", "spine", "neck", "head", "hand_l", "hand_r", "foot_l", "foot_r", "weapon_r"):
+                self.assertIn(name, nodes, row)
+            kinds = [i["kind"] for n in nodes.values() for i in n["instances"]]
+            self.assertEqual([bdae.INST_MODULAR_SKIN] if row < 3 else [bdae.INST_CONTROLLER], kinds, row)
         for row, (name, length, events) in enumerate(scope["CLIPS"]):
             with open(os.path.join(self.data, "3D", "AnimDict", "animdict_%03d.bdae" % row), "rb") as f:
                 library = bdae.read(f.read())
             self.assertEqual(1, len(library["clips"]), name)
             clip = library["clips"][0]
             self.assertEqual(("clip", 0, length), (clip["name"], clip["start"], clip["end"]), name)
-            self.assertEqual({"body-node"}, {c["target"] for a in library["animations"] for c in a["channels"]})
-            self.assertEqual(sorted(events), sorted((key["time"], n) for key in library["events"]
-                                                    for n in key["names"]), name)
+            # Every clip keys the same joints (a set drops a channel one of its clips lacks), from
+            # its start to its end.
+            targets = sorted(c["target"] for a in library["animations"] for c in a["channels"])
+            if row == 0:
+                first_targets = targets
+            self.assertEqual(first_targets, targets, name)
+            self.assertIn("body-node", targets)
+            for animation in library["animations"]:
+                times = animation["samplers"][0]["times"]
+                self.assertEqual((0, length), (times[0], times[-1]), (name, animation["id"]))
+            steps = [(length // 4, "footstep"), (length * 3 // 4, "footstep")] if name == "run" else []
+            self.assertEqual(sorted(events + steps), sorted((key["time"], n) for key in library["events"]
+                                                            for n in key["names"]), name)
         # The melee combo lands three blows.
         self.assertEqual(3, sum(1 for _, _, events in scope["CLIPS"] for _, e in events if e == "attack_mainhand"))
 
@@ -595,6 +610,105 @@ class FirstLevel(unittest.TestCase):
         self.assertEqual(first, level_files(again))
 
 
+class Characters(unittest.TestCase):
+    """The characters' figures as their writer computes them (tools/sampledata/characters.py),
+    against the same bodies exported as COLLADA and read by assimp, and against the skeletons
+    of the sample's models."""
+
+    WRITER = os.path.join(ROOT, "tools", "sampledata", "characters.py")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = os.path.join(WORK, "characters")
+        shutil.rmtree(cls.work, ignore_errors=True)
+        os.makedirs(cls.work)
+        subprocess.run([sys.executable, cls.WRITER, "figures", os.path.join(cls.work, "figures.json")], check=True)
+        subprocess.run([sys.executable, cls.WRITER, "collada", os.path.join(cls.work, "dae")], check=True)
+        import json
+        with open(os.path.join(cls.work, "figures.json")) as f:
+            cls.figures = json.load(f)
+        sys.path.insert(0, os.path.join(ROOT, "tools", "bdae"))
+
+    def test_every_body_is_jointed_and_between_a_thousand_and_two_and_a_half_thousand_triangles(self):
+        models = self.figures["models"]
+        self.assertEqual(13, len(models))
+        for name, model in models.items():
+            with self.subTest(name):
+                self.assertTrue(20 <= model["joints"] <= 40, model["joints"])
+                self.assertTrue(1000 <= model["triangles"] <= 2500, model["triangles"])
+                low, high = model["box"][:3], model["box"][3:]
+                # Standing bodies are taller than wide; the wolf is longer than tall.
+                if name == "wolf":
+                    self.assertGreater(high[1] - low[1], high[2] - low[2])
+                elif not name.startswith("faery"):
+                    self.assertGreater(high[2] - low[2], high[0] - low[0])
+                    self.assertLess(low[2], 5.0)
+
+    def test_assimp_reads_the_triangles_and_bones_of_each_body_from_its_collada_export(self):
+        if not shutil.which("assimp"):
+            self.skipTest("assimp is not installed")
+        for name, model in sorted(self.figures["models"].items()):
+            with self.subTest(name):
+                run = subprocess.run(["assimp", "info", os.path.join(self.work, "dae", name + ".dae")],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
+                self.assertEqual(0, run.returncode, run.stderr)
+                faces = int(re.search(r"^Faces:\s+(\d+)", run.stdout, re.M).group(1))
+                self.assertEqual(model["triangles"], faces)
+                # Per mesh: "(name-mesh): [vertices / bones / faces | triangle]".
+                meshes = re.findall(r"\((\S+)-mesh\): \[(\d+) / (\d+) / (\d+)", run.stdout)
+                self.assertTrue(meshes)
+                for module, _, bones, faces in meshes:
+                    figures = model["modules"][module]
+                    self.assertEqual((figures["bones"], figures["triangles"]), (int(bones), int(faces)), module)
+
+    def test_the_sample_models_have_the_skeletons_the_writer_counts(self):
+        import bdae
+        data = fresh_sample("characters-sample")
+        for row, name in enumerate(self.figures["model_rows"]):
+            with self.subTest(name):
+                with open(os.path.join(data, "3D", "ModelDict", "modeldict_%03d.bdae" % row), "rb") as f:
+                    read = bdae.read(f.read())
+                sids = []
+
+                def walk(node):
+                    if node["sid"]:
+                        sids.append(node["sid"])
+                    for child in node["children"]:
+                        walk(child)
+                for node in read["nodes"]:
+                    walk(node)
+                self.assertEqual(sorted(self.figures["models"][name]["joint_names"]), sorted(sids))
+
+    def test_every_body_and_prop_has_finite_vertices_and_texture_coordinates(self):
+        # A lathe's rings at one height once gave no direction to turn about: not-a-number
+        # vertices, which draw nothing or everything.
+        sys.path.insert(0, os.path.join(ROOT, "tools", "sampledata"))
+        import characters
+        import first_level
+        parts = [(name + " " + module, part) for name, look in characters.model_looks()
+                 for module, part in characters.model_parts(look)[1]]
+        parts += [(name, first_level.drop_look(name)) for name in first_level.DROP_LOOKS]
+        for name, part in parts:
+            with self.subTest(name):
+                for values in (part.positions, part.normals, part.uvs):
+                    self.assertTrue(numpy.isfinite(numpy.array(values)).all())
+        for scene in (first_level.brazier(), first_level.chest(), first_level.door(), first_level.prop(3)):
+            for _, mesh, _ in scene.geometries:
+                self.assertTrue(numpy.isfinite(numpy.array(mesh.positions)).all())
+
+    def test_the_items_name_modules_every_hero_has(self):
+        items = sample_rows()["DESIGNED"]["ItemTable"]
+        named = {row["skinModuleName"] for row in items.values() if row["skinModuleName"]}
+        self.assertEqual({"RWeapon_ShortSword", "Head_Helmet", "Torso_Armour"}, named)
+        for hero in ("knight", "rogue", "mage"):
+            modules = set(self.figures["models"][hero]["modules"])
+            # The left hand wears the right hand's twin, "L" for "R".
+            self.assertLessEqual(named | {"LWeapon_ShortSword"}, modules, hero)
+            for category in ("MC_Head", "MC_Torso", "MC_Hands", "MC_Feet"):
+                self.assertIn(category + "__naked", modules)
+                self.assertIn(category + "__placeholder", modules)
+
+
 def read_sheet(path):
     """The texts of a text sheet: a 16-bit count, then each text as a 16-bit length and bytes."""
     with open(path, "rb") as f:
@@ -680,10 +794,11 @@ class SampleTexts(unittest.TestCase):
                 ids += step[2:4]
         items = rows["DESIGNED"]["ItemTable"]
         ids += [items[i]["nameStringId"] for i in items]
-        # The names the display shows over the heroes, the monsters, the giver and the faery.
+        # The names the display shows over the heroes, the monsters (the wolf too), the giver and
+        # the faery.
         characters = rows["DESIGNED"]["CharacterTable"]
         names = [row["properties"]["Name"] for row in characters.values() if "Name" in row["properties"]]
-        self.assertEqual(8, len(names))
+        self.assertEqual(9, len(names))
         ids += names
         # The items have names alone: a qualifier would be joined to the name.
         self.assertEqual({-1}, {items[i]["qualifierStringId"] for i in items})

@@ -1,5 +1,6 @@
 // Loading a 49,928-triangle DirectX text file against `assimp info -r` on the same file, less
 // assimp's time on a one-triangle file (its start-up).
+#include "BenchBrief.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -74,5 +75,5 @@ void LargeXFile_Reference(benchmark::State& state)
 		state.SetIterationTime(std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count());
 	}
 }
-BENCHMARK(LargeXFile_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(LargeXFile_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zadbench::iterations(5));
 } // namespace

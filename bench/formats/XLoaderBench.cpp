@@ -48,7 +48,9 @@ void LargeXFile_Engine(benchmark::State& state)
 		bytes = zadbench::readWholeFile(xFile("large"));
 		io::IReadFile* file = fs->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "large.x", false);
 		scene::IAnimatedMesh* mesh = loader.createMesh(file);
-		benchmark::DoNotOptimize(mesh);
+		// Handed over by value: with the read-write form the sanitizers' build read a broken
+		// pointer back.
+		benchmark::DoNotOptimize(static_cast<const void*>(mesh));
 		if (mesh)
 			mesh->drop();
 		file->drop();

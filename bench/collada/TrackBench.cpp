@@ -52,6 +52,14 @@ struct SSkeleton
 		}
 		targets.assign(k_characters * tracks.size() * 4, 0.0f);
 	}
+	~SSkeleton()
+	{
+		for (collada::CAnimationTrack* track : tracks)
+			track->drop();
+		delete db;
+	}
+	SSkeleton(const SSkeleton&) = delete;
+	SSkeleton& operator=(const SSkeleton&) = delete;
 
 	collada::CColladaDatabase* db;
 	std::vector<collada::CAnimationTrack*> tracks;

@@ -40,7 +40,9 @@ void LargeOgreMesh_Engine(benchmark::State& state)
 		// Read from the file as the engine does: open, load, drop.
 		io::IReadFile* file = fs->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "/tmp/x.mesh", false);
 		scene::IAnimatedMesh* mesh = loader.createMesh(file);
-		benchmark::DoNotOptimize(mesh);
+		// Handed over by value: with the read-write form the sanitizers' build read a broken
+		// pointer back.
+		benchmark::DoNotOptimize(static_cast<const void*>(mesh));
 		if (mesh)
 			mesh->drop();
 		file->drop();

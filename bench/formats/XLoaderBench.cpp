@@ -1,5 +1,6 @@
 // Loading a 49,928-triangle DirectX text file against `assimp info -r` on the same file, less
 // assimp's time on a one-triangle file (its start-up).
+#include "BenchBrief.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,7 +48,9 @@ void LargeXFile_Engine(benchmark::State& state)
 		bytes = zadbench::readWholeFile(xFile("large"));
 		io::IReadFile* file = fs->createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "large.x", false);
 		scene::IAnimatedMesh* mesh = loader.createMesh(file);
-		benchmark::DoNotOptimize(mesh);
+		// Handed over by value: with the read-write form the sanitizers' build read a broken
+		// pointer back.
+		benchmark::DoNotOptimize(static_cast<const void*>(mesh));
 		if (mesh)
 			mesh->drop();
 		file->drop();
@@ -74,5 +77,5 @@ void LargeXFile_Reference(benchmark::State& state)
 		state.SetIterationTime(std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count());
 	}
 }
-BENCHMARK(LargeXFile_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(LargeXFile_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zadbench::iterations(5));
 } // namespace

@@ -105,7 +105,9 @@ void LevelLoad_Engine(benchmark::State& state)
 		const auto start = std::chrono::steady_clock::now();
 		io::IReadFile* file = d.device->getFileSystem()->createAndOpenFile("maps/ps37ctf2.bsp");
 		scene::IAnimatedMesh* level = loader.createMesh(file);
-		benchmark::DoNotOptimize(level);
+		// Handed over by value: with the read-write form the sanitizers' build read a broken
+		// pointer back.
+		benchmark::DoNotOptimize(static_cast<const void*>(level));
 		if (level)
 			level->drop();
 		file->drop();
@@ -146,7 +148,7 @@ void BunnyLoad_Engine(benchmark::State& state)
 		const auto start = std::chrono::steady_clock::now();
 		io::IReadFile* file = d.device->getFileSystem()->createAndOpenFile(kBunny + 1);
 		scene::IAnimatedMesh* mesh = loader.createMesh(file);
-		benchmark::DoNotOptimize(mesh);
+		benchmark::DoNotOptimize(static_cast<const void*>(mesh));
 		if (mesh)
 			mesh->drop();
 		file->drop();

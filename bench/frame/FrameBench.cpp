@@ -1,7 +1,7 @@
 // The whole frame of the running first level of the sample data, started and loaded by the game
-// itself on the real device off-screen, with a crowd: 50 monsters (the level's own and copies of
-// them spawned through the object manager as the spawn spots spawn theirs, each set on the hero)
-// and 5 followers (the level's faery and copies of it, all following the hero). The hero fights
+// itself on the real device off-screen, with a crowd: 50, 100, 200 and then 400 monsters (the
+// level's own and copies of them spawned through the object manager as the spawn spots spawn
+// theirs, each set on the hero) and 5 followers (the level's faery and copies of it, all following the hero). The hero fights
 // the nearest monster as a player does through the controller (blows, and the skill of the first
 // slot now and then), so AI, path finding, physics, animation and skinning run for everyone, the
 // blows and the spell raise particle bursts, and the sound manager plays the combat theme and
@@ -36,11 +36,18 @@
 // for the first time (its glyph and filter pictures, and the GL state compiled on the software
 // rasteriser). Reference: the ordinary frame of the loaded level, measured in the same run;
 // step_per_frame is the longest step in such frames.
-// FirstLevelFrame_Engine: the frame with the crowd. Target: at most 4 ms of processor time.
-// FirstLevelFrame_Reference: the same level as designed (four monsters, one faery) and the same
-// play: what the crowd adds is the ratio.
+// FirstLevelFrame_Engine/N: the frame with a crowd of N monsters, the crowd growing from one case
+// to the next. Targets: at most 2 ms of processor time with 50 monsters, and at most 15 us more
+// for each monster added beyond 50 (the counter us_per_added_monster, against the 50 case of the
+// same run).
+// FirstLevelFrame_Reference: the same level as designed (the level's own monsters, one faery)
+// and the same play: what the crowd adds is the ratio.
+//
+// With ZAD_BENCH_BRIEF set (the test run's brief pass over every benchmark) a few frames of play
+// stand for the warm-up.
 #include "AnimatedFX.h"
 #include "AppTestSupport.h"
+#include "BenchBrief.h"
 #include "CZadDeviceSDL.h"
 #include "Character.h"
 #include "Controller.h"
@@ -68,11 +75,13 @@
 namespace
 {
 const char* const k_level = "001_CATACOMBS_gvmerge.xml";
-const size_t k_crowdMonsters = 50;
 const size_t k_crowdFollowers = 5;
+// The crowds of the sweep; the first is the one the others are measured against.
+const int k_crowds[] = {50, 100, 200, 400};
 // The spawned monsters stand on a grid around the hero, a body apart, on open ground of the
-// hero's side of the inner wall.
-const float k_gridStep = 100.0f;
+// hero's side of the inner wall; when the ground is full, on finer grids in between (the
+// largest crowds stand closer).
+const float k_gridSteps[] = {100.0f, 70.0f, 50.0f};
 const float k_clearOfHero = 150.0f;
 // Health and its maximum (total-sheet properties, 8.8 fixed point). The hero's health is
 // topped up before every frame; in the crowd it also stands more blows in one frame than
@@ -86,7 +95,9 @@ const char* const k_rasterThreads = "2";
 // The state of the running level, and of a dialogue box over it.
 const int k_levelState = 666, k_dialogueState = 68;
 // Frames of play before measuring: the crowd closes in and the fight is on.
-const int k_warmUpFrames = 150;
+const int k_warmUpFrames = 150, k_briefWarmUpFrames = 3;
+// The search for open floor for the crowd reaches this many grid steps from the hero.
+const int k_gridReach = 30;
 
 double threadMs()
 {
@@ -193,26 +204,27 @@ public:
 		const StateBase* top = m_app.m_stateMachine ? m_app.m_stateMachine->getTop() : nullptr;
 		return top && top->getStateId() == k_levelState;
 	}
-	bool crowded() const { return m_crowded; }
+	bool crowded() const { return m_crowdMonsters > 0; }
 
-	//! From now on the crowd is kept at its full size: copies of the level's monsters spawned
-	//! around the hero, and copies of the faery following the hero.
-	bool addCrowd()
+	//! From now on the crowd is kept at the size: copies of the level's monsters spawned around
+	//! the hero, and copies of the faery following the hero. A crowd only grows.
+	bool growCrowd(size_t monsters)
 	{
-		if (m_crowded)
-			return true;
-		m_crowded = true;
+		if (monsters < m_crowdMonsters)
+			return false;
+		m_crowdMonsters = monsters;
 		return _fillUp(k_clearOfHero);
 	}
 
 	//! Frames of play that are not measured, once for the level as designed and once more
-	//! after the crowd came.
+	//! each time the crowd grew.
 	void warmUp()
 	{
-		if (m_warmedUp == (m_crowded ? 2 : 1))
+		if (m_warmedUp == m_crowdMonsters + 1)
 			return;
-		m_warmedUp = m_crowded ? 2 : 1;
-		for (int i = 0; i < k_warmUpFrames; ++i)
+		m_warmedUp = m_crowdMonsters + 1;
+		const int frames = std::getenv("ZAD_BENCH_BRIEF") ? k_briefWarmUpFrames : k_warmUpFrames;
+		for (int i = 0; i < frames; ++i)
 			frame();
 		leaveTheLevelAtExit();
 	}
@@ -273,23 +285,24 @@ private:
 		return l ? l->GetState() : -1;
 	}
 
-	//! Open floor on a grid around the hero, at least the given distance from it and a grid
-	//! step from every monster, nearest first.
-	std::vector<Point3D<float>> _openSpotsAroundHero(float clear) const
+	//! Open floor on a grid of the step around the hero, at least the given distance from it
+	//! and a grid step from every monster, nearest first.
+	std::vector<Point3D<float>> _openSpotsAroundHero(float clear, float step) const
 	{
+		const int reach = static_cast<int>(k_gridReach * k_gridSteps[0] / step);
 		const Point3D<float> hero = m_hero->GetPosition();
 		PhysicalWorld* world = m_app.m_physicalWorld;
 		std::vector<Point3D<float>> spots;
-		for (int i = -10; i <= 10; ++i)
-			for (int j = -10; j <= 10; ++j)
+		for (int i = -reach; i <= reach; ++i)
+			for (int j = -reach; j <= reach; ++j)
 			{
-				const Point3D<float> p(std::round(hero.x / k_gridStep + i) * k_gridStep,
-									   std::round(hero.y / k_gridStep + j) * k_gridStep, hero.z);
+				const Point3D<float> p(std::round(hero.x / step + i) * step, std::round(hero.y / step + j) * step,
+									   hero.z);
 				if ((p - hero).length() < clear || !world || !world->hasFloorAt(p) || world->isTileObstructed(p, true))
 					continue;
 				bool taken = false;
 				for (const Character* monster : m_monsters)
-					taken = taken || (monster->GetPosition() - p).length() < k_gridStep;
+					taken = taken || (monster->GetPosition() - p).length() < step;
 				if (!taken)
 					spots.push_back(p);
 			}
@@ -303,11 +316,13 @@ private:
 	//! copies of the level's monsters in turn, and followers beside the hero up to theirs.
 	bool _fillUp(float clear)
 	{
-		const size_t monsters = m_crowded ? k_crowdMonsters : m_monsterRows.size();
-		const size_t followers = m_crowded ? k_crowdFollowers : 1;
-		if (m_monsters.size() < monsters)
+		const size_t monsters = crowded() ? m_crowdMonsters : m_monsterRows.size();
+		const size_t followers = crowded() ? k_crowdFollowers : 1;
+		for (const float step : k_gridSteps)
 		{
-			const std::vector<Point3D<float>> spots = _openSpotsAroundHero(clear);
+			if (m_monsters.size() >= monsters)
+				break;
+			const std::vector<Point3D<float>> spots = _openSpotsAroundHero(clear, step);
 			for (size_t spot = 0; m_monsters.size() < monsters && spot < spots.size(); ++spot)
 			{
 				Character* copy = _spawn(m_monsterRows[m_spawned % m_monsterRows.size()], spots[spot]);
@@ -369,7 +384,7 @@ private:
 		_fillUp(k_reinforcementDistance);
 		// Health is topped up in the total sheet, where blows take it from: the property rules
 		// of the sample leave it out of the regeneration's reach.
-		if (m_crowded)
+		if (crowded())
 			m_hero->TotalSheet().properties[k_maxHP] = k_heroMaxHPInCrowd << 8;
 		_topUp(m_hero);
 		for (Character* follower : m_followers)
@@ -441,10 +456,10 @@ private:
 	zad::s32 m_followerRow = -1;
 	std::vector<Character*> m_followers;
 	UpdateEnd m_updateEnd;
-	bool m_crowded = false;
+	size_t m_crowdMonsters = 0;
 	bool m_skillHeld = false;
 	int m_turn = 0;
-	int m_warmedUp = 0;
+	size_t m_warmedUp = 0;
 	size_t m_spawned = 0;
 	int m_kills = 0;
 	int m_skillsUsed = 0;
@@ -476,7 +491,11 @@ RunningLevel& runningLevel()
 	return *g_level;
 }
 
-void measureFrames(benchmark::State& state, RunningLevel& level)
+//! The frame's processor time with the first crowd of the sweep, in milliseconds.
+double g_firstCrowdFrameMs = 0.0;
+
+//! The mean frame's processor time in milliseconds.
+double measureFrames(benchmark::State& state, RunningLevel& level)
 {
 	double frame = 0.0, update = 0.0;
 	size_t bursts = 0;
@@ -495,7 +514,7 @@ void measureFrames(benchmark::State& state, RunningLevel& level)
 	if (!level.stillRunning())
 	{
 		state.SkipWithError("the level stopped running");
-		return;
+		return 0.0;
 	}
 	const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 	state.counters["frame_ms"] = frame / n;
@@ -509,6 +528,7 @@ void measureFrames(benchmark::State& state, RunningLevel& level)
 	state.counters["in_game"] = inGame / n;
 	state.counters["skills"] = level.skillsUsed();
 	state.counters["kills"] = level.kills();
+	return frame / n;
 }
 
 //! What one load of the first level cost, in processor milliseconds of the game's thread.
@@ -602,7 +622,7 @@ void FirstLevelLoad_Steps(benchmark::State& state)
 	state.counters["steps_within_40ms"] = worst.longestStep <= 40.0 ? 1 : 0;
 	state.counters["display_within_400ms"] = worst.firstDisplayFrame <= 400.0 ? 1 : 0;
 }
-BENCHMARK(FirstLevelLoad_Steps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstLevelLoad_Steps)->UseManualTime()->Iterations(zadbench::iterations(3))->Unit(benchmark::kMillisecond);
 
 void FirstLevelFrame_Reference(benchmark::State& state)
 {
@@ -620,13 +640,24 @@ BENCHMARK(FirstLevelFrame_Reference)->UseManualTime()->Unit(benchmark::kMillisec
 void FirstLevelFrame_Engine(benchmark::State& state)
 {
 	RunningLevel& level = runningLevel();
-	if (!level.ok() || !level.addCrowd())
+	const int monsters = static_cast<int>(state.range(0));
+	if (!level.ok() || !level.growCrowd(static_cast<size_t>(monsters)))
 	{
 		state.SkipWithError("the first level or its crowd did not come up");
 		return;
 	}
 	level.warmUp();
-	measureFrames(state, level);
+	const double frameMs = measureFrames(state, level);
+	if (monsters == k_crowds[0])
+		g_firstCrowdFrameMs = frameMs;
+	else if (g_firstCrowdFrameMs > 0.0)
+		state.counters["us_per_added_monster"] = (frameMs - g_firstCrowdFrameMs) * 1000.0 / (monsters - k_crowds[0]);
 }
-BENCHMARK(FirstLevelFrame_Engine)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstLevelFrame_Engine)
+	->Arg(k_crowds[0])
+	->Arg(k_crowds[1])
+	->Arg(k_crowds[2])
+	->Arg(k_crowds[3])
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond);
 } // namespace

@@ -4,9 +4,16 @@
 // HUDCombatFrame_Engine: one frame of the display as the game runs it in combat: the hero's
 // health and the experience change every frame (the bars move), three messages wait in the
 // queue, a finger holds the movement pad and drags it around; the display updates, the HUD
-// movie advances one frame and is drawn. Target: under 1.5 ms of processor time.
+// movie advances one frame and is drawn. Target: at most 0.5 ms of the game thread's processor
+// time per frame.
 // HUDCombatFrame_Reference: the same movie with the same layout shown, advanced by the frame time
 // and drawn the same way, without the display's logic: what the display adds is the difference.
+//
+// What is measured is the processor time of the game's thread (CLOCK_THREAD_CPUTIME_ID) over
+// each frame. GL rasterisation is left out by giving the software rasteriser worker threads of
+// its own (LP_NUM_THREADS, set before the device is made), as bench/frame does: the game's
+// thread hands the frame over and waits in the swap while the workers fill the pixels. What the
+// GL library does on the calling thread (state changes, vertex transform, binning) stays in.
 #include "AppTestSupport.h"
 #include "CZadDeviceSDL.h"
 #include "Character.h"
@@ -22,16 +29,28 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace
 {
+// The software rasteriser's worker threads: rasterisation off the game's thread.
+const char* const k_rasterThreads = "2";
+
+double threadSeconds()
+{
+	timespec t;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 //! The game with the first level loaded and the display shown (style 0, the pad on); built once.
 struct CombatLevel
 {
 	CombatLevel()
 	{
 		setenv("LC_ALL", "C", 1);
+		setenv("LP_NUM_THREADS", k_rasterThreads, 1);
 		if (zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + folder.data() + "'") != 0)
 			return;
 		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
@@ -41,8 +60,17 @@ struct CombatLevel
 		app.m_savegameManager->m_options["HUDStyle"].value = 0;
 		app.LoadLevel("001_CATACOMBS_gvmerge.xml", 0);
 		for (int frame = 0; frame < 2000 && !loaded(); ++frame)
+		{
 			app.Update();
-		level = loaded() ? Application::GetCurrentLevel() : nullptr;
+			// The player's tap on the loading screen once the level waits for it.
+			if (Level* l = Application::GetCurrentLevel())
+				if (l->GetState() == Level::k_waitForTap)
+					tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
+		}
+		if (!loaded())
+			return;
+		skipOpeningScene(app);
+		level = Application::GetCurrentLevel();
 		hero = level ? level->GetPlayer() : nullptr;
 		hud = MenuHUD::GetInstance();
 		layout = hud->GetCurrentLayout();
@@ -111,6 +139,7 @@ void HUDCombatFrame_Engine(benchmark::State& state)
 	int frame = 0;
 	for (auto _ : state)
 	{
+		const double start = threadSeconds();
 		// The fight: health swings, experience grows, three messages wait, the pad circles.
 		c.hero->TotalSheet().properties[25] = static_cast<zad::s32>(maxHp * (0.5 + 0.4 * std::sin(frame * 0.3)));
 		c.hero->TotalSheet().properties[22] = (frame % 100) << 8;
@@ -125,9 +154,10 @@ void HUDCombatFrame_Engine(benchmark::State& state)
 		MenuManager::GetInstance()->Update(true);
 		c.draw();
 		++frame;
+		state.SetIterationTime(threadSeconds() - start);
 	}
 }
-BENCHMARK(HUDCombatFrame_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HUDCombatFrame_Engine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void HUDCombatFrame_Reference(benchmark::State& state)
 {
@@ -139,9 +169,11 @@ void HUDCombatFrame_Reference(benchmark::State& state)
 	}
 	for (auto _ : state)
 	{
+		const double start = threadSeconds();
 		c.layout->GetMovie()->Update(40, false);
 		c.draw();
+		state.SetIterationTime(threadSeconds() - start);
 	}
 }
-BENCHMARK(HUDCombatFrame_Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HUDCombatFrame_Reference)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

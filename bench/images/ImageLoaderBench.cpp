@@ -1,6 +1,7 @@
 // Decoding a 2048 × 2048 PNG with the engine's loader against libpng's simplified API into a
 // plain buffer, and a 2048 × 2048 run-length TGA against ImageMagick's convert of the same file
 // to raw RGBA. Both pictures are made by ImageMagick when the benchmark starts.
+#include "BenchBrief.h"
 #include "CImageLoaderPNG.h"
 #include "CImageLoaderTGA.h"
 #include "IReadFile.h"
@@ -121,7 +122,7 @@ void TgaDecode_Reference(benchmark::State& state)
 
 // The reference of the TGA pair runs in a child process: wall-clock time is compared. Medians of
 // several repetitions; on a busy machine add --benchmark_enable_random_interleaving=true.
-BENCHMARK(PngDecode_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(PngDecode_Reference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(TgaDecode_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(TgaDecode_Reference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(PngDecode_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(9));
+BENCHMARK(PngDecode_Reference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(9));
+BENCHMARK(TgaDecode_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(9));
+BENCHMARK(TgaDecode_Reference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(9));

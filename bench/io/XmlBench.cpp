@@ -1,5 +1,6 @@
 // Parsing a 10 MB XML document: the engine's pull parser (walking every node and attribute)
 // against TinyXML's Parse building its document tree.
+#include "BenchBrief.h"
 #include "IReadFile.h"
 #include "IXMLReader.h"
 
@@ -129,4 +130,4 @@ void BM_EngineOverTinyXmlRatio(benchmark::State& state)
 BENCHMARK(BM_EngineReaderUTF8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineReaderWide)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineOverTinyXmlRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EngineOverTinyXmlRatio)->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(5));

@@ -1,5 +1,6 @@
 // Reading every entry of a ZIP archive of about 50 MB (made from /usr/share/doc when the
 // benchmark starts) with the engine's reader, against unzip -p into /dev/null.
+#include "BenchBrief.h"
 #include "AppPath.h"
 #include "CZipReader.h"
 #include "IReadFile.h"
@@ -109,4 +110,4 @@ static void ZipReader_ReadAllEntriesAgainstUnzip(benchmark::State& state)
 	state.counters["engine_over_unzip"] = engine / unzip;
 	state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(ZipReader_ReadAllEntriesAgainstUnzip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZipReader_ReadAllEntriesAgainstUnzip)->UseManualTime()->Iterations(zadbench::iterations(5))->Unit(benchmark::kMillisecond);

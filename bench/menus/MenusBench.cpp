@@ -6,6 +6,7 @@
 // InitSteps: the manager built from nothing through its 24 start-up steps, each step timed
 // (counters step00 .. step23 and the slowest, in milliseconds; Engine), against the three
 // movies only loaded by the wrapper (Reference).
+#include "BenchBrief.h"
 #include "AppPath.h"
 #include "COGLES1Driver.h"
 #include "CProcessBufferHeap.h"
@@ -215,7 +216,7 @@ void InitSteps_Engine(benchmark::State& state)
 	}
 	state.counters["slowest_step_ms"] = slowest;
 }
-BENCHMARK(InitSteps_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(InitSteps_Engine)->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(5));
 
 void InitSteps_Reference(benchmark::State& state)
 {
@@ -238,7 +239,7 @@ void InitSteps_Reference(benchmark::State& state)
 	}
 	RenderFX::Finalize();
 }
-BENCHMARK(InitSteps_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(InitSteps_Reference)->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(5));
 } // namespace
 
 // ---- Glyph pre-caching and re-localisation ------------------------------------------------
@@ -294,7 +295,7 @@ void LocalisationSteps_Engine(benchmark::State& state)
 	state.counters["slowest_menu_ms"] = slowestMenu;
 	state.counters["slowest_glyph_step_ms"] = slowestGlyphStep;
 }
-BENCHMARK(LocalisationSteps_Engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LocalisationSteps_Engine)->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(5));
 
 void LocalisationSteps_Reference(benchmark::State& state)
 {
@@ -318,5 +319,5 @@ void LocalisationSteps_Reference(benchmark::State& state)
 	}
 	MenuManager::DestroyInstance();
 }
-BENCHMARK(LocalisationSteps_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LocalisationSteps_Reference)->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(5));
 } // namespace

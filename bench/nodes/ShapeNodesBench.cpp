@@ -1,5 +1,5 @@
-// A 100 x 100 water surface animated per frame against a plain loop of the same sine and
-// cosine work, and 1,000 characters of billboard text laid out per frame against the same
+// A 100 x 100 water surface animated per frame (waves, then flat normals) against a plain loop of
+// the same sine, cosine and normal work on arrays (target: engine / reference at most 1.5), and 1,000 characters of billboard text laid out per frame against the same
 // quads written by a plain loop.
 #include <benchmark/benchmark.h>
 
@@ -59,20 +59,39 @@ void WaterSurface_Engine(benchmark::State& state)
 
 void WaterSurface_Reference(benchmark::State& state)
 {
-	// Rest positions and heights in plain arrays: the waves alone, without normals.
-	std::vector<f32> x(kGrid * kGrid), z(kGrid * kGrid), y(kGrid * kGrid);
-	for (u32 i = 0; i < kGrid * kGrid; ++i)
+	// The same grid in plain arrays (rest positions, positions, normals, the triangles' corners):
+	// the waves, then each triangle's normal given to its corners, as the flat recalculation of
+	// normals after the waves does.
+	scene::IMesh* mesh = waterGrid();
+	const scene::IMeshBuffer* buffer = mesh->getMeshBufferCount() == 1 ? mesh->getMeshBuffer(0) : nullptr;
+	if (!buffer || buffer->getIndexType() != video::EIT_16BIT)
 	{
-		x[i] = static_cast<f32>(i / kGrid);
-		z[i] = static_cast<f32>(i % kGrid);
+		mesh->drop();
+		state.SkipWithError("the grid is not one buffer of 16-bit indices");
+		return;
 	}
+	const u32 vertices = buffer->getVertexCount();
+	std::vector<core::vector3df> rest(vertices), position(vertices), normal(vertices);
+	for (u32 i = 0; i < vertices; ++i)
+		rest[i] = position[i] = buffer->getPosition(i);
+	const u16* indices = static_cast<const u16*>(buffer->getIndices());
+	const std::vector<u16> corners(indices, indices + buffer->getIndexCount());
+	mesh->drop();
 	u32 time = 0;
 	for (auto _ : state)
 	{
 		const f32 t = static_cast<f32>(time += 16) / 300.0f;
-		for (u32 i = 0; i < kGrid * kGrid; ++i)
-			y[i] = std::sin(t + x[i] / 10.0f) * 2.0f + 2.0f * std::cos(t + z[i] / 10.0f);
-		benchmark::DoNotOptimize(y[17]);
+		for (u32 i = 0; i < vertices; ++i)
+			position[i].Y = rest[i].Y + std::sin(t + rest[i].X / 10.0f) * 2.0f + 2.0f * std::cos(t + rest[i].Z / 10.0f);
+		for (size_t k = 0; k + 2 < corners.size(); k += 3)
+		{
+			const core::vector3df& a = position[corners[k]];
+			core::vector3df n = (position[corners[k + 1]] - a).crossProduct(position[corners[k + 2]] - a);
+			n.normalize();
+			normal[corners[k]] = normal[corners[k + 1]] = normal[corners[k + 2]] = n;
+		}
+		benchmark::DoNotOptimize(position[17].Y);
+		benchmark::DoNotOptimize(normal[17].Y);
 	}
 }
 

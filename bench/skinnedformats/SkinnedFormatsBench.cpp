@@ -6,6 +6,7 @@
 // measured apart mostly time the machine's noise: both files are run once to warm the caches,
 // then in turns, and the reference is the fastest run of the file less the fastest run of the
 // one-triangle file. The engine's loads are likewise warmed once and repeated.
+#include "BenchBrief.h"
 #include "BenchSupport.h"
 #include "CB3DMeshFileLoader.h"
 #include "CMD2MeshFileLoader.h"
@@ -329,10 +330,10 @@ void LoadMD2_Reference(benchmark::State& state)
 {
 	loadWithAssimp(state, "real/smarine_upper.md2", "tiny.md2");
 }
-BENCHMARK(LoadMS3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(LoadMS3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(LoadB3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(LoadB3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(LoadMD2_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(LoadMD2_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(LoadMS3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zadbench::iterations(50));
+BENCHMARK(LoadMS3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zadbench::iterations(50));
+BENCHMARK(LoadB3D_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zadbench::iterations(50));
+BENCHMARK(LoadB3D_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zadbench::iterations(50));
+BENCHMARK(LoadMD2_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zadbench::iterations(50));
+BENCHMARK(LoadMD2_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(zadbench::iterations(50));
 } // namespace

@@ -1,5 +1,6 @@
 // Benchmarks of the sound layer: IMA ADPCM decoding against sox decoding the same file, and
 // the sound manager's per-frame update against the mixer rendering the same frame's audio.
+#include "BenchBrief.h"
 #include "BenchSupport.h"
 #include "CSound.h"
 #include "CSoundData.h"
@@ -195,7 +196,7 @@ void ManagerFrame12Sources_Reference(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ImaAdpcmDecode60s_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ImaAdpcmDecode60s_Reference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(ManagerFrame12Sources_Engine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000)->Repetitions(5);
-BENCHMARK(ManagerFrame12Sources_Reference)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000)->Repetitions(5);
+BENCHMARK(ImaAdpcmDecode60s_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK(ImaAdpcmDecode60s_Reference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK(ManagerFrame12Sources_Engine)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(zadbench::iterations(3000))->Repetitions(zadbench::repetitions(5));
+BENCHMARK(ManagerFrame12Sources_Reference)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(zadbench::iterations(3000))->Repetitions(zadbench::repetitions(5));

@@ -1,8 +1,13 @@
 // The static mesh loaders against references on the same files. 3DS (glmark2's asteroid-high
 // and horse) and a 100,000-facet binary STL against "assimp info -r", less assimp's time on a
 // one-triangle file of the same format (its start-up); the four formats that only our writers
-// produce, at about 1 MB, against reading the same bytes with fread. Files are made when the
-// program starts (make_static_mesh_bench.py).
+// produce, at about 1 MB, against reading the same bytes with fread. The DMF reader, a text
+// format, is judged against a bare loop over the same bytes (DmfText_Reference): the file read,
+// cut into lines and the lines into ";" fields, each field trimmed and every number in it
+// converted with the exact reader (std::from_chars, which the loader also takes for what its
+// short path leaves); target: engine / reference at most 1.3. Files are made when the program
+// starts (make_static_mesh_bench.py).
+#include "BenchBrief.h"
 #include "C3DSMeshFileLoader.h"
 #include "CCSMLoader.h"
 #include "CDMFLoader.h"
@@ -20,9 +25,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,6 +163,68 @@ void freadOnly(benchmark::State& state, const std::string& path)
 	}
 }
 
+bool isBlank(char c)
+{
+	return c == ' ' || c == '\t' || c == '\r';
+}
+
+//! Lines cut at "\n", fields at ";", each field trimmed and converted when it holds a number:
+//! an integer when it has no fraction or exponent, otherwise a float.
+void splitAndConvert(benchmark::State& state, const std::string& path)
+{
+	for (auto _ : state)
+	{
+		const std::vector<unsigned char> bytes = readFile(path);
+		const char* p = reinterpret_cast<const char*>(bytes.data());
+		const char* const end = p + bytes.size();
+		double sum = 0.0;
+		size_t numbers = 0;
+		while (p < end)
+		{
+			const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+			if (!lineEnd)
+				lineEnd = end;
+			while (p < lineEnd)
+			{
+				const char* fieldEnd = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(lineEnd - p)));
+				if (!fieldEnd)
+					fieldEnd = lineEnd;
+				const char* a = p;
+				const char* b = fieldEnd;
+				while (a < b && isBlank(*a))
+					++a;
+				while (b > a && isBlank(b[-1]))
+					--b;
+				if (a < b && *a == '+')
+					++a;
+				if (a < b && (*a == '-' || *a == '.' || (*a >= '0' && *a <= '9')))
+				{
+					bool whole = true;
+					for (const char* c = a; c < b && whole; ++c)
+						whole = *c != '.' && *c != 'e' && *c != 'E';
+					if (whole)
+					{
+						int value = 0;
+						std::from_chars(a, b, value);
+						sum += value;
+					}
+					else
+					{
+						float value = 0.0f;
+						std::from_chars(a, b, value);
+						sum += value;
+					}
+					++numbers;
+				}
+				p = fieldEnd + 1;
+			}
+			p = lineEnd + 1;
+		}
+		benchmark::DoNotOptimize(sum);
+		state.counters["numbers"] = static_cast<double>(numbers);
+	}
+}
+
 void ThreeDs_Engine(benchmark::State& state, const char* model)
 {
 	engineLoad(state, kGlmarkModels + model, "3ds", true);
@@ -180,19 +249,29 @@ void Written_Reference(benchmark::State& state, const char* kind)
 {
 	freadOnly(state, files() + "/big." + kind);
 }
+void DmfText_Engine(benchmark::State& state)
+{
+	engineLoad(state, files() + "/big.dmf", "dmf");
+}
+void DmfText_Reference(benchmark::State& state)
+{
+	splitAndConvert(state, files() + "/big.dmf");
+}
 } // namespace
 
-BENCHMARK_CAPTURE(ThreeDs_Engine, asteroid, "asteroid-high.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK_CAPTURE(ThreeDs_Reference, asteroid, "asteroid-high.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK_CAPTURE(ThreeDs_Engine, horse, "horse.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK_CAPTURE(ThreeDs_Reference, horse, "horse.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(Stl_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(Stl_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK_CAPTURE(Written_Engine, dmf, "dmf")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK_CAPTURE(Written_Reference, dmf, "dmf")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK_CAPTURE(Written_Engine, lmts, "lmts")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK_CAPTURE(Written_Reference, lmts, "lmts")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK_CAPTURE(Written_Engine, csm, "csm")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK_CAPTURE(Written_Reference, csm, "csm")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK_CAPTURE(Written_Engine, my3d, "my3d")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK_CAPTURE(Written_Reference, my3d, "my3d")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK_CAPTURE(ThreeDs_Engine, asteroid, "asteroid-high.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(ThreeDs_Reference, asteroid, "asteroid-high.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(ThreeDs_Engine, horse, "horse.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(ThreeDs_Reference, horse, "horse.3ds")->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK(Stl_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK(Stl_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(Written_Engine, dmf, "dmf")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(Written_Reference, dmf, "dmf")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK(DmfText_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK(DmfText_Reference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(Written_Engine, lmts, "lmts")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(Written_Reference, lmts, "lmts")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(Written_Engine, csm, "csm")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(Written_Reference, csm, "csm")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(Written_Engine, my3d, "my3d")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));
+BENCHMARK_CAPTURE(Written_Reference, my3d, "my3d")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(zadbench::repetitions(5));

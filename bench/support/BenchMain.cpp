@@ -1,7 +1,8 @@
 // The main of every benchmark program: runs its benchmarks, then prints, for each pair named
 // "<Name>_Engine<args>" and "<Name>_Reference<args>", engine time / reference time, in CPU
 // time and in wall-clock time (a reference that runs as a child process shows only in the
-// latter).
+// latter). The program fails (exit status 1) when a case stopped with an error, so that the
+// brief run of every case in the test run notices a benchmark that no longer works.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,7 +33,10 @@ public:
 		for (const Run& run : runs)
 		{
 			if (run.error_occurred)
+			{
+				m_failed = true;
 				continue;
+			}
 			STimes& times = m_times[run.run_name.str()];
 			const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
 			if (median || (run.run_type == Run::RT_Iteration && !times.fromMedian))
@@ -66,8 +70,11 @@ public:
 		}
 	}
 
+	bool failed() const { return m_failed; }
+
 private:
 	std::map<std::string, STimes> m_times;
+	bool m_failed = false;
 };
 } // namespace
 
@@ -84,5 +91,5 @@ int main(int argc, char** argv)
 	RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
-	return 0;
+	return reporter.failed() ? 1 : 0;
 }

@@ -19,6 +19,9 @@ class MenuBenchShell : public FakeShell
 {
 public:
 	MenuBenchShell() { menusLoaded = true; }
+	~MenuBenchShell() override { delete tables; }
+	MenuBenchShell(const MenuBenchShell&) = delete;
+	MenuBenchShell& operator=(const MenuBenchShell&) = delete;
 
 	StringManager* GetStringManager() override { return strings; }
 	zad::video::IVideoDriver* GetVideoDriver() override { return driver; }
@@ -42,7 +45,7 @@ public:
 		driver->initDriver(p.WindowSize, false, false);
 		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", dataRoot);
 		files = new FileSystemIPhone();
-		PyDataArrays* tables = new PyDataArrays(nullptr, files);
+		tables = new PyDataArrays(nullptr, files);
 		for (int i = 0; i < 65 && tables->Load() == 0; ++i)
 		{
 		}
@@ -53,6 +56,7 @@ public:
 		return true;
 	}
 
+	PyDataArrays* tables = nullptr;
 	StringManager* strings = nullptr;
 	SavegameManager* saves = nullptr;
 	zad::video::COpenGLESDriver* driver = nullptr;

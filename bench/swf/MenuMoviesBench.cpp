@@ -7,6 +7,7 @@
 //
 // MenuMovieGenerate: writing and linting the three movies with the project's writer (a child
 // process, wall-clock time), as the sample-data step does.
+#include "BenchBrief.h"
 #include "gameswf_movie_def.h"
 #include "gameswf_player.h"
 #include "gameswf_root.h"
@@ -86,5 +87,5 @@ void MenuMovieGenerate(benchmark::State& state)
 		state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 	}
 }
-BENCHMARK(MenuMovieGenerate)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(MenuMovieGenerate)->UseManualTime()->Iterations(zadbench::iterations(3))->Unit(benchmark::kMillisecond);
 } // namespace

@@ -13,6 +13,7 @@
 // the clips play their first segments, reported per frame with the slowest frame as a counter.
 // Loading is not timed. Both fail when a movie is missing; FirstFrame also when, after it, no
 // menu clip holds the onPush handler its first-frame script defines.
+#include "BenchBrief.h"
 #include "gameswf_action.h"
 #include "gameswf_root.h"
 #include "utility.h"
@@ -235,7 +236,7 @@ void MenuScripts_NextFrames(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ScriptLoop_Engine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ScriptLoop_Reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ScriptLoop_Engine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(3));
+BENCHMARK(ScriptLoop_Reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(3));
 BENCHMARK(MenuScripts_FirstFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(MenuScripts_NextFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);

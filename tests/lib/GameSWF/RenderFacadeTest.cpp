@@ -201,20 +201,42 @@ TEST(SwfPlayers, JoinAndLeaveTheContextInCreationOrder)
 
 // New style arrays start a layer: the first layer's two outlines are drawn before the second
 // layer's fill and outline.
+namespace
+{
+//! Notes the solid colour of every triangle list drawn.
+class ColourRecorder : public RecordingHandler
+{
+public:
+	void fill_style_color(int side, const gameswf::rgba& c) override
+	{
+		Colour = c;
+		RecordingHandler::fill_style_color(side, c);
+	}
+	void draw_triangle_list(const void* coords, int n) override
+	{
+		Drawn.push_back(Colour);
+		RecordingHandler::draw_triangle_list(coords, n);
+	}
+	gameswf::rgba Colour;
+	std::vector<gameswf::rgba> Drawn;
+};
+} // namespace
+
 TEST(SwfFrameCalls, StyleLayersDrawInOrder)
 {
-	RecordingHandler handler;
+	ColourRecorder handler;
 	handler.Rasterise = false;
 	HandlerScope scope(&handler);
 	LoadedMovie m = loadMovie(corpusDir() + "/shape_lines.swf");
 	ASSERT_TRUE(m);
 	handler.Calls.clear();
 	m.Root->display();
-	std::vector<std::string> drawing;
+	// The backdrop's fill, then the shape: thin and thick outlines (as triangles of their line
+	// colours), the square's fill, its outline.
+	ASSERT_EQ(5u, handler.Drawn.size());
+	const std::vector<gameswf::rgba> shape(handler.Drawn.begin() + 1, handler.Drawn.end());
+	EXPECT_EQ(shape, (std::vector<gameswf::rgba>{gameswf::rgba(255, 255, 255, 255), gameswf::rgba(255, 0, 255, 128),
+												 gameswf::rgba(0, 128, 0, 255), gameswf::rgba(255, 255, 0, 255)}));
 	for (const std::string& c : handler.Calls)
-		if (c.rfind("line_style_width", 0) == 0 || c.rfind("fill_style", 0) == 0)
-			drawing.push_back(c);
-	// The backdrop's fill, then the shape: thin and thick outlines, the square's fill, its outline.
-	EXPECT_EQ(drawing, (std::vector<std::string>{"fill_style_color 0", "line_style_width 20", "line_style_width 200",
-												 "fill_style_color 0", "line_style_width 60"}));
+		EXPECT_NE(0u, c.rfind("draw_line_strip", 0)) << "outlines are triangles, not line strips";
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace gameswf;
@@ -234,4 +235,54 @@ TEST(SwfShapeMeshes, OneMeshSetPerToleranceBucket)
 	const mesh_set& fine = circle->get_mesh_set(0.5f);
 	ASSERT_FALSE(fine.m_meshes.empty());
 	EXPECT_GT(fine.m_meshes[0].m_triangle_list.size(), coarse);
+}
+
+// The outlines of shape_lines.swf's shape: a thin white line (20 twips) from (20, 20) to
+// (200, 40) pixels and more, a thick one, a square's rim. Each segment becomes two triangles
+// reaching half the line's width either side along the minor axis; a line is a whole number of
+// pixels wide, at least one, so a thin line is wider in the shape's own twips when drawn smaller.
+TEST(SwfShapeMeshes, OutlinesAreTrianglesAsWideAsTheirLinesOncePerScale)
+{
+	smart_ptr<movie_definition_def> m;
+	{
+		const std::vector<unsigned char> bytes = readFile(corpusDir() + "/shape_lines.swf");
+		m = create_movie_from_memory(bytes.data(), bytes.size());
+	}
+	ASSERT_TRUE(m);
+	shape_character_def* lines = nullptr;
+	for (int id = 1; id < 10 && !lines; ++id)
+	{
+		auto* s = dynamic_cast<shape_character_def*>(m->get_character_def(id));
+		if (s && !s->get_line_styles().empty())
+			lines = s;
+	}
+	ASSERT_TRUE(lines);
+	struct Case
+	{
+		float PixelScale; // pixels per twip of the shape
+		int SpanY;		  // twips the first segment's triangles cover vertically
+	};
+	// 400 twips of rise plus the width: one pixel is 20 twips at full size, 40 at half size.
+	const Case cases[] = {{0.05f, 400 + 20}, {0.025f, 400 + 40}};
+	const mesh_set::outline_set* sets[2] = {};
+	for (int i = 0; i < 2; ++i)
+	{
+		SCOPED_TRACE(cases[i].PixelScale);
+		sets[i] = &lines->get_outline_set(5.0f, cases[i].PixelScale);
+		EXPECT_EQ(sets[i], &lines->get_outline_set(5.0f, cases[i].PixelScale)) << "built once per scale";
+		// Thin, thick and the square's rim, in two style layers.
+		ASSERT_EQ(3u, sets[i]->m_outlines.size());
+		EXPECT_EQ((std::vector<size_t>{2, 3}), sets[i]->m_layer_end);
+		const std::vector<Sint16>& thin = sets[i]->m_outlines[0].m_triangle_list;
+		ASSERT_EQ(0u, thin.size() % 12) << "two triangles a segment";
+		ASSERT_GE(thin.size(), 12u);
+		int low = thin[1], high = thin[1];
+		for (size_t k = 1; k < 12; k += 2)
+		{
+			low = std::min<int>(low, thin[k]);
+			high = std::max<int>(high, thin[k]);
+		}
+		EXPECT_EQ(cases[i].SpanY, high - low);
+	}
+	EXPECT_NE(sets[0], sets[1]);
 }

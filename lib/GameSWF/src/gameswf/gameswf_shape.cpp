@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gameswf
 {
@@ -380,14 +381,12 @@ void shape_character_def::build_mesh_set(float tolerance, mesh_set* out) const
 	out->m_tolerance = tolerance;
 	std::vector<tesselate::segment> segments;
 	std::vector<point> triangles;
-	std::vector<point> pts;
 	for (size_t layer = 0; layer < m_layers.size(); ++layer)
 	{
 		const bool last = layer + 1 == m_layers.size();
 		// A refused record leaves the paths empty: every range is kept inside what is there.
 		const size_t fill_end =
 			std::min(last ? m_fill_styles.size() : m_layers[layer + 1].m_fill, m_fill_styles.size());
-		const size_t path_end = std::min(last ? m_paths.size() : m_layers[layer + 1].m_path, m_paths.size());
 		for (size_t s = m_layers[layer].m_fill; s < fill_end; ++s)
 		{
 			segments.clear();
@@ -408,16 +407,55 @@ void shape_character_def::build_mesh_set(float tolerance, mesh_set* out) const
 			}
 			out->m_meshes.push_back(std::move(m));
 		}
+		out->m_layer_mesh_end.push_back(out->m_meshes.size());
+	}
+}
+
+// A wide line as GL ES rasterises one: each segment becomes a parallelogram reaching half the
+// width to either side along the minor axis (up and down for a segment more horizontal than
+// vertical), its ends square to that axis, with no joins or caps between segments.
+static void add_line_segment(float x0, float y0, float x1, float y1, float half, std::vector<Sint16>* out)
+{
+	if (x0 == x1 && y0 == y1)
+		return;
+	const bool x_major = std::fabs(x1 - x0) >= std::fabs(y1 - y0);
+	const float ox = x_major ? 0.0f : half, oy = x_major ? half : 0.0f;
+	const float corners[6][2] = {{x0 - ox, y0 - oy}, {x0 + ox, y0 + oy}, {x1 + ox, y1 + oy},
+								 {x0 - ox, y0 - oy}, {x1 + ox, y1 + oy}, {x1 - ox, y1 - oy}};
+	for (const auto& c : corners)
+	{
+		out->push_back(to_coord(c[0]));
+		out->push_back(to_coord(c[1]));
+	}
+}
+
+void shape_character_def::build_outline_set(float tolerance, float pixel_scale, mesh_set::outline_set* out) const
+{
+	const float pixel = 1.0f / pixel_scale;
+	std::vector<point> pts;
+	for (size_t layer = 0; layer < m_layers.size(); ++layer)
+	{
+		const bool last = layer + 1 == m_layers.size();
+		const size_t path_end = std::min(last ? m_paths.size() : m_layers[layer + 1].m_path, m_paths.size());
+		const size_t layer_start = out->m_outlines.size();
 		for (size_t k = m_layers[layer].m_path; k < path_end; ++k)
 		{
 			const path& p = m_paths[k];
-			if (p.m_line == 0 || p.m_edges.empty())
+			if (p.m_line == 0 || p.m_edges.empty() || static_cast<size_t>(p.m_line) > m_line_styles.size())
 				continue;
-			mesh_set::line_strip strip;
-			strip.m_style = p.m_line - 1;
-			strip.m_coords.push_back(to_coord(p.m_ax));
-			strip.m_coords.push_back(to_coord(p.m_ay));
+			// Paths of one line style in a row share a mesh.
+			if (out->m_outlines.size() == layer_start || out->m_outlines.back().m_style != p.m_line - 1)
+			{
+				out->m_outlines.emplace_back();
+				out->m_outlines.back().m_style = p.m_line - 1;
+			}
+			std::vector<Sint16>* triangles = &out->m_outlines.back().m_triangle_list;
+			// Aliased lines are a whole number of pixels wide, at least one.
+			const float pixels = std::fmax(std::round(m_line_styles[p.m_line - 1].m_width * pixel_scale), 1.0f);
+			const float half = pixels * pixel * 0.5f;
+			// The points are rounded to the coordinates the fills use before the line is widened.
 			float x = p.m_ax, y = p.m_ay;
+			float px = to_coord(x), py = to_coord(y);
 			for (const edge& e : p.m_edges)
 			{
 				pts.clear();
@@ -427,29 +465,51 @@ void shape_character_def::build_mesh_set(float tolerance, mesh_set* out) const
 					tesselate::flatten_curve(x, y, e.m_cx, e.m_cy, e.m_ax, e.m_ay, tolerance, &pts);
 				for (const point& q : pts)
 				{
-					strip.m_coords.push_back(to_coord(q.m_x));
-					strip.m_coords.push_back(to_coord(q.m_y));
+					const float qx = to_coord(q.m_x), qy = to_coord(q.m_y);
+					add_line_segment(px, py, qx, qy, half, triangles);
+					px = qx;
+					py = qy;
 				}
 				x = e.m_ax;
 				y = e.m_ay;
 			}
-			out->m_lines.push_back(std::move(strip));
 		}
-		out->m_layer_mesh_end.push_back(out->m_meshes.size());
-		out->m_layer_line_end.push_back(out->m_lines.size());
+		out->m_layer_end.push_back(out->m_outlines.size());
 	}
 }
 
-const mesh_set& shape_character_def::get_mesh_set(float tolerance)
+const mesh_set& shape_character_def::get_mesh_set(float tolerance) { return find_mesh_set(tolerance); }
+
+mesh_set& shape_character_def::find_mesh_set(float tolerance)
 {
 	// One mesh set per power-of-two tolerance, never coarser than asked.
 	const float bucket = std::exp2(std::floor(std::log2(std::fmax(tolerance, 0.125f))));
-	for (const mesh_set& ms : m_cached_meshes)
+	for (mesh_set& ms : m_cached_meshes)
 		if (ms.m_tolerance == bucket)
 			return ms;
 	m_cached_meshes.emplace_back();
 	build_mesh_set(bucket, &m_cached_meshes.back());
 	return m_cached_meshes.back();
+}
+
+const mesh_set::outline_set& shape_character_def::get_outline_set(float tolerance, float pixel_scale)
+{
+	mesh_set& ms = find_mesh_set(tolerance);
+	if (!(pixel_scale > 0.0f))
+		pixel_scale = 0.05f;
+	pixel_scale = std::fmin(std::fmax(pixel_scale, 1e-6f), 1e6f);
+	const int step = static_cast<int>(std::lround(8.0f * std::log2(pixel_scale)));
+	// Without outlines the set is the same, empty, at every scale.
+	for (const mesh_set::outline_set& set : ms.m_outline_sets)
+		if (set.m_scale_step == step || set.m_scale_step == mesh_set::k_any_scale)
+			return set;
+	const bool outlined = std::any_of(m_paths.begin(), m_paths.end(), [](const path& p) { return p.m_line > 0; });
+	const int key = outlined ? step : mesh_set::k_any_scale;
+	ms.m_outline_sets.emplace_back();
+	mesh_set::outline_set& set = ms.m_outline_sets.back();
+	set.m_scale_step = key;
+	build_outline_set(ms.m_tolerance, pixel_scale, &set);
+	return set;
 }
 
 bool shape_character_def::point_test_local(float x, float y) const
@@ -491,9 +551,13 @@ void shape_character_def::display(const matrix& world, const cxform& cx, float p
 	// A quarter pixel of error is invisible.
 	const float tolerance = pixel_scale > 0 ? 0.25f / pixel_scale : 5.0f;
 	const mesh_set& ms = get_mesh_set(tolerance);
+	// Line widths count a twip of the stage as a twentieth of a pixel, as the stage is shown
+	// on the turned screen, whatever scale the root reports for the movie.
+	const float line_scale = (std::fabs(world.get_x_scale()) + std::fabs(world.get_y_scale())) * 0.5f / 20.0f;
+	const mesh_set::outline_set& outlines = get_outline_set(tolerance, line_scale);
 	render::set_matrix(world);
 	render::set_cxform(cx);
-	size_t mesh = 0, line = 0;
+	size_t mesh = 0, outline = 0;
 	for (size_t layer = 0; layer < ms.m_layer_mesh_end.size(); ++layer)
 	{
 		for (; mesh < ms.m_layer_mesh_end[layer]; ++mesh)
@@ -506,13 +570,14 @@ void shape_character_def::display(const matrix& world, const cxform& cx, float p
 			if (!m.m_triangle_list.empty())
 				render::draw_triangle_list(m.m_triangle_list.data(), static_cast<int>(m.m_triangle_list.size() / 2));
 		}
-		for (; line < ms.m_layer_line_end[layer]; ++line)
+		const size_t outline_end = layer < outlines.m_layer_end.size() ? outlines.m_layer_end[layer] : outline;
+		for (; outline < outline_end; ++outline)
 		{
-			const mesh_set::line_strip& l = ms.m_lines[line];
-			const line_style& ls = m_line_styles[l.m_style];
-			render::line_style_color(ls.m_color);
-			render::line_style_width(ls.m_width);
-			render::draw_line_strip(l.m_coords.data(), static_cast<int>(l.m_coords.size() / 2));
+			const mesh_set::mesh& o = outlines.m_outlines[outline];
+			if (o.m_triangle_list.empty())
+				continue;
+			render::fill_style_color(0, m_line_styles[o.m_style].m_color);
+			render::draw_triangle_list(o.m_triangle_list.data(), static_cast<int>(o.m_triangle_list.size() / 2));
 		}
 	}
 }

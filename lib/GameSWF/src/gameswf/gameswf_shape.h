@@ -1,7 +1,7 @@
 #pragma once
 // Shape definitions: fill and line styles, paths of straight and curved edges read from
-// DefineShape 1-3, and their meshes (triangles per fill style, line strips per outline),
-// built per pixel scale and cached.
+// DefineShape 1-3, and their meshes (triangles per fill style and per outline), built per pixel
+// scale and cached.
 #include "gameswf_character.h"
 #include "gameswf_render_handler.h"
 #include "gameswf_tesselate.h"
@@ -72,26 +72,34 @@ struct path
 	std::vector<edge> m_edges;
 };
 
-//! Triangles and line strips of a shape at one flattening tolerance.
+//! Triangles of a shape at one flattening tolerance: its fills, and its outlines for each
+//! on-screen width of their hairlines.
 struct mesh_set
 {
 	float m_tolerance = 0;
 	struct mesh
 	{
-		int m_style = 0; //!< 0-based fill style
+		int m_style = 0; //!< 0-based fill style; line style for an outline
 		std::vector<Sint16> m_triangle_strip;
 		std::vector<Sint16> m_triangle_list;
 	};
-	struct line_strip
+	//! The outlines as triangles, one mesh per run of paths with one line style. Lines are
+	//! drawn a whole number of pixels wide, at least one, so outlines depend on the pixel
+	//! scale, kept in steps of an eighth of an octave (at most nine steps a mesh set), each
+	//! built at the first scale of its step asked for (other scales of the step are drawn
+	//! with it: widths within 5 %).
+	struct outline_set
 	{
-		int m_style = 0; //!< 0-based line style
-		std::vector<Sint16> m_coords;
+		int m_scale_step = 0; //!< round(8 log2 pixel scale), or k_any_scale without outlines
+		std::vector<mesh> m_outlines;
+		std::vector<size_t> m_layer_end;
 	};
+	static const int k_any_scale = -1000000;
 	std::vector<mesh> m_meshes;
-	std::vector<line_strip> m_lines;
-	//! Per style layer (new style arrays start one), where its meshes and lines end: a layer's
-	//! fills and outlines are drawn before the next layer's.
-	std::vector<size_t> m_layer_mesh_end, m_layer_line_end;
+	//! Per style layer (new style arrays start one), where its meshes and outlines end: a
+	//! layer's fills and outlines are drawn before the next layer's.
+	std::vector<size_t> m_layer_mesh_end;
+	std::vector<outline_set> m_outline_sets;
 };
 
 class shape_character_def : public character_def
@@ -114,6 +122,9 @@ public:
 
 	//! The meshes at a tolerance (twips), built once per power-of-two bucket.
 	const mesh_set& get_mesh_set(float tolerance);
+	//! The outlines of the meshes at a tolerance drawn at a pixel scale (pixels per twip of
+	//! the shape), built once per scale step.
+	const mesh_set::outline_set& get_outline_set(float tolerance, float pixel_scale);
 	//! Every edge bordering the fill style (0-based), flattened to the tolerance.
 	void collect_fill_segments(int style, float tolerance, std::vector<tesselate::segment>* out) const;
 
@@ -140,6 +151,8 @@ public:
 
 private:
 	void build_mesh_set(float tolerance, mesh_set* out) const;
+	mesh_set& find_mesh_set(float tolerance);
+	void build_outline_set(float tolerance, float pixel_scale, mesh_set::outline_set* out) const;
 
 	rect m_bound;
 	std::vector<layer_start> m_layers;

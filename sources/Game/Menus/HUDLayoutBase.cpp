@@ -282,7 +282,7 @@ void MenuHUDBase::_UpdateSpell(Character& player)
 
 void MenuHUDBase::_UpdateTarget(Character& player)
 {
-	Character* target = dynamic_cast<Character*>(player.AI_GetTarget());
+	Character* target = player.AI_GetTargetAsCharacter();
 	if (!target && player.m_interestIsCharacter)
 		target = dynamic_cast<Character*>(player.m_interest);
 	if (!target)

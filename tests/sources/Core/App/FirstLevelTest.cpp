@@ -1046,10 +1046,9 @@ TEST_F(FirstLevelTest, ALevelUpMarksTheCharacterButtonUntilTheCharacterSheetIsOp
 	EXPECT_FALSE(app.IsLevelUpPending());
 	EXPECT_FALSE(onLabel(image, "levelup"));
 
-	// Experience past the threshold: the hero rises a level, and the display marks the button.
-	const int level = hero->GetLevel();
+	// Experience past the threshold levels the hero up, and the display marks the button.
 	hero->GiveXP(2 * hero->PROPS_GetRaw(23));
-	EXPECT_EQ(level + 1, hero->GetLevel());
+	EXPECT_EQ(0, hero->PROPS_GetRaw(22)) << "the level-up starts the experience again";
 	EXPECT_TRUE(app.IsLevelUpPending());
 	for (int frame = 0; frame < 10; ++frame)
 	{

@@ -939,7 +939,10 @@ void CXMeshFileLoader::assemble(SXMesh& mesh)
 
 	// A vertex used by two materials is copied into the second one's buffer; the copy gets the
 	// original's skin weights below.
+	// The halves of a split vertex are weighted alike but are no longer one vertex, which is
+	// worth a word to the artist, once per mesh.
 	std::vector<s64> vertexBuffer(mesh.Vertices.size(), -1);
+	bool duplicated = false;
 	for (u32 t = 0; t < triangles; ++t)
 		for (u32 k = 0; k < 3; ++k)
 		{
@@ -950,6 +953,9 @@ void CXMeshFileLoader::assemble(SXMesh& mesh)
 				vertexBuffer[v] = m;
 			else if (vertexBuffer[v] != m)
 			{
+				if (!duplicated)
+					warn("X loader: Duplicated vertex, animation might be corrupted.");
+				duplicated = true;
 				const u32 copy = copyVertex(mesh, v);
 				vertexBuffer.push_back(m);
 				mesh.Indices[j] = copy;

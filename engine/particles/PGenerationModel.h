@@ -2,6 +2,9 @@
 // Births: BirthRate particles per second, the fraction carried to the next frame, capped by
 // MaxParticles (0: no cap). Births above the cap are dropped, not deferred.
 #include "IParticleContext.h"
+#include "os.h"
+
+#include <cstdio>
 
 namespace zad
 {
@@ -9,9 +12,10 @@ namespace ps
 {
 
 //! Live particles one system holds at most, whatever its parameters say: a hostile count or
-//! birth rate from a file cannot exhaust memory. Frames of more than ParticlesPerDraw particles
-//! still draw, in several draws.
-const s32 MaxLiveParticles = 1 << 14;
+//! birth rate from a file cannot exhaust memory (at this bound a system reserves some tens of
+//! megabytes), while effects of a few tens of thousands of particles keep every one of them.
+//! Frames of more than ParticlesPerDraw particles still draw, in several draws.
+const s32 MaxLiveParticles = 1 << 18;
 
 //! The particle count a "MaxParticles" value reserves room for: a negative value from a file
 //! counts as 0 (no cap, nothing reserved), and no more than MaxLiveParticles.
@@ -26,7 +30,7 @@ class PGenerationModel : public virtual IParticleContext<P>
 public:
 	typedef typename IParticleContext<P>::ParticleItt ParticleItt;
 
-	PGenerationModel() : BirthRate(1.0f), MaxParticles(1), frameTime(0), birthRemainder(0)
+	PGenerationModel() : BirthRate(1.0f), MaxParticles(1), frameTime(0), birthRemainder(0), countCutLogged(false)
 	{
 		this->registerPParameter(BirthRate, "BirthRate");
 		this->registerPParameterStorage(&MaxParticles, "MaxParticles");
@@ -34,6 +38,15 @@ public:
 
 	void initGenerationModel() override
 	{
+		// A restart of the same system says it again no more.
+		if (MaxParticles > MaxLiveParticles && !countCutLogged)
+		{
+			countCutLogged = true;
+			char text[128];
+			std::snprintf(text, sizeof(text), "Particle system: MaxParticles %d cut to %d", static_cast<int>(MaxParticles),
+						  static_cast<int>(MaxLiveParticles));
+			os::Printer::log(text, ELL_WARNING);
+		}
 		birthRemainder = 0;
 		this->particles.clear();
 		this->particles.reserve(static_cast<size_t>(reservedParticles(MaxParticles)));
@@ -75,6 +88,9 @@ public:
 	s32 MaxParticles;
 	f32 frameTime;
 	f32 birthRemainder;
+
+private:
+	bool countCutLogged;
 };
 
 } // namespace ps

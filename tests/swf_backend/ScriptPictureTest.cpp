@@ -2,7 +2,8 @@
 // timeline sent to a label) drawn by the kit through the GL ES driver, against the last frame
 // the independent player (Ruffle) showed for them (avm1_reference/NAME.png, 480 x 320; the
 // portrait screen shows the left 320 x 320). Probe points inside shapes must match; elsewhere
-// differing pixels may only be a small share (antialiased edges).
+// differing pixels may only be a small share (antialiased edges). Texts in an embedded font are
+// compared glyph by glyph: every glyph the player draws, the kit draws over the same pixels.
 #include "SvgReference.h"
 #include "SwfGLSupport.h"
 
@@ -69,4 +70,78 @@ TEST_F(SwfScriptPictures, KitDrawsTheFrameTheIndependentPlayerShows)
 			}
 		EXPECT_LE(differing, compared / 100) << differing << " of " << compared << " pixels differ";
 	}
+}
+
+TEST_F(SwfScriptPictures, EveryGlyphOfEmbeddedFontTextsCoversThePixelsThePlayerInks)
+{
+	const std::vector<unsigned char> ref =
+		zadtest::readPngRgba(std::string(ZAD_AVM1_PICTURES) + "/avm1_text_embedded.png", 480, 320);
+	if (ref.empty())
+		GTEST_SKIP() << "ImageMagick's convert is missing";
+	gameswf::root* r = load(std::string(ZAD_AVM1_CORPUS) + "/avm1_text_embedded.swf");
+	ASSERT_TRUE(r);
+	for (int frame = 0; frame < 3; ++frame)
+		r->advance(1.0f / 25.0f);
+	drawFrame(r);
+	const std::vector<unsigned char> screen = readScreen();
+	const auto kitPixel = [&](int x, int y) {
+		const size_t i = (static_cast<size_t>(y) * ScreenWidth + static_cast<size_t>(x)) * 4;
+		return Rgb{screen[i], screen[i + 1], screen[i + 2]};
+	};
+	// Each text lies in a band of rows in its own colour; its glyphs stand apart (a space
+	// between every two), so each run of columns the player inks is one glyph.
+	const struct
+	{
+		const char* Name;
+		int Y0, Y1;
+		Rgb Colour;
+		int Glyphs;
+	} texts[] = {{"static text", 20, 100, {255, 255, 255}, 5}, {"edit text", 150, 230, {255, 220, 0}, 5}};
+	for (const auto& t : texts)
+	{
+		SCOPED_TRACE(t.Name);
+		const auto inked = [&](int x, int y) { return near(referencePixel(ref, x, y), t.Colour, 40); };
+		std::vector<std::pair<int, int>> glyphs; // first and last column
+		int gap = 100;
+		for (int x = 0; x < ScreenWidth; ++x)
+		{
+			bool any = false;
+			for (int y = t.Y0; y < t.Y1 && !any; ++y)
+				any = inked(x, y);
+			if (!any)
+			{
+				++gap;
+				continue;
+			}
+			if (gap >= 4)
+				glyphs.emplace_back(x, x);
+			glyphs.back().second = x;
+			gap = 0;
+		}
+		ASSERT_EQ(static_cast<size_t>(t.Glyphs), glyphs.size()) << "glyphs the player drew";
+		for (const auto& g : glyphs)
+		{
+			int ink = 0, covered = 0;
+			for (int y = t.Y0; y < t.Y1; ++y)
+				for (int x = g.first; x <= g.second; ++x)
+				{
+					if (!inked(x, y))
+						continue;
+					++ink;
+					bool found = false;
+					for (int dy = -1; dy <= 1 && !found; ++dy)
+						for (int dx = -1; dx <= 1 && !found; ++dx)
+							found = near(kitPixel(x + dx, y + dy), t.Colour, 60);
+					covered += found;
+				}
+			EXPECT_GT(ink, 30) << "columns " << g.first << " to " << g.second;
+			EXPECT_GE(covered, ink * 9 / 10) << "columns " << g.first << " to " << g.second << ": " << covered << " of "
+											 << ink;
+		}
+	}
+	int differing = 0, compared = 0;
+	for (int y = 0; y < 320; ++y)
+		for (int x = 0; x < ScreenWidth; ++x, ++compared)
+			differing += !near(kitPixel(x, y), referencePixel(ref, x, y), 40);
+	EXPECT_LE(differing, compared / 50) << differing << " of " << compared << " pixels differ";
 }

@@ -15,9 +15,11 @@ from . import macros
 from .avm1 import UNDEFINED, Asm, Float32, Function2, Register
 from .bits import twips
 from .components import Kit
+from .fonts import FontFace
 from .macros import THIS, Binary, CallFunction, CallMethod, Member, Var, concat, path
-from .records import Matrix
+from .records import Matrix, Rect
 from .tags import DefineSprite, DoInitAction, Movie
+from .text import DefineEditText, DefineText, layout_run
 
 MOVIES = []
 
@@ -805,6 +807,28 @@ def avm1_anim_timeline():
     end(c)
     c.stop()
     m.action(c)
+    m.show_frame()
+    return m
+
+
+# Text drawn from an embedded font's outlines, compared with the independent player's picture
+# glyph by glyph: the glyphs stand apart, so each is a run of columns of its own.
+
+@movie("Text in an embedded font: a static text and an edit text (drawn from the font's "
+       "outlines), a space between every two glyphs")
+def avm1_text_embedded():
+    m, k = base_movie()
+    font = m.define(FontFace().font("Komatuna P", "A g 7 & W K e 5 ? M", version=3))
+    runs = [layout_run(font, "A g 7 & W", twips(48), (255, 255, 255), x=0, y=twips(48))]
+    m.place(m.define(DefineText(Rect(0, twips(300), 0, twips(70)), runs)), 2,
+            name="static", matrix=Matrix.move(twips(10), twips(20)))
+    field = DefineEditText(Rect(0, twips(300), 0, twips(70)), font=font, height=twips(48),
+                           text="K e 5 ? M", color=(255, 220, 0), use_outlines=True)
+    m.place(m.define(field), 3, name="field", matrix=Matrix.move(twips(10), twips(150)))
+    a = Asm(pool=True)
+    end(a)
+    a.stop()
+    m.action(a)
     m.show_frame()
     return m
 

@@ -101,6 +101,7 @@ public:
 	bool IsCurrentlyInGameView() override;
 	int GetSavedOption(const char* name);
 	bool IsSavedOptionOn(const char* name) override;
+	bool IsLevelUpPending() override;
 	bool IsUsingDPad() override;
 	void unlockTrophy(int trophy);
 	void PlayMusic(int row, bool loop, bool stopIfNone) override;

@@ -77,6 +77,12 @@ public:
 			saves->m_characterClass = row;
 	}
 
+	void SetLevelUpPending(bool on) override
+	{
+		if (SavegameManager* saves = _saves())
+			saves->m_levelUpPending = on ? 1 : 0;
+	}
+
 	Application* m_app = nullptr;
 
 private:

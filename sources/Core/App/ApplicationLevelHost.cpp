@@ -453,6 +453,7 @@ void ApplicationLevelHost::UnloadLevel(Level& level)
 
 void ApplicationLevelHost::TearDownLevel()
 {
+	CharAI::ClearAllAggro();
 	_deleteCamera();
 	Controller::s_blocked = false;
 	// The hook calls and the projectile pool go before the objects they name.

@@ -81,6 +81,11 @@ bool Application::IsSavedOptionOn(const char* name)
 	return m_savegameManager && m_savegameManager->hasOption(name) && m_savegameManager->isOptionToggled(name);
 }
 
+bool Application::IsLevelUpPending()
+{
+	return m_savegameManager && m_savegameManager->m_levelUpPending != 0;
+}
+
 bool Application::IsUsingDPad()
 {
 	return m_savegameManager && m_savegameManager->hasOption("DPad") && m_savegameManager->getOption("DPad") != 0;

@@ -82,6 +82,7 @@ int clampToRow(const Structs::GameOption& row, int value)
 
 SavegameManager::SavegameManager(FileSystemBase* files)
 	: m_characterLevel(0), m_characterClass(-1), m_levelEntry(0), m_difficulty(-1), m_tutorialFlags{},
+	  m_levelUpPending(0),
 	  m_language(-1), m_currentSlot(-1), m_firstStart(false), m_saveBlocked(false), m_files(files),
 	  m_settings(nullptr), m_slot(nullptr)
 {
@@ -167,6 +168,7 @@ void SavegameManager::_resetTutorialFlags()
 	std::memset(m_tutorialFlags, 0, sizeof(m_tutorialFlags));
 	m_tutorialFlags[4] = 1;
 	m_tutorialFlags[6] = 1;
+	m_levelUpPending = 0;
 }
 
 void SavegameManager::_validateSettings(int guessedLanguage)

@@ -90,6 +90,9 @@ public:
 	int m_levelEntry;
 	int m_difficulty;
 	unsigned char m_tutorialFlags[8];
+	//! Set by the player's level-up until the sheet that shows the new points is opened; the
+	//! in-game display marks the character-menu button meanwhile. Not saved.
+	unsigned char m_levelUpPending;
 
 	// Settings values.
 	int m_language;

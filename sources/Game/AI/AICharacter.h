@@ -26,6 +26,7 @@ public:
 	void RaiseAIEvent(int event, void* data) override { m_brain.RaiseAIEvent(event, data); }
 	// What the combat formulas hand the victim's AI.
 	void AI_AddAggro(Character* from, zad::s32 amount) override;
+	void AI_ForgetAllAggro() override { m_brain.AI_ForgetAllAggro(); }
 	void AI_AddDot(int ms, zad::s32 damagePerTick, zad::s32 type, Character* from) override
 	{
 		m_brain.AI_AddDot(ms, damagePerTick, type, from);

@@ -3,6 +3,7 @@
 #include "Arrays.h"
 #include "Character.h"
 #include "Controller.h"
+#include "ObjectManager.h"
 
 #include <cstring>
 
@@ -120,6 +121,37 @@ bool CharAI::AI_IsNeutral(GameObject* other) const
 	return Arrays::AIFactionTable::Relation(m_aiOwner->GetCharAIFactionId(), them->GetCharAIFactionId()) == 0;
 }
 
+bool CharAI::AI_IsFriend(GameObject* other) const
+{
+	Character* them = AsCharacter(other ? other : m_target);
+	if (!them || !m_aiOwner)
+		return false;
+	return Arrays::AIFactionTable::Relation(m_aiOwner->GetCharAIFactionId(), them->GetCharAIFactionId()) > 0;
+}
+
+Character* CharAI::AI_GetTargetAsCharacter() const
+{
+	return AsCharacter(m_target);
+}
+
+Character* CharAI::AI_GetMasterAsCharacter() const
+{
+	return AsCharacter(m_master);
+}
+
+void CharAI::ClearAllAggro()
+{
+	ObjectManager* objects = ObjectManager::GetInstance();
+	if (!objects)
+		return;
+	for (ObjectBase* object : objects->GetCharacterList())
+		if (Character* character = dynamic_cast<Character*>(object))
+			character->AI_ForgetAllAggro();
+	for (const auto& entry : objects->GetEntries())
+		if (Character* character = dynamic_cast<Character*>(entry.second.object))
+			character->AI_ForgetAllAggro();
+}
+
 bool CharAI::AI_CanAttack(GameObject* target) const
 {
 	if (!target)
@@ -196,6 +228,15 @@ bool CharAI::AI_IsInMeleeRange(GameObject* object) const
 	const Structs::AIProps* theirRow = them->GetCharAI();
 	return AIIsInMeleeRangeSq((object->GetPosition() - m_aiOwner->GetPosition()).lengthSQ(), AI_GetRadii().bodyRadius,
 							  theirRow ? theirRow->bodyRadius : 0.0f);
+}
+
+bool CharAI::AI_IsCloserThan(float distanceSQ, GameObject* object) const
+{
+	if (!object)
+		object = m_target;
+	if (!object || !m_aiOwner)
+		return false;
+	return (object->GetPosition() - m_aiOwner->GetPosition()).lengthSQ() < distanceSQ;
 }
 
 bool CharAI::AI_IsInInteractionRange(GameObject* object) const

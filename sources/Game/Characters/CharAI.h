@@ -58,6 +58,13 @@ public:
 	GameObject* AI_GetMaster() const { return m_master; }
 	bool AI_IsEnemy(GameObject* other) const;
 	bool AI_IsNeutral(GameObject* other) const;
+	//! A character (null: the target) whose faction this character's faction likes.
+	bool AI_IsFriend(GameObject* other) const;
+	//! The target or master when it is a character, else null.
+	Character* AI_GetTargetAsCharacter() const;
+	Character* AI_GetMasterAsCharacter() const;
+	bool AI_IsTargetACharacter() const { return AI_GetTargetAsCharacter() != nullptr; }
+	bool AI_IsMasterACharacter() const { return AI_GetMasterAsCharacter() != nullptr; }
 	//! The target (null: the AI's own) is an enemy within melee reach.
 	virtual bool AI_CanAttack(GameObject* target) const;
 	bool AI_IsInterruptable() const { return m_interruptable; }
@@ -78,6 +85,12 @@ public:
 	bool AI_IsInMeleeRange(GameObject* object) const;
 	//! The object (by half its width) is within the interaction range of the row.
 	bool AI_IsInInteractionRange(GameObject* object) const;
+	//! The object's squared distance is below the given squared distance.
+	bool AI_IsCloserThan(float distanceSQ, GameObject* object) const;
+
+	//! Empties the aggro tables of every character the object manager knows, telling no one:
+	//! a level being torn down keeps no hatred between objects that are about to go.
+	static void ClearAllAggro();
 
 	// ---- the turn queue of every AI (one turn per 180 ms) and the queue of hook scripts ----
 	static zad::s32 s_updateTimer;

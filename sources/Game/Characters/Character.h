@@ -252,6 +252,8 @@ public:
 	//! Event data are game objects.
 	static void* _Data(Character* c) { return static_cast<GameObject*>(c); }
 	virtual void AI_AddAggro(Character* /*from*/, zad::s32 /*amount*/) {}
+	//! Empties both aggro tables without telling anyone (CharAI::ClearAllAggro).
+	virtual void AI_ForgetAllAggro() {}
 	virtual void AI_AddDot(int /*seconds*/, zad::s32 /*damagePerTick*/, zad::s32 /*type*/, Character* /*from*/) {}
 	virtual void AI_SetSpeed(int /*ms*/, float /*factor*/) {}
 	virtual void AI_CancelSkill(int /*entry*/) {}

@@ -125,6 +125,7 @@ void Character::LevelUp()
 	if (!IsPlayer())
 		return;
 	ShowLevelUp();
+	GameRules::SetLevelUpPending(true);
 	GameRules::SetTutorialFlag(7, true);
 	const int level = PROPS_GetInt(k_level);
 	if (level == 2)

@@ -84,6 +84,12 @@ void SetCurrentCharacterRow(int row)
 		s_rules->SetCurrentCharacterRow(row);
 }
 
+void SetLevelUpPending(bool on)
+{
+	if (s_rules)
+		s_rules->SetLevelUpPending(on);
+}
+
 zad::s32 DamageToPlayerFactor()
 {
 	const Structs::GameDifficulty* d = s_rules ? s_rules->GetDifficultyData() : nullptr;

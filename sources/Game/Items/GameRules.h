@@ -37,6 +37,8 @@ public:
 	//! The save slot's current character row (a CharacterTable row); -1 when none is stored.
 	virtual int GetCurrentCharacterRow() { return -1; }
 	virtual void SetCurrentCharacterRow(int /*row*/) {}
+	//! The save-game manager's level-up-pending byte.
+	virtual void SetLevelUpPending(bool /*on*/) {}
 };
 
 IGameRules* GetGameRules();
@@ -57,6 +59,7 @@ bool IsTouchCheatOn();
 void PlaySoundFX(int row);
 int GetCurrentCharacterRow();
 void SetCurrentCharacterRow(int row);
+void SetLevelUpPending(bool on);
 //! Damage and experience factors of the difficulty (8.8); 256 without a difficulty.
 zad::s32 DamageToPlayerFactor();
 zad::s32 DamageToOthersFactor();

@@ -288,10 +288,12 @@ void MenuBase::SetVisible(bool visible)
 	m_visible = visible;
 }
 
-void MenuBase::Update()
+bool MenuBase::Update()
 {
-	if (m_owner && m_character && m_owner->IsAnimOver(m_character.get_ptr()))
-		++m_updateCount;
+	if (!m_owner || !m_character || !m_owner->IsAnimOver(m_character.get_ptr()))
+		return false;
+	++m_updateCount;
+	return true;
 }
 
 bool MenuBase::IsTopMost() const

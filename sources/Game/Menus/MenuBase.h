@@ -72,7 +72,8 @@ public:
 	void Hide() override;
 	void GotFocus() override {}
 	void LostFocus() override {}
-	void Update() override;
+	//! Counts the frames since the menu clip's animation ended; whether it has ended.
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	void OnFSCommand(const char* command, const char* argument) override { MyFSCommand(command, argument); }
 	bool CanHandleEvent(RenderFX::Event& /*event*/) override { return true; }

@@ -111,11 +111,11 @@ void MenuDebugDisplay::_SetText(gameswf::character* clip, const char* text, zad:
 	m_owner->SetText(clip, text);
 }
 
-void MenuDebugDisplay::Update()
+bool MenuDebugDisplay::Update()
 {
 	if (!IsValidMenu() || !_Texts())
-		return;
-	MenuBase::Update();
+		return false;
+	const bool animationOver = MenuBase::Update();
 	gameswf::character* counters = m_counters.get_ptr();
 	if (!m_fixedCounter && counters)
 	{
@@ -136,6 +136,7 @@ void MenuDebugDisplay::Update()
 	if (!m_objectText)
 		if (gameswf::character* objectName = m_objectName.get_ptr())
 			objectName->set_visible(false);
+	return animationOver;
 }
 
 void MenuDebugDisplay::SetDisplayedText(const char* text, zad::u32 color)

@@ -18,7 +18,7 @@ public:
 	void Show() override;
 	void Hide() override;
 	//! Writes the counter line while the overlay is shown (unless a text was fixed).
-	void Update() override;
+	bool Update() override;
 	//! The overlay takes no touch.
 	void OnEvent(RenderFX::Event& /*event*/) override {}
 	//! Shows the text in "object_name" with the colour (0xRRGGBB added); null hides it.

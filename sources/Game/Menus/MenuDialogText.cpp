@@ -197,13 +197,14 @@ void MenuDialogText::Hide()
 	MenuBase::Hide();
 }
 
-void MenuDialogText::Update()
+bool MenuDialogText::Update()
 {
 	if (!IsValidMenu())
-		return;
-	MenuBase::Update();
+		return false;
+	const bool animationOver = MenuBase::Update();
 	if (m_steps.empty())
 		SetVisible(false);
+	return animationOver;
 }
 
 void MenuDialogText::OnEvent(RenderFX::Event& event)

@@ -55,7 +55,7 @@ public:
 	void Create() override;
 	void Show() override;
 	void Hide() override;
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 

@@ -44,24 +44,25 @@ void MenuIGM::Hide()
 		SoundManager::s_instance->ResumeAllSounds();
 }
 
-void MenuIGM::Update()
+bool MenuIGM::Update()
 {
 	IGameShell* shell = GetGameShell();
 	TouchScreenBase* touches = shell ? shell->GetTouchScreen() : nullptr;
 	if (!touches || !touches->hasTouch())
-		return;
+		return false;
 	const zad::core::rect<float>& expected = k_cheatCode[m_cheatPosition] != 0 ? k_regionA : k_regionB;
 	if (!touches->isRegionPressed(expected))
 	{
 		m_cheatPosition = 0;
-		return;
+		return false;
 	}
 	++m_cheatPosition;
 	// The same tap must not count twice.
 	touches->clear();
 	if (m_cheatPosition < k_sequenceLength)
-		return;
+		return false;
 	MyFSCommand("PushMenu", "menu_Cheats");
 	m_cheatPosition = 0;
 	touches->clear();
+	return false;
 }

@@ -17,7 +17,7 @@ public:
 	void Show() override;
 	void Hide() override;
 	//! The tap sequence; the base class's update counter is not kept for this menu.
-	void Update() override;
+	bool Update() override;
 
 	//! Position in the tap sequence; it survives hiding and showing.
 	int m_cheatPosition;

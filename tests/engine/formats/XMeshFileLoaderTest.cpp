@@ -262,6 +262,45 @@ TEST(XMeshFileLoader, QuadsKeepEachCornersNormalAndTheirMaterials)
 	mesh->drop();
 }
 
+TEST(XMeshFileLoader, VerticesSharedByTwoMaterialsAreCopiedWithTheirWeightsAndToldOncePerMesh)
+{
+	SceneFixture scene;
+	// Each mesh: a quad of two triangles of two materials sharing corners 0 and 2, and a joint
+	// pulling corner 0 (the third mesh has one material: nothing is copied).
+	const auto mesh = [](const char* name, const char* materialList) {
+		return std::string("Mesh ") + name +
+			   " { 4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;; 2; 3;0,1,2;, 3;0,2,3;; MeshMaterialList { 2; 2; " + materialList +
+			   ";; Material { 1;0;0;1;; 0; 0;0;0;; 0;0;0;; } Material { 0;0;1;1;; 0; 0;0;0;; 0;0;0;; } } "
+			   "SkinWeights { \"j\"; 1; 0; 0.75; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }\n";
+	};
+	const std::string file = "xof 0302txt 0032\nFrame j { }\n" + mesh("a", "0, 1") + mesh("b", "1, 0") + mesh("c", "0, 0");
+	zadtest::EngineLogCapture log;
+	scene::CXMeshFileLoader loader(scene.manager, scene.fileSystem);
+	io::IReadFile* in = memoryFile(scene, file);
+	scene::ISkinnedMesh* loaded = static_cast<scene::ISkinnedMesh*>(loader.createMesh(in));
+	in->drop();
+	ASSERT_NE(nullptr, loaded);
+	EXPECT_EQ(2u, log.count("X loader: Duplicated vertex, animation might be corrupted."));
+	// Corner 0 lies in both buffers of the two split meshes and once in the third: five
+	// vertices carry the joint's weight, each with the same (the original's) influence.
+	scene::ISkinnedMesh::SJoint* joint = nullptr;
+	for (u32 j = 0; j < loaded->getAllJoints().size(); ++j)
+		if (loaded->getAllJoints()[j]->name == "j")
+			joint = loaded->getAllJoints()[j];
+	ASSERT_NE(nullptr, joint);
+	ASSERT_EQ(5u, joint->weights.size());
+	for (u32 w = 0; w < joint->weights.size(); ++w)
+	{
+		const scene::SSkinWeight& weight = joint->weights[w];
+		EXPECT_GT(weight.influence, 0.f) << w;
+		EXPECT_FLOAT_EQ(joint->weights[0].influence, weight.influence) << w;
+		EXPECT_EQ(core::vector3df(0, 0, 0),
+				  loaded->getMeshBuffers()[weight.bufferIndex]->getPosition(weight.vertexIndex))
+			<< w;
+	}
+	loaded->drop();
+}
+
 TEST(XMeshFileLoader, AgreesWithAssimpOnGeometryWeightsAndKeys)
 {
 	if (!zadtest::haveProgram("assimp"))

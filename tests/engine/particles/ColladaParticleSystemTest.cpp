@@ -1,6 +1,7 @@
 // The particle system behind a Collada particle node: its installation, parameters, forces and
 // the render view a node draws from.
 #include "CColladaParticleSystem.h"
+#include "EngineLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,37 @@ TEST(ColladaParticleSystem, ForcesActInOrderAndRenderViewDescribesTheDraw)
 	video::SColor color;
 	std::memcpy(&color, view.arrays->Color0.Pointer, 4);
 	EXPECT_EQ(material.DiffuseColor, color);
+}
+
+TEST(ColladaParticleSystem, TwentyThousandParticlesAllLiveAndDrawAndAHostileCountIsCutWithOneWarning)
+{
+	const struct
+	{
+		s32 maxParticles;
+		u32 live;
+		size_t warnings;
+	} cases[] = {{20000, 20000, 0}, {0x7fffffff, static_cast<u32>(MaxLiveParticles), 1}};
+	for (const auto& c : cases)
+	{
+		zadtest::EngineLogCapture log;
+		CColladaParticleSystem system;
+		core::matrix4 world;
+		system.setWorldMatrix(&world);
+		video::SMaterial material;
+		system.setTemplateMaterial(&material);
+		system.setParameter("BirthRate", 1e7f);
+		system.setParameter("Life", 10);
+		*static_cast<s32*>(system.getParameter("MaxParticles")) = c.maxParticles;
+		// Restarts of the same system do not repeat the warning.
+		system.init();
+		system.init();
+		system.update(0.25f);
+		system.update(0.5f);
+		EXPECT_EQ(c.live, system.getParticleCount()) << c.maxParticles;
+		EXPECT_EQ(c.warnings, log.count("MaxParticles " + std::to_string(c.maxParticles) + " cut to 262144"))
+			<< c.maxParticles;
+		// Every live particle reaches the render view, drawn in pieces of ParticlesPerDraw.
+		const collada::SParticleRenderView view = system.getRenderData(0);
+		EXPECT_EQ(c.live, view.particleCount) << c.maxParticles;
+	}
 }

@@ -135,6 +135,6 @@ INSTANTIATE_TEST_SUITE_P(Corpus, AvmConformance,
 										   "avm1_strings.swf", "avm1_objects.swf", "avm1_arrays.swf",
 										   "avm1_functions.swf", "avm1_targets.swf", "avm1_frame_order.swf",
 										   "avm1_fscommand.swf", "avm1_init_locals.swf", "avm1_anim_script.swf",
-										   "avm1_anim_timeline.swf", "avm1_case.swf"),
+										   "avm1_anim_timeline.swf", "avm1_case.swf", "avm1_text_embedded.swf"),
 						 [](const ::testing::TestParamInfo<std::string>& info)
 						 { return info.param.substr(5, info.param.size() - 9); });

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 using namespace gameswf;
 using texttest::MemoryBitmap;
@@ -355,6 +356,68 @@ TEST_F(FontTest, BlurredPicturesAreWidenedByTheBlurOnEachSide)
 	for (int y = 0; y < h - 1; ++y)
 		ink += texture->pixel(static_cast<int>(r.m_x_min) + 1, static_cast<int>(r.m_y_min) + y) >> 24;
 	EXPECT_GT(ink, 0u);
+}
+
+TEST_F(FontTest, BlurredPicturesAreTheGaussianOfThePlainGlyph)
+{
+	glyph_provider provider(512, 512, true);
+	face_entity* face = provider.get_face_entity("Komatuna P", false, false);
+	glyph_texture_cache* atlas = provider.get_texture_cache();
+	MemoryBitmap* texture = static_cast<MemoryBitmap*>(atlas->get_bitmap());
+	// The picture's coverage (alpha) within the region, leaving out the region's spare last
+	// row and column.
+	const auto coverage = [&](const rect& r) {
+		std::vector<Uint8> out;
+		for (int y = 0; y < static_cast<int>(r.height()) - 1; ++y)
+			for (int x = 0; x < static_cast<int>(r.width()) - 1; ++x)
+				out.push_back(static_cast<Uint8>(
+					texture->pixel(static_cast<int>(r.m_x_min) + x, static_cast<int>(r.m_y_min) + y) >> 24));
+		return out;
+	};
+	const struct
+	{
+		Uint16 code;
+		Uint8 blurX, blurY;
+	} cases[] = {{'M', 2, 5}, {'g', 4, 4}, {'&', 1, 0}, {'W', 0, 3}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(static_cast<char>(c.code));
+		rect plainRegion, blurredRegion;
+		ASSERT_TRUE(atlas->get_glyph_region(c.code, face, 24, glyph_texture_cache::filter_info(), &plainRegion));
+		glyph_texture_cache::filter_info blur;
+		blur.blur_x = c.blurX;
+		blur.blur_y = c.blurY;
+		ASSERT_TRUE(atlas->get_glyph_region(c.code, face, 24, blur, &blurredRegion));
+		const std::vector<Uint8> plain = coverage(plainRegion), blurred = coverage(blurredRegion);
+		const int pw = static_cast<int>(plainRegion.width()) - 1, ph = static_cast<int>(plainRegion.height()) - 1;
+		const int w = static_cast<int>(blurredRegion.width()) - 1, h = static_cast<int>(blurredRegion.height()) - 1;
+		// The plain glyph, moved in by the blur on each side, blurred by numpy in float32.
+		std::vector<Uint8> widened(static_cast<size_t>(w) * h, 0);
+		for (int y = 0; y < ph && y + c.blurY < h; ++y)
+			for (int x = 0; x < pw && x + c.blurX < w; ++x)
+				widened[static_cast<size_t>(y + c.blurY) * w + x + c.blurX] = plain[static_cast<size_t>(y) * pw + x];
+		const std::string in = ::testing::TempDir() + "glyph_blur_" + std::to_string(getpid()) + ".raw";
+		const std::string out = in + ".out";
+		{
+			std::ofstream file(in, std::ios::binary);
+			file.write(reinterpret_cast<const char*>(widened.data()), static_cast<std::streamsize>(widened.size()));
+		}
+		kittest::runCommand("/usr/bin/python3 '" + std::string(ZAD_TEST_SOURCE_DIR) + "/filter_reference.py' blur " +
+							std::to_string(w) + " " + std::to_string(h) + " 1 " + std::to_string(c.blurX) + " " +
+							std::to_string(c.blurY) + " '" + in + "' '" + out + "'");
+		const std::vector<unsigned char> reference = kittest::readFile(out);
+		std::remove(in.c_str());
+		std::remove(out.c_str());
+		ASSERT_EQ(reference.size(), blurred.size()) << "numpy reference missing?";
+		int worst = 0, inked = 0;
+		for (size_t i = 0; i < blurred.size(); ++i)
+		{
+			worst = std::max(worst, std::abs(blurred[i] - reference[i]));
+			inked += reference[i] > 0;
+		}
+		EXPECT_GT(inked, 40);
+		EXPECT_LE(worst, 1);
+	}
 }
 
 // Bitmap fonts

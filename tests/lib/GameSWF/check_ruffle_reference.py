@@ -4,8 +4,8 @@ and compares what they trace with the stored reference the kit's tests read.
     check_ruffle_reference.py RUFFLE_DIR CORPUS_DIR REFERENCE_TXT [--write]
 
 The reference holds, for each movie, a line "## NAME.swf" and then the movie's lines; the
-pictures of the animated movies (avm1_anim_*) sit beside it as NAME.png, compared within a
-tolerance (antialiasing may vary between runs).
+pictures of the animated movies and of the texts (avm1_anim_*, avm1_text_*) sit beside it as
+NAME.png, compared within a tolerance (antialiasing may vary between runs).
 
 Exit 77 (skipped) without Chromium or the player; 1 when the player's lines differ from the
 reference (--write stores the player's lines instead).
@@ -18,6 +18,9 @@ import sys
 import tempfile
 
 from swfgen import ruffle_oracle
+
+# The movies whose last frame is kept as a picture: the animated ones and the texts.
+PICTURED = ("avm1_anim_", "avm1_text_")
 
 
 def write_reference(path, played):
@@ -56,7 +59,7 @@ def main(argv):
             return status
         with open(out, encoding="utf-8") as f:
             played = json.load(f)
-        animated = sorted(p for p in os.listdir(pictures) if p.startswith("avm1_anim_"))
+        animated = sorted(p for p in os.listdir(pictures) if p.startswith(PICTURED))
         if "--write" in argv:
             write_reference(reference, played)
             for p in animated:

@@ -1,5 +1,6 @@
 #include "gameswf_freetype.h"
 
+#include "gameswf_filters.h"
 #include "tu_file.h"
 #include "utility.h"
 
@@ -30,34 +31,6 @@ const Uint8* glow_sqrt_table()
 	return table;
 }
 
-// One box pass of the given radius along rows (step 1) or columns (step pitch) of a plane of
-// columns x rows bytes.
-void box_pass(const Uint8* src, Uint8* dst, int columns, int rows, int pitch, int radius, bool horizontal)
-{
-	const int lines = horizontal ? rows : columns;
-	const int length = horizontal ? columns : rows;
-	const int step = horizontal ? 1 : pitch;
-	const int line_step = horizontal ? pitch : 1;
-	const int window = 2 * radius + 1;
-	for (int l = 0; l < lines; ++l)
-	{
-		const Uint8* s = src + static_cast<size_t>(l) * static_cast<size_t>(line_step);
-		Uint8* d = dst + static_cast<size_t>(l) * static_cast<size_t>(line_step);
-		int sum = 0;
-		for (int i = -radius; i <= radius; ++i)
-			if (i >= 0 && i < length)
-				sum += s[static_cast<size_t>(i) * static_cast<size_t>(step)];
-		for (int i = 0; i < length; ++i)
-		{
-			d[static_cast<size_t>(i) * static_cast<size_t>(step)] = static_cast<Uint8>(sum / window);
-			const int out = i - radius, in = i + radius + 1;
-			if (out >= 0)
-				sum -= s[static_cast<size_t>(out) * static_cast<size_t>(step)];
-			if (in < length)
-				sum += s[static_cast<size_t>(in) * static_cast<size_t>(step)];
-		}
-	}
-}
 } // namespace
 
 void register_fontfile_callback(fontfile_callback callback)
@@ -266,10 +239,26 @@ glyph_texture_cache::add_result glyph_texture_cache::add_glyph_region(Uint16 cod
 			for (int x = 0; x < source_columns && filter.blur_x + x < w; ++x)
 				a[static_cast<size_t>(filter.blur_y + y) * static_cast<size_t>(w) + static_cast<size_t>(filter.blur_x + x)] =
 					bitmap.buffer[static_cast<size_t>(y) * static_cast<size_t>(bitmap.pitch) + x];
-		// A box blur across the widened picture, rows then columns.
-		box_pass(a, b, w - 1, h - 1, w, filter.blur_x, true);
-		box_pass(b, a, w - 1, h - 1, w, filter.blur_y, false);
-		source = a;
+		// The filter engine's Gaussian across the widened picture, the one every filtered clip
+		// gets, so blurred text looks like any other blurred picture.
+		gameswf::filter blur;
+		blur.id = gameswf::filter::BLUR;
+		blur.blur_x = filter.blur_x;
+		blur.blur_y = filter.blur_y;
+		blur.passes = 1;
+		filter_engine::params p;
+		p.filter = &blur;
+		p.src.data = a;
+		p.dst.data = b;
+		for (filter_engine::raster* r : {&p.src, &p.dst})
+		{
+			r->width = w - 1;
+			r->height = h - 1;
+			r->pitch = w;
+			r->bpp = 1;
+		}
+		filter_engine::apply(&p);
+		source = p.dst.data;
 		columns = w - 1;
 		rows = h - 1;
 		pitch = w;

@@ -234,7 +234,9 @@ bool shape_character_def::read(stream* in, int tag_type, movie_definition_def* m
 bool shape_character_def::read_shape_records(stream* in, int tag_type, bool with_styles, movie_definition_def* m)
 {
 	size_t fill_base = 0, line_base = 0;
-	m_layers.push_back({m_fill_styles.size(), m_line_styles.size(), m_paths.size()});
+	// Records without styles of their own (a glyph's) draw with the styles given before them:
+	// their layer starts at those, or nothing would be meshed.
+	m_layers.push_back({with_styles ? m_fill_styles.size() : 0, with_styles ? m_line_styles.size() : 0, m_paths.size()});
 	if (with_styles &&
 	    (!read_fill_styles(in, tag_type, m, &m_fill_styles) || !read_line_styles(in, tag_type, &m_line_styles)))
 		return false;

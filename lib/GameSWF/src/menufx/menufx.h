@@ -341,7 +341,8 @@ public:
 		virtual void Hide() {}
 		virtual void GotFocus() {}
 		virtual void LostFocus() {}
-		virtual void Update() {}
+		//! One frame of the state; whatever the state answers about itself (nothing here).
+		virtual bool Update() { return false; }
 		virtual void Update(int /*milliseconds*/) { Update(); }
 		virtual void OnEvent(RenderFX::Event& /*event*/) {}
 		virtual void OnFSCommand(const char* /*command*/, const char* /*argument*/) {}

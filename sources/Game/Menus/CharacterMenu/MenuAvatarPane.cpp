@@ -9,6 +9,7 @@
 #include "IVideoDriver.h"
 #include "MenuBase.h"
 #include "MenuCharMenu.h"
+#include "MenuCharMenu_InvMain.h"
 #include "ObjectHost.h"
 #include "RenderObject.h"
 #include "menufx.h"
@@ -18,7 +19,8 @@
 
 namespace
 {
-zad::scene::ICameraSceneNode* s_inventoryPaneCam = nullptr;
+// The pane camera is the inventory sheet's, shared by every pane user.
+zad::scene::ICameraSceneNode*& s_inventoryPaneCam = MenuCharMenu_InvMain::m_inventoryPaneCam;
 
 zad::scene::ISceneManager* sceneManager()
 {

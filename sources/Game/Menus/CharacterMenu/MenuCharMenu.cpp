@@ -94,18 +94,19 @@ void MenuCharMenu::_Highlight(gameswf::character* tab)
 		m_owner->PlayAnim(tab, "highlight");
 }
 
-void MenuCharMenu::Update()
+bool MenuCharMenu::Update()
 {
 	if (!IsValidMenu())
-		return;
+		return false;
 	m_owner->SetInputBehavior(RenderFX::INPUT_HIT_WHOLE_MOVIE);
 	const Character* player = GetPlayer();
 	if (!player)
-		return;
+		return false;
 	if (player->PROPS_GetInt(k_skillPoints) > 0)
 		_Highlight(m_btnSkillTreeTab);
 	if (player->PROPS_GetInt(k_statPoints) > 0)
 		_Highlight(m_btnCharacterSheet);
+	return false;
 }
 
 void MenuCharMenu::OnEvent(RenderFX::Event& event)

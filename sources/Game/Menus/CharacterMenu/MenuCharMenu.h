@@ -25,7 +25,7 @@ public:
 	void Create() override;
 	void Show() override;
 	void Hide() override;
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 
 	//! Introduction page shown (0 to 6).

@@ -85,6 +85,7 @@ void MenuCharMenu_CharSheetBase::Show()
 	updateValues();
 	MenuBase::Show();
 	GameRules::SetTutorialFlag(k_levelUpFlag, false);
+	GameRules::SetLevelUpPending(false);
 }
 
 void MenuCharMenu_CharSheetBase::updateValues()
@@ -154,6 +155,7 @@ void MenuCharMenu_CharSheetStats::Show()
 	MenuBase::Show();
 	m_tutorial.StartIfPending(m_owner);
 	GameRules::SetTutorialFlag(k_levelUpFlag, false);
+	GameRules::SetLevelUpPending(false);
 }
 
 void MenuCharMenu_CharSheetStats::Hide()

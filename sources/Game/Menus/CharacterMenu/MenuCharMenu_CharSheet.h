@@ -35,7 +35,7 @@ public:
 	//! Binds the sheet's displays (at every registration with a movie).
 	void Create() override;
 	void Show() override;
-	void Update() override {}
+	bool Update() override { return false; }
 	void OnEvent(RenderFX::Event& event) override;
 	void updateValues() override;
 	void CacheStrings() override {}

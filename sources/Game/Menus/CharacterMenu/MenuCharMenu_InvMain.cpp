@@ -128,6 +128,8 @@ int MenuCharMenu_InvMain::MyFSCommand(const char* command, const char* argument)
 	return MenuBase::MyFSCommand(command, argument);
 }
 
+zad::scene::ICameraSceneNode* MenuCharMenu_InvMain::m_inventoryPaneCam = nullptr;
+
 void MenuCharMenu_InvMain::CreateAvatarCamera()
 {
 	MenuAvatarPane::CreateAvatarCamera();

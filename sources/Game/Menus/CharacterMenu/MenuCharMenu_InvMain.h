@@ -45,6 +45,9 @@ public:
 	static void DestroyAvatarCamera();
 	static void RenderCharacterPane(const gameswf::render_state& state, void* menu);
 	static zad::scene::ICameraSceneNode* GetAvatarCamera();
+	//! The avatar pane's camera, shared by every pane user; null when none exists. While it
+	//! exists the holder keeps a reference of its own on it besides the scene graph's.
+	static zad::scene::ICameraSceneNode* m_inventoryPaneCam;
 	//! Installs the pane's display callback on the "avatarpane" clip below the menu's clip,
 	//! with the menu as its user data.
 	static void InstallPane(MenuBase* menu);

@@ -108,13 +108,14 @@ void MenuCharMenu_QuestLogSheet::Show()
 	selectButton(entries / 2);
 }
 
-void MenuCharMenu_QuestLogSheet::Update()
+bool MenuCharMenu_QuestLogSheet::Update()
 {
 	if (hasStoppedScrolling() && m_pendingScroll != 0)
 	{
 		UpdateTableData(m_pendingScroll);
 		m_pendingScroll = 0;
 	}
+	return false;
 }
 
 void MenuCharMenu_QuestLogSheet::InitTable(MenuFX* movie, zad::s32 questCount, zad::s32 entryCount)

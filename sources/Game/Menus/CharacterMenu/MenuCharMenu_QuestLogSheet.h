@@ -43,7 +43,7 @@ public:
 	//! Rebuilds the log from the running level's active quests, the newest selected.
 	void Show() override;
 	//! Applies the pending step once the list animation has stopped.
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 
 	//! The list's shape: quests, entry clips and the centre entry; then the texts.

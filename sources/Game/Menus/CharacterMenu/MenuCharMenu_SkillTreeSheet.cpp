@@ -267,11 +267,11 @@ void MenuCharMenu_SkillTreeSheet::Hide()
 	MenuBase::Hide();
 }
 
-void MenuCharMenu_SkillTreeSheet::Update()
+bool MenuCharMenu_SkillTreeSheet::Update()
 {
 	if (m_dragAndDrop)
 		m_isRolloverEventEnabled = !m_dragAndDrop->IsDraggingSomething();
-	MenuBase::Update();
+	return MenuBase::Update();
 }
 
 void MenuCharMenu_SkillTreeSheet::OnEvent(RenderFX::Event& event)

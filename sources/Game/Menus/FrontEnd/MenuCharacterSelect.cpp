@@ -366,10 +366,10 @@ void MenuCharacterSelect::_MoveTo(int newClass)
 	m_ready = false;
 }
 
-void MenuCharacterSelect::Update()
+bool MenuCharacterSelect::Update()
 {
 	if (!IsValidMenu())
-		return;
+		return false;
 	if (m_selectedClass < 0 || m_selectedClass >= k_classCount)
 		m_selectedClass = 0;
 	if (m_shownClass == m_selectedClass)
@@ -391,6 +391,7 @@ void MenuCharacterSelect::Update()
 	for (Character* hero : m_classCharacters)
 		if (hero)
 			hero->CharAnimator::Update();
+	return false;
 }
 
 void MenuCharacterSelect::_Select(int newClass, bool withSound)

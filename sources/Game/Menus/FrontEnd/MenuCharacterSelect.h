@@ -46,7 +46,7 @@ public:
 
 	void Show() override;
 	void Hide() override;
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 
 	//! The movie's display callback of "class_select": draws the whole scene.

@@ -126,10 +126,10 @@ void MenuStringLoading::Hide()
 	m_reloadStrings = false;
 }
 
-void MenuStringLoading::Update()
+bool MenuStringLoading::Update()
 {
 	if (!IsValidMenu())
-		return;
+		return false;
 	MenuManager* menus = MenuManager::GetInstance();
 	switch (m_phase)
 	{
@@ -166,4 +166,5 @@ void MenuStringLoading::Update()
 		}
 		break;
 	}
+	return false;
 }

@@ -42,7 +42,7 @@ public:
 	void Hide() override;
 	//! One step of the pass: waits for the loading circle, re-localises one menu, caches one
 	//! glyph step, then closes or goes to the main menu.
-	void Update() override;
+	bool Update() override;
 
 	//! Set by the command "GoToMainMenuAndLoad": the pass ends in the main menu.
 	bool m_goToMainMenu;

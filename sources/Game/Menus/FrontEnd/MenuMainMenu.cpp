@@ -68,21 +68,22 @@ void MenuSplash::Show()
 	MenuManager::GetInstance()->ForceAllTextureToVRam();
 }
 
-void MenuSplash::Update()
+bool MenuSplash::Update()
 {
 	if (!IsValidMenu())
-		return;
-	MenuBase::Update();
+		return false;
+	const bool animationOver = MenuBase::Update();
 	if (m_musicStarted)
-		return;
+		return animationOver;
 	if (s_delay > 0)
 	{
 		--s_delay;
-		return;
+		return animationOver;
 	}
 	m_musicStarted = true;
 	const int row = Arrays::GetMemberIDByString<Arrays::Sounds>("TitleMusic");
 	if (row >= 0)
 		if (IGameShell* shell = GetGameShell())
 			shell->PlayMusic(row, true, false);
+	return animationOver;
 }

@@ -13,7 +13,7 @@ public:
 	//! Hides the menu and the background and silences the music.
 	void Hide() override;
 	//! The base class's animation counting is not run.
-	void Update() override {}
+	bool Update() override { return false; }
 	void OnEvent(RenderFX::Event& event) override;
 
 private:
@@ -30,7 +30,7 @@ public:
 	//! Shows the splash and uploads every bitmap of the movie while it is up.
 	void Show() override;
 	//! Starts the title music once per run, k_musicDelay updates after the first showing.
-	void Update() override;
+	bool Update() override;
 
 	bool m_musicStarted;
 	//! Updates left before the music starts; never reset.

@@ -419,11 +419,11 @@ void MenuWorldMapHUD::Hide()
 	MenuBase::Hide();
 }
 
-void MenuWorldMapHUD::Update()
+bool MenuWorldMapHUD::Update()
 {
 	IGameShell* shell = GetGameShell();
 	m_timeShown += static_cast<zad::s32>(shell ? shell->GetDtMs() : 0);
-	MenuBase::Update();
+	return MenuBase::Update();
 }
 
 void MenuWorldMapHUD::OnEvent(RenderFX::Event& event)

@@ -74,7 +74,7 @@ public:
 
 	void Show() override;
 	void Hide() override;
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	void CacheStrings() override;
 

@@ -213,7 +213,7 @@ void MenuHUDBase::UpdateOOIVisibility()
 
 // ---- the frame ----
 
-void MenuHUDBase::Update()
+bool MenuHUDBase::Update()
 {
 	UpdateOOIVisibility();
 	Character* player = HUDLayout::CurrentPlayer();
@@ -231,7 +231,7 @@ void MenuHUDBase::Update()
 	IGameShell* shell = GetGameShell();
 	if (player && shell && shell->IsLevelUpPending() && m_charMenuButton)
 		GameSWFUtils::GotoFrame(m_charMenuImage, "levelup");
-	MenuBase::Update();
+	return MenuBase::Update();
 }
 
 void MenuHUDBase::_UpdateBars(Character& player)
@@ -282,7 +282,7 @@ void MenuHUDBase::_UpdateSpell(Character& player)
 
 void MenuHUDBase::_UpdateTarget(Character& player)
 {
-	Character* target = dynamic_cast<Character*>(player.AI_GetTarget());
+	Character* target = player.AI_GetTargetAsCharacter();
 	if (!target && player.m_interestIsCharacter)
 		target = dynamic_cast<Character*>(player.m_interest);
 	if (!target)

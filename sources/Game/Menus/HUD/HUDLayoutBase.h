@@ -40,7 +40,7 @@ public:
 
 	void Show() override;
 	void Hide() override;
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 	bool IsValidMenu() const override { return true; }

@@ -30,8 +30,9 @@ public:
 	//! "HUDskill" and "HUDskillRelease" with a slot number; non-zero only when a skill command
 	//! went out.
 	virtual int MyFSCommand(const char* command, const char* argument);
-	//! Each button enabled exactly when its slot's skill is usable.
-	virtual void Update();
+	//! Each button enabled exactly when its slot's skill is usable. Not virtual: the layout's
+	//! own Update (the menu state's) runs it by name.
+	void Update();
 	//! Empty slots' buttons hidden, the others shown with their skill's icon.
 	void UpdateSkillButtons();
 
@@ -67,8 +68,8 @@ public:
 	virtual int MyFSCommand(const char* command, const char* argument);
 	//! Swipe detection on the three skill clips.
 	virtual void OnEvent(RenderFX::Event& event);
-	//! Moves the selection once the swipe animation has stopped.
-	virtual void Update();
+	//! Moves the selection once the swipe animation has stopped (run by the layout's Update).
+	void Update();
 	void UpdateSkillButtons();
 
 	int GetSelectedSlot() const { return m_selectedSlot; }

@@ -34,12 +34,13 @@ void MenuHUD_0::Show()
 	MenuHUDITunes::Show();
 }
 
-void MenuHUD_0::Update()
+bool MenuHUD_0::Update()
 {
-	MenuHUDBase::Update();
+	const bool animationOver = MenuHUDBase::Update();
 	MenuHUDSkillSlide::Update();
 	MenuHUDSkillSlide::UpdateSkillButtons();
 	MenuHUDITunes::Update();
+	return animationOver;
 }
 
 void MenuHUD_0::OnEvent(RenderFX::Event& event)
@@ -74,12 +75,13 @@ void MenuHUD_1::Show()
 	MenuHUDITunes::Show();
 }
 
-void MenuHUD_1::Update()
+bool MenuHUD_1::Update()
 {
-	MenuHUDBase::Update();
+	const bool animationOver = MenuHUDBase::Update();
 	MenuHUDSkillClick::Update();
 	MenuHUDSkillClick::UpdateSkillButtons();
 	MenuHUDITunes::Update();
+	return animationOver;
 }
 
 void MenuHUD_1::OnEvent(RenderFX::Event& event)

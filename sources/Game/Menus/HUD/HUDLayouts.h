@@ -13,7 +13,7 @@ public:
 	MenuHUD_0(MenuFX* movie, const char* clipName);
 
 	void Show() override;
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 };
@@ -24,7 +24,7 @@ public:
 	MenuHUD_1(MenuFX* movie, const char* clipName);
 
 	void Show() override;
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 };

@@ -111,10 +111,9 @@ void MenuHUD::Hide()
 	m_currentStyle = -1;
 }
 
-void MenuHUD::Update()
+bool MenuHUD::Update()
 {
-	if (m_currentLayout && m_owner == m_layoutsMovie)
-		m_currentLayout->Update();
+	return m_currentLayout && m_owner == m_layoutsMovie && m_currentLayout->Update();
 }
 
 void MenuHUD::OnEvent(RenderFX::Event& event)

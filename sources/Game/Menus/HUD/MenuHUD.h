@@ -28,7 +28,7 @@ public:
 
 	void Show() override;
 	void Hide() override;
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	int MyFSCommand(const char* command, const char* argument) override;
 	void SetIsLocalised(bool localised) override;

@@ -43,8 +43,9 @@ public:
 	void UpdatePlayingStatus();
 	//! Clicks on the panel's buttons.
 	virtual void OnEvent(RenderFX::Event& event);
-	//! Once per frame of the current layout: follows the player, folds away, scrolls the ticker.
-	virtual void Update();
+	//! Once per frame of the current layout (run by the layout's Update): follows the player,
+	//! folds away, scrolls the ticker.
+	void Update();
 	//! The panel answers no movie command (0).
 	virtual int MyFSCommand(const char* /*command*/, const char* /*argument*/) { return 0; }
 

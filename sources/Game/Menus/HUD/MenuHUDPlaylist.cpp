@@ -96,14 +96,15 @@ void MenuHUDPlaylist::UpdateButtons()
 	}
 }
 
-void MenuHUDPlaylist::Update()
+bool MenuHUDPlaylist::Update()
 {
 	if (!IsValidMenu())
-		return;
+		return false;
 	if (m_upButton)
 		m_upButton->set_visible(m_scroll != 0);
 	if (m_downButton)
 		m_downButton->set_visible(CanScrollDown());
+	return false;
 }
 
 void MenuHUDPlaylist::OnEvent(RenderFX::Event& event)

@@ -25,7 +25,7 @@ public:
 	void Show() override;
 	void Hide() override;
 	//! The scroll buttons are visible while there is somewhere to scroll.
-	void Update() override;
+	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
 	//! Shows the entries of the rows in view with their names; hides the others.
 	void UpdateButtons();

@@ -16,6 +16,7 @@
 #include "Character.h"
 #include "GameStates.h"
 #include "HUDLayoutBase.h"
+#include "MenuCharMenu_CharSheet.h"
 #include "ILogger.h"
 #include "ItemInstance.h"
 #include "StringManager.h"
@@ -986,6 +987,61 @@ TEST_F(FirstLevelTest, ANewGamesHeroOfEachClassIsKnownByItsClassAndItsSkillTreeS
 		leaveForTheMainMenu(app);
 		EXPECT_EQ(nullptr, Application::GetCurrentLevel());
 	}
+	EXPECT_EQ("", joined(log.complaints()));
+	app.Quit();
+}
+
+TEST_F(FirstLevelTest, ALevelUpMarksTheCharacterButtonUntilTheCharacterSheetIsOpened)
+{
+	Application app;
+	ASSERT_TRUE(startUpApplication(app, clock, device));
+	LogRecorder log(errorFile());
+	app.m_savegameManager->loadSavegame(2);
+	ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
+	Character* hero = heroOfTheRunningLevel(app);
+	ASSERT_NE(nullptr, hero);
+	MenuHUDBase* layout = MenuHUD::GetInstance()->GetCurrentLayout();
+	ASSERT_NE(nullptr, layout);
+	ASSERT_NE(nullptr, layout->GetMovie());
+	gameswf::character* image = layout->GetMovie()->Find("btn_charactermenu.btimg", layout->GetLayoutClip());
+	ASSERT_NE(nullptr, image);
+	for (int frame = 0; frame < 10; ++frame)
+		app.Update();
+	EXPECT_FALSE(app.IsLevelUpPending());
+	EXPECT_FALSE(onLabel(image, "levelup"));
+
+	// Experience past the threshold levels the hero up, and the display marks the button.
+	hero->GiveXP(2 * hero->PROPS_GetRaw(23));
+	EXPECT_EQ(0, hero->PROPS_GetRaw(22)) << "the level-up starts the experience again";
+	EXPECT_TRUE(app.IsLevelUpPending());
+	for (int frame = 0; frame < 10; ++frame)
+	{
+		tapThroughDialogues(app, 1);
+		app.Update();
+	}
+	EXPECT_TRUE(onLabel(image, "levelup"));
+	EXPECT_TRUE(app.IsLevelUpPending()) << "the mark stays until the points are looked at";
+
+	// The character menu, through its introduction, then its character sheet: the mark is seen.
+	ASSERT_TRUE(tapClip(app, layout->GetMovie()->Find("btn_charactermenu", layout->GetLayoutClip())));
+	MenuCharMenu* menu = MenuCharMenu::GetInstance();
+	for (int frame = 0; frame < 60 && !menu->IsVisible(); ++frame)
+		app.Update();
+	ASSERT_TRUE(menu->IsVisible());
+	for (int page = 0; page < 20 && menu->GetIntro().IsShown(); ++page)
+	{
+		tapMainMovieClip(app, "menu_tutorialmenuintro.btn_next");
+		for (int frame = 0; frame < 5; ++frame)
+			app.Update();
+	}
+	EXPECT_TRUE(app.IsLevelUpPending()) << "the menu's frame alone shows no points";
+	MenuCharMenu_CharSheet* sheet = MenuCharMenu_CharSheet::GetInstance();
+	ASSERT_TRUE(tapMainMovieClip(app, "menu_CharacterMenu.btnCharacterSheet"));
+	for (int frame = 0; frame < 60 && !sheet->IsVisible(); ++frame)
+		app.Update();
+	ASSERT_TRUE(sheet->IsVisible());
+	EXPECT_FALSE(app.IsLevelUpPending());
+	leaveForTheMainMenu(app);
 	EXPECT_EQ("", joined(log.complaints()));
 	app.Quit();
 }

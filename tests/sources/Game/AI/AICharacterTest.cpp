@@ -502,3 +502,71 @@ TEST_F(AICharacterLevel, BehaviourNamesAreMatchedWhole)
 		EXPECT_EQ(c->GetBehaviour(), k.behaviour) << k.name;
 	}
 }
+
+TEST_F(AICharacterLevel, FriendsCharacterTargetsAndMastersAndDistancesAsTheAIAsksThem)
+{
+	AICharacter* monster = at("Ghoul", k_monsters, 1000, 1000, 4);
+	AICharacter* ally = at("Wight", k_monsters, 1300, 1000, 4);
+	AICharacter* hero = at("Hero", k_heroes, 1000, 1400);
+	AICharacter* fox = at("Fox", k_wildlife, 1000, 600);
+	GameObject* crate = new GameObject();
+	level.objects().Add(crate, "crate", "Decor");
+	crate->SetPosition(Point3D<float>(1100, 1000, 0));
+	// Friend: a character whose faction this one likes; no relation, a foe or no character is not.
+	const struct
+	{
+		GameObject* other;
+		bool isFriend;
+	} friends[] = {{ally, true}, {hero, false}, {fox, false}, {crate, false}};
+	for (const auto& c : friends)
+	{
+		EXPECT_EQ(c.isFriend, monster->AI_IsFriend(c.other)) << c.other->GetName();
+		// No object asks about the target.
+		monster->AI_SetTarget(c.other);
+		EXPECT_EQ(c.isFriend, monster->AI_IsFriend(nullptr)) << c.other->GetName();
+		const bool character = c.other != crate;
+		EXPECT_EQ(character, monster->AI_IsTargetACharacter()) << c.other->GetName();
+		EXPECT_EQ(character ? c.other : nullptr, monster->AI_GetTargetAsCharacter()) << c.other->GetName();
+		monster->AI_SetMaster(c.other);
+		EXPECT_EQ(character, monster->AI_IsMasterACharacter()) << c.other->GetName();
+		EXPECT_EQ(character ? c.other : nullptr, monster->AI_GetMasterAsCharacter()) << c.other->GetName();
+	}
+	monster->AI_SetTarget(nullptr);
+	monster->AI_SetMaster(nullptr);
+	EXPECT_FALSE(monster->AI_IsFriend(nullptr));
+	EXPECT_FALSE(monster->AI_IsTargetACharacter());
+	EXPECT_EQ(nullptr, monster->AI_GetTargetAsCharacter());
+	EXPECT_FALSE(monster->AI_IsMasterACharacter());
+	EXPECT_EQ(nullptr, monster->AI_GetMasterAsCharacter());
+
+	// Closer than a squared distance, strictly; the hero stands 400 away.
+	EXPECT_TRUE(monster->AI_IsCloserThan(400.0f * 400.0f + 1.0f, hero));
+	EXPECT_FALSE(monster->AI_IsCloserThan(400.0f * 400.0f, hero));
+	EXPECT_FALSE(monster->AI_IsCloserThan(1e12f, nullptr)) << "no target is never close";
+	monster->AI_SetTarget(hero);
+	EXPECT_TRUE(monster->AI_IsCloserThan(400.0f * 400.0f + 1.0f, nullptr));
+	EXPECT_FALSE(monster->AI_IsCloserThan(400.0f * 400.0f, nullptr));
+	monster->AI_SetTarget(nullptr);
+}
+
+TEST_F(AICharacterLevel, ClearingAllAggroEmptiesEveryTableOfTheLevelTellingNoOne)
+{
+	AICharacter* monster = at("Ghoul", k_monsters, 1000, 1000, 4);
+	AICharacter* wight = at("Wight", k_monsters, 1300, 1000, 4);
+	AICharacter* hero = at("Hero", k_heroes, 1000, 1400);
+	std::vector<std::string>& log = events;
+	for (AICharacter* c : {monster, wight, hero})
+		c->Brain().SetScript(std::make_unique<AggroRecorder>(&log));
+	monster->Brain().AI_AddAggro(&hero->Brain(), 10);
+	wight->Brain().AI_AddAggro(&hero->Brain(), 20);
+	hero->Brain().AI_AddAggro(&monster->Brain(), 5);
+	ASSERT_TRUE(hero->Brain().AI_IsAggroed());
+	log.clear();
+	CharAI::ClearAllAggro();
+	for (AICharacter* c : {monster, wight, hero})
+	{
+		EXPECT_FALSE(c->Brain().AI_HasAggro()) << c->GetName();
+		EXPECT_FALSE(c->Brain().AI_IsAggroed()) << c->GetName();
+	}
+	EXPECT_EQ(log, std::vector<std::string>{});
+}

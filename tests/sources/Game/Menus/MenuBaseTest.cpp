@@ -140,6 +140,26 @@ TEST_F(MenuBaseTest, OptionClipsShowTheSavedOptions)
 	EXPECT_EQ("old setting", text(movie, "option_Unknown.setting.text", clip));
 }
 
+TEST_F(MenuBaseTest, UpdateAnswersWhetherTheMenuClipsAnimationHasEnded)
+{
+	loadTestMovies();
+	RecordingMenu& dead = registered("menu_Dead");
+	gameswf::character* clip = dead.GetCurrentMenuContext();
+	dead.Show();
+	const int frames = dead.GetMovie()->GetFrameCount(clip);
+	ASSERT_GT(frames, 1);
+	dead.GetMovie()->GotoFrame(clip, 0, false);
+	EXPECT_FALSE(dead.Update());
+	EXPECT_EQ(0, dead.GetUpdateCount());
+	dead.GetMovie()->GotoFrame(clip, frames - 1, false);
+	EXPECT_TRUE(dead.Update());
+	EXPECT_EQ(1, dead.GetUpdateCount());
+	// A menu whose clip no movie has is never over.
+	MenuBase nowhere("menu_Nowhere");
+	EXPECT_FALSE(nowhere.Update());
+	EXPECT_EQ(0, nowhere.GetUpdateCount());
+}
+
 TEST_F(MenuBaseTest, ShowTwiceCallsOnPushTwiceAndGathersDeadZonesOnce)
 {
 	loadTestMovies();

@@ -136,6 +136,8 @@ TEST_F(MenuAvatarPaneTest, CameraIsCreatedOnceWithItsViewAndGoesWithTheNextDestr
 	ASSERT_NE(camera, nullptr);
 	MenuAvatarPane::CreateAvatarCamera();
 	EXPECT_EQ(MenuAvatarPane::GetCamera(), camera) << "a second creation keeps the camera";
+	// The inventory sheet holds it for every pane user.
+	EXPECT_EQ(MenuCharMenu_InvMain::m_inventoryPaneCam, camera);
 	EXPECT_EQ(scene->getRootSceneNode()->getChildren().size(), before + 1);
 
 	const zad::core::vector3df position = camera->getPosition();
@@ -151,6 +153,7 @@ TEST_F(MenuAvatarPaneTest, CameraIsCreatedOnceWithItsViewAndGoesWithTheNextDestr
 
 	MenuAvatarPane::DestroyAvatarCamera();
 	EXPECT_EQ(MenuAvatarPane::GetCamera(), nullptr);
+	EXPECT_EQ(MenuCharMenu_InvMain::m_inventoryPaneCam, nullptr);
 	EXPECT_EQ(scene->getRootSceneNode()->getChildren().size(), before);
 	MenuAvatarPane::DestroyAvatarCamera();
 	EXPECT_EQ(MenuAvatarPane::GetCamera(), nullptr);

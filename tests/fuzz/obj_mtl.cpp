@@ -24,7 +24,7 @@ struct Scene
 {
 	Scene()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		char folder[] = "/tmp/fuzz_obj_XXXXXX";
 		if (mkdtemp(folder))
 			Folder = folder;

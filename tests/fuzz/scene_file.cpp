@@ -3,6 +3,7 @@
 // for two steps and drawn, written out again, then cleared.
 #include "CNullDriver.h"
 #include "CSceneManager.h"
+#include "EngineFuzzSupport.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "IVideoDriver.h"
@@ -38,7 +39,7 @@ struct Scene
 {
 	Scene()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		scene::registerNodeStockKinds();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));

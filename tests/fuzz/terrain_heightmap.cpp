@@ -22,7 +22,7 @@ struct TerrainServices
 {
 	TerrainServices()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		scene::registerNodeStockKinds();
 		fs = io::createFileSystem();
 		driver = new video::CNullDriver(fs, core::dimension2d<s32>(320, 480));

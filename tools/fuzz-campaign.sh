@@ -40,8 +40,10 @@ fuzz_worker() {
   mapfile -t seeds < <(fuzz_seed_dirs "$name")
   while left=$((end - $(date +%s))); [ "$left" -gt 0 ] && [ "$runs" -lt 3 ]; do
     runs=$((runs + 1))
+    # The game's own lines go to stdout, which is closed; libFuzzer would start a symboliser
+    # for every new function it reports.
     if "$build/tests/fuzz/$name" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 \
-         -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "${seeds[@]}" \
+         -close_fd_mask=1 -print_funcs=0 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "${seeds[@]}" \
          >"$dir/logs/$stamp-$worker-$runs.log" 2>&1; then
       break
     fi

@@ -22,7 +22,7 @@ fuzz_one() {
   mkdir -p "$corpus"
   inputs=("$corpus")
   mapfile -t -O 1 inputs < <(fuzz_seed_dirs "$name")
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_funcs=0 -print_final_stats=0 \
        "${inputs[@]}" >"$build/$name.log" 2>&1; then
     echo "fuzz: $name passed (${seconds}s)"
   else

@@ -5,7 +5,8 @@
 #
 #   bash tools/fuzzseeds/make_seeds.sh OUT
 set -eu
-out=$1
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

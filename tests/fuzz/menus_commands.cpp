@@ -109,5 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	MenuManager::DestroyInstance();
 	menus.clear();
 	shell->finish();
+	// The next input must start as the first did: no manager, no saves.
+	if (MenuManager::GetExistingInstance() || shell->saves.saveCount() != 0)
+		std::abort();
 	return 0;
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 using namespace zad;
@@ -71,5 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	CountingWriteFile out;
 	scene->smgr->saveScene(&out);
 	scene->smgr->clear();
+	// The next input must find the scene as the first did.
+	if (!scene->smgr->getRootSceneNode()->getChildren().empty())
+		std::abort();
 	return 0;
 }

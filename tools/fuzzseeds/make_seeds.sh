@@ -71,3 +71,26 @@ printf 'hello hello hello hello\n' >"$work/z/a.txt"
 printf 'second\n' >"$work/z/dir/b.txt"
 (cd "$work/z" && zip -q -X -0 "$zips/stored.zip" a.txt && zip -q -X -9 "$zips/deflated.zip" a.txt dir/b.txt)
 (cd "$work/z" && printf 'streamed\n' | zip -q -X - - >"$zips/streamed.zip")
+
+# XML from the scene and mesh files kept for the loaders, in every width the reader takes
+# (converted by iconv), and the attribute blocks cut out of the scenes.
+xml=$(seeds fuzz_xml_reader)
+cp "$root"/tests/fuzz/regressions/fuzz_mesh_xml/*.xml "$xml/"
+scene="$root/tests/fuzz/regressions/fuzz_scene_file/small-scene.xml"
+cp "$scene" "$xml/scene-utf8.xml"
+for width in UTF-16LE UTF-16BE UTF-32LE UTF-32BE; do
+  { printf '\xef\xbb\xbf'; cat "$scene"; } | iconv -f UTF-8 -t "$width" >"$xml/scene-$width.xml"
+done
+/usr/bin/python3 - "$root/tests/fuzz/regressions/fuzz_scene_file" "$(seeds fuzz_attributes_xml)" <<'PY'
+import os, re, sys
+source, out = sys.argv[1], sys.argv[2]
+blocks = set()
+for name in sorted(os.listdir(source)):
+    if name.endswith(".xml"):
+        with open(os.path.join(source, name), errors="replace") as f:
+            blocks.update(re.findall(r"<attributes>.*?</attributes>", f.read(), re.S))
+# The richest blocks under the mutation length: most attribute kinds, few bytes.
+for i, block in enumerate([b for b in sorted(blocks, key=len) if len(b) < 4096][-40:]):
+    with open(os.path.join(out, "attributes-%02d.xml" % i), "w") as f:
+        f.write(block + "\n")
+PY

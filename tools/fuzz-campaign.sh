@@ -78,10 +78,28 @@ for name in "${targets[@]}"; do
 done
 wait
 
-found=0
-for name in "${targets[@]}"; do
+# Minimises each corpus (one target per core at a time) and writes its report line.
+finish() {
+  local name=$1
   minimise "$name"
   /usr/bin/python3 tools/fuzz_report.py "$name" "$home/$name/logs/$stamp"-[0-9]*.log \
-    --total-file "$home/$name/inputs-total" || found=1
+    --total-file "$home/$name/inputs-total" >"$home/$name/logs/$stamp-report.txt"
+}
+
+running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$slots" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  finish "$name" &
+  running=$((running + 1))
+done
+wait
+
+found=0
+for name in "${targets[@]}"; do
+  cat "$home/$name/logs/$stamp-report.txt"
+  grep -q "findings=0" "$home/$name/logs/$stamp-report.txt" || found=1
 done
 exit $found

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target under tests/fuzz with clang and runs each for a bounded time
-# (FUZZ_SECONDS, default 10). Inputs in tests/fuzz/regressions/<target>/ are replayed first.
+# (FUZZ_SECONDS, default 10). Inputs in tests/fuzz/regressions/<target>/ and the seeds made at
+# build time are replayed first.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -9,16 +10,10 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 
-build=build-fuzz
+. tools/fuzz-common.sh
+build=$fuzz_build_dir
 seconds=${FUZZ_SECONDS:-10}
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DZAD_FUZZ=ON -DZAD_TESTS=OFF -DZAD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_all
-
-export ASAN_OPTIONS="detect_leaks=1"
-export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+fuzz_build
 # One fuzzing run per core at a time; each target writes its own log and verdict.
 fuzz_one() {
   local target=$1 name corpus inputs
@@ -26,8 +21,8 @@ fuzz_one() {
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   inputs=("$corpus")
-  [ -d "tests/fuzz/regressions/$name" ] && inputs+=("tests/fuzz/regressions/$name")
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+  mapfile -t -O 1 inputs < <(fuzz_seed_dirs "$name")
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_funcs=0 -print_final_stats=0 \
        "${inputs[@]}" >"$build/$name.log" 2>&1; then
     echo "fuzz: $name passed (${seconds}s)"
   else

@@ -215,8 +215,10 @@ bool CMS3DMeshFileLoader::load(io::IReadFile* file)
 	}
 
 	// Groups.
+	// A group is at least a flag, its name, a count and its material: a count the bytes left
+	// cannot hold is refused before anything is made for it.
 	u16 groupCount = 0;
-	if (!data.readU16(groupCount))
+	if (!data.readU16(groupCount) || !data.has(static_cast<u64>(groupCount) * (1 + 32 + 2 + 1)))
 		return corrupt();
 	std::vector<SGroup> groups(groupCount);
 	for (SGroup& g : groups)
@@ -241,7 +243,7 @@ bool CMS3DMeshFileLoader::load(io::IReadFile* file)
 
 	// Materials: one buffer each, or one default buffer.
 	u16 materialCount = 0;
-	if (!data.readU16(materialCount))
+	if (!data.readU16(materialCount) || !data.has(static_cast<u64>(materialCount) * MS3D_MATERIAL_SIZE))
 		return corrupt();
 	const core::stringc modelPath = stripPathFromString(core::stringc(fileName), true);
 	std::vector<SMS3DMaterial> materials(materialCount);

@@ -164,8 +164,9 @@ IImage* CImageLoaderPPM::loadImage(io::IReadFile* file) const
 		else
 		{
 			// Each sample is one character, as netpbm reads them: separators between samples
-			// are optional ("0101" is four pixels).
-			for (u64 y = 0; y < height; ++y)
+			// are optional ("0101" is four pixels). Rows of no pixels take no time, however many
+			// the header claims.
+			for (u64 y = 0; width > 0 && y < height; ++y)
 				for (u64 x = 0; x < width; ++x)
 				{
 					const c8 c = nextBitCharacter(file);

@@ -24,7 +24,7 @@ struct Services
 {
 	Services()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));
 		manager = new collada::CResFileManager(nullptr);

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace zad;
 
@@ -23,7 +24,7 @@ struct Services
 {
 	Services()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));
 		manager = new collada::CResFileManager(nullptr);
@@ -73,5 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		services->manager->unload("fuzz.bdae", true);
 	}
 	file->drop();
+	// The next input must find the cache as the first did.
+	if (services->manager->getFileCount() != 0)
+		std::abort();
 	return 0;
 }

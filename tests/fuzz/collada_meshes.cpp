@@ -61,7 +61,7 @@ struct Services
 {
 	Services()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		fs = io::createFileSystem();
 		driver = new ScratchDriver(fs);
 		manager = new collada::CResFileManager(nullptr);

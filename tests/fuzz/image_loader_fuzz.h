@@ -10,6 +10,15 @@
 #include <cstdint>
 #include <cstring>
 
+//! Loaders take a file of a few bytes for an image of up to 64 MiB, the rest left 0 or made of
+//! runs: such images only take long to clear and convert, so a target bounds the size its
+//! header asks for. Larger sizes are refused cheaply by the loaders and stay fuzzed.
+inline bool asksForLargeImage(long long width, long long height)
+{
+	const long long pixels = width * height;
+	return pixels > (1ll << 20) && pixels <= (64ll << 20);
+}
+
 inline int fuzzImageLoader(zad::video::IImageLoader* loader, const uint8_t* data, size_t size, const char* name)
 {
 	using namespace zad;

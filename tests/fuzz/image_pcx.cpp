@@ -4,5 +4,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+	if (size >= 12)
+	{
+		const auto at = [data](size_t i) { return static_cast<long long>(data[i] | (data[i + 1] << 8)); };
+		if (asksForLargeImage(at(8) - at(4) + 1, at(10) - at(6) + 1))
+			return 0;
+	}
 	return fuzzImageLoader(zad::video::createImageLoaderPCX(), data, size, "fuzz.pcx");
 }

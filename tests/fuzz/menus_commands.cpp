@@ -2,11 +2,10 @@
 // real menu manager, every "menu_" clip becomes a menu registered with it, the first is
 // pushed and the movie runs a few frames, so every command its scripts send (any name, any
 // argument) reaches the command dispatcher of the menu on top. A level waits at its tap step;
-// saves go to a temporary folder through the real save-game manager. The seed is the test
-// movie that sends every command with bad arguments (regressions/fuzz_menus_commands).
-#include "AppPath.h"
+// saves and settings go to memory through the real save-game manager, emptied before each
+// input. The seed is the test movie that sends every command with bad arguments
+// (regressions/fuzz_menus_commands).
 #include "FakeShell.h"
-#include "FileSystemIPhone.h"
 #include "FuzzSupport.h"
 #include "Level.h"
 #include "MenuBase.h"
@@ -16,30 +15,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace
 {
-const uint8_t* g_data = nullptr;
-size_t g_size = 0;
-
-//! The platform's files for saves; the input as the one movie resource.
-class Files : public FileSystemIPhone
-{
-public:
-	IFileStream* openResource(char const* name) override
-	{
-		if (!name || std::strcmp(name, "menus/fuzz.swf") != 0)
-			return nullptr;
-		return new fuzz::MemoryStream(g_data, g_size);
-	}
-};
 
 //! A menu that returns to the top after each command, so that popping commands do not leave
 //! the rest of the movie's commands without a listener.
@@ -62,7 +44,7 @@ private:
 class Shell : public FakeShell
 {
 public:
-	Shell()
+	Shell() : saves("menus/fuzz.swf")
 	{
 		files = &saves;
 		menusLoaded = true;
@@ -70,7 +52,22 @@ public:
 	SavegameManager* GetSavegameManager() override { return save.get(); }
 	int GetTopStateId() override { return 666; }
 
-	Files saves;
+	//! Reads the settings from empty storage, as at a first start.
+	void start(const uint8_t* data, size_t size)
+	{
+		saves.data = data;
+		saves.size = size;
+		save.reset(new SavegameManager(&saves));
+		save->loadSettings();
+	}
+	//! Forgets what the input saved, so that the next one starts from the same storage.
+	void finish()
+	{
+		save.reset();
+		saves.clear();
+	}
+
+	fuzz::MemorySaves saves;
 	std::unique_ptr<SavegameManager> save;
 };
 } // namespace
@@ -82,17 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		// loops over every command run to their end. The manager reads the movie through the
 		// shell's files.
 		gameswf::as_vm::set_limits(400000, 32);
-		char folder[] = "/tmp/fuzz_menus_commandsXXXXXX";
-		const char* made = mkdtemp(folder);
-		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", made ? made : "/tmp");
-		mkdir((std::string(g_appPath) + "data").c_str(), 0755);
-		Shell* s = new Shell();
-		s->save.reset(new SavegameManager(&s->saves));
-		s->save->loadSettings();
-		return s;
+		return new Shell();
 	}();
-	g_data = data;
-	g_size = size;
+	shell->start(data, size);
 
 	MenuManager* manager = MenuManager::GetInstance();
 	MenuFX* movie = manager->LoadSWFFile("menus/fuzz.swf", 0);
@@ -119,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	MenuManager::DestroyInstance();
 	menus.clear();
-	(void)shell;
+	shell->finish();
+	// The next input must start as the first did: no manager, no saves.
+	if (MenuManager::GetExistingInstance() || shell->saves.saveCount() != 0)
+		std::abort();
 	return 0;
 }

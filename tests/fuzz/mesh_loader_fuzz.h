@@ -21,7 +21,7 @@ struct MeshServices
 {
 	MeshServices()
 	{
-		zad::os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		fs = zad::io::createFileSystem();
 		driver = new zad::video::CNullDriver(fs, zad::core::dimension2d<zad::s32>(320, 480));
 		manager = new zad::scene::CSceneManager(driver, fs, nullptr);

@@ -1,7 +1,6 @@
 // Arbitrary bytes as a Wavefront file with its material library: the input up to a line
-// "#MTL" is the geometry, which names the library first; the rest is the library, written to a
-// private folder for the loader to open.
-#include "AppPath.h"
+// "#MTL" is the geometry, which names the library first; the rest is the library, which the
+// loader opens from memory.
 #include "CNullDriver.h"
 #include "COBJMeshFileLoader.h"
 #include "CSceneManager.h"
@@ -10,11 +9,7 @@
 #include "IFileSystem.h"
 #include "os.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
-#include <unistd.h>
 
 using namespace zad;
 
@@ -24,18 +19,13 @@ struct Scene
 {
 	Scene()
 	{
-		os::Printer::Logger = nullptr;
-		char folder[] = "/tmp/fuzz_obj_XXXXXX";
-		if (mkdtemp(folder))
-			Folder = folder;
-		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", Folder.c_str());
-		fs = io::createFileSystem();
+		fuzz::logToBoundedBuffer();
+		fs = new fuzz::MemoryFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));
 		smgr = new scene::CSceneManager(driver, fs, nullptr);
 		loader = new scene::COBJMeshFileLoader(smgr, fs);
 	}
-	std::string Folder;
-	io::IFileSystem* fs;
+	fuzz::MemoryFileSystem* fs;
 	video::IVideoDriver* driver;
 	scene::CSceneManager* smgr;
 	scene::COBJMeshFileLoader* loader;
@@ -50,11 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const std::string obj = "mtllib fuzz.mtl\n" + input.substr(0, split);
 	const std::string mtl = split == std::string::npos ? std::string() : input.substr(split + 6);
 
-	if (FILE* f = std::fopen((scene->Folder + "/fuzz.mtl").c_str(), "wb"))
-	{
-		std::fwrite(mtl.data(), 1, mtl.size(), f);
-		std::fclose(f);
-	}
+	scene->fs->put("fuzz.mtl", reinterpret_cast<const uint8_t*>(mtl.data()), mtl.size());
 	io::IReadFile* file = fuzz::memoryReadFile(reinterpret_cast<const uint8_t*>(obj.data()), obj.size(), "fuzz.obj");
 	if (!file)
 		return 0;
@@ -62,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (mesh)
 		mesh->drop();
 	file->drop();
+	scene->fs->clear();
 	return 0;
 }

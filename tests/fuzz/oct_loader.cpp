@@ -18,7 +18,7 @@ struct Scene
 {
 	Scene()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(64, 64));
 		smgr = new scene::CSceneManager(driver, fs, nullptr);

@@ -2,6 +2,7 @@
 // that many positions (any float, NaN and infinities included), an index count and that many
 // 16-bit indices. The tree is built and queried with a few frusta; every index it hands out
 // must name a vertex of its chunk and no list may outgrow its capacity.
+#include "EngineFuzzSupport.h"
 #include "OctTree.h"
 #include "S3DVertex.h"
 #include "os.h"
@@ -50,7 +51,7 @@ scene::SViewVolume frustum(f32 offset)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	os::Printer::Logger = nullptr;
+	fuzz::logToBoundedBuffer();
 	Reader in{data, size};
 	const s32 minimal = in.take<s16>();
 	const u32 chunkCount = in.take<u8>() % 4;

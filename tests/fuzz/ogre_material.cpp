@@ -1,6 +1,5 @@
 // Arbitrary bytes as the material script beside an empty OGRE mesh: the loader finds the
-// script by the mesh's name, so each input is written to a private folder first.
-#include "AppPath.h"
+// script by the mesh's name, in memory.
 #include "CNullDriver.h"
 #include "COgreMeshFileLoader.h"
 #include "EngineFuzzSupport.h"
@@ -10,10 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 using namespace zad;
 
@@ -25,23 +20,12 @@ const char k_emptyMesh[] = "\x00\x10[MeshSerializer_v1.30]\n";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	static std::string folder = [] {
-		char pattern[] = "/tmp/fuzz-ogre-XXXXXX";
-		const char* made = mkdtemp(pattern);
-		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", made ? made : "/tmp");
-		return std::string(made ? made : "/tmp");
-	}();
-	static io::IFileSystem* fs = [] {
-		os::Printer::Logger = nullptr;
-		return io::createFileSystem();
+	static fuzz::MemoryFileSystem* fs = [] {
+		fuzz::logToBoundedBuffer();
+		return new fuzz::MemoryFileSystem();
 	}();
 	static video::IVideoDriver* driver = video::createNullDriver(fs, core::dimension2d<s32>(64, 64));
-
-	FILE* script = std::fopen((folder + "/m.material").c_str(), "wb");
-	if (!script)
-		return 0;
-	std::fwrite(data, 1, size, script);
-	std::fclose(script);
+	fs->put("m.material", data, size);
 
 	scene::COgreMeshFileLoader loader(fs, driver);
 	io::IReadFile* file = fuzz::memoryReadFile(reinterpret_cast<const uint8_t*>(k_emptyMesh), sizeof(k_emptyMesh) - 1, "m.mesh");
@@ -50,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (scene::IAnimatedMesh* mesh = loader.createMesh(file))
 		mesh->drop();
 	file->drop();
+	fs->clear();
 	return 0;
 }

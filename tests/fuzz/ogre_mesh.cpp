@@ -14,7 +14,7 @@ using namespace zad;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static io::IFileSystem* fs = [] {
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		return io::createFileSystem();
 	}();
 	static video::IVideoDriver* driver = video::createNullDriver(fs, core::dimension2d<s32>(64, 64));

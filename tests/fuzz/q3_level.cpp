@@ -15,7 +15,7 @@ struct Scene
 {
 	Scene()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));
 		smgr = new scene::CSceneManager(driver, fs, nullptr);

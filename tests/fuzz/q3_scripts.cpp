@@ -4,6 +4,7 @@
 #include "CBSPMeshFileLoader.h"
 #include "CNullDriver.h"
 #include "CQ3LevelMesh.h"
+#include "EngineFuzzSupport.h"
 #include "CQuake3ShaderSceneNode.h"
 #include "CSceneManager.h"
 #include "IFileSystem.h"
@@ -19,7 +20,7 @@ struct Scene
 {
 	Scene()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		scene::registerQuake3StockKinds();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));

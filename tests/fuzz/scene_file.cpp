@@ -3,6 +3,7 @@
 // for two steps and drawn, written out again, then cleared.
 #include "CNullDriver.h"
 #include "CSceneManager.h"
+#include "EngineFuzzSupport.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "IVideoDriver.h"
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 using namespace zad;
@@ -38,7 +40,7 @@ struct Scene
 {
 	Scene()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		scene::registerNodeStockKinds();
 		fs = io::createFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));
@@ -70,5 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	CountingWriteFile out;
 	scene->smgr->saveScene(&out);
 	scene->smgr->clear();
+	// The next input must find the scene as the first did.
+	if (!scene->smgr->getRootSceneNode()->getChildren().empty())
+		std::abort();
 	return 0;
 }

@@ -22,7 +22,7 @@ struct TerrainServices
 {
 	TerrainServices()
 	{
-		os::Printer::Logger = nullptr;
+		fuzz::logToBoundedBuffer();
 		scene::registerNodeStockKinds();
 		fs = io::createFileSystem();
 		driver = new video::CNullDriver(fs, core::dimension2d<s32>(320, 480));
@@ -115,5 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		exercise(node);
 		node->remove();
 	}
+	// The next input must find the scene as the first did.
+	if (!services->manager->getRootSceneNode()->getChildren().empty())
+		std::abort();
 	return 0;
 }

@@ -47,34 +47,59 @@ private:
 	unsigned int m_position;
 };
 
-//! The write buffer as the save callbacks see it: records a write that did not fit.
+//! The file being built, as the save callbacks see it: grows with what is written, up to the
+//! capacity of the write buffer; bytes skipped over are zero. Records a write that did not fit.
 class SaveSink : public IStreamBase
 {
 public:
-	explicit SaveSink(StreamBuffer* buffer) : m_buffer(buffer), m_overflow(false) {}
-	unsigned int size() const override { return m_buffer->size(); }
+	SaveSink(std::vector<unsigned char>& bytes, unsigned int capacity)
+		: m_bytes(bytes), m_capacity(capacity), m_position(0), m_overflow(false)
+	{
+		m_bytes.clear();
+	}
+	unsigned int size() const override { return m_capacity; }
 	bool canRead() const override { return false; }
 	bool canWrite() const override { return true; }
 	unsigned int peek(void*, unsigned int) const override { return 0; }
 	unsigned int read(void*, unsigned int) override { return 0; }
 	unsigned int write(const void* source, unsigned int count) override
 	{
-		const unsigned int written = m_buffer->write(source, count);
+		const unsigned int left = m_capacity - m_position;
+		const unsigned int written = count < left ? count : left;
 		if (written != count)
 			m_overflow = true;
+		_reach(m_position + written);
+		if (written > 0)
+			std::memcpy(m_bytes.data() + m_position, source, written);
+		m_position += written;
 		return written;
 	}
 	void skip(unsigned int count) override
 	{
-		const unsigned long long target = static_cast<unsigned long long>(m_buffer->tell()) + count;
-		if (target > m_buffer->size())
+		const unsigned long long target = static_cast<unsigned long long>(m_position) + count;
+		if (target > m_capacity)
 			m_overflow = true;
-		m_buffer->skip(count);
+		seek(target < m_capacity ? static_cast<unsigned int>(target) : m_capacity);
+	}
+	unsigned int tell() const { return m_position; }
+	void seek(unsigned int position)
+	{
+		m_position = position < m_capacity ? position : m_capacity;
+		_reach(m_position);
 	}
 	bool overflowed() const { return m_overflow; }
 
 private:
-	StreamBuffer* m_buffer;
+	//! The file's size is the highest position any write, skip or seek reached.
+	void _reach(unsigned int position)
+	{
+		if (m_bytes.size() < position)
+			m_bytes.resize(position, 0);
+	}
+
+	std::vector<unsigned char>& m_bytes;
+	unsigned int m_capacity;
+	unsigned int m_position;
 	bool m_overflow;
 };
 
@@ -100,18 +125,16 @@ void logSave(const char* what, const std::string& name)
 } // namespace
 
 Savegame::Savegame(const char* fileName, FileSystemBase* files)
-	: m_fileName(fileName ? fileName : ""), m_files(files), m_cached(nullptr), m_writeBuffer(nullptr), m_intact(true)
+	: m_fileName(fileName ? fileName : ""), m_files(files), m_cached(nullptr), m_intact(true)
 {
 	if (!m_files && GetGameShell())
 		m_files = GetGameShell()->GetFileSystem();
 	_cacheFile();
-	m_writeBuffer = new StreamBuffer(static_cast<int>(k_writeBufferSize));
 }
 
 Savegame::~Savegame()
 {
 	delete m_cached;
-	delete m_writeBuffer;
 }
 
 std::string Savegame::_tag(const char* tag)
@@ -229,18 +252,17 @@ void Savegame::unload(const char* tag, void* user)
 
 bool Savegame::_build(unsigned int& usedSize)
 {
-	m_writeBuffer->reset();
-	SaveSink sink(m_writeBuffer);
+	SaveSink sink(m_written, k_writeBufferSize);
 	writeU32(&sink, 0);
 	for (auto& entry : m_sections)
 	{
 		const Section& section = entry.second;
-		const unsigned int header = m_writeBuffer->tell();
+		const unsigned int header = sink.tell();
 		writeU32(&sink, 0);
 		char tag[4] = {0, 0, 0, 0};
 		std::memcpy(tag, entry.first.data(), entry.first.size() < 4 ? entry.first.size() : 4);
 		sink.write(tag, 4);
-		const unsigned int start = m_writeBuffer->tell();
+		const unsigned int start = sink.tell();
 		if (section.save)
 		{
 			section.save(&sink, section.user);
@@ -253,21 +275,21 @@ bool Savegame::_build(unsigned int& usedSize)
 		}
 		if (sink.overflowed())
 			break;
-		const unsigned int now = m_writeBuffer->tell();
-		m_writeBuffer->seek(header);
+		const unsigned int now = sink.tell();
+		sink.seek(header);
 		writeU32(&sink, now - start);
-		m_writeBuffer->seek(now);
+		sink.seek(now);
 	}
 	if (sink.overflowed())
 	{
 		logSave("Save file larger than the 1 MB write buffer, not saved:", m_fileName);
 		return false;
 	}
-	const unsigned int end = m_writeBuffer->tell();
-	m_writeBuffer->seek(0);
+	const unsigned int end = sink.tell();
+	sink.seek(0);
 	writeU32(&sink, static_cast<unsigned int>(m_sections.size()));
-	m_writeBuffer->seek(end);
-	usedSize = m_writeBuffer->getUsedSize();
+	sink.seek(end);
+	usedSize = static_cast<unsigned int>(m_written.size());
 	return true;
 }
 
@@ -315,7 +337,7 @@ bool Savegame::saveAll()
 	unsigned int size = 0;
 	if (!_build(size))
 		return false;
-	const unsigned char* bytes = m_writeBuffer->getBuffer();
+	const unsigned char* bytes = m_written.data();
 	const std::string backup = m_fileName + k_backupSuffix;
 
 	bool saved;

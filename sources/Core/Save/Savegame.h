@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class FileSystemBase;
 class StreamBuffer;
@@ -20,7 +21,7 @@ class Savegame
 public:
 	typedef void (*Callback)(IStreamBase* stream, void* user);
 
-	//! Capacity of the write buffer: a whole file must fit.
+	//! The largest file a save writes: a whole file must fit.
 	static const unsigned int k_writeBufferSize = 1048576;
 
 	//! Reads the file through the file system (the shell's when null).
@@ -73,7 +74,8 @@ private:
 	FileSystemBase* m_files;
 	StreamBuffer* m_cached;
 	SectionMap m_sections;
-	StreamBuffer* m_writeBuffer;
+	//! The file a save builds, kept for the next save; at most k_writeBufferSize bytes.
+	std::vector<unsigned char> m_written;
 	bool m_intact;
 };
 

@@ -39,6 +39,8 @@ texture_cache::texture_cache(int width, int height, int bpp, bool render_target)
 						   : render::create_bitmap_info_alpha(width, height, nullptr);
 	else if (render_target)
 		m_bitmap = handler ? handler->create_bitmap_info_target(width, height) : render::create_bitmap_info_empty();
+	else if (!handler)
+		m_bitmap = render::create_bitmap_info_empty(); // nothing would take the pixels
 	else
 	{
 		image_rgba image(width, height);

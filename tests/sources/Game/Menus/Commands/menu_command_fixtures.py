@@ -145,15 +145,16 @@ def array(a, name, values):
     a.set_variable()
 
 
-def badargs_movie():
+def badargs_movie(commands=COMMANDS, answers=True):
     """Two loops over the command and argument arrays, so the movie stays small enough to be
-    a fuzzing seed."""
+    a fuzzing seed. Without answers the retvals are not collected: the fuzzing seeds send a
+    few commands each and skip the growing string, whose copies would be most of their time."""
     m = Movie()
     k = Kit(m)
     m.place(k.rect(480, 320, (0, 0, 0)), 1)
     clips(m, k)
     a = Asm(pool=True)
-    array(a, "cmds", COMMANDS)
+    array(a, "cmds", commands)
     array(a, "args", BAD_ARGUMENTS)
     macros.set_member(a, Var("_root"), "answers", "")
     macros.set_var(a, "i", 0)
@@ -168,8 +169,9 @@ def badargs_movie():
         concat("FSCommand:", Member(Var("cmds"), Var("i"))).emit(b)
         Member(Var("args"), Var("j")).emit(b)
         b.get_url2(0)
-        macros.set_member(b, Var("_root"), "answers",
-                          concat(root("answers"), Binary("+", root("retval"), ""), "|"))
+        if answers:
+            macros.set_member(b, Var("_root"), "answers",
+                              concat(root("answers"), Binary("+", root("retval"), ""), "|"))
         macros.set_var(b, "j", Binary("+", Var("j"), 1))
 
     macros.while_(a, Binary("<", Var("i"), Member(Var("cmds"), "length")), each_command)

@@ -10,6 +10,7 @@
 #include "IVideoDriver.h"
 #include "PDL.h"
 #include "TouchCheat.h"
+#include "WindowOptions.h"
 #include "os.h"
 #include "zadString.h"
 
@@ -63,8 +64,11 @@ CZadDeviceSDL::CZadDeviceSDL(const SDozazeviCreationParameters& params)
     : CZadDeviceStub(params), Screen(params.WindowId), SDL_Flags(k_defaultVideoFlags), MouseX(0), MouseY(0),
       Width(static_cast<u32>(params.WindowSize.Width)), Height(static_cast<u32>(params.WindowSize.Height)),
       Close(false), Resizable(false), WindowActive(true), WindowMinimized(false), OwnsGLESContext(false),
-      Offscreen(false)
+      Offscreen(false), WindowLost(false)
 {
+	Picture = platform::fitPicture(Width, Height, 0, Width, Height);
+	// The screen saver is the game's to suspend (PDL_ScreenTimeoutEnable), not SDL's.
+	setenv("SDL_VIDEO_ALLOW_SCREENSAVER", "1", 1);
 	// Video is started on a driver of the device's own choice (never one of SDL's text-mode
 	// drivers); a failure is an error the user must see.
 	const bool audio = SDL_Init(SDL_INIT_AUDIO) == 0;
@@ -179,6 +183,8 @@ bool CZadDeviceSDL::createGLESContext(u32 width, u32 height, SDL_Surface* surfac
 	context.depthBits = CreationParams.ZBufferBits;
 	context.stencil = CreationParams.Stencilbuffer;
 	context.vsync = CreationParams.Vsync;
+	context.picture = Picture;
+	context.smooth = getWindowOptions().Smooth;
 	SDL_SysWMinfo info;
 	SDL_VERSION(&info.version);
 	if (surface && SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11)
@@ -203,6 +209,47 @@ bool CZadDeviceSDL::createGLESContext(u32 width, u32 height, SDL_Surface* surfac
 	return false;
 }
 
+u32 quarterTurnsForOrientation(s32 orientation)
+{
+	switch (orientation)
+	{
+	case 1:
+		return 3;
+	case 2:
+		return 2;
+	case 3:
+		return 1;
+	default:
+		return 0;
+	}
+}
+
+SDL_Surface* CZadDeviceSDL::openWindow(u32 width, u32 height)
+{
+	if (Offscreen)
+		return SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 0, 0);
+	const SWindowOptions& options = getWindowOptions();
+	const u32 turns = options.Portrait ? 0 : quarterTurnsForOrientation(PDL_GetOrientation());
+	const u32 turnedWidth = turns % 2 ? height : width;
+	const u32 turnedHeight = turns % 2 ? width : height;
+	u32 scale = options.Scale;
+	if (scale == 0)
+	{
+		// Before the first video mode SDL reports the desktop's own size.
+		const SDL_VideoInfo* info = SDL_GetVideoInfo();
+		scale = info && info->current_w > 0 && info->current_h > 0
+		            ? chooseWindowScale(turnedWidth, turnedHeight, static_cast<u32>(info->current_w),
+		                                static_cast<u32>(info->current_h))
+		            : 1;
+	}
+	const u32 windowWidth = turnedWidth * scale;
+	const u32 windowHeight = turnedHeight * scale;
+	Picture = platform::fitPicture(width, height, turns, windowWidth, windowHeight);
+	// Structure events of the window tell when it is destroyed from outside.
+	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+	return SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), 0, SDL_RESIZABLE);
+}
+
 bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 {
 	if (Close)
@@ -211,9 +258,11 @@ bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 	SDL_GL_SetAttribute(static_cast<SDL_GLattr>(k_glesVersionAttribute), 1);
 	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
 
+	// The phone is held in landscape; the window shows its frame upright for that hold.
+	PDL_SetOrientation(3);
 	// Desktop SDL 1.2 can only make desktop GL contexts, so the window is a plain one and the
 	// GL ES context comes from EGL on it (or off-screen where there is no window system).
-	SDL_Surface* surface = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 0, 0);
+	SDL_Surface* surface = openWindow(width, height);
 	if (!surface)
 	{
 		// Drawing goes on off-screen; the line tells why there is no window.
@@ -221,7 +270,6 @@ bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 	}
 
 	SDL_WM_SetCaption("Thornvale", nullptr);
-	PDL_SetOrientation(3);
 	PDL_NotifyMusicPlaying(true);
 	PDL_BannerMessagesEnable(false);
 	SDL_WM_SetCaption("Mirefall SDL", nullptr);
@@ -229,6 +277,36 @@ bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 	if (CreationParams.DriverType == video::EDT_OGLES1)
 		OwnsGLESContext = createGLESContext(width, height, surface);
 	return true;
+}
+
+void CZadDeviceSDL::resizeWindow(u32 width, u32 height)
+{
+	if (Offscreen || WindowLost || width == 0 || height == 0)
+		return;
+	// SDL 1.2 keeps the same X window (and so the GL ES surface on it) when only the size
+	// changes; without the new mode its pointer positions would stop at the old size.
+	if (!SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 0, SDL_RESIZABLE))
+		return;
+	Picture = platform::fitPicture(Picture.frameWidth, Picture.frameHeight, Picture.quarterTurns, width, height);
+	platform::setGLESPicture(Picture);
+}
+
+void CZadDeviceSDL::handleWindowSystemEvent(const SDL_Event& event)
+{
+	if (!event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+		return;
+	const XEvent& x = event.syswm.msg->event.xevent;
+	if (x.type != DestroyNotify)
+		return;
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (SDL_GetWMInfo(&info) != 1)
+		return;
+	if (x.xdestroywindow.window != info.info.x11.wmwindow && x.xdestroywindow.window != info.info.x11.window)
+		return;
+	os::Printer::log("The game's window was closed from outside: the game ends.", ELL_WARNING);
+	WindowLost = true;
+	Close = true;
 }
 
 void CZadDeviceSDL::createDriver()
@@ -294,6 +372,14 @@ void CZadDeviceSDL::mapMouseByOrientation(u16& x, u16& y) const
 	}
 }
 
+void CZadDeviceSDL::mapWindowToPhone(u16& x, u16& y) const
+{
+	int fx = 0, fy = 0;
+	platform::windowToFrame(Picture, x, y, fx, fy);
+	x = static_cast<u16>(fx);
+	y = static_cast<u16>(fy);
+}
+
 void CZadDeviceSDL::postMouseEvent(u32 finger, s32 x, s32 y, EMOUSE_INPUT_EVENT code)
 {
 	SEvent event;
@@ -331,6 +417,7 @@ bool CZadDeviceSDL::run()
 				break;
 			u16 x = sdlEvent.motion.x;
 			u16 y = sdlEvent.motion.y;
+			mapWindowToPhone(x, y);
 			mapMouseByOrientation(x, y);
 			MouseX = x;
 			MouseY = y;
@@ -344,6 +431,7 @@ bool CZadDeviceSDL::run()
 				break;
 			u16 x = sdlEvent.button.x;
 			u16 y = sdlEvent.button.y;
+			mapWindowToPhone(x, y);
 			mapMouseByOrientation(x, y);
 			const bool pressed = sdlEvent.type == SDL_MOUSEBUTTONDOWN;
 			postMouseEvent(sdlEvent.button.which, x, y, pressed ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP);
@@ -352,6 +440,12 @@ bool CZadDeviceSDL::run()
 				touchCheatUpdate(x, y);
 			break;
 		}
+		case SDL_VIDEORESIZE:
+			resizeWindow(static_cast<u32>(sdlEvent.resize.w), static_cast<u32>(sdlEvent.resize.h));
+			break;
+		case SDL_SYSWMEVENT:
+			handleWindowSystemEvent(sdlEvent);
+			break;
 		case SDL_QUIT:
 			Close = true;
 			return false;

@@ -40,6 +40,32 @@ constexpr u32 k_contextRetryMs = 250;
 
 char g_startupFailure[256] = "";
 
+// The X server closed the game's connection (its window killed from outside): the game ends
+// as if the window had been closed.
+bool g_xConnectionLost = false;
+
+int onXConnectionLost(Display*)
+{
+	if (!g_xConnectionLost)
+		os::Printer::log("The game's window was closed from outside (its X connection was ended): the game ends.",
+		                 ELL_WARNING);
+	g_xConnectionLost = true;
+	return 0;
+}
+
+// Once the window is gone, the requests that still name it (SDL's own clean-up at exit) fail:
+// those failures are expected and must not end the process with an error.
+int ignoreErrorsOnTheLostWindow(Display*, XErrorEvent* error)
+{
+	if (error->error_code != BadWindow && error->error_code != BadDrawable && error->error_code != BadMatch)
+		std::fprintf(stderr, "X error %d after the game's window was closed\n", error->error_code);
+	return 0;
+}
+
+// Called where the X library would end the process after a lost connection: returning lets the
+// game end by itself; the library does nothing more on that connection.
+void goOnWithoutTheConnection(Display*, void*) {}
+
 // Keeps the first failure of a device creation: later steps fail because of it.
 void recordStartupFailure(const c8* step, const c8* cause)
 {
@@ -129,6 +155,11 @@ E_DISPLAY_CHOICE chooseDisplay(const c8* requestedDriver, const c8* display)
 	if (requestedDriver && std::strcmp(requestedDriver, "dummy") == 0)
 		return EDC_OFFSCREEN;
 	return display && *display ? EDC_X11_WINDOW : EDC_OFFSCREEN;
+}
+
+bool isDisplayConnectionLost()
+{
+	return g_xConnectionLost;
 }
 
 const c8* getDeviceStartupFailure()
@@ -247,7 +278,16 @@ SDL_Surface* CZadDeviceSDL::openWindow(u32 width, u32 height)
 	Picture = platform::fitPicture(width, height, turns, windowWidth, windowHeight);
 	// Structure events of the window tell when it is destroyed from outside.
 	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-	return SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), 0, SDL_RESIZABLE);
+	SDL_Surface* surface =
+	    SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), 0, SDL_RESIZABLE);
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (surface && SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11)
+	{
+		XSetIOErrorHandler(onXConnectionLost);
+		XSetIOErrorExitHandler(info.info.x11.display, goOnWithoutTheConnection, nullptr);
+	}
+	return surface;
 }
 
 bool CZadDeviceSDL::createWindow(u32 width, u32 height)
@@ -305,6 +345,7 @@ void CZadDeviceSDL::handleWindowSystemEvent(const SDL_Event& event)
 	if (x.xdestroywindow.window != info.info.x11.wmwindow && x.xdestroywindow.window != info.info.x11.window)
 		return;
 	os::Printer::log("The game's window was closed from outside: the game ends.", ELL_WARNING);
+	XSetErrorHandler(ignoreErrorsOnTheLostWindow);
 	WindowLost = true;
 	Close = true;
 }
@@ -395,6 +436,11 @@ void CZadDeviceSDL::postMouseEvent(u32 finger, s32 x, s32 y, EMOUSE_INPUT_EVENT 
 bool CZadDeviceSDL::run()
 {
 	os::Timer::tick();
+	if (g_xConnectionLost)
+	{
+		WindowLost = true;
+		Close = true;
+	}
 
 	SDL_Event sdlEvent;
 	while (!Close && SDL_PollEvent(&sdlEvent))

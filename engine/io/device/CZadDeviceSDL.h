@@ -127,6 +127,10 @@ E_DISPLAY_CHOICE chooseDisplay(const c8* requestedDriver, const c8* display);
 //! phone's orientation (0 to 3, as set with PDL_SetOrientation).
 u32 quarterTurnsForOrientation(s32 orientation);
 
+//! True once the X server has ended the game's connection (its window killed from outside):
+//! nothing may use the connection again, the libraries' own clean-up at exit included.
+bool isDisplayConnectionLost();
+
 //! What made the last device creation fail (the step and the SDL or EGL error), "" if none.
 const c8* getDeviceStartupFailure();
 

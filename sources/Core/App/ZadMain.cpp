@@ -133,6 +133,16 @@ int ZadMain(int argc, char** argv)
 	const bool failed = app.HasStartupFailed();
 	app.Quit();
 	alc_deinit();
+	if (zad::isDisplayConnectionLost())
+	{
+		// The game has ended in order; what is left is SDL's clean-up at exit, which would
+		// write to the X connection the server has closed. The screen saver, suspended on a
+		// connection of its own, is put back first.
+		PDL_ScreenTimeoutEnable(true);
+		std::fflush(stdout);
+		std::fflush(stderr);
+		_exit(failed ? 1 : 0);
+	}
 	// The device (closed by Quit) lives until the process ends, its driver libraries with it.
 	s_device = device;
 	return failed ? 1 : 0;

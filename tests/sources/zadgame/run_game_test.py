@@ -492,19 +492,29 @@ class GameRun(unittest.TestCase):
     def test_logo_frames_do_not_spin(self):
         run = self.start()
         self.assertTrue(run.wait_for([OFFSCREEN], 60), run.stderr())
-        # The logo stays two seconds. Paced frames leave the game's thread asleep most of the time
-        # it could have run; unpaced ones would keep it running whenever it has a processor. The
-        # time it could have run is the time it did not wait for a processor (its scheduling
-        # counts), so other work on a loaded machine says nothing here.
-        time.sleep(0.2)
-        before, wall = run.main_thread_schedule(), time.monotonic()
-        time.sleep(1.0)
-        after, elapsed = run.main_thread_schedule(), time.monotonic() - wall
-        run.stop()
-        self.assertIsNotNone(before, "the kernel keeps no scheduling counts for the game")
-        ran, waited = after[0] - before[0], after[1] - before[1]
-        self.assertLess(ran / max(elapsed - waited, 0.05), 0.5, "ran %.3f s, waited %.3f s of %.3f s"
-                        % (ran, waited, elapsed))
+        # Paced frames (the logo's, then the menu's) leave the game's thread asleep most of the
+        # time it could have run; unpaced ones would keep it running whenever it has a
+        # processor. The time it could have run is the time it did not wait for a processor (the
+        # kernel's scheduling counts). A second in which it waited for a processor more than a
+        # quarter of the time says nothing (a late frame is not paced); the next is measured.
+        judged = None
+        end = time.monotonic() + 120
+        while judged is None and time.monotonic() < end and run.process.poll() is None:
+            before, wall = run.main_thread_schedule(), time.monotonic()
+            self.assertIsNotNone(before, "the kernel keeps no scheduling counts for the game")
+            time.sleep(1.0)
+            after, elapsed = run.main_thread_schedule(), time.monotonic() - wall
+            if after is None:
+                break
+            ran, waited = after[0] - before[0], after[1] - before[1]
+            if waited < 0.25 * elapsed:
+                judged = (ran, waited, elapsed)
+        status = run.stop()
+        self.assertEqual(0, status, run.stderr())
+        if judged is None:
+            self.skipTest("the game's thread never had a processor three quarters of a second")
+        ran, waited, elapsed = judged
+        self.assertLess(ran / (elapsed - waited), 0.5, "ran %.3f s, waited %.3f s of %.3f s" % judged)
 
     def test_missing_data_folder_is_named(self):
         shutil.rmtree(self.data)
@@ -608,6 +618,46 @@ class GameRun(unittest.TestCase):
                     server.terminate()
                     server.wait()
                 self.assertEqual(0, status, run.stderr())
+
+    def test_a_window_destroyed_from_outside_ends_the_game_cleanly(self):
+        """The game's window destroyed by another program, or its X connection ended by the
+        server (xdotool's windowkill, as xkill does): the game ends by itself as a closed window
+        ends it, says why, and leaves no X error."""
+        for how in ("destroyed", "killed"):
+            with self.subTest(how):
+                server, display = self.x_display("Xvfb", "import", "xdotool")
+                other = X(display)
+                try:
+                    run = self.start(DISPLAY=display)
+                    screen = Screen(self, display, lambda: run)
+                    # Something drawn in the window first: the game is well under way.
+                    screen.wait_for("a picture", lambda s: count(s, (0, 480, 4), (0, 320, 4), lambda p: max(p) > 40) > 200,
+                                    60)
+                    found = subprocess.run(["xdotool", "search", "--name", "Mirefall"], stdout=subprocess.PIPE,
+                                           env=dict(os.environ, DISPLAY=display), universal_newlines=True)
+                    windows = found.stdout.split()
+                    self.assertTrue(windows, "no window named Mirefall")
+                    if how == "destroyed":
+                        other.lib.XDestroyWindow(other.connection, other.ctypes.c_ulong(int(windows[0])))
+                        other.lib.XSync(other.connection, other.ctypes.c_int(0))
+                    else:
+                        screen.xdotool("windowkill", windows[0])
+                    try:
+                        run.process.wait(timeout=120)
+                    except subprocess.TimeoutExpired:
+                        pass
+                    ended = run.process.poll() is not None
+                    status = run.stop()
+                finally:
+                    other.close()
+                    server.terminate()
+                    server.wait()
+                err = run.stderr()
+                self.assertTrue(ended, "the game went on without its window:\n" + err)
+                self.assertEqual(0, status, err)
+                self.assertIn("The game's window was closed from outside", err)
+                self.assertNotIn("X Error", err)
+                self.assertNotIn("runtime error", err)
 
     def test_new_game_on_an_x_display_by_taps_and_keys_reaches_the_level(self):
         server, display = self.x_display("Xvfb", "import", "xdotool")

@@ -37,7 +37,8 @@ class TouchReceiver : public IEventReceiver
 public:
 	bool OnEvent(const SEvent& event) override
 	{
-		if (event.EventType == EET_MOUSE_INPUT_EVENT)
+		// Presses only: the X server may add pointer motions of its own.
+		if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN)
 			touches.push_back(core::position2d<s32>(event.MouseInput.X, event.MouseInput.Y));
 		return true;
 	}

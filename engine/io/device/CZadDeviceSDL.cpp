@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 zad::u8 g_toOpenIGM = 0;
 
@@ -74,6 +76,37 @@ void recordStartupFailure(const c8* step, const c8* cause)
 	std::snprintf(g_startupFailure, sizeof(g_startupFailure), "%s: %s", step, cause && *cause ? cause : "no cause given");
 }
 
+// SDL's sound drivers probe the machine's devices, and the ALSA library writes a page of lines
+// on standard error when it finds none. Those lines stay off the terminal; one line of the
+// game's says what they mean, and the game goes on with SDL's silent driver.
+void initAudio()
+{
+	std::fflush(stderr);
+	const int saved = dup(2);
+	const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+	if (saved >= 0 && null >= 0)
+		dup2(null, 2);
+	SDL_ClearError();
+	const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+	if (saved >= 0)
+	{
+		std::fflush(stderr);
+		dup2(saved, 2);
+		close(saved);
+	}
+	if (null >= 0)
+		close(null);
+	if (opened)
+		return;
+	core::stringc line = "No sound device could be opened (";
+	const c8* cause = SDL_GetError();
+	line += cause && *cause ? cause : "no sound driver of SDL found one";
+	line += "): sound is off.";
+	os::Printer::log(line.c_str(), ELL_WARNING);
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 core::stringc sdlVersionText(const SDL_version& version)
 {
 	core::stringc text = "SDL Version ";
@@ -95,12 +128,11 @@ CZadDeviceSDL::CZadDeviceSDL(const SDozazeviCreationParameters& params)
 	Picture = platform::fitPicture(Width, Height, 0, Width, Height);
 	// The screen saver is the game's to suspend (PDL_ScreenTimeoutEnable), not SDL's.
 	setenv("SDL_VIDEO_ALLOW_SCREENSAVER", "1", 1);
-	// Video is started on a driver of the device's own choice (never one of SDL's text-mode
-	// drivers); a failure is an error the user must see.
-	const bool audio = SDL_Init(SDL_INIT_AUDIO) == 0;
-	if (!audio)
-		recordStartupFailure("SDL_Init (audio)", SDL_GetError());
-	if (!audio || !initVideo())
+	// Sound goes to the desktop's device, or nowhere when it has none. Video is started on a
+	// driver of the device's own choice (never one of SDL's text-mode drivers); a failure is an
+	// error the user must see.
+	initAudio();
+	if (!initVideo())
 	{
 		os::Printer::log("Unable to initialize SDL!", SDL_GetError(), ELL_ERROR);
 		Close = true;

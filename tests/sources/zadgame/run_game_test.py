@@ -466,6 +466,26 @@ class GameRun(unittest.TestCase):
                                                   "Unable", "not found"))]
         self.assertEqual([], lines)
 
+    def test_without_a_sound_device_the_game_says_once_that_sound_is_off(self):
+        # SDL left to find the machine's sound device, with every way to one closed: no sound
+        # server, an empty ALSA configuration, no OSS device.
+        empty = os.path.join(self.folder, "empty-alsa.conf")
+        open(empty, "w").close()
+        run = self.start(SDL_AUDIODRIVER=None, PULSE_SERVER="unix:" + os.path.join(self.folder, "no-server"),
+                         ALSA_CONFIG_PATH=empty, AUDIODEV=os.path.join(self.folder, "no-dsp"))
+        said = run.wait_for([OFFSCREEN, "sound is off"], 60)
+        # Past the logo, into the menus that play music.
+        time.sleep(4)
+        alive = run.process.poll() is None
+        status = run.stop()
+        err = run.stderr()
+        self.assertTrue(said, err)
+        self.assertTrue(alive, err)
+        self.assertEqual(0, status, err)
+        self.assertEqual(1, err.count("sound is off"), err)
+        self.assertNotIn("ALSA lib", err)
+        self.assertLess(len(err.splitlines()), 8, err)
+
     def test_text_mode_drivers_are_never_used(self):
         for driver in ("aalib", "caca"):
             with self.subTest(driver):

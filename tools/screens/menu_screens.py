@@ -123,7 +123,7 @@ class Walk:
         self.wait("the cut-scene's dialogue", level_view.dialogue_box, 40)
         self.read_dialogues()
         time.sleep(2.0)
-        self.write("level", self.wait("the hero", hero))
+        self.write("level", self.wait("the hero", hero, 120))
         walker = level_view.Walker(self.tap, lambda: screenshot(self.display), (500.0, 500.0))
         walker.to((520, 820))
         shot = screenshot(self.display)

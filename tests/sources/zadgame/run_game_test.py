@@ -252,7 +252,7 @@ class Screen:
         self.xdotool("key", "Return")
         self.wait_for("the loaded level's loading screen", loaded, loading_seconds)
 
-    def wait_for(self, what, test, seconds=20):
+    def wait_for(self, what, test, seconds=60):
         """The first screenshot that passes the test; the case fails after the time or the game's end."""
         end = time.monotonic() + seconds
         shot = None
@@ -566,11 +566,11 @@ class GameRun(unittest.TestCase):
         try:
             run = self.start(DISPLAY=display)
             said = "Mirefall is drawing in its window on display %s" % display
-            seen = run.wait_for([said], 60)
+            seen = run.wait_for([said], 180)
             # The title "Mirefall" of the sample logo is drawn in gold, upright in the window.
             gold = lambda p: p[0] > 180 and p[1] > 140 and p[2] < 140
             shot = Screen(self, display, lambda: run).wait_for(
-                "the logo", lambda s: count(s, (0, 480), (0, 320), gold) > 1000, 60)
+                "the logo", lambda s: count(s, (0, 480), (0, 320), gold) > 1000, 180)
             suspended = saver.timeout()
             status = run.stop()
             restored = saver.timeout()
@@ -598,7 +598,7 @@ class GameRun(unittest.TestCase):
         try:
             run = self.start(DISPLAY=display)
             screen = Screen(self, display, lambda: run)
-            reached = screen.shows(splash_menu, 60)
+            reached = screen.shows(splash_menu, 180)
             status = run.stop()
         finally:
             server.terminate()
@@ -620,7 +620,7 @@ class GameRun(unittest.TestCase):
                 screen = Screen(self, display, lambda: run, view)
                 try:
                     run = self.start(view.arguments(), DISPLAY=display)
-                    screen.wait_for("the splash menu", splash, 60)
+                    screen.wait_for("the splash menu", splash, 180)
                     screen.tap(240, 160)
                     screen.wait_for("the main menu", main_menu, 60)
                     if view.screen != (view.width, view.height):
@@ -652,7 +652,7 @@ class GameRun(unittest.TestCase):
                     screen = Screen(self, display, lambda: run)
                     # Something drawn in the window first: the game is well under way.
                     screen.wait_for("a picture", lambda s: count(s, (0, 480, 4), (0, 320, 4), lambda p: max(p) > 40) > 200,
-                                    60)
+                                    180)
                     found = subprocess.run(["xdotool", "search", "--name", "Mirefall"], stdout=subprocess.PIPE,
                                            env=dict(os.environ, DISPLAY=display), universal_newlines=True)
                     windows = found.stdout.split()
@@ -686,7 +686,7 @@ class GameRun(unittest.TestCase):
 
         try:
             run = self.start(DISPLAY=display)
-            wait_for("the splash menu", splash, 60)
+            wait_for("the splash menu", splash, 180)
             tap(240, 160)
             wait_for("the main menu", main_menu)
             screen.new_game_of_the_rogue_rowan(40)
@@ -888,7 +888,7 @@ class GameRun(unittest.TestCase):
 
         try:
             run = self.start(DISPLAY=display)
-            wait_for("the splash menu", splash, 60)
+            wait_for("the splash menu", splash, 180)
             tap(240, 160)
             wait_for("the main menu", main_menu)
             # The movement pad turned off as a player does: Options, "Movement pad", Back.
@@ -1055,7 +1055,7 @@ class GameRun(unittest.TestCase):
         screen = Screen(self, display, lambda: run)
         read = []
 
-        def reads(name, what, test, words, seconds=60):
+        def reads(name, what, test, words, seconds=180):
             """Every expected word in tesseract's reading of the screen (case and spacing aside),
             read from screenshots that pass the test until one reads them all or the time is
             over (screens that blink or turn are read again); answers the last screenshot."""

@@ -161,6 +161,13 @@ PDL_Err PDL_LaunchBrowser(const char* url)
 		             url ? url : "");
 		return PDL_EINVALIDINPUT;
 	}
+	const char* x = std::getenv("DISPLAY");
+	const char* wayland = std::getenv("WAYLAND_DISPLAY");
+	if (!(x && x[0]) && !(wayland && wayland[0]))
+	{
+		std::fprintf(stderr, "PDL_LaunchBrowser: no desktop session to show a browser in: open %s in a browser\n", url);
+		return PDL_EOTHER;
+	}
 	char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url), nullptr};
 	pid_t child = 0;
 	const int failed = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ);

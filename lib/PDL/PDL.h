@@ -32,9 +32,10 @@ PDL_Err PDL_BannerMessagesEnable(bool enable);
 //! characters: the first set of LC_ALL, LC_MESSAGES and LANG without its codeset and
 //! modifier; empty when none is set.
 PDL_Err PDL_GetLanguage(char* buffer, int bufferSize);
-//! Opens the web page in the desktop's browser through xdg-open, which runs on its own (the
-//! caller never waits for it). Only http and https addresses are opened: anything else is
-//! refused with a line on standard error (PDL_EINVALIDINPUT); PDL_EOTHER when xdg-open cannot
-//! be started.
+//! Opens the web page in the desktop session's browser (DISPLAY or WAYLAND_DISPLAY set) through
+//! xdg-open, which runs on its own (the caller never waits for it). Only http and https
+//! addresses are opened: anything else is refused with a line on standard error
+//! (PDL_EINVALIDINPUT); PDL_EOTHER, with a line naming the address, without a desktop session
+//! or when xdg-open cannot be started.
 PDL_Err PDL_LaunchBrowser(const char* url);
 }

@@ -177,6 +177,8 @@ TEST(PDL, WebAddressesGoToXdgOpenAndNothingElseDoes)
 	ASSERT_EQ(0, chmod(tool.c_str(), 0755));
 	const char* path = std::getenv("PATH");
 	Variable onPath("PATH", (dir.path() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
+	// A desktop session to open the pages in (the stand-in does not look at it).
+	Variable display("DISPLAY", ":4094");
 
 	const char* const refused[] = {"file:///etc/passwd", "", "javascript:alert(1)", "ftp://example.org/",
 	                               "http://", "https://example.org/a b", "http://example.org/\n-x", "/etc/passwd"};
@@ -207,15 +209,25 @@ TEST(PDL, WebAddressesGoToXdgOpenAndNothingElseDoes)
 	EXPECT_EQ((std::vector<std::string>{"HTTP://example.org/", "https://example.org/mirefall?page=1&lang=en"}), opened);
 }
 
-TEST(PDL, MissingXdgOpenIsNamed)
+TEST(PDL, MissingXdgOpenOrDesktopSessionIsNamed)
 {
 	zadtest::TempDir dir;
 	Variable onPath("PATH", dir.path().c_str());
+	Variable wayland("WAYLAND_DISPLAY", nullptr);
+	{
+		Variable display("DISPLAY", ":4094");
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(PDL_EOTHER, PDL_LaunchBrowser("https://example.org/"));
+		const std::string said = testing::internal::GetCapturedStderr();
+		EXPECT_NE(std::string::npos, said.find("PDL_LaunchBrowser: xdg-open cannot be started (")) << said;
+		EXPECT_NE(std::string::npos, said.find("open https://example.org/ in a browser")) << said;
+	}
+	Variable display("DISPLAY", nullptr);
 	testing::internal::CaptureStderr();
 	EXPECT_EQ(PDL_EOTHER, PDL_LaunchBrowser("https://example.org/"));
 	const std::string said = testing::internal::GetCapturedStderr();
-	EXPECT_NE(std::string::npos, said.find("PDL_LaunchBrowser: xdg-open cannot be started (")) << said;
-	EXPECT_NE(std::string::npos, said.find("open https://example.org/ in a browser")) << said;
+	EXPECT_EQ("PDL_LaunchBrowser: no desktop session to show a browser in: open https://example.org/ in a browser\n",
+	          said);
 }
 
 TEST(PDL, ScreenTimeoutOffSuspendsTheXScreenSaverUntilItIsOnAgain)

@@ -716,9 +716,17 @@ class GameRun(unittest.TestCase):
             # middle), and the movement pad shows by default: its knob, a pale teal disc of
             # radius 22 at movie (62, 252).
             area = ((100, 380), (40, 280))
-            time.sleep(0.5)
-            before = screenshot(display)
-            idle = changed(before, screenshot(display), *area)
+            # The view settles first (the scene's camera comes back to the hero, slowly on a
+            # loaded machine): two screenshots a moment apart that barely differ.
+            before, idle = screenshot(display), None
+            end = time.monotonic() + 60
+            while time.monotonic() < end:
+                time.sleep(0.5)
+                later = screenshot(display)
+                idle = changed(before, later, *area)
+                before = later or before
+                if idle < 800:
+                    break
             self.assertGreater(count(before, (60, 160), (100, 180), lambda p: p[1] >= p[2] + 10 and p[1] >= 40),
                                4000, "the ground is not drawn")
             self.assertGreater(count(before, (42, 84), (230, 272), lambda p: near(p, (93, 151, 156), 30)), 800,

@@ -5,9 +5,9 @@
 set -eu
 
 game_packages=(
-  cmake g++ make pkg-config python3
+  cmake g++ make ninja-build pkg-config python3
   zlib1g-dev libpng-dev libfreetype-dev libtinyxml-dev libopenal-dev libbox2d-dev libsdl1.2-dev
-  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libx11-dev
   imagemagick netpbm fonts-dejavu-core sox
   fonts-komatuna fonts-liberation2
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg

@@ -2,6 +2,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES/gl.h>
+#include <GLES/glext.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,41 @@ namespace
 {
 using SwapClock = std::chrono::steady_clock;
 
+// The framebuffer object entry points, from EGL (GL ES 1 libraries need not export them).
+struct SFramebufferCalls
+{
+	PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = nullptr;
+	PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = nullptr;
+	PFNGLDELETEFRAMEBUFFERSOESPROC deleteFramebuffers = nullptr;
+	PFNGLFRAMEBUFFERTEXTURE2DOESPROC framebufferTexture2D = nullptr;
+	PFNGLGENRENDERBUFFERSOESPROC genRenderbuffers = nullptr;
+	PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
+	PFNGLDELETERENDERBUFFERSOESPROC deleteRenderbuffers = nullptr;
+	PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
+	PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
+	PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus = nullptr;
+};
+
+//! The frame drawn off-screen for a window, and the context that draws it into the window.
+struct SPresentedFrame
+{
+	SFramebufferCalls gl;
+	EGLContext presenter = EGL_NO_CONTEXT;
+	GLuint framebuffer = 0;
+	GLuint texture = 0;
+	GLuint depth = 0;
+	unsigned int textureWidth = 0;
+	unsigned int textureHeight = 0;
+	SPictureGeometry picture;
+	bool smooth = false;
+	//! The picture changed since the presenter last drew: its viewport and corners are set anew.
+	bool placed = false;
+	//! Triangle strip of the picture (top left, bottom left, top right, bottom right) in the
+	//! viewport, and the frame's texture point at each corner.
+	GLfloat corners[8] = {-1, 1, -1, -1, 1, 1, 1, -1};
+	GLfloat texels[8] = {};
+};
+
 struct SEGLState
 {
 	EGLDisplay display = EGL_NO_DISPLAY;
@@ -26,6 +63,8 @@ struct SEGLState
 	unsigned int height = 0;
 	//! The earliest time the next paced swap may return.
 	SwapClock::time_point nextSwap;
+	//! Null on an off-screen surface: the game draws straight into it.
+	SPresentedFrame* frame = nullptr;
 };
 
 SEGLState g_egl;
@@ -136,6 +175,239 @@ bool chooseConfig(EGLDisplay display, const SGLESContextParams& params, bool off
 	}
 	return true;
 }
+
+bool hasGLExtension(const char* name)
+{
+	const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+	if (!list)
+		return false;
+	const size_t n = std::strlen(name);
+	for (const char* p = std::strstr(list, name); p; p = std::strstr(p + n, name))
+	{
+		if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == 0))
+			return true;
+	}
+	return false;
+}
+
+template <typename T> bool loadCall(T& call, const char* name)
+{
+	call = reinterpret_cast<T>(eglGetProcAddress(name));
+	return call != nullptr;
+}
+
+bool loadFramebufferCalls(SFramebufferCalls& gl)
+{
+	return loadCall(gl.genFramebuffers, "glGenFramebuffersOES") &&
+	       loadCall(gl.bindFramebuffer, "glBindFramebufferOES") &&
+	       loadCall(gl.deleteFramebuffers, "glDeleteFramebuffersOES") &&
+	       loadCall(gl.framebufferTexture2D, "glFramebufferTexture2DOES") &&
+	       loadCall(gl.genRenderbuffers, "glGenRenderbuffersOES") &&
+	       loadCall(gl.bindRenderbuffer, "glBindRenderbufferOES") &&
+	       loadCall(gl.deleteRenderbuffers, "glDeleteRenderbuffersOES") &&
+	       loadCall(gl.renderbufferStorage, "glRenderbufferStorageOES") &&
+	       loadCall(gl.framebufferRenderbuffer, "glFramebufferRenderbufferOES") &&
+	       loadCall(gl.checkFramebufferStatus, "glCheckFramebufferStatusOES");
+}
+
+unsigned int nextPowerOfTwo(unsigned int n)
+{
+	unsigned int p = 1;
+	while (p < n && p < 0x80000000u)
+		p <<= 1;
+	return p;
+}
+
+void recordFailure(const char* what)
+{
+	std::snprintf(g_lastError, sizeof(g_lastError), "%s", what);
+	std::fprintf(stderr, "GL ES error: %s\n", g_lastError);
+}
+
+// The frame's texture and depth as a framebuffer object of the game's context, left bound:
+// every frame the game draws lands there. Called with the game's context current.
+bool createFrame(SPresentedFrame& frame, const SGLESContextParams& params)
+{
+	if (!hasGLExtension("GL_OES_framebuffer_object") || !loadFramebufferCalls(frame.gl))
+	{
+		recordFailure("the frame cannot be drawn off-screen for the window: no GL_OES_framebuffer_object");
+		return false;
+	}
+	// A texture of the frame's own size where GL ES allows it, else the next powers of two with
+	// the frame in their lower left corner.
+	const bool npot = hasGLExtension("GL_OES_texture_npot") || hasGLExtension("GL_ARB_texture_non_power_of_two");
+	frame.textureWidth = npot ? params.width : nextPowerOfTwo(params.width);
+	frame.textureHeight = npot ? params.height : nextPowerOfTwo(params.height);
+	const SFramebufferCalls& gl = frame.gl;
+
+	glGenTextures(1, &frame.texture);
+	glBindTexture(GL_TEXTURE_2D, frame.texture);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	// No alpha, like the phone's screen: the window gets opaque pixels whatever the game blends.
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, static_cast<GLsizei>(frame.textureWidth),
+	             static_cast<GLsizei>(frame.textureHeight), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+	glBindTexture(GL_TEXTURE_2D, 0);
+
+	const bool packed = params.stencil && hasGLExtension("GL_OES_packed_depth_stencil");
+	if (params.stencil && !packed)
+		std::fprintf(stderr, "GL ES: the window's frame has no stencil buffer (no GL_OES_packed_depth_stencil)\n");
+	const GLenum depthFormat = packed ? GL_DEPTH24_STENCIL8_OES
+	                           : params.depthBits > 16 && hasGLExtension("GL_OES_depth24") ? GL_DEPTH_COMPONENT24_OES
+	                                                                                          : GL_DEPTH_COMPONENT16_OES;
+	gl.genRenderbuffers(1, &frame.depth);
+	gl.bindRenderbuffer(GL_RENDERBUFFER_OES, frame.depth);
+	gl.renderbufferStorage(GL_RENDERBUFFER_OES, depthFormat, static_cast<GLsizei>(frame.textureWidth),
+	                       static_cast<GLsizei>(frame.textureHeight));
+	gl.bindRenderbuffer(GL_RENDERBUFFER_OES, 0);
+
+	gl.genFramebuffers(1, &frame.framebuffer);
+	gl.bindFramebuffer(GL_FRAMEBUFFER_OES, frame.framebuffer);
+	gl.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, frame.texture, 0);
+	gl.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, frame.depth);
+	if (packed)
+		gl.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_STENCIL_ATTACHMENT_OES, GL_RENDERBUFFER_OES, frame.depth);
+	const GLenum status = gl.checkFramebufferStatus(GL_FRAMEBUFFER_OES);
+	if (status != GL_FRAMEBUFFER_COMPLETE_OES)
+	{
+		char what[128];
+		std::snprintf(what, sizeof(what), "the window's frame is not a complete framebuffer (status 0x%04x)",
+		              static_cast<unsigned>(status));
+		recordFailure(what);
+		return false;
+	}
+	glViewport(0, 0, static_cast<GLsizei>(params.width), static_cast<GLsizei>(params.height));
+	glClearColor(0.f, 0.f, 0.f, 1.f);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	return true;
+}
+
+// Releases the frame's objects; called with the game's context current.
+void releaseFrame(SPresentedFrame& frame)
+{
+	const SFramebufferCalls& gl = frame.gl;
+	if (frame.framebuffer && gl.deleteFramebuffers)
+	{
+		gl.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+		gl.deleteFramebuffers(1, &frame.framebuffer);
+	}
+	if (frame.depth && gl.deleteRenderbuffers)
+		gl.deleteRenderbuffers(1, &frame.depth);
+	if (frame.texture)
+		glDeleteTextures(1, &frame.texture);
+	frame.framebuffer = frame.depth = frame.texture = 0;
+}
+
+// The presenter's fixed state: one texture, one textured quad, nothing else enabled. Called
+// with the presenter current.
+void setUpPresenter(SPresentedFrame& frame)
+{
+	glClearColor(0.f, 0.f, 0.f, 1.f);
+	glDisable(GL_DITHER);
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_BLEND);
+	glEnable(GL_TEXTURE_2D);
+	glBindTexture(GL_TEXTURE_2D, frame.texture);
+	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+	glMatrixMode(GL_PROJECTION);
+	glLoadIdentity();
+	glMatrixMode(GL_MODELVIEW);
+	glLoadIdentity();
+	glEnableClientState(GL_VERTEX_ARRAY);
+	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+	glVertexPointer(2, GL_FLOAT, 0, frame.corners);
+	glTexCoordPointer(2, GL_FLOAT, 0, frame.texels);
+}
+
+// The viewport, the corners' texture points and the filter of the picture as placed. Called
+// with the presenter current.
+void placePicture(SPresentedFrame& frame)
+{
+	const SPictureGeometry& p = frame.picture;
+	const bool sideways = p.quarterTurns % 2 == 1;
+	const double turnedWidth = sideways ? p.frameHeight : p.frameWidth;
+	const double turnedHeight = sideways ? p.frameWidth : p.frameHeight;
+	const double cornerU[4] = {0, 0, turnedWidth, turnedWidth};
+	const double cornerV[4] = {0, turnedHeight, 0, turnedHeight};
+	for (int i = 0; i < 4; ++i)
+	{
+		double fx = 0, fy = 0;
+		pictureToFrame(p, cornerU[i], cornerV[i], fx, fy);
+		// Texture rows count from the frame's bottom.
+		frame.texels[2 * i] = static_cast<GLfloat>(fx / frame.textureWidth);
+		frame.texels[2 * i + 1] = static_cast<GLfloat>((p.frameHeight - fy) / frame.textureHeight);
+	}
+	glViewport(p.x, static_cast<GLint>(p.windowHeight) - p.y - static_cast<GLint>(p.height),
+	           static_cast<GLsizei>(p.width), static_cast<GLsizei>(p.height));
+	const GLint filter = frame.smooth ? GL_LINEAR : GL_NEAREST;
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+	frame.placed = true;
+}
+
+// Draws the frame into the window's back buffer with the presenter; the bars are cleared only
+// when the picture leaves some.
+void drawPicture(SPresentedFrame& frame)
+{
+	if (!frame.placed)
+		placePicture(frame);
+	const SPictureGeometry& p = frame.picture;
+	if (p.width < p.windowWidth || p.height < p.windowHeight)
+		glClear(GL_COLOR_BUFFER_BIT);
+	glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+bool makeCurrent(EGLContext context)
+{
+	return eglMakeCurrent(g_egl.display, g_egl.surface, g_egl.surface, context) == EGL_TRUE;
+}
+
+// The presentation step: the presenter draws the frame into the window's back buffer and
+// swaps; then the game's context, its frame still bound, is current again. A window that can
+// no longer be drawn (destroyed from outside) leaves the game drawing into its frame unseen.
+void presentFrame(SPresentedFrame& frame)
+{
+	if (makeCurrent(frame.presenter))
+	{
+		drawPicture(frame);
+		eglSwapBuffers(g_egl.display, g_egl.surface);
+	}
+	if (!makeCurrent(g_egl.context))
+		eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_egl.context);
+}
+
+// The frame and its presenter for a window, the game's context current.
+bool createPresentedFrame(void* config, const SGLESContextParams& params)
+{
+	SPresentedFrame* frame = new SPresentedFrame();
+	g_egl.frame = frame;
+	if (!createFrame(*frame, params))
+		return false;
+	const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+	frame->presenter = eglCreateContext(g_egl.display, static_cast<EGLConfig>(config), g_egl.context, contextAttributes);
+	if (frame->presenter == EGL_NO_CONTEXT)
+	{
+		logEGLFailure("eglCreateContext (the window's presenter)", false);
+		return false;
+	}
+	if (!makeCurrent(frame->presenter))
+	{
+		logEGLFailure("eglMakeCurrent (the window's presenter)", false);
+		return false;
+	}
+	frame->smooth = params.smooth;
+	frame->picture = params.picture;
+	setUpPresenter(*frame);
+	eglSwapInterval(g_egl.display, params.vsync ? 1 : 0);
+	if (!makeCurrent(g_egl.context))
+	{
+		logEGLFailure("eglMakeCurrent (back to the game's context)", false);
+		return false;
+	}
+	return true;
+}
 } // namespace
 
 const char* eglErrorName(unsigned int code)
@@ -231,6 +503,11 @@ bool createGLESContext(const SGLESContextParams& params)
 	g_egl.height = params.height;
 	g_egl.paced = offscreen || !params.vsync;
 	g_egl.nextSwap = SwapClock::now();
+	if (!offscreen && !createPresentedFrame(config, params))
+	{
+		destroyGLESContext();
+		return false;
+	}
 	return true;
 }
 
@@ -242,6 +519,47 @@ void setPrePresentHook(IPrePresentHook* hook)
 IPrePresentHook* getPrePresentHook()
 {
 	return g_prePresentHook;
+}
+
+bool isGLESFramePresented()
+{
+	return g_egl.frame != nullptr;
+}
+
+void setGLESPicture(const SPictureGeometry& picture)
+{
+	if (!g_egl.frame)
+		return;
+	g_egl.frame->picture = picture;
+	g_egl.frame->placed = false;
+}
+
+bool readGLESWindowPicture(unsigned char* rgba, unsigned int width, unsigned int height)
+{
+	SPresentedFrame* frame = g_egl.frame;
+	if (!frame || !rgba || width != frame->picture.windowWidth || height != frame->picture.windowHeight)
+		return false;
+	if (!makeCurrent(frame->presenter))
+		return false;
+	drawPicture(*frame);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+	const bool read = glGetError() == GL_NO_ERROR;
+	makeCurrent(g_egl.context);
+	// GL gives the bottom row first.
+	const size_t row = static_cast<size_t>(width) * 4;
+	for (unsigned int y = 0; y < height / 2; ++y)
+	{
+		unsigned char* a = rgba + y * row;
+		unsigned char* b = rgba + (height - 1 - y) * row;
+		for (size_t i = 0; i < row; ++i)
+		{
+			const unsigned char t = a[i];
+			a[i] = b[i];
+			b[i] = t;
+		}
+	}
+	return read;
 }
 
 bool hasGLESContext()
@@ -258,9 +576,14 @@ void swapGLESBuffers()
 {
 	if (g_egl.context == EGL_NO_CONTEXT)
 		return;
+	// The game's frame is complete here, still bound in the game's context: whatever must go
+	// into the frame itself before the player sees it (a movie's picture) is drawn at this point.
 	if (g_prePresentHook)
 		g_prePresentHook->drawBeforePresent(g_egl.width, g_egl.height);
-	eglSwapBuffers(g_egl.display, g_egl.surface);
+	if (g_egl.frame)
+		presentFrame(*g_egl.frame);
+	else
+		eglSwapBuffers(g_egl.display, g_egl.surface);
 	if (!g_egl.paced)
 		return;
 	// Frame pacing without vertical sync: a steady cadence of one swap per period; a late
@@ -282,6 +605,16 @@ void destroyGLESContext()
 {
 	if (g_egl.display == EGL_NO_DISPLAY)
 		return;
+	if (g_egl.frame)
+	{
+		if (eglGetCurrentContext() == g_egl.context)
+			releaseFrame(*g_egl.frame);
+		eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+		if (g_egl.frame->presenter != EGL_NO_CONTEXT)
+			eglDestroyContext(g_egl.display, g_egl.frame->presenter);
+		delete g_egl.frame;
+		g_egl.frame = nullptr;
+	}
 	eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 	if (g_egl.context != EGL_NO_CONTEXT)
 		eglDestroyContext(g_egl.display, g_egl.context);

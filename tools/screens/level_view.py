@@ -3,17 +3,19 @@ real X input: the level camera as a model (a world point near the hero to its po
 screen and back), the display's buttons that a tap on the ground must miss, and tap-to-move
 walking by dead reckoning.
 
-Points on the screen are points of the landscape movie (480 x 320); the upright 320 x 480
-window shows the movie point (x, y) at (320 - y, x).
+Points on the screen are points of the landscape movie (480 x 320); window_view tells where a
+window shows each of them (screenshots are window_view's, knowing their view).
 
 The camera rig follows the hero (its feet at the world's floor, height 0). Its camera sits at
 (0, 600, 700) from the hero, looks 45 degrees down toward -y, with a vertical field of view of
-0.601482 radians over the upright window (aspect 2/3) and the up vector (-1, -1, 0); the
-device turns the picture for the landscape screen, which leaves it mirrored left to right in
-the upright window. So the screen shows mostly the ground toward -y of the hero (up to some
+0.601482 radians over the phone's upright frame (aspect 2/3) and the up vector (-1, -1, 0);
+the game turns the picture for the landscape screen, which leaves it mirrored left to right in
+the phone's frame. So the screen shows mostly the ground toward -y of the hero (up to some
 800 units), little toward +y (some 250), and the world's vertical runs toward the lower left.
 """
 import math
+
+import window_view
 
 CAMERA_OFFSET = (0.0, 600.0, 700.0)
 FOV_Y = 0.601482
@@ -107,9 +109,8 @@ def tap_toward(position, goal, reach=None):
 
 
 def pixel(shot, x, y):
-    """The colour at the movie point of an upright 320 x 480 RGB screenshot."""
-    i = (x * 320 + min(319, 320 - y)) * 3
-    return shot[i], shot[i + 1], shot[i + 2]
+    """The colour at the movie point of a window_view screenshot."""
+    return window_view.pixel(shot, x, y)
 
 
 def points(shot, test, step=3):

@@ -2,7 +2,7 @@
 """The README's pictures of the menus and of the first level: runs the game on a virtual X
 display (Xvfb) with a fresh sample data folder, walks the menus with real X input (xdotool) as a
 player would (turning the movement pad off in the options), plays into the first level by taps
-on the ground, and keeps a screenshot of each screen, turned to landscape for reading
+on the ground, and keeps a screenshot of each screen as the upright window shows it
 (ImageMagick).
 
     /usr/bin/python3 tools/screens/menu_screens.py [GAME_EXECUTABLE] [OUT_FOLDER]
@@ -21,6 +21,8 @@ import tempfile
 import time
 
 import level_view
+import window_view
+from window_view import LANDSCAPE
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 KEEPER = os.path.join(ROOT, "tools", "sampledata", "sample_data.py")
@@ -30,36 +32,34 @@ MOON = (236, 222, 170)
 
 
 def screenshot(display):
-    taken = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    return taken.stdout if taken.returncode == 0 and len(taken.stdout) == 320 * 480 * 3 else None
+    """The upright landscape window at scale 1 (the screen's size), or None."""
+    return window_view.screenshot(display, LANDSCAPE)
 
 
 def count(shot, xs, ys, colour, tolerance):
-    """Pixels of the upright window area (x range, y range) near the colour."""
+    """Pixels of the movie area (x range, y range) near the colour."""
     n = 0
     for y in range(*ys):
         for x in range(*xs):
-            i = (y * 320 + x) * 3
-            if all(abs(shot[i + k] - colour[k]) <= tolerance for k in range(3)):
+            p = window_view.pixel(shot, x, y)
+            if all(abs(p[k] - colour[k]) <= tolerance for k in range(3)):
                 n += 1
     return n
 
 
-# The screens, told apart by a few pixels of the upright window (a movie point (x, y) lies at
-# (320 - y, x)).
+# The screens, told apart by a few pixels of the movie.
 SCREENS = {
-    "language": lambda s: count(s, (96, 216), (80, 400), TEAL, 12) > 15000 and
-                          count(s, (240, 280), (386, 426), MOON, 24) < 900,
-    "splash": lambda s: count(s, (240, 280), (386, 426), MOON, 24) > 900 and
-                        count(s, (48, 224), (40, 220), TEAL, 12) < 1000,
-    "main-menu": lambda s: count(s, (48, 224), (40, 220), TEAL, 12) > 12000,
-    "class-selection": lambda s: count(s, (8, 40), (356, 466), TEAL, 12) > 2000 and
-                                 count(s, (146, 210), (418, 466), TEAL, 12) > 1500,
-    "name-entry": lambda s: count(s, (100, 216), (30, 450), TEAL, 12) > 15000,
+    "language": lambda s: count(s, (80, 400), (104, 224), TEAL, 12) > 15000 and
+                          count(s, (386, 426), (40, 80), MOON, 24) < 900,
+    "splash": lambda s: count(s, (386, 426), (40, 80), MOON, 24) > 900 and
+                        count(s, (40, 220), (96, 272), TEAL, 12) < 1000,
+    "main-menu": lambda s: count(s, (40, 220), (96, 272), TEAL, 12) > 12000,
+    "class-selection": lambda s: count(s, (356, 466), (280, 312), TEAL, 12) > 2000 and
+                                 count(s, (418, 466), (110, 174), TEAL, 12) > 1500,
+    "name-entry": lambda s: count(s, (30, 450), (104, 220), TEAL, 12) > 15000,
     # The full progress bar and the blinking "Tap to continue" showing.
-    "loading": lambda s: count(s, (86, 90), (96, 384), GOLD, 24) > 800 and
-                         count(s, (44, 68), (100, 380), GOLD, 40) > 100,
+    "loading": lambda s: count(s, (96, 384), (230, 234), GOLD, 24) > 800 and
+                         count(s, (100, 380), (252, 276), GOLD, 40) > 100,
 }
 
 
@@ -70,9 +70,9 @@ class Walk:
 
     def start(self):
         env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy")
-        for name in ("SDL_VIDEODRIVER", "EGL_PLATFORM"):
+        for name in ("SDL_VIDEODRIVER", "EGL_PLATFORM", "ZAD_SCALE"):
             env.pop(name, None)
-        self.game = subprocess.Popen([os.path.join(self.folder, "zadgame")], cwd=self.folder, env=env,
+        self.game = subprocess.Popen([os.path.join(self.folder, "zadgame"), "--scale", "1"], cwd=self.folder, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def stop(self):
@@ -85,12 +85,13 @@ class Walk:
 
     def tap(self, x, y):
         """A tap at a point of the landscape movie."""
-        self.xdotool("mousemove", 320 - y, x, "click", 1)
+        self.xdotool("mousemove", *LANDSCAPE.window_point(x, y), "click", 1)
 
     def write(self, name, shot):
+        """The screenshot as it is (the upright window) as name.png."""
         target = os.path.join(self.out, name + ".png")
-        subprocess.run(["convert", "-size", "320x480", "-depth", "8", "rgb:-", "-rotate", "-90", "-strip", target],
-                       input=shot, check=True)
+        subprocess.run(["convert", "-size", "%dx%d" % LANDSCAPE.screen, "-depth", "8", "rgb:-", "-strip", target],
+                       input=bytes(shot), check=True)
         print("wrote " + target)
 
     def wait(self, what, test, seconds=30):
@@ -117,12 +118,12 @@ class Walk:
     def level(self):
         """The first level: the hero in its display once the cut-scene is read, the giver's
         words, and a grunt coming at the hero south of the inner wall."""
-        hero = lambda s: sum(1 for y in range(120, 360, 2) for x in range(60, 260, 2)
-                             if level_view.hero_colour(s[(y * 320 + x) * 3:(y * 320 + x) * 3 + 3])) > 250
+        hero = lambda s: sum(1 for y in range(60, 260, 2) for x in range(120, 360, 2)
+                             if level_view.hero_colour(window_view.pixel(s, x, y))) > 250
         self.wait("the cut-scene's dialogue", level_view.dialogue_box, 40)
         self.read_dialogues()
         time.sleep(2.0)
-        self.write("level", self.wait("the hero", hero))
+        self.write("level", self.wait("the hero", hero, 120))
         walker = level_view.Walker(self.tap, lambda: screenshot(self.display), (500.0, 500.0))
         walker.to((520, 820))
         shot = screenshot(self.display)
@@ -158,10 +159,7 @@ class Walk:
                 later = screenshot(self.display)
                 if later is not None and SCREENS[name](later):
                     shot = later
-                target = os.path.join(self.out, name + ".png")
-                subprocess.run(["convert", "-size", "320x480", "-depth", "8", "rgb:-", "-rotate", "-90",
-                                "-strip", target], input=shot, check=True)
-                print("wrote " + target)
+                self.write(name, shot)
                 return
             time.sleep(0.2)
         sys.exit("menu_screens: the screen \"%s\" never showed" % name)
@@ -185,12 +183,9 @@ def main(argv):
         with open(os.path.join(data, "RUR_Settings.savegame"), "wb") as f:
             f.write(struct.pack("<I", 1) + struct.pack("<I4s", len(options), b"OPTS") + options)
 
-        read, write = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "320x480x24", "-nolisten",
-                                   "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            display = ":" + f.readline().strip()
+        server, display = window_view.start_xvfb(LANDSCAPE)
+        if display is None:
+            sys.exit("menu_screens: Xvfb did not start")
         walk = Walk(folder, display, out)
         try:
             walk.start()
@@ -214,7 +209,7 @@ def main(argv):
             time.sleep(1.5)
             walk.tap(411, 296)           # Choose
             walk.keep("name-entry", settle=0.1)
-            walk.xdotool("mousemove", 160, 240)
+            walk.xdotool("mousemove", *LANDSCAPE.window_point(240, 160))
             walk.xdotool("type", "--delay", 120, "Rowan")
             time.sleep(0.5)
             walk.keep("name-entry", settle=0.1)

@@ -10,6 +10,7 @@
 #include "IVideoDriver.h"
 #include "PDL.h"
 #include "TouchCheat.h"
+#include "WindowOptions.h"
 #include "os.h"
 #include "zadString.h"
 
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 zad::u8 g_toOpenIGM = 0;
 
@@ -39,12 +42,69 @@ constexpr u32 k_contextRetryMs = 250;
 
 char g_startupFailure[256] = "";
 
+// The X server closed the game's connection (its window killed from outside): the game ends
+// as if the window had been closed.
+bool g_xConnectionLost = false;
+
+int onXConnectionLost(Display*)
+{
+	if (!g_xConnectionLost)
+		os::Printer::log("The game's window was closed from outside (its X connection was ended): the game ends.",
+		                 ELL_WARNING);
+	g_xConnectionLost = true;
+	return 0;
+}
+
+// Once the window is gone, the requests that still name it (SDL's own clean-up at exit) fail:
+// those failures are expected and must not end the process with an error.
+int ignoreErrorsOnTheLostWindow(Display*, XErrorEvent* error)
+{
+	if (error->error_code != BadWindow && error->error_code != BadDrawable && error->error_code != BadMatch)
+		std::fprintf(stderr, "X error %d after the game's window was closed\n", error->error_code);
+	return 0;
+}
+
+// Called where the X library would end the process after a lost connection: returning lets the
+// game end by itself; the library does nothing more on that connection.
+void goOnWithoutTheConnection(Display*, void*) {}
+
 // Keeps the first failure of a device creation: later steps fail because of it.
 void recordStartupFailure(const c8* step, const c8* cause)
 {
 	if (g_startupFailure[0])
 		return;
 	std::snprintf(g_startupFailure, sizeof(g_startupFailure), "%s: %s", step, cause && *cause ? cause : "no cause given");
+}
+
+// SDL's sound drivers probe the machine's devices, and the ALSA library writes a page of lines
+// on standard error when it finds none. Those lines stay off the terminal; one line of the
+// game's says what they mean, and the game goes on with SDL's silent driver.
+void initAudio()
+{
+	std::fflush(stderr);
+	const int saved = dup(2);
+	const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+	if (saved >= 0 && null >= 0)
+		dup2(null, 2);
+	SDL_ClearError();
+	const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+	if (saved >= 0)
+	{
+		std::fflush(stderr);
+		dup2(saved, 2);
+		close(saved);
+	}
+	if (null >= 0)
+		close(null);
+	if (opened)
+		return;
+	core::stringc line = "No sound device could be opened (";
+	const c8* cause = SDL_GetError();
+	line += cause && *cause ? cause : "no sound driver of SDL found one";
+	line += "): sound is off.";
+	os::Printer::log(line.c_str(), ELL_WARNING);
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	SDL_InitSubSystem(SDL_INIT_AUDIO);
 }
 
 core::stringc sdlVersionText(const SDL_version& version)
@@ -63,14 +123,16 @@ CZadDeviceSDL::CZadDeviceSDL(const SDozazeviCreationParameters& params)
     : CZadDeviceStub(params), Screen(params.WindowId), SDL_Flags(k_defaultVideoFlags), MouseX(0), MouseY(0),
       Width(static_cast<u32>(params.WindowSize.Width)), Height(static_cast<u32>(params.WindowSize.Height)),
       Close(false), Resizable(false), WindowActive(true), WindowMinimized(false), OwnsGLESContext(false),
-      Offscreen(false)
+      Offscreen(false), WindowLost(false)
 {
-	// Video is started on a driver of the device's own choice (never one of SDL's text-mode
-	// drivers); a failure is an error the user must see.
-	const bool audio = SDL_Init(SDL_INIT_AUDIO) == 0;
-	if (!audio)
-		recordStartupFailure("SDL_Init (audio)", SDL_GetError());
-	if (!audio || !initVideo())
+	Picture = platform::fitPicture(Width, Height, 0, Width, Height);
+	// The screen saver is the game's to suspend (PDL_ScreenTimeoutEnable), not SDL's.
+	setenv("SDL_VIDEO_ALLOW_SCREENSAVER", "1", 1);
+	// Sound goes to the desktop's device, or nowhere when it has none. Video is started on a
+	// driver of the device's own choice (never one of SDL's text-mode drivers); a failure is an
+	// error the user must see.
+	initAudio();
+	if (!initVideo())
 	{
 		os::Printer::log("Unable to initialize SDL!", SDL_GetError(), ELL_ERROR);
 		Close = true;
@@ -127,6 +189,11 @@ E_DISPLAY_CHOICE chooseDisplay(const c8* requestedDriver, const c8* display)
 	return display && *display ? EDC_X11_WINDOW : EDC_OFFSCREEN;
 }
 
+bool isDisplayConnectionLost()
+{
+	return g_xConnectionLost;
+}
+
 const c8* getDeviceStartupFailure()
 {
 	return g_startupFailure;
@@ -179,6 +246,8 @@ bool CZadDeviceSDL::createGLESContext(u32 width, u32 height, SDL_Surface* surfac
 	context.depthBits = CreationParams.ZBufferBits;
 	context.stencil = CreationParams.Stencilbuffer;
 	context.vsync = CreationParams.Vsync;
+	context.picture = Picture;
+	context.smooth = getWindowOptions().Smooth;
 	SDL_SysWMinfo info;
 	SDL_VERSION(&info.version);
 	if (surface && SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11)
@@ -203,6 +272,56 @@ bool CZadDeviceSDL::createGLESContext(u32 width, u32 height, SDL_Surface* surfac
 	return false;
 }
 
+u32 quarterTurnsForOrientation(s32 orientation)
+{
+	switch (orientation)
+	{
+	case 1:
+		return 3;
+	case 2:
+		return 2;
+	case 3:
+		return 1;
+	default:
+		return 0;
+	}
+}
+
+SDL_Surface* CZadDeviceSDL::openWindow(u32 width, u32 height)
+{
+	if (Offscreen)
+		return SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 0, 0);
+	const SWindowOptions& options = getWindowOptions();
+	const u32 turns = options.Portrait ? 0 : quarterTurnsForOrientation(PDL_GetOrientation());
+	const u32 turnedWidth = turns % 2 ? height : width;
+	const u32 turnedHeight = turns % 2 ? width : height;
+	u32 scale = options.Scale;
+	if (scale == 0)
+	{
+		// Before the first video mode SDL reports the desktop's own size.
+		const SDL_VideoInfo* info = SDL_GetVideoInfo();
+		scale = info && info->current_w > 0 && info->current_h > 0
+		            ? chooseWindowScale(turnedWidth, turnedHeight, static_cast<u32>(info->current_w),
+		                                static_cast<u32>(info->current_h))
+		            : 1;
+	}
+	const u32 windowWidth = turnedWidth * scale;
+	const u32 windowHeight = turnedHeight * scale;
+	Picture = platform::fitPicture(width, height, turns, windowWidth, windowHeight);
+	// Structure events of the window tell when it is destroyed from outside.
+	SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+	SDL_Surface* surface =
+	    SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), 0, SDL_RESIZABLE);
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (surface && SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11)
+	{
+		XSetIOErrorHandler(onXConnectionLost);
+		XSetIOErrorExitHandler(info.info.x11.display, goOnWithoutTheConnection, nullptr);
+	}
+	return surface;
+}
+
 bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 {
 	if (Close)
@@ -211,9 +330,11 @@ bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 	SDL_GL_SetAttribute(static_cast<SDL_GLattr>(k_glesVersionAttribute), 1);
 	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
 
+	// The phone is held in landscape; the window shows its frame upright for that hold.
+	PDL_SetOrientation(3);
 	// Desktop SDL 1.2 can only make desktop GL contexts, so the window is a plain one and the
 	// GL ES context comes from EGL on it (or off-screen where there is no window system).
-	SDL_Surface* surface = SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 0, 0);
+	SDL_Surface* surface = openWindow(width, height);
 	if (!surface)
 	{
 		// Drawing goes on off-screen; the line tells why there is no window.
@@ -221,7 +342,6 @@ bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 	}
 
 	SDL_WM_SetCaption("Thornvale", nullptr);
-	PDL_SetOrientation(3);
 	PDL_NotifyMusicPlaying(true);
 	PDL_BannerMessagesEnable(false);
 	SDL_WM_SetCaption("Mirefall SDL", nullptr);
@@ -229,6 +349,37 @@ bool CZadDeviceSDL::createWindow(u32 width, u32 height)
 	if (CreationParams.DriverType == video::EDT_OGLES1)
 		OwnsGLESContext = createGLESContext(width, height, surface);
 	return true;
+}
+
+void CZadDeviceSDL::resizeWindow(u32 width, u32 height)
+{
+	if (Offscreen || WindowLost || width == 0 || height == 0)
+		return;
+	// SDL 1.2 keeps the same X window (and so the GL ES surface on it) when only the size
+	// changes; without the new mode its pointer positions would stop at the old size.
+	if (!SDL_SetVideoMode(static_cast<int>(width), static_cast<int>(height), 0, SDL_RESIZABLE))
+		return;
+	Picture = platform::fitPicture(Picture.frameWidth, Picture.frameHeight, Picture.quarterTurns, width, height);
+	platform::setGLESPicture(Picture);
+}
+
+void CZadDeviceSDL::handleWindowSystemEvent(const SDL_Event& event)
+{
+	if (!event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+		return;
+	const XEvent& x = event.syswm.msg->event.xevent;
+	if (x.type != DestroyNotify)
+		return;
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (SDL_GetWMInfo(&info) != 1)
+		return;
+	if (x.xdestroywindow.window != info.info.x11.wmwindow && x.xdestroywindow.window != info.info.x11.window)
+		return;
+	os::Printer::log("The game's window was closed from outside: the game ends.", ELL_WARNING);
+	XSetErrorHandler(ignoreErrorsOnTheLostWindow);
+	WindowLost = true;
+	Close = true;
 }
 
 void CZadDeviceSDL::createDriver()
@@ -294,6 +445,14 @@ void CZadDeviceSDL::mapMouseByOrientation(u16& x, u16& y) const
 	}
 }
 
+void CZadDeviceSDL::mapWindowToPhone(u16& x, u16& y) const
+{
+	int fx = 0, fy = 0;
+	platform::windowToFrame(Picture, x, y, fx, fy);
+	x = static_cast<u16>(fx);
+	y = static_cast<u16>(fy);
+}
+
 void CZadDeviceSDL::postMouseEvent(u32 finger, s32 x, s32 y, EMOUSE_INPUT_EVENT code)
 {
 	SEvent event;
@@ -309,6 +468,11 @@ void CZadDeviceSDL::postMouseEvent(u32 finger, s32 x, s32 y, EMOUSE_INPUT_EVENT 
 bool CZadDeviceSDL::run()
 {
 	os::Timer::tick();
+	if (g_xConnectionLost)
+	{
+		WindowLost = true;
+		Close = true;
+	}
 
 	SDL_Event sdlEvent;
 	while (!Close && SDL_PollEvent(&sdlEvent))
@@ -331,6 +495,7 @@ bool CZadDeviceSDL::run()
 				break;
 			u16 x = sdlEvent.motion.x;
 			u16 y = sdlEvent.motion.y;
+			mapWindowToPhone(x, y);
 			mapMouseByOrientation(x, y);
 			MouseX = x;
 			MouseY = y;
@@ -344,6 +509,7 @@ bool CZadDeviceSDL::run()
 				break;
 			u16 x = sdlEvent.button.x;
 			u16 y = sdlEvent.button.y;
+			mapWindowToPhone(x, y);
 			mapMouseByOrientation(x, y);
 			const bool pressed = sdlEvent.type == SDL_MOUSEBUTTONDOWN;
 			postMouseEvent(sdlEvent.button.which, x, y, pressed ? EMIE_LMOUSE_PRESSED_DOWN : EMIE_LMOUSE_LEFT_UP);
@@ -352,6 +518,12 @@ bool CZadDeviceSDL::run()
 				touchCheatUpdate(x, y);
 			break;
 		}
+		case SDL_VIDEORESIZE:
+			resizeWindow(static_cast<u32>(sdlEvent.resize.w), static_cast<u32>(sdlEvent.resize.h));
+			break;
+		case SDL_SYSWMEVENT:
+			handleWindowSystemEvent(sdlEvent);
+			break;
 		case SDL_QUIT:
 			Close = true;
 			return false;

@@ -1,12 +1,17 @@
 #pragma once
 // The one engine device: SDL 1.2 window and event pump, the GL ES context from EGL, and the
 // phone's touches turned into rotated engine mouse events carrying their finger index.
+// On a desktop the window shows the phone's frame upright for the way the phone is held
+// (turned, scaled, fitted into a resized window); a pointer at a window point touches the
+// phone's point under it.
 #include "CZadDeviceStub.h"
 #include "ICursorControl.h"
 #include "IImagePresenter.h"
+#include "PictureGeometry.h"
 #include "zadArray.h"
 
 struct SDL_Surface;
+union SDL_Event;
 
 //! Raised when the window loses activation; the main loop reads and clears it.
 extern zad::u8 g_toOpenIGM;
@@ -34,6 +39,15 @@ public:
 
 	//! The orientation mapping of touches, on one coordinate pair in place.
 	void mapMouseByOrientation(u16& x, u16& y) const;
+
+	//! The phone's point under the window's point, in place (the same point off-screen).
+	void mapWindowToPhone(u16& x, u16& y) const;
+
+	//! How the phone's frame lies in the window.
+	const platform::SPictureGeometry& getPicture() const { return Picture; }
+
+	//! True once the window was destroyed by someone else than the game; the device is closed.
+	bool isWindowLost() const { return WindowLost; }
 
 	//! Touch positions of this many fingers at most are passed on; the input's tables hold 8.
 	static constexpr u32 MaxFingers = 8;
@@ -75,6 +89,9 @@ private:
 	bool initVideoDriver(const c8* name);
 	bool createGLESContext(u32 width, u32 height, SDL_Surface* surface);
 	bool createWindow(u32 width, u32 height);
+	SDL_Surface* openWindow(u32 width, u32 height);
+	void resizeWindow(u32 width, u32 height);
+	void handleWindowSystemEvent(const SDL_Event& event);
 	void createDriver();
 	void createKeyMap();
 	void postMouseEvent(u32 finger, s32 x, s32 y, EMOUSE_INPUT_EVENT code);
@@ -90,6 +107,8 @@ private:
 	bool WindowMinimized;
 	bool OwnsGLESContext;
 	bool Offscreen;
+	bool WindowLost;
+	platform::SPictureGeometry Picture;
 	core::array<SKeyMap> KeyMap;
 };
 
@@ -103,6 +122,14 @@ enum E_DISPLAY_CHOICE
 };
 //! The first choice from SDL_VIDEODRIVER (requested, may be null) and DISPLAY (may be null).
 E_DISPLAY_CHOICE chooseDisplay(const c8* requestedDriver, const c8* display);
+
+//! Counter-clockwise quarter turns that show the phone's frame upright in a window for the
+//! phone's orientation (0 to 3, as set with PDL_SetOrientation).
+u32 quarterTurnsForOrientation(s32 orientation);
+
+//! True once the X server has ended the game's connection (its window killed from outside):
+//! nothing may use the connection again, the libraries' own clean-up at exit included.
+bool isDisplayConnectionLost();
 
 //! What made the last device creation fail (the step and the SDL or EGL error), "" if none.
 const c8* getDeviceStartupFailure();

@@ -7,6 +7,7 @@
 #include "PDL.h"
 #include "os.h"
 #include "SoundManager.h"
+#include "WindowOptions.h"
 #include "ZadMain.h"
 #include "FrameLoop.h"
 
@@ -80,9 +81,26 @@ std::string DescribeDrawing(bool offscreen, const char* display)
 		   "on a virtual display with a screenshot (README.md shows how).\n";
 }
 
+const char* WindowUsage()
+{
+	return "usage: zadgame [--scale N] [--smooth] [--portrait]\n"
+		   "  --scale N   the window is N times the phone's screen (1 to 8; also ZAD_SCALE=N);\n"
+		   "              by default the largest that fits the screen, at most 4\n"
+		   "  --smooth    the enlarged picture is smoothed instead of sharp pixels\n"
+		   "  --portrait  the phone's own picture, upright as the phone stands, not turned\n";
+}
+
 int ZadMain(int argc, char** argv)
 {
 	InstallGameLogger();
+	zad::SWindowOptions options;
+	zad::core::stringc optionError;
+	if (!zad::parseWindowOptions(argc, argv, std::getenv("ZAD_SCALE"), options, optionError))
+	{
+		std::fprintf(stderr, "%s\n%s", optionError.c_str(), WindowUsage());
+		return 2;
+	}
+	zad::setWindowOptions(options);
 	alc_init();
 	ComputeAppPath(argc > 0 ? argv[0] : nullptr, g_appPath, sizeof(g_appPath), ReadProcSelfExe);
 
@@ -115,6 +133,16 @@ int ZadMain(int argc, char** argv)
 	const bool failed = app.HasStartupFailed();
 	app.Quit();
 	alc_deinit();
+	if (zad::isDisplayConnectionLost())
+	{
+		// The game has ended in order; what is left is SDL's clean-up at exit, which would
+		// write to the X connection the server has closed. The screen saver, suspended on a
+		// connection of its own, is put back first.
+		PDL_ScreenTimeoutEnable(true);
+		std::fflush(stdout);
+		std::fflush(stderr);
+		_exit(failed ? 1 : 0);
+	}
 	// The device (closed by Quit) lives until the process ends, its driver libraries with it.
 	s_device = device;
 	return failed ? 1 : 0;

@@ -16,4 +16,7 @@ void InstallGameLogger();
 //! off-screen) and how to stop it. Lines end with '\n'.
 std::string DescribeDrawing(bool offscreen, const char* display);
 
+//! The command line's options (the window's size and view), one per line.
+const char* WindowUsage();
+
 int ZadMain(int argc, char** argv);

@@ -29,6 +29,10 @@ TEST_F(ContextFixture, OffscreenContextIsGLES11OfTheRequestedSize)
 	ASSERT_TRUE(createGLESContext(params));
 	EXPECT_TRUE(hasGLESContext());
 	EXPECT_TRUE(isGLESContextOffscreen());
+	// Off-screen the game draws straight into the surface: no frame is presented anywhere.
+	EXPECT_FALSE(isGLESFramePresented());
+	unsigned char pixel[4];
+	EXPECT_FALSE(readGLESWindowPicture(pixel, 1, 1));
 
 	const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
 	ASSERT_NE(version, nullptr);

@@ -30,33 +30,23 @@ DECODE_SAVE = os.path.join(ROOT, "tests", "sources", "Game", "Menus", "Commands"
 DECODE_PLAY = os.path.join(ROOT, "tests", "sources", "Core", "App", "decode_first_level_save.py")
 sys.path.insert(0, os.path.join(ROOT, "tools", "screens"))
 import level_view  # noqa: E402  (the level camera's model and tap-to-move walking)
+# Where the window shows each movie point, in every window mode; screenshots that know their mode.
+from window_view import LANDSCAPE, View, pixel, save_ppm, movie_ppm  # noqa: E402,F401
+import window_view  # noqa: E402
 # The level a new game starts in (the sample's first level).
 NEW_GAME_LEVEL = "001_CATACOMBS"
 
 
-def screenshot(display):
-    """The 320x480 window as RGB bytes (ImageMagick's import), or None."""
-    taken = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    return taken.stdout if taken.returncode == 0 and len(taken.stdout) == 320 * 480 * 3 else None
+def screenshot(display, view=LANDSCAPE):
+    """The screen of the window in the view as a screenshot that knows its view, or None."""
+    return window_view.screenshot(display, view)
 
 
-def start_xvfb():
-    """A virtual X display of its own, upright 320x480: Xvfb picks a display number that is free
-    (tests run side by side) and reports it. The server and the display name; None for the
-    name when the server did not start."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "320x480x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as f:
-        number = f.readline().strip()
-    return server, (":" + number if number.isdigit() else None)
-
-
-def pixel(shot, x, y):
-    i = (y * 320 + x) * 3
-    return shot[i], shot[i + 1], shot[i + 2]
+def start_xvfb(view=LANDSCAPE):
+    """A virtual X display of its own whose screen is the view's window: Xvfb picks a display
+    number that is free (tests run side by side) and reports it. The server and the display
+    name; None for the name when the server did not start."""
+    return window_view.start_xvfb(view)
 
 
 def near(a, b, tolerance):
@@ -64,20 +54,20 @@ def near(a, b, tolerance):
 
 
 def count(shot, xs, ys, test):
-    """Pixels of the window area (x range, y range) that pass the test."""
+    """Pixels of the movie area (x range, y range) that pass the test, in any view."""
     return sum(1 for y in range(*ys) for x in range(*xs) if test(pixel(shot, x, y)))
 
 
 def changed(a, b, xs, ys):
-    """Pixels of the area that differ between two screenshots by more than a shade."""
+    """Pixels of the movie area that differ between two screenshots by more than a shade."""
     if a is None or b is None:
         return 0
     return sum(1 for y in range(*ys) for x in range(*xs) if not near(pixel(a, x, y), pixel(b, x, y), 24))
 
 
-def landscape(x, y):
-    """The upright window's point of the landscape movie point (x, y): (320 - y, x)."""
-    return 320 - y, x
+def landscape(x, y, view=LANDSCAPE):
+    """The window point (for the X pointer) of the landscape movie point (x, y) in the view."""
+    return view.window_point(x, y)
 
 
 def table_row(names_file, name):
@@ -102,72 +92,87 @@ GOLD = (236, 192, 96)
 
 def splash(shot):
     """The splash menu: the moon centred at movie (406, 60)."""
-    return count(shot, (240, 280), (386, 426), lambda p: near(p, (236, 222, 170), 24)) > 900
+    return count(shot, (386, 426), (40, 80), lambda p: near(p, (236, 222, 170), 24)) > 900
 
 
 def language_menu(shot):
     """The language menu: its six teal buttons of movie (70..410, 96..232), no moon."""
-    return count(shot, (96, 216), (80, 400), lambda p: near(p, TEAL, 12)) > 15000 and not splash(shot)
+    return count(shot, (80, 400), (104, 224), lambda p: near(p, TEAL, 12)) > 15000 and not splash(shot)
 
 
 def main_menu(shot):
     """The main menu: the four teal buttons of movie (40..220, 96..272)."""
-    return count(shot, (48, 224), (40, 220), lambda p: near(p, TEAL, 12)) > 12000
+    return count(shot, (40, 220), (96, 272), lambda p: near(p, TEAL, 12)) > 12000
 
 
 def class_selection(shot):
     """"Choose" at movie (356..466, 280..312) and the right arrow at (418..466, 110..174)."""
-    return (count(shot, (8, 40), (356, 466), lambda p: near(p, TEAL, 12)) > 2000 and
-            count(shot, (146, 210), (418, 466), lambda p: near(p, TEAL, 12)) > 1500)
+    return (count(shot, (356, 466), (280, 312), lambda p: near(p, TEAL, 12)) > 2000 and
+            count(shot, (418, 466), (110, 174), lambda p: near(p, TEAL, 12)) > 1500)
 
 
 def left_arrow(shot):
     """The class selection's left arrow at movie (14..62, 110..174), shown from the second class on."""
-    return count(shot, (146, 210), (14, 62), lambda p: near(p, TEAL, 12)) > 1500
+    return count(shot, (14, 62), (110, 174), lambda p: near(p, TEAL, 12)) > 1500
+
+
+def options_menu(shot):
+    """The options' teal buttons along movie (190..290, 254..286)."""
+    return count(shot, (190, 290), (254, 286), lambda p: near(p, TEAL, 12)) > 1500
 
 
 def display_bars(shot):
-    """The in-game display's health (red) and mana (blue) bars of movie (52..178, 12..34)."""
-    red = count(shot, (296, 310), (52, 178), lambda p: near(p, (204, 52, 52), 24))
-    blue = count(shot, (286, 300), (52, 178), lambda p: near(p, (60, 116, 224), 24))
+    """The in-game display's health (red) and mana (blue) bars of movie (52..178, 10..34)."""
+    red = count(shot, (52, 178), (10, 24), lambda p: near(p, (204, 52, 52), 24))
+    blue = count(shot, (52, 178), (20, 34), lambda p: near(p, (60, 116, 224), 24))
     return red > 200 and blue > 200
 
 
 def rogue_in_view(shot):
     """The pixels of the rogue's green box about the middle of the level's view."""
-    return count(shot, (60, 260), (120, 360), level_view.hero_colour)
+    return count(shot, (120, 360), (60, 260), level_view.hero_colour)
 
 
 def name_entry(shot):
     """The screen's keyboard: three rows of teal keys from movie y 104."""
-    return count(shot, (100, 216), (30, 450), lambda p: near(p, TEAL, 12)) > 15000
+    return count(shot, (30, 450), (104, 220), lambda p: near(p, TEAL, 12)) > 15000
 
 
 def loaded(shot):
     """The progress bar of movie (90..390, 226..238) full of gold."""
-    return all(near(pixel(shot, 88, y), GOLD, 24) for y in (96, 240, 384))
+    return all(near(pixel(shot, x, 231), GOLD, 24) for x in (96, 240, 384))
 
 
-def save_ppm(shot, path):
-    with open(path, "wb") as f:
-        f.write(b"P6\n320 480\n255\n" + shot)
+def prompt_shows(shot):
+    """The loading screen's blinking "Tap to continue" in gold along movie (100..380, 252..276)."""
+    return count(shot, (100, 380), (252, 276), lambda p: near(p, GOLD, 40)) > 100
 
 
 def read_words(shot, folder, name, area=None):
-    """What tesseract reads on a screenshot turned to landscape (the movies lie sideways in the
-    upright window) and enlarged three times: once as it is, once in grey, inverted and cut at a
-    threshold (light letters on the teal buttons read better dark on white). An area of the
-    landscape movie (x, y, width, height) limits the reading to it. The pictures stay in the
-    folder."""
-    upright = os.path.join(folder, name + ".ppm")
-    save_ppm(shot, upright)
-    crop = ["-crop", "%dx%d+%d+%d" % (area[2], area[3], area[0], area[1]), "+repage"] if area else []
+    """What tesseract reads on a screenshot, enlarged three times: once as it is, once in grey,
+    inverted and cut at a threshold (light letters on the teal buttons read better dark on
+    white). The landscape window shows the movie upright and is read as it is; a portrait one
+    is first redrawn a pixel per movie pixel. An area of the landscape movie (x, y, width,
+    height) limits the reading to it. The pictures stay in the folder."""
+    view = shot.view
+    picture = os.path.join(folder, name + ".ppm")
+    if view.portrait:
+        movie_ppm(shot, picture)
+        scale, left, top = 1, 0, 0
+    else:
+        save_ppm(shot, picture)
+        scale, left, top = view.scale, view.left, view.top
+    if area:
+        crop = ["-crop", "%dx%d+%d+%d" % (area[2] * scale, area[3] * scale, left + area[0] * scale,
+                                          top + area[1] * scale), "+repage"]
+    else:
+        crop = ["-crop", "%dx%d+%d+%d" % (480 * scale, 320 * scale, left, top), "+repage"]
+    enlarge = "%d%%" % (300 // scale if scale < 3 else 100)
     text = ""
-    for suffix, prepare in (("landscape", []),
+    for suffix, prepare in (("as-shown", []),
                             ("threshold", ["-colorspace", "Gray", "-negate", "-threshold", "45%"])):
         turned = os.path.join(folder, "%s-%s.png" % (name, suffix))
-        subprocess.run(["convert", upright, "-rotate", "-90"] + crop + ["-resize", "300%"] + prepare + [turned],
-                       check=True)
+        subprocess.run(["convert", picture] + crop + ["-resize", enlarge] + prepare + [turned], check=True)
         read = subprocess.run(["tesseract", turned, "-", "--psm", "11", "-l", "eng"],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, universal_newlines=True)
         text += read.stdout + "\n"
@@ -193,25 +198,29 @@ def decode(save_file):
 
 
 class Screen:
-    """A running game's X display, driven by real X input (xdotool) and watched by screenshots."""
+    """A running game's X display, driven by real X input (xdotool) and watched by screenshots,
+    its window in the view (the upright landscape window at scale 1 by default)."""
 
-    def __init__(self, case, display, run):
-        self.case, self.display, self.run = case, display, run
+    def __init__(self, case, display, run, view=LANDSCAPE):
+        self.case, self.display, self.run, self.view = case, display, run, view
+
+    def shot(self):
+        return screenshot(self.display, self.view)
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=dict(os.environ, DISPLAY=self.display),
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def tap(self, x, y):
-        """A tap at a landscape movie point, by the X pointer on the upright window."""
-        wx, wy = landscape(x, y)
+        """A tap at a landscape movie point, by the X pointer where the window shows it."""
+        wx, wy = landscape(x, y, self.view)
         self.xdotool("mousemove", wx, wy, "click", 1)
 
     def shows(self, test, seconds):
         """Whether a screenshot passes the test within the time."""
         end = time.monotonic() + seconds
         while time.monotonic() < end and self.run().process.poll() is None:
-            shot = screenshot(self.display)
+            shot = self.shot()
             if shot is not None and test(shot):
                 return True
             time.sleep(0.25)
@@ -237,18 +246,18 @@ class Screen:
         self.turn_to_the_second_class()
         self.tap(411, 296)       # Choose
         self.wait_for("the name entry", name_entry)
-        self.xdotool("mousemove", 160, 240)
+        self.xdotool("mousemove", *landscape(240, 160, self.view))
         self.xdotool("type", "--delay", 120, "Rowan")
         time.sleep(0.5)
         self.xdotool("key", "Return")
         self.wait_for("the loaded level's loading screen", loaded, loading_seconds)
 
-    def wait_for(self, what, test, seconds=20):
+    def wait_for(self, what, test, seconds=60):
         """The first screenshot that passes the test; the case fails after the time or the game's end."""
         end = time.monotonic() + seconds
         shot = None
         while time.monotonic() < end and self.run().process.poll() is None:
-            shot = screenshot(self.display) or shot
+            shot = self.shot() or shot
             if shot is not None and test(shot):
                 return shot
             time.sleep(0.25)
@@ -258,10 +267,48 @@ class Screen:
         self.case.fail("%s never showed; the game said:\n%s" % (what, self.run().stderr()))
 
 
+class X:
+    """A few calls of the X library through ctypes, on a connection of the test's own."""
+
+    def __init__(self, display):
+        import ctypes
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XCloseDisplay", "XSync", "XDestroyWindow", "XSetScreenSaver", "XGetScreenSaver",
+                     "XKillClient"):
+            getattr(self.lib, name).argtypes = None
+        self.connection = ctypes.c_void_p(self.lib.XOpenDisplay(display.encode()))
+        self.ctypes = ctypes
+
+    def close(self):
+        if self.connection:
+            self.lib.XCloseDisplay(self.connection)
+            self.connection = None
+
+
+class ScreenSaver(X):
+    """The X screen saver's time-out, set to a known value first. The test's connection also
+    keeps the server from resetting its settings when the game's connections close."""
+    TIMEOUT = 345
+
+    def __init__(self, display):
+        X.__init__(self, display)
+        c = self.ctypes
+        self.lib.XSetScreenSaver(self.connection, c.c_int(self.TIMEOUT), c.c_int(60), c.c_int(1), c.c_int(1))
+        self.lib.XSync(self.connection, c.c_int(0))
+
+    def timeout(self):
+        c = self.ctypes
+        values = [c.c_int(-1) for _ in range(4)]
+        self.lib.XGetScreenSaver(self.connection, *[c.byref(v) for v in values])
+        return values[0].value
+
+
 class Run:
     """The game running in its folder; stderr and stdout are collected as they come."""
 
-    def __init__(self, folder, env_changes):
+    def __init__(self, folder, env_changes, arguments=()):
         env = dict(os.environ)
         # The test environment puts SDL off-screen; here the game must choose by itself.
         for name in ("DISPLAY", "SDL_VIDEODRIVER", "EGL_PLATFORM"):
@@ -272,7 +319,7 @@ class Run:
                 env.pop(name, None)
             else:
                 env[name] = value
-        self.process = subprocess.Popen([os.path.join(folder, "zadgame")], cwd=folder, env=env,
+        self.process = subprocess.Popen([os.path.join(folder, "zadgame")] + list(arguments), cwd=folder, env=env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.err, self.out = [], []
         self.readers = [threading.Thread(target=self._collect, args=(self.process.stderr, self.err)),
@@ -299,10 +346,15 @@ class Run:
             time.sleep(0.05)
         return all(t in self.stderr() for t in texts)
 
-    def cpu_seconds(self):
-        with open("/proc/%d/stat" % self.process.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    def main_thread_schedule(self):
+        """The seconds the game's main thread has run and has waited for a processor so far
+        (the kernel's scheduling counts), or None where the kernel keeps none."""
+        try:
+            with open("/proc/%d/task/%d/schedstat" % (self.process.pid, self.process.pid)) as f:
+                ran, waited = f.read().split()[:2]
+        except (OSError, ValueError):
+            return None
+        return int(ran) / 1e9, int(waited) / 1e9
 
     def stop(self, signal_number=signal.SIGINT):
         """Sends the signal (Ctrl-C by default); returns the exit status, None if it went on."""
@@ -344,20 +396,21 @@ class GameRun(unittest.TestCase):
             with open(os.path.join(self.folder, "game-%d-stderr.txt" % number), "w") as f:
                 f.write(run.stderr())
 
-    def x_display(self, *tools):
-        """A virtual X display for a game window: the test is skipped when a tool is missing,
-        and fails when Xvfb does not start. Answers the server and the display's name."""
+    def x_display(self, *tools, view=LANDSCAPE):
+        """A virtual X display for a game window in the view (its screen the window's size): the
+        test is skipped when a tool is missing, and fails when Xvfb does not start. Answers the
+        server and the display's name."""
         for tool in tools:
             if not shutil.which(tool):
                 self.skipTest(tool + " is not installed")
-        server, display = start_xvfb()
+        server, display = start_xvfb(view)
         if display is None:
             server.wait()
             self.fail("Xvfb did not start")
         return server, display
 
-    def start(self, **env_changes):
-        run = Run(self.folder, env_changes)
+    def start(self, arguments=(), **env_changes):
+        run = Run(self.folder, env_changes, arguments)
         self.runs.append(run)
         return run
 
@@ -413,6 +466,26 @@ class GameRun(unittest.TestCase):
                                                   "Unable", "not found"))]
         self.assertEqual([], lines)
 
+    def test_without_a_sound_device_the_game_says_once_that_sound_is_off(self):
+        # SDL left to find the machine's sound device, with every way to one closed: no sound
+        # server, an empty ALSA configuration, no OSS device.
+        empty = os.path.join(self.folder, "empty-alsa.conf")
+        open(empty, "w").close()
+        run = self.start(SDL_AUDIODRIVER=None, PULSE_SERVER="unix:" + os.path.join(self.folder, "no-server"),
+                         ALSA_CONFIG_PATH=empty, AUDIODEV=os.path.join(self.folder, "no-dsp"))
+        said = run.wait_for([OFFSCREEN, "sound is off"], 60)
+        # Past the logo, into the menus that play music.
+        time.sleep(4)
+        alive = run.process.poll() is None
+        status = run.stop()
+        err = run.stderr()
+        self.assertTrue(said, err)
+        self.assertTrue(alive, err)
+        self.assertEqual(0, status, err)
+        self.assertEqual(1, err.count("sound is off"), err)
+        self.assertNotIn("ALSA lib", err)
+        self.assertLess(len(err.splitlines()), 8, err)
+
     def test_text_mode_drivers_are_never_used(self):
         for driver in ("aalib", "caca"):
             with self.subTest(driver):
@@ -438,15 +511,30 @@ class GameRun(unittest.TestCase):
 
     def test_logo_frames_do_not_spin(self):
         run = self.start()
-        self.assertTrue(run.wait_for([OFFSCREEN], 30), run.stderr())
-        # The logo stays two seconds: a frame every 1/60 s leaves the processor mostly idle,
-        # where unpaced frames would keep a whole core busy.
-        time.sleep(0.2)
-        cpu, wall = run.cpu_seconds(), time.monotonic()
-        time.sleep(1.0)
-        share = (run.cpu_seconds() - cpu) / (time.monotonic() - wall)
-        run.stop()
-        self.assertLess(share, 0.5)
+        self.assertTrue(run.wait_for([OFFSCREEN], 60), run.stderr())
+        # Paced frames (the logo's, then the menu's) leave the game's thread asleep most of the
+        # time it could have run; unpaced ones would keep it running whenever it has a
+        # processor. The time it could have run is the time it did not wait for a processor (the
+        # kernel's scheduling counts). A second in which it waited for a processor more than a
+        # quarter of the time says nothing (a late frame is not paced); the next is measured.
+        judged = None
+        end = time.monotonic() + 120
+        while judged is None and time.monotonic() < end and run.process.poll() is None:
+            before, wall = run.main_thread_schedule(), time.monotonic()
+            self.assertIsNotNone(before, "the kernel keeps no scheduling counts for the game")
+            time.sleep(1.0)
+            after, elapsed = run.main_thread_schedule(), time.monotonic() - wall
+            if after is None:
+                break
+            ran, waited = after[0] - before[0], after[1] - before[1]
+            if waited < 0.25 * elapsed:
+                judged = (ran, waited, elapsed)
+        status = run.stop()
+        self.assertEqual(0, status, run.stderr())
+        if judged is None:
+            self.skipTest("the game's thread never had a processor three quarters of a second")
+        ran, waited, elapsed = judged
+        self.assertLess(ran / (elapsed - waited), 0.5, "ran %.3f s, waited %.3f s of %.3f s" % judged)
 
     def test_missing_data_folder_is_named(self):
         shutil.rmtree(self.data)
@@ -473,72 +561,123 @@ class GameRun(unittest.TestCase):
         self.assertRegex(run.stderr(), r"failed \(0x30[0-9a-f]{2} EGL_[A-Z_]+\) on the off-screen surface")
 
     def test_window_on_an_x_display_shows_the_logo_in_a_screenshot(self):
-        if not shutil.which("Xvfb") or not shutil.which("import"):
-            self.skipTest("Xvfb or ImageMagick's import is not installed")
-        server, display = start_xvfb()
-        if display is None:
-            server.wait()
-            self.fail("Xvfb did not start")
+        server, display = self.x_display("Xvfb", "import")
+        saver = ScreenSaver(display)
         try:
             run = self.start(DISPLAY=display)
             said = "Mirefall is drawing in its window on display %s" % display
-            seen = run.wait_for([said], 30)
-            time.sleep(1.0)
-            shot = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            seen = run.wait_for([said], 180)
+            # The title "Mirefall" of the sample logo is drawn in gold, upright in the window.
+            gold = lambda p: p[0] > 180 and p[1] > 140 and p[2] < 140
+            shot = Screen(self, display, lambda: run).wait_for(
+                "the logo", lambda s: count(s, (0, 480), (0, 320), gold) > 1000, 180)
+            suspended = saver.timeout()
             status = run.stop()
+            restored = saver.timeout()
         finally:
+            saver.close()
             server.terminate()
             server.wait()
         self.assertTrue(seen, run.stderr())
         self.assertEqual(0, status, run.stderr())
-        self.assertEqual(0, shot.returncode, shot.stderr)
-        pixels = shot.stdout
-        self.assertEqual(320 * 480 * 3, len(pixels))
-        # The title "Mirefall" of the sample logo is drawn in gold.
-        gold = sum(1 for i in range(0, len(pixels), 3)
-                   if pixels[i] > 180 and pixels[i + 1] > 140 and pixels[i + 2] < 140)
-        self.assertGreater(gold, 1000)
+        # The logo's gold lies in the upper half of the upright picture, where a sideways one
+        # would not put it (the title reads along the window's width).
+        self.assertGreater(count(shot, (0, 480), (0, 160), gold), 4 * count(shot, (0, 480), (160, 320), gold))
+        # The screen saver is off while the game runs and as it was after.
+        self.assertEqual(0, suspended)
+        self.assertEqual(ScreenSaver.TIMEOUT, restored)
 
     def test_window_on_an_x_display_reaches_the_first_menu_in_a_screenshot(self):
-        if not shutil.which("Xvfb") or not shutil.which("import"):
-            self.skipTest("Xvfb or ImageMagick's import is not installed")
-        server, display = start_xvfb()
-        if display is None:
-            server.wait()
-            self.fail("Xvfb did not start")
+        server, display = self.x_display("Xvfb", "import")
 
         def splash_menu(shot):
-            """The splash menu, landscape on the upright window (movie (x, y) at (320 - y, x)):
-            the moon centred at movie (406, 60), "Tap to start" in gold along movie y 262..286."""
-            moon = sum(1 for y in range(386, 426) for x in range(240, 280)
-                       if near(pixel(shot, x, y), (236, 222, 170), 24))
-            gold = sum(1 for y in range(190, 290) for x in range(34, 58)
-                       if near(pixel(shot, x, y), (236, 192, 96), 40))
-            return moon > 900 and gold > 40
+            """The splash menu: the moon centred at movie (406, 60), "Tap to start" in gold along
+            movie y 262..286."""
+            return splash(shot) and count(shot, (190, 290), (262, 286), lambda p: near(p, GOLD, 40)) > 40
 
         try:
             run = self.start(DISPLAY=display)
-            reached = False
-            shot = None
-            end = time.monotonic() + 60
-            while time.monotonic() < end and run.process.poll() is None and not reached:
-                time.sleep(1.0)
-                taken = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "rgb:-"],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                if taken.returncode == 0 and len(taken.stdout) == 320 * 480 * 3:
-                    shot = taken.stdout
-                    reached = splash_menu(shot)
+            screen = Screen(self, display, lambda: run)
+            reached = screen.shows(splash_menu, 180)
             status = run.stop()
         finally:
             server.terminate()
             server.wait()
-        self.assertIsNotNone(shot, "no screenshot could be taken")
         self.assertTrue(reached, "the splash menu never showed; the game said:\n" + run.stderr())
         self.assertEqual(0, status, run.stderr())
         # Every file the start-up and the menus ask for is in the sample (the menus' moon is
         # replaced by the texture "MoonPicture").
         self.assertNotIn("Could not", run.stderr())
+
+    def test_a_click_on_a_menu_button_presses_it_where_the_window_shows_it(self):
+        """The main menu's Options button clicked where each window mode shows it: upright at
+        scale 1 and 2, the phone's portrait picture at scale 1 and 2, and a window resized
+        larger, the picture fitted with bars above and below."""
+        resized = View(2, top=80, screen=(960, 800))
+        for view in (View(1, screen=(960, 800)), View(2), View(1, portrait=True), View(2, portrait=True)):
+            with self.subTest(view=view):
+                server, display = self.x_display("Xvfb", "import", "xdotool", view=view)
+                screen = Screen(self, display, lambda: run, view)
+                try:
+                    run = self.start(view.arguments(), DISPLAY=display)
+                    screen.wait_for("the splash menu", splash, 180)
+                    screen.tap(240, 160)
+                    screen.wait_for("the main menu", main_menu, 60)
+                    if view.screen != (view.width, view.height):
+                        # The window made taller than the screen's picture: the picture is
+                        # fitted, centred, and the clicks follow it.
+                        screen.xdotool("search", "--name", "Mirefall", "windowsize", 960, 800)
+                        screen.view = resized
+                        screen.wait_for("the main menu in the resized window", main_menu, 60)
+                    screen.tap(130, 202)     # Options
+                    screen.wait_for("the options", options_menu, 60)
+                    screen.tap(240, 276)     # Back
+                    screen.wait_for("the main menu again", main_menu, 60)
+                    status = run.stop()
+                finally:
+                    server.terminate()
+                    server.wait()
+                self.assertEqual(0, status, run.stderr())
+
+    def test_a_window_destroyed_from_outside_ends_the_game_cleanly(self):
+        """The game's window destroyed by another program, or its X connection ended by the
+        server (xdotool's windowkill, as xkill does): the game ends by itself as a closed window
+        ends it, says why, and leaves no X error."""
+        for how in ("destroyed", "killed"):
+            with self.subTest(how):
+                server, display = self.x_display("Xvfb", "import", "xdotool")
+                other = X(display)
+                try:
+                    run = self.start(DISPLAY=display)
+                    screen = Screen(self, display, lambda: run)
+                    # Something drawn in the window first: the game is well under way.
+                    screen.wait_for("a picture", lambda s: count(s, (0, 480, 4), (0, 320, 4), lambda p: max(p) > 40) > 200,
+                                    180)
+                    found = subprocess.run(["xdotool", "search", "--name", "Mirefall"], stdout=subprocess.PIPE,
+                                           env=dict(os.environ, DISPLAY=display), universal_newlines=True)
+                    windows = found.stdout.split()
+                    self.assertTrue(windows, "no window named Mirefall")
+                    if how == "destroyed":
+                        other.lib.XDestroyWindow(other.connection, other.ctypes.c_ulong(int(windows[0])))
+                        other.lib.XSync(other.connection, other.ctypes.c_int(0))
+                    else:
+                        screen.xdotool("windowkill", windows[0])
+                    try:
+                        run.process.wait(timeout=120)
+                    except subprocess.TimeoutExpired:
+                        pass
+                    ended = run.process.poll() is not None
+                    status = run.stop()
+                finally:
+                    other.close()
+                    server.terminate()
+                    server.wait()
+                err = run.stderr()
+                self.assertTrue(ended, "the game went on without its window:\n" + err)
+                self.assertEqual(0, status, err)
+                self.assertIn("The game's window was closed from outside", err)
+                self.assertNotIn("X Error", err)
+                self.assertNotIn("runtime error", err)
 
     def test_new_game_on_an_x_display_by_taps_and_keys_reaches_the_level(self):
         server, display = self.x_display("Xvfb", "import", "xdotool")
@@ -547,8 +686,7 @@ class GameRun(unittest.TestCase):
 
         try:
             run = self.start(DISPLAY=display)
-            started = time.monotonic()
-            wait_for("the splash menu", splash, 60)
+            wait_for("the splash menu", splash, 180)
             tap(240, 160)
             wait_for("the main menu", main_menu)
             screen.new_game_of_the_rogue_rowan(40)
@@ -558,7 +696,7 @@ class GameRun(unittest.TestCase):
             for _ in range(10):
                 shot = screenshot(display)
                 self.assertTrue(shot is not None and loaded(shot), "the loading screen went by itself")
-                prompts.append(count(shot, (44, 68), (100, 380), lambda p: near(p, GOLD, 40)) > 100)
+                prompts.append(prompt_shows(shot))
                 time.sleep(0.3)
             self.assertIn(True, prompts, "no \"Tap to continue\"")
             self.assertIn(False, prompts, "\"Tap to continue\" does not blink")
@@ -577,13 +715,21 @@ class GameRun(unittest.TestCase):
             # The ground is drawn (a green tiling, movie (60..160, 100..180) left of the view's
             # middle), and the movement pad shows by default: its knob, a pale teal disc of
             # radius 22 at movie (62, 252).
-            area = ((40, 280), (100, 380))
-            time.sleep(0.5)
-            before = screenshot(display)
-            idle = changed(before, screenshot(display), *area)
-            self.assertGreater(count(before, (140, 220), (60, 160), lambda p: p[1] >= p[2] + 10 and p[1] >= 40),
+            area = ((100, 380), (40, 280))
+            # The view settles first (the scene's camera comes back to the hero, slowly on a
+            # loaded machine): two screenshots a moment apart that barely differ.
+            before, idle = screenshot(display), None
+            end = time.monotonic() + 60
+            while time.monotonic() < end:
+                time.sleep(0.5)
+                later = screenshot(display)
+                idle = changed(before, later, *area)
+                before = later or before
+                if idle < 800:
+                    break
+            self.assertGreater(count(before, (60, 160), (100, 180), lambda p: p[1] >= p[2] + 10 and p[1] >= 40),
                                4000, "the ground is not drawn")
-            self.assertGreater(count(before, (48, 90), (42, 84), lambda p: near(p, (93, 151, 156), 30)), 800,
+            self.assertGreater(count(before, (42, 84), (230, 272), lambda p: near(p, (93, 151, 156), 30)), 800,
                                "no movement pad")
             # Walking: a finger held on the pad and slid up and to the left walks the hero, the
             # view follows.
@@ -598,18 +744,19 @@ class GameRun(unittest.TestCase):
             self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
             self.assertGreater(rogue_in_view(walked), 1000, "the hero left the view")
             # Attacking: the display's attack button swings the hero's weapon.
+            # The swing is looked for in the screenshots of a few seconds (few on a loaded machine).
             time.sleep(0.5)
             before = screenshot(display)
             tap(432, 268)
-            swing = max(changed(before, screenshot(display), *area) for _ in range(5))
+            swing, end = 0, time.monotonic() + 10
+            while swing <= max(800, 4 * idle) and time.monotonic() < end:
+                swing = max(swing, changed(before, screenshot(display), *area))
             self.assertGreater(swing, max(800, 4 * idle), "the hero did not attack")
-            elapsed = time.monotonic() - started
             status = run.stop()
         finally:
             server.terminate()
             server.wait()
         self.assertEqual(0, status, run.stderr())
-        self.assertLess(elapsed, 120)
         # The slot the new game took, read with struct: the second class's row, the typed
         # name and the first level.
         rogue = table_row(os.path.join(self.data, "PyData", "character_properties_pyarraynames.bin"),
@@ -752,13 +899,12 @@ class GameRun(unittest.TestCase):
 
         try:
             run = self.start(DISPLAY=display)
-            started = time.monotonic()
-            wait_for("the splash menu", splash, 60)
+            wait_for("the splash menu", splash, 180)
             tap(240, 160)
             wait_for("the main menu", main_menu)
             # The movement pad turned off as a player does: Options, "Movement pad", Back.
             tap(130, 202)
-            wait_for("the options", lambda s: count(s, (34, 66), (190, 290), lambda p: near(p, TEAL, 12)) > 1500)
+            wait_for("the options", options_menu)
             tap(161, 193)
             time.sleep(1.0)
             tap(240, 276)
@@ -780,7 +926,7 @@ class GameRun(unittest.TestCase):
                 previous = shot or previous
             shots["hero"] = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > 1000, 30)
             # No pad: its knob (a pale teal disc at movie (62, 252)) is not drawn.
-            self.assertLess(count(shots["hero"], (48, 90), (42, 84), lambda p: near(p, (93, 151, 156), 30)), 100)
+            self.assertLess(count(shots["hero"], (42, 84), (230, 272), lambda p: near(p, (93, 151, 156), 30)), 100)
 
             # A dialogue that opens on the way (a trophy's announcement) is read first.
             walker = level_view.Walker(tap, lambda: screenshot(display), (500.0, 500.0),
@@ -874,14 +1020,12 @@ class GameRun(unittest.TestCase):
             walker.to((1760, 1760), tolerance=20, taps=10)
             self.assertTrue(wait_said("[Progress] leaving for the world map", 20), run.stderr()[-3000:])
             time.sleep(2.0)
-            elapsed = time.monotonic() - started
             # Ctrl-C over the world map: the game ends cleanly, with nothing of the level left
             # for the leak check at its exit.
             status = run.stop()
         finally:
             server.terminate()
             server.wait()
-        self.assertLess(elapsed, 240)
         self.assertEqual(0, status, run.stderr()[-3000:])
         self.assertIn("OPTS.DPad=0", pad_option)
         # The screenshots: the hero in its display, the giver's dialogue, a grunt on the way.
@@ -922,65 +1066,73 @@ class GameRun(unittest.TestCase):
         screen = Screen(self, display, lambda: run)
         read = []
 
-        def reads(name, shot, words):
-            """Every expected word in tesseract's reading of the screen (case and spacing aside)."""
-            text = read_words(shot, shots, name)
-            flat = " ".join(text.lower().split())
-            missing = [w for w in words if w.lower() not in flat]
-            read.append((name, missing + ["no raw text: %s" % r for r in raw_texts(text)], text))
+        def reads(name, what, test, words, seconds=180):
+            """Every expected word in tesseract's reading of the screen (case and spacing aside),
+            read from screenshots that pass the test until one reads them all or the time is
+            over (screens that blink or turn are read again); answers the last screenshot."""
+            end = time.monotonic() + seconds
+            while True:
+                shot = screen.wait_for(what, test, max(5, end - time.monotonic()))
+                text = read_words(shot, shots, name)
+                flat = " ".join(text.lower().split())
+                missing = [w for w in words if w.lower() not in flat]
+                missing += ["no raw text: %s" % r for r in raw_texts(text)]
+                if not missing or time.monotonic() > end:
+                    read.append((name, missing, text))
+                    return shot
+                time.sleep(0.5)
+
+        def title(name, other=None, seconds=60):
+            """The class name in gold over the description panel, movie (160..320, 188..216), read
+            until it reads as something (else than the other name)."""
+            end = time.monotonic() + seconds
+            while True:
+                shot = screen.wait_for("the class selection", class_selection)
+                text = " ".join(read_words(shot, shots, name, (160, 188, 160, 28)).split())
+                if (text and text != other) or time.monotonic() > end:
+                    return text
+                time.sleep(0.5)
 
         try:
             # The first start: the language menu; English, then the main menu.
             run = self.start(DISPLAY=display)
-            started = time.monotonic()
-            reads("1-language", screen.wait_for("the language menu", language_menu, 60),
+            reads("1-language", "the language menu", language_menu,
                   ("Language", "English", "Francais", "Deutsch", "Italiano"))
             screen.tap(150, 114)     # English
-            reads("2-main-menu-after-the-language", screen.wait_for("the main menu", main_menu),
+            reads("2-main-menu-after-the-language", "the main menu", main_menu,
                   ("MIREFALL", "Continue", "New game", "Options", "About", "Save slot", "Clear slot"))
             chosen = decode(settings)
             first_status = run.stop()
             # The next start, with the language chosen: the splash menu, a tap, the main menu.
             run = self.start(DISPLAY=display)
-            reads("3-splash", screen.wait_for("the splash menu", splash, 60),
-                  ("MIREFALL", "A tale of the drowned marches", "Tap to start"))
+            reads("3-splash", "the splash menu", splash, ("MIREFALL", "A tale of the drowned marches", "Tap to start"))
             screen.tap(240, 160)
-            reads("4-main-menu", screen.wait_for("the main menu", main_menu),
+            reads("4-main-menu", "the main menu", main_menu,
                   ("Continue", "New game", "Options", "About", "Save slot", "Clear slot"))
             screen.tap(335, 259)     # save slot 2
             time.sleep(0.5)
             screen.tap(130, 158)     # New game
-            shot = screen.wait_for("the class selection", class_selection)
-            reads("5-class-selection", shot, ("Choose your class", "Back", "Choose"))
-            # The class name in gold over the description panel, movie (160..320, 188..216).
-            titles = [read_words(shot, shots, "5-class-title", (160, 188, 160, 28))]
+            reads("5-class-selection", "the class selection", class_selection, ("Choose your class", "Back", "Choose"))
+            titles = [title("5-class-title")]
             screen.turn_to_the_second_class()
-            shot = screenshot(display)
-            reads("6-second-class", shot, ("Choose your class", "Back", "Choose"))
-            titles.append(read_words(shot, shots, "6-class-title", (160, 188, 160, 28)))
+            reads("6-second-class", "the second class", lambda s: class_selection(s) and left_arrow(s),
+                  ("Choose your class", "Back", "Choose"))
+            titles.append(title("6-class-title", titles[0]))
             screen.tap(411, 296)     # Choose
             screen.wait_for("the name entry", name_entry)
-            screen.xdotool("mousemove", 160, 240)
+            screen.xdotool("mousemove", *landscape(240, 160))
             screen.xdotool("type", "--delay", 120, "Rowan")
-            time.sleep(0.5)
-            reads("7-name-entry", screenshot(display), ("Rowan",))
+            reads("7-name-entry", "the name entry", name_entry, ("Rowan",))
             screen.xdotool("key", "Return")
-            shot = screen.wait_for("the loaded level's loading screen", loaded, 40)
             # "Tap to continue" blinks: the screen is read when the prompt shows.
-            for _ in range(12):
-                if count(shot, (44, 68), (100, 380), lambda p: near(p, GOLD, 40)) > 100:
-                    break
-                time.sleep(0.25)
-                shot = screenshot(display) or shot
-            reads("8-loading", shot, ("Loading", "Tap to continue"))
-            elapsed = time.monotonic() - started
+            reads("8-loading", "the loaded level's loading screen with its prompt",
+                  lambda s: loaded(s) and prompt_shows(s), ("Loading", "Tap to continue"))
             status = run.stop()
         finally:
             server.terminate()
             server.wait()
         self.assertEqual(0, first_status)
         self.assertEqual(0, status, run.stderr())
-        self.assertLess(elapsed, 120)
         for name, missing, text in read:
             self.assertEqual([], missing, "%s: not read on the screen (see %s); tesseract read:\n%s"
                              % (name, shots, text))

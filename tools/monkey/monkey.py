@@ -12,8 +12,9 @@ UndefinedBehaviorSanitizer, LeakSanitizer).
     monkey.py GAME --replay OUT/input.log [--out DIR] [--geometry WxH]
 
 The inputs are drawn in the game's landscape picture (480 x 320) and put on the window by
-window_point: the default geometry is the upright 320 x 480 window that shows the picture
-turned; a landscape geometry (for example 480x320) shows it as it is, scaled to the width.
+window_point: the default geometry is the game's landscape window at scale 1 (480 x 320),
+which shows the picture as it is; an upright geometry (320x480, the game's --portrait view)
+shows it turned.
 
 Exit status: 0 for a clean run, 1 for a failure, 77 when Xvfb or xdotool is missing.
 """
@@ -48,7 +49,7 @@ WALK_IN = [("tap", 240, 160), ("tap", 130, 158), ("tap", 411, 296), ("type", "Ro
 def parse_geometry(text):
     match = re.fullmatch(r"(\d+)x(\d+)", text)
     if not match:
-        raise argparse.ArgumentTypeError("geometry is WIDTHxHEIGHT, for example 320x480")
+        raise argparse.ArgumentTypeError("geometry is WIDTHxHEIGHT, for example 480x320")
     return int(match.group(1)), int(match.group(2))
 
 
@@ -65,7 +66,7 @@ def window_point(x, y, geometry):
 class Game:
     """The game in its folder on the display; standard error is collected as it comes."""
 
-    def __init__(self, folder, display):
+    def __init__(self, folder, display, arguments=()):
         env = dict(os.environ)
         for name in ("SDL_VIDEODRIVER", "EGL_PLATFORM"):
             env.pop(name, None)
@@ -79,7 +80,7 @@ class Game:
         env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.join(ROOT, "tools",
                                                                                               "lsan.supp"))
         self.err = []
-        self.process = subprocess.Popen([os.path.join(folder, "zadgame")], cwd=folder, env=env,
+        self.process = subprocess.Popen([os.path.join(folder, "zadgame")] + list(arguments), cwd=folder, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.reader = threading.Thread(target=self._collect)
         self.reader.start()
@@ -230,7 +231,7 @@ def main():
     parser.add_argument("--seed", type=int, default=56)
     parser.add_argument("--seconds", type=float, default=90.0)
     parser.add_argument("--out", default="monkey-run")
-    parser.add_argument("--geometry", type=parse_geometry, default=(320, 480))
+    parser.add_argument("--geometry", type=parse_geometry, default=(480, 320))
     parser.add_argument("--data", help="a data folder to copy instead of a fresh sample")
     parser.add_argument("--replay", help="an input log of an earlier run, played again at its times")
     options = parser.parse_args()
@@ -249,7 +250,9 @@ def main():
         print("monkey: Xvfb did not start")
         return 1
     failures = []
-    game = Game(out, display.name)
+    # The window at scale 1 fills the virtual screen: landscape, or the phone's upright view.
+    width, height = options.geometry
+    game = Game(out, display.name, ["--scale", "1"] + (["--portrait"] if width < height else []))
     try:
         player = Player(display, options.geometry)
         rng = random.Random(options.seed)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The intro movie in the game as a user sees it, on a virtual X display: a new game plays the
-trailer of the chosen language full screen (turned to landscape like the menus), a tap ends it
+trailer of the chosen language full screen, a tap ends it
 and the loading screen follows; without the movie file the game goes straight to the loading
 screen and says why on standard error.
 
@@ -20,23 +20,23 @@ import run_game_test as game  # noqa: E402
 
 TRAILER = "ZR_TRAILER_SUB-EN.mp4"
 # The trailer's white subtitle line runs along the bottom of the landscape picture (rows
-# 276..296), so down the left of the upright window.
-SUBTITLE_COLUMNS = (20, 48)
+# 276..296).
+SUBTITLE_ROWS = (276, 296)
 
 
 def trailer(shot):
-    """The subtitle's white letters down the left of the window, and nothing of the menus."""
-    white = game.count(shot, SUBTITLE_COLUMNS, (40, 440), lambda p: min(p) > 220)
+    """The subtitle's white letters along the picture's bottom, and nothing of the menus."""
+    white = game.count(shot, (40, 440), SUBTITLE_ROWS, lambda p: min(p) > 220)
     return white > 150 and not game.main_menu(shot) and not game.loaded(shot)
 
 
 def read_subtitle(shot, folder):
-    """What tesseract reads as one line on the subtitle's strip of the screenshot turned to
-    landscape (picture rows 264..308), enlarged twice. The pictures stay in the folder."""
-    upright = os.path.join(folder, "trailer.ppm")
-    game.save_ppm(shot, upright)
+    """What tesseract reads as one line on the subtitle's strip of the picture (rows 264..308),
+    enlarged twice. The pictures stay in the folder."""
+    picture = os.path.join(folder, "trailer.ppm")
+    game.movie_ppm(shot, picture)
     strip = os.path.join(folder, "trailer-subtitle.png")
-    subprocess.run(["convert", upright, "-rotate", "-90", "-crop", "480x44+0+264", "+repage", "-resize", "200%",
+    subprocess.run(["convert", picture, "-crop", "480x44+0+264", "+repage", "-resize", "200%",
                     strip], check=True)
     # One thread: on a loaded machine OpenMP's waiting threads only slow it down.
     read = subprocess.run(["tesseract", strip, "-", "--psm", "7", "-l", "eng"], stdout=subprocess.PIPE,
@@ -56,7 +56,7 @@ class TrailerRun(game.GameRun):
         screen.wait_for("the class selection", game.class_selection)
         screen.tap(411, 296)       # Choose
         screen.wait_for("the name entry", game.name_entry)
-        screen.xdotool("mousemove", 160, 240)
+        screen.xdotool("mousemove", *game.landscape(240, 160, screen.view))
         screen.xdotool("type", "--delay", 120, "Rowan")
         time.sleep(0.5)
 

@@ -1,5 +1,7 @@
 // Ray picks, floor-height queries and ellipsoid slides on a 50,000-triangle floor, answered
 // through the octree selector and through the plain mesh selector, with the ratio of the two.
+#include "BenchBrief.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -148,14 +150,16 @@ void BM_FloorHeight_Plain(benchmark::State& state) { runLineQueries(state, fixtu
 void BM_RayPick_Octree(benchmark::State& state) { runLineQueries(state, fixture().picks, true); }
 void BM_RayPick_Plain(benchmark::State& state) { runLineQueries(state, fixture().picks, false); }
 
-//! One frame: every walker takes a small step and falls under gravity onto the floor.
+//! One frame: every walker takes a small step and falls under gravity onto the floor. The brief
+//! run, which only checks that the case works, makes a frame of a few slides.
 void runSlides(benchmark::State& state, bool useOctree)
 {
 	Fixture& f = fixture();
 	scene::ITriangleSelector* selector = f.selector(useOctree);
+	const u32 slides = zadbench::brief() ? 10 : k_slidesPerFrame;
 	for (auto _ : state)
 	{
-		for (u32 k = 0; k < k_slidesPerFrame; ++k)
+		for (u32 k = 0; k < slides; ++k)
 		{
 			const core::vector3df& start = f.walkers[k % f.walkers.size()];
 			core::triangle3df triangle;

@@ -3,6 +3,7 @@
 // that size and swapping it (Reference, plain EGL). Both clear their frame first. The CPU time
 // is the calling thread's, the game's thread; the difference between the two is the
 // presentation step itself, printed per frame at the end.
+#include "BenchBrief.h"
 #include "GLESContext.h"
 
 #include <EGL/egl.h>
@@ -142,8 +143,8 @@ void Presentation_Reference(benchmark::State& state)
 	eglDestroySurface(display, surface);
 }
 
-BENCHMARK(Presentation_Engine)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(3);
-BENCHMARK(Presentation_Reference)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(Presentation_Engine)->Unit(benchmark::kMicrosecond)->MinTime(zadbench::minTime(2.0))->Repetitions(zadbench::repetitions(3));
+BENCHMARK(Presentation_Reference)->Unit(benchmark::kMicrosecond)->MinTime(zadbench::minTime(2.0))->Repetitions(zadbench::repetitions(3));
 
 // Opens the display before the benchmarks run (the shared main runs them).
 struct SOpen

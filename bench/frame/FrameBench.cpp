@@ -581,11 +581,11 @@ LoadTimes loadTheFirstLevel()
 	if (loaded())
 	{
 		skipOpeningScene(app);
-		const int k_levelFrames = 50;
+		const int levelFrames = zadbench::brief() ? 3 : 50;
 		const double start = threadMs();
-		for (int i = 0; i < k_levelFrames; ++i)
+		for (int i = 0; i < levelFrames; ++i)
 			app.Update();
-		times.levelFrame = (threadMs() - start) / k_levelFrames;
+		times.levelFrame = (threadMs() - start) / levelFrames;
 		times.ok = true;
 	}
 	leaveForTheMainMenu(app);

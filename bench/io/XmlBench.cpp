@@ -17,15 +17,17 @@ using namespace zad::io;
 namespace
 {
 //! A scene-like document of about 10 MB: nested elements with attributes, text with
-//! entities, comments, CDATA sections and tab indentation.
+//! entities, comments, CDATA sections and tab indentation. The brief run, which only checks
+//! that every case works, parses 256 KB of the same.
 const std::string& document()
 {
 	static std::string doc;
 	if (!doc.empty())
 		return doc;
 
+	const size_t bytes = zadbench::brief() ? 256u * 1024u : 10u * 1024u * 1024u;
 	doc = "<?xml version=\"1.0\"?>\n<scene name=\"bench\">\n";
-	for (int i = 0; doc.size() < 10u * 1024u * 1024u; ++i)
+	for (int i = 0; doc.size() < bytes; ++i)
 	{
 		const std::string n = std::to_string(i);
 		doc += "\t<!-- node " + n + " -->\n";

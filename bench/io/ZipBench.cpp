@@ -21,7 +21,8 @@ using namespace zad::io;
 namespace
 {
 //! Built once: the first files of /usr/share/doc (in name order) up to about 80 MB of input,
-//! which zip's default level packs into about 50 MB.
+//! which zip's default level packs into about 50 MB. The brief run, which only checks that the
+//! case works, packs about 2 MB.
 const std::string& archive()
 {
 	static std::string path;
@@ -30,8 +31,9 @@ const std::string& archive()
 		return path;
 	const std::string& folder = folderKept.path();
 	const std::string candidate = std::string(folder) + "/doc.zip";
+	const std::string limit = zadbench::brief() ? "2000000" : "80000000";
 	const std::string command = "find /usr/share/doc -type f -printf '%s\\t%p\\n' | sort -t '\t' -k2 | "
-								"awk -F '\\t' '{ total += $1; if (total > 80000000) exit; print $2 }' | "
+								"awk -F '\\t' '{ total += $1; if (total > " + limit + ") exit; print $2 }' | "
 								"zip -q -@ " + candidate;
 	if (std::system(command.c_str()) == 0)
 		path = candidate;

@@ -7,6 +7,7 @@
 // TrailerPlayback plays the trailer in real time with the whole process held on one processor
 // (on a machine as loaded as it is): "shown" is the share of its pictures that reached the
 // screen, 1 when playback kept the movie's 25 pictures a second.
+#include "BenchBrief.h"
 #include "CMovieDecoder.h"
 #include "CMoviePlayer.h"
 
@@ -138,7 +139,8 @@ void TrailerPlayback(benchmark::State& state)
 			state.SkipWithError("the trailer does not play");
 			break;
 		}
-		while (!host.ended)
+		// The brief run only checks that playback starts and pictures reach the screen.
+		while (!host.ended && !(zadbench::brief() && host.shown >= 10))
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		player.stop();
 		// 8 s at 25 pictures a second.
@@ -150,5 +152,5 @@ void TrailerPlayback(benchmark::State& state)
 } // namespace
 
 BENCHMARK(TrailerPlayback)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(TrailerDecode_Engine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(TrailerDecode_Reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(TrailerDecode_Engine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(10));
+BENCHMARK(TrailerDecode_Reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zadbench::iterations(10));

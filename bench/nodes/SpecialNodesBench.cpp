@@ -364,11 +364,19 @@ void SelectorBoxQuery_Reference(benchmark::State& state)
 }
 } // namespace
 
+//! Both terrain sizes; the brief run, which only checks that every case works, the smaller.
+static void terrainSizes(benchmark::internal::Benchmark* b)
+{
+	if (!zadbench::brief())
+		b->Arg(513);
+	b->Arg(255);
+}
+
 BENCHMARK(FieldFrame_Engine)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(zadbench::minTime(2.0));
 BENCHMARK(FieldFrame_Reference)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(zadbench::minTime(2.0));
-BENCHMARK(TerrainFrame_Engine)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(zadbench::minTime(2.0));
-BENCHMARK(TerrainFrame_Reference)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(zadbench::minTime(2.0));
-BENCHMARK(TerrainLevel0Frame_Engine)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(zadbench::minTime(2.0));
-BENCHMARK(TerrainLevel0Frame_Reference)->Arg(513)->Arg(255)->Unit(benchmark::kMillisecond)->MinTime(zadbench::minTime(2.0));
+BENCHMARK(TerrainFrame_Engine)->Apply(terrainSizes)->Unit(benchmark::kMillisecond)->MinTime(zadbench::minTime(2.0));
+BENCHMARK(TerrainFrame_Reference)->Apply(terrainSizes)->Unit(benchmark::kMillisecond)->MinTime(zadbench::minTime(2.0));
+BENCHMARK(TerrainLevel0Frame_Engine)->Apply(terrainSizes)->Unit(benchmark::kMillisecond)->MinTime(zadbench::minTime(2.0));
+BENCHMARK(TerrainLevel0Frame_Reference)->Apply(terrainSizes)->Unit(benchmark::kMillisecond)->MinTime(zadbench::minTime(2.0));
 BENCHMARK(SelectorBoxQuery_Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SelectorBoxQuery_Reference)->Unit(benchmark::kMicrosecond);

@@ -206,7 +206,8 @@ struct SLoadFiles
 	SLoadFiles() : folder("skinnedbench")
 	{
 		const std::string command =
-			"/usr/bin/python3 " ZAD_BENCH_SOURCE_DIR "/make_skinned_bench.py " + folder.path() + " >/dev/null 2>&1";
+			"/usr/bin/python3 " ZAD_BENCH_SOURCE_DIR "/make_skinned_bench.py " + folder.path() +
+			(zadbench::brief() ? " --brief" : "") + " >/dev/null 2>&1";
 		ready = !folder.path().empty() && std::system(command.c_str()) == 0;
 	}
 	std::string path(const char* name) const { return folder.path() + "/" + name; }
@@ -282,10 +283,12 @@ void loadWithAssimp(benchmark::State& state, const char* file, const char* tiny)
 		state.SkipWithError("test file missing (openarena-085-data, mm3d)");
 		return;
 	}
-	const int runs = 25;
+	// A brief run checks that assimp and the files work: one turn, no warm-up.
+	const int runs = zadbench::brief() ? 1 : 25;
+	const int first = zadbench::brief() ? 0 : -1;
 	double fastest = 1e9;
 	double startUp = 1e9;
-	for (int i = -1; i < runs; ++i)
+	for (int i = first; i < runs; ++i)
 	{
 		const double tinySeconds = assimpSeconds(tinyPath);
 		const double seconds = assimpSeconds(path);

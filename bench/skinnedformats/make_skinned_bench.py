@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Files of the skinned-format loading benchmark:
 
-    make_skinned_bench.py OUT_DIR
+    make_skinned_bench.py OUT_DIR [--brief]
 
 A large B3D grid with two joints, weights and keys (the Python writer), one-triangle MS3D, B3D
 and MD2 files (for the fixed cost of a tool's run), and the real models with mm3d's MS3D and
-MD2 conversions when their packages are installed.
+MD2 conversions when their packages are installed. With --brief the grid is small: enough for
+a run that only checks every case still works.
 """
 import os
 import subprocess
@@ -48,10 +49,10 @@ def tiny_files():
     return {"tiny.ms3d": ms3d, "tiny.b3d": b3d, "tiny.md2": md2}
 
 
-def main(out):
+def main(out, brief=False):
     os.makedirs(out, exist_ok=True)
     files = tiny_files()
-    files["grid.b3d"] = grid_b3d()
+    files["grid.b3d"] = grid_b3d(16 if brief else 120)
     for name, data in files.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
@@ -62,4 +63,4 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], "--brief" in sys.argv[2:])

@@ -6,7 +6,7 @@
 // cut into lines and the lines into ";" fields, each field trimmed and every number in it
 // converted with the exact reader (std::from_chars, which the loader also takes for what its
 // short path leaves); target: engine / reference at most 1.3. Files are made when the program
-// starts (make_static_mesh_bench.py).
+// starts (make_static_mesh_bench.py), small ones in the brief run.
 #include "BenchBrief.h"
 #include "C3DSMeshFileLoader.h"
 #include "CCSMLoader.h"
@@ -46,7 +46,8 @@ const std::string& files()
 	if (!folder.empty() || kept.path().empty())
 		return folder;
 	const std::string command = std::string("/usr/bin/python3 ") + ZAD_BENCH_SOURCE_DIR +
-								"/make_static_mesh_bench.py " + kept.path() + " >/dev/null 2>&1";
+								"/make_static_mesh_bench.py " + kept.path() + (zadbench::brief() ? " --brief" : "") +
+								" >/dev/null 2>&1";
 	if (std::system(command.c_str()) == 0)
 		folder = kept.path();
 	return folder;

@@ -52,8 +52,9 @@ BENCHMARK(MenuMovieLoad_Engine)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 
 void MenuMovieLoad_Reference(benchmark::State& state)
 {
+	// The brief run only checks that the reference works: one pass.
 	const std::string cmd = "/usr/bin/python3 '" + std::string(ZAD_BENCH_SOURCE_DIR) + "/yaswfp_parse.py' '" +
-							moviePath(static_cast<int>(state.range(0))) + "' 3";
+							moviePath(static_cast<int>(state.range(0))) + "' " + (zadbench::brief() ? "1" : "3");
 	FILE* p = popen(cmd.c_str(), "r");
 	double seconds = 0;
 	int count = 0;

@@ -8,6 +8,7 @@
 // engine handler (Engine), against the same triangles drawn straight through the driver, one
 // draw per shape with one material (Reference). The CPU time of the submission; rasterising
 // (glFinish) is left out. Run with EGL_PLATFORM=surfaceless.
+#include "BenchBrief.h"
 #include "COGLES1Driver.h"
 #include "CProcessBufferHeap.h"
 #include "GLESContext.h"
@@ -83,7 +84,7 @@ BENCHMARK(CorpusLoad_Engine)->Unit(benchmark::kMillisecond);
 void CorpusLoad_Reference(benchmark::State& state)
 {
 	const std::string cmd = "/usr/bin/python3 '" + std::string(ZAD_BENCH_SOURCE_DIR) + "/yaswfp_parse.py' '" +
-							ZAD_SWF_CORPUS + "' 5";
+							ZAD_SWF_CORPUS + "' " + (zadbench::brief() ? "1" : "5");
 	FILE* p = popen(cmd.c_str(), "r");
 	double seconds = 0;
 	int count = 0;

@@ -60,11 +60,13 @@ def character(faction, ai_row, model, hp, damage, xp_value, name, level=1, loot=
         **{effect + "_Target_Chance": 0 for effect in ("Hurt", "Push", "Stun", "Fear", "Slow")}}}
 
 
-# Property rule words: kept in the saved sheet (0x2) and summed with the base (0x4); or
-# written straight into the total, which no new sum of the sheets touches (0x8): the health
-# and mana a hero has left, which blows, spells and potions change between the base's
-# maximum and nothing.
+# Property rule words: kept in the saved sheet (0x2) and summed with the base (0x4); kept in
+# the saved sheet and added to the base alone (0x2): the level, which a sum would also take from
+# the faery's row and the gear; or written straight into the total, which no new sum of the
+# sheets touches (0x8): the health and mana a hero has left, which blows, spells and potions
+# change between the base's maximum and nothing.
 SAVED_AND_SUMMED = 0x2 | 0x4
+SAVED = 0x2
 DIRECT_TOTAL = 0x8
 
 
@@ -348,7 +350,7 @@ DESIGNED = {
         7: character(MONSTERS, AI_BOSS, 5, 200, (5, 8), 150, NAME_BOSS, level=2, loot=LOOT_MONSTER),
         1: {"properties": dict({name: SAVED_AND_SUMMED for name in
                                 ("KillCount", "DeathCount", "XP", "Stat_Points", "Skill_Points")},
-                               HP=DIRECT_TOTAL, MP=DIRECT_TOTAL)},
+                               Level=SAVED, HP=DIRECT_TOTAL, MP=DIRECT_TOTAL)},
         GIVER_ROW: character(VILLAGERS, AI_GIVER, 6, 80, (1, 2), 0, NAME_GIVER, dialogs=GIVER_DIALOGS),
         FAERY_ROW: character(FAERIES, AI_FAERY, 7, 60, (2, 4), 0, NAME_FAERY),
         WOLF_ROW: character(MONSTERS, AI_WOLF, WOLF_MODEL, 40, (2, 5), 30, NAME_WOLF, loot=LOOT_MONSTER),
@@ -360,8 +362,9 @@ DESIGNED = {
                                 "scaredEffect": FX_SPELL, "damageOverTimeEffect": FX_BLOOD,
                                 "slowedEffect": FX_SPELL, "stunnedEffect": FX_SPARKS, "targetMarker": -1,
                                 "destinationMarker": -1}},
-    # The property rules (CharacterTable row 1, above): what the hero earns (experience, kills,
-    # deaths and points to spend) is kept in the saved sheet and added to the base.
+    # The property rules (CharacterTable row 1, above): what the hero earns (levels, experience,
+    # kills, deaths and points to spend) is kept in the saved sheet and added to the base. A rule
+    # left out stays fixed, and a fixed property ignores every change: a level-up would not rise.
     "AnimatedEffectTable": EFFECT_ROWS,
     "SkillListTable": {SKILL_LIST: {"skills": [SKILL_BLOW, SKILL_BURST]}},
     "ClassTable": {PLAIN_CLASS: {"functions": []}},

@@ -1009,9 +1009,11 @@ TEST_F(FirstLevelTest, ALevelUpMarksTheCharacterButtonUntilTheCharacterSheetIsOp
 		app.Update();
 	EXPECT_FALSE(app.IsLevelUpPending());
 	EXPECT_FALSE(onLabel(image, "levelup"));
+	EXPECT_EQ(1, hero->GetLevel());
 
 	// Experience past the threshold levels the hero up, and the display marks the button.
 	hero->GiveXP(2 * hero->PROPS_GetRaw(23));
+	EXPECT_EQ(2, hero->GetLevel());
 	EXPECT_EQ(0, hero->PROPS_GetRaw(22)) << "the level-up starts the experience again";
 	EXPECT_TRUE(app.IsLevelUpPending());
 	for (int frame = 0; frame < 10; ++frame)
@@ -1021,6 +1023,7 @@ TEST_F(FirstLevelTest, ALevelUpMarksTheCharacterButtonUntilTheCharacterSheetIsOp
 	}
 	EXPECT_TRUE(onLabel(image, "levelup"));
 	EXPECT_TRUE(app.IsLevelUpPending()) << "the mark stays until the points are looked at";
+	EXPECT_EQ(2, hero->GetLevel()) << "nothing in the running level takes the new level back";
 
 	// The character menu, through its introduction, then its character sheet: the mark is seen.
 	ASSERT_TRUE(tapClip(app, layout->GetMovie()->Find("btn_charactermenu", layout->GetLayoutClip())));

@@ -28,7 +28,9 @@ tsan=build-tsan
 cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
       -DZAD_TSAN=ON -DZAD_TESTS=ON -DZAD_BENCH=OFF >/dev/null
 cmake --build "$tsan" -j "$jobs" --target test_lib_cin
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/tests/lib/CIN/test_lib_cin"
+# OpenAL's null device: the sound server's own client library is not built for ThreadSanitizer
+# and its locking is reported as races that are not the library's.
+ALSOFT_DRIVERS=null TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/tests/lib/CIN/test_lib_cin"
 
 # Every reader of outside bytes also gets a short bounded fuzzing run.
 bash tools/run-fuzz.sh

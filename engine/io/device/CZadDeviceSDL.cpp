@@ -447,6 +447,10 @@ void CZadDeviceSDL::mapMouseByOrientation(u16& x, u16& y) const
 
 void CZadDeviceSDL::mapWindowToPhone(u16& x, u16& y) const
 {
+	// Only a presented window shows the frame turned or scaled; without one (off-screen, or a
+	// driver that opens no window) the points are the frame's own, as they always were.
+	if (!platform::isGLESFramePresented())
+		return;
 	int fx = 0, fy = 0;
 	platform::windowToFrame(Picture, x, y, fx, fy);
 	x = static_cast<u16>(fx);

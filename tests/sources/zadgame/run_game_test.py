@@ -516,10 +516,13 @@ class GameRun(unittest.TestCase):
         # time it could have run; unpaced ones would keep it running whenever it has a
         # processor. The time it could have run is the time it did not wait for a processor (the
         # kernel's scheduling counts). A second in which it waited for a processor more than a
-        # quarter of the time says nothing (a late frame is not paced); the next is measured.
-        judged = None
-        end = time.monotonic() + 120
-        while judged is None and time.monotonic() < end and run.process.poll() is None:
+        # quarter of the time says nothing (a late frame is not paced). The start-up's loading
+        # steps are real work and may fill whole seconds; once the game waits in its first menu
+        # a paced loop sleeps most of each second, while a spinning one never does.
+        judged = []
+        paced = None
+        end = time.monotonic() + 180
+        while paced is None and time.monotonic() < end and run.process.poll() is None:
             before, wall = run.main_thread_schedule(), time.monotonic()
             self.assertIsNotNone(before, "the kernel keeps no scheduling counts for the game")
             time.sleep(1.0)
@@ -528,13 +531,15 @@ class GameRun(unittest.TestCase):
                 break
             ran, waited = after[0] - before[0], after[1] - before[1]
             if waited < 0.25 * elapsed:
-                judged = (ran, waited, elapsed)
+                judged.append((ran, waited, elapsed))
+                if ran / (elapsed - waited) < 0.5:
+                    paced = judged[-1]
         status = run.stop()
         self.assertEqual(0, status, run.stderr())
-        if judged is None:
+        if not judged:
             self.skipTest("the game's thread never had a processor three quarters of a second")
-        ran, waited, elapsed = judged
-        self.assertLess(ran / (elapsed - waited), 0.5, "ran %.3f s, waited %.3f s of %.3f s" % judged)
+        self.assertIsNotNone(paced, "the game's thread ran through every second it could: %s" %
+                             ", ".join("ran %.3f s, waited %.3f s of %.3f s" % j for j in judged))
 
     def test_missing_data_folder_is_named(self):
         shutil.rmtree(self.data)

@@ -1,6 +1,7 @@
 // What the menus refuse reaches the game's log: the manager's own refusals and the SWF
 // player's errors (a refused clip, a cut text, a faulty script) each give one line naming the
 // movie and the clip, however often they happen, while the player's chatter stays out.
+#include "PrintedLines.h"
 #include "GameSWFUtils.h"
 #include "MenuTestSupport.h"
 #include "os.h"
@@ -13,37 +14,7 @@ using namespace menustest;
 
 namespace
 {
-// What the engine prints while the object lives.
-class PrintedLines
-{
-public:
-	PrintedLines() : m_file(std::tmpfile()), m_previous(zad::os::Printer::getOutput())
-	{
-		zad::os::Printer::setOutput(m_file);
-	}
-	~PrintedLines()
-	{
-		zad::os::Printer::setOutput(m_previous);
-		std::fclose(m_file);
-	}
-	PrintedLines(const PrintedLines&) = delete;
-	PrintedLines& operator=(const PrintedLines&) = delete;
-	std::string text()
-	{
-		std::fflush(m_file);
-		std::rewind(m_file);
-		std::string out;
-		char block[1024];
-		size_t n = 0;
-		while ((n = std::fread(block, 1, sizeof(block), m_file)) > 0)
-			out.append(block, n);
-		return out;
-	}
-
-private:
-	std::FILE* m_file;
-	std::FILE* m_previous;
-};
+using zadtest::PrintedLines;
 
 size_t countOf(const std::string& text, const std::string& part)
 {

@@ -1,6 +1,7 @@
 // The manager's re-localisation and glyph pre-caching on the sample data's movies and string
 // packs: the caching steps and their glyphs, the Japanese sheets when the Asian font is on,
 // damaged states, the passes over the menus, the main face's ascender and the item names.
+#include "PrintedLines.h"
 #include "Arrays.h"
 #include "Character.h"
 #include "GameRules.h"
@@ -58,35 +59,7 @@ private:
 	std::vector<std::string>* m_log;
 };
 
-// What the engine prints while the object lives.
-class PrintedLines
-{
-public:
-	PrintedLines() : m_file(std::tmpfile()), m_previous(zad::os::Printer::getOutput())
-	{
-		zad::os::Printer::setOutput(m_file);
-	}
-	~PrintedLines()
-	{
-		zad::os::Printer::setOutput(m_previous);
-		std::fclose(m_file);
-	}
-	std::string text()
-	{
-		std::fflush(m_file);
-		std::rewind(m_file);
-		std::string out;
-		char block[1024];
-		size_t n = 0;
-		while ((n = std::fread(block, 1, sizeof(block), m_file)) > 0)
-			out.append(block, n);
-		return out;
-	}
-
-private:
-	std::FILE* m_file;
-	std::FILE* m_previous;
-};
+using zadtest::PrintedLines;
 
 size_t occurrences(const std::string& text, const std::string& what)
 {

@@ -3,6 +3,7 @@
 // written beside the movies by tools/swfgen/menus, names the clips the game's menus look up),
 // and a walk through all of them (each shown, updated, drawn and hidden in turn) leaves no
 // line of the menus or of the SWF player behind.
+#include "PrintedLines.h"
 #include "MenuBase.h"
 #include "MenuManager.h"
 #include "OverlayDragTestSupport.h"
@@ -51,37 +52,7 @@ int slotOf(const MenuBase* menu)
 	return -1;
 }
 
-// What the engine prints (the menus' own lines among it) while the object lives.
-class PrintedLines
-{
-public:
-	PrintedLines() : m_file(std::tmpfile()), m_previous(zad::os::Printer::getOutput())
-	{
-		zad::os::Printer::setOutput(m_file);
-	}
-	~PrintedLines()
-	{
-		zad::os::Printer::setOutput(m_previous);
-		std::fclose(m_file);
-	}
-	PrintedLines(const PrintedLines&) = delete;
-	PrintedLines& operator=(const PrintedLines&) = delete;
-	std::string text()
-	{
-		std::fflush(m_file);
-		std::rewind(m_file);
-		std::string out;
-		char block[1024];
-		size_t n = 0;
-		while ((n = std::fread(block, 1, sizeof(block), m_file)) > 0)
-			out.append(block, n);
-		return out;
-	}
-
-private:
-	std::FILE* m_file;
-	std::FILE* m_previous;
-};
+using zadtest::PrintedLines;
 
 std::vector<std::string>* s_kitLog = nullptr;
 

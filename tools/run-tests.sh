@@ -7,6 +7,9 @@ bash tools/setup.sh --tests
 
 build=build-tests
 jobs=$(nproc)
+# The compiler cache keys on paths relative to the clone, so a fresh clone in another folder
+# reuses what an earlier run compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 # Line tables (-g1) are all the sanitizers' reports need, and build much faster than full
 # debug information.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \

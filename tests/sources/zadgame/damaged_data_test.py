@@ -7,14 +7,14 @@ that names the file and the cause, and a non-zero exit status.
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import threading
 import time
 import unittest
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_game_test as game  # noqa: E402  (the game run in its folder)
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 KEEPER = os.path.join(ROOT, "tools", "sampledata", "sample_data.py")
 GAME = None
@@ -36,28 +36,12 @@ def zero(path):
         f.write(bytes(size))
 
 
-class GameDies:
-    """The game run in its folder until it ends by itself (or the deadline, then Ctrl-C)."""
+class GameDies(game.Run):
+    """The game run off-screen in its folder until it ends by itself (or the deadline, then
+    Ctrl-C)."""
 
     def __init__(self, folder):
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        env.update(EGL_PLATFORM="surfaceless", SDL_AUDIODRIVER="dummy")
-        self.process = subprocess.Popen([os.path.join(folder, "zadgame")], cwd=folder, env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.err = []
-        self.readers = [threading.Thread(target=self._collect, args=(self.process.stderr, self.err)),
-                        threading.Thread(target=self._collect, args=(self.process.stdout, []))]
-        for reader in self.readers:
-            reader.start()
-
-    @staticmethod
-    def _collect(stream, into):
-        for line in iter(stream.readline, b""):
-            into.append(line.decode("latin-1"))
-
-    def stderr(self):
-        return "".join(self.err)
+        super().__init__(folder, {"EGL_PLATFORM": "surfaceless"})
 
     def end(self, seconds):
         """The exit status once the game has ended by itself; None when it was still running
@@ -66,17 +50,7 @@ class GameDies:
         while time.monotonic() < deadline and self.process.poll() is None:
             time.sleep(0.1)
         status = self.process.poll()
-        if status is None:
-            self.process.send_signal(signal.SIGINT)
-            try:
-                self.process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        for reader in self.readers:
-            reader.join()
-        self.process.stdout.close()
-        self.process.stderr.close()
+        self.stop()
         return status
 
 

@@ -47,7 +47,7 @@ fi
 
 made=$(/usr/bin/python3 tools/sampledata/sample_data.py "$build/sources/data")
 if [ -n "$made" ]; then
-  echo "run-game: remade sample data: $(printf '%s\n' "$made" | sed 's/^sample data: made //' | paste -sd ';' -)"
+  echo "run-game: remade sample data: $(printf '%s\n' "$made" | sed 's/^sample data: made //' | paste -sd ';' - | sed 's/;/; /g')"
 fi
 
 # The device faces of SWF text ("_sans", "_serif", "_typewriter") are the phone's system fonts

@@ -104,9 +104,9 @@ void logEGLFailure(const char* what, bool offscreen)
 	std::fprintf(stderr, "EGL error: %s\n", g_lastError);
 }
 
-bool hasClientExtension(const char* name)
+// Whether a space-separated extension list names the extension as a whole word.
+bool listsExtension(const char* list, const char* name)
 {
-	const char* list = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
 	if (!list)
 		return false;
 	const size_t n = std::strlen(name);
@@ -116,6 +116,11 @@ bool hasClientExtension(const char* name)
 			return true;
 	}
 	return false;
+}
+
+bool hasClientExtension(const char* name)
+{
+	return listsExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), name);
 }
 
 EGLDisplay openDisplay(void* nativeDisplay, bool offscreen)
@@ -178,16 +183,7 @@ bool chooseConfig(EGLDisplay display, const SGLESContextParams& params, bool off
 
 bool hasGLExtension(const char* name)
 {
-	const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-	if (!list)
-		return false;
-	const size_t n = std::strlen(name);
-	for (const char* p = std::strstr(list, name); p; p = std::strstr(p + n, name))
-	{
-		if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == 0))
-			return true;
-	}
-	return false;
+	return listsExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 template <typename T> bool loadCall(T& call, const char* name)

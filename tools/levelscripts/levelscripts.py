@@ -308,6 +308,9 @@ def fixtures(out_dir):
     # Every layout once, fields by rule.
     write("allkinds_pyscripts.bin", script_file([[patterned_command(k) for k in range(len(LAYOUTS))]]))
     write("allkinds_pyscriptnames.bin", names_file(["AllKinds"]))
+    # A level script calling a level id past every script, and a candidate past them.
+    write("far_exec_pyscripts.bin", script_file([[command("ExecScript", False, 0x7FFFFFFE, [], False)],
+                                                 [command("ExecScript", False, 0, [0x7FFFFFFF], False)]]))
     # Damaged files.
     write("bad_id_pyscripts.bin", script_file([[command("NilCmd"), struct.pack("<i", 54)]]))
     write("negative_id_pyscripts.bin", script_file([[struct.pack("<i", -1)]]))

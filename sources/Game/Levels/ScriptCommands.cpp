@@ -5,6 +5,8 @@
 #include "Random.h"
 #include "ScriptManager.h"
 
+#include <limits>
+
 namespace
 {
 struct Factories
@@ -106,8 +108,10 @@ void Script_ExecScript::Execute(bool)
 	int id = d.scriptId;
 	if (!d.candidates.empty())
 		id = d.candidates[static_cast<size_t>(Random::GetRandom(static_cast<int32_t>(d.candidates.size())))];
+	// A level script's id counts from the last global script; an id past every script stays
+	// unknown instead of wrapping round to a real one.
 	if (!d.global)
-		id += scripts.GetGlobalCount();
+		id = id > std::numeric_limits<int>::max() - scripts.GetGlobalCount() ? -1 : id + scripts.GetGlobalCount();
 	m_started = id;
 	scripts.StartScript(id);
 }

@@ -217,6 +217,19 @@ TEST_F(ScriptManagerTest, UnknownIdsAreIgnored)
 	EXPECT_EQ(0, scripts.GetRunningCount());
 }
 
+TEST_F(ScriptManagerTest, ExecScriptOfALevelIdPastEveryScriptStartsNothing)
+{
+	const std::vector<uint8_t> bytes = Fixture("far_exec_pyscripts.bin");
+	ASSERT_TRUE(scripts.LoadScriptBytes(bytes.data(), bytes.size(), false, "far"));
+	for (int id : {static_cast<int>(k_globalCount), k_globalCount + 1})
+	{
+		scripts.StartScript(id);
+		frame();
+		EXPECT_FALSE(scripts.IsScriptRunning(id)) << id;
+	}
+	EXPECT_EQ(0, scripts.GetRunningCount());
+}
+
 TEST_F(ScriptManagerTest, ExecScriptEntersHigherScriptInTheSameFrame)
 {
 	scripts.StartScript(k_callsHigher);

@@ -55,7 +55,7 @@ public:
 
 	PRenderDataBillboardModel()
 		: RenderMesh(nullptr), Interleave(true), AllocateBuffer(true), RenderBuffer(nullptr), bufferCapacity(0),
-		  RBufferSizeNeeded(0), renderKey(-1)
+		  RBufferSizeNeeded(0), renderKey(-1), indexedParticles(0)
 	{
 		video::S3DVertexComponentArrays& a = data.outputArrays;
 		a.Position.Stride = a.Normal.Stride = 12;
@@ -193,6 +193,8 @@ public:
 	}
 
 	void build(int key);
+	//! The index list of count particles, every ParticlesPerDraw particles counting from 0 again.
+	void writeIndices(u32 count);
 	void fillQuads(u8* out, u32 count, const core::vector3d<f32>* corner, const core::vector3d<f32>& normal,
 				   const f32* uv, video::SColor defaultColor);
 	void fillAny(u32 count, const core::vector3d<f32>* corner, const core::vector3d<f32>& normal, const f32* uv,
@@ -207,6 +209,9 @@ public:
 	u32 bufferCapacity;
 	u32 RBufferSizeNeeded;
 	s32 renderKey;
+	//! The template's indices the list was written with, and the particles it holds right.
+	std::vector<u16> indexTemplate;
+	u32 indexedParticles;
 };
 
 template <class P>
@@ -221,13 +226,12 @@ void PRenderDataBillboardModel<P>::build(int key)
 	if (count == 0)
 	{
 		data.indices.clear();
+		indexedParticles = 0;
 		return;
 	}
 	const video::S3DVertexComponentArrays& t =
 		*static_cast<const video::S3DVertexComponentArrays*>(RenderMesh->getVertices());
-	const u16* const templateIndices = static_cast<const u16*>(RenderMesh->getIndices());
-	const u32 templateIndexCount = RenderMesh->getIndexCount();
-	data.indices.resize(static_cast<size_t>(count) * templateIndexCount);
+	writeIndices(count);
 
 	const core::CMatrix4<f32>& m = ViewMatrix;
 	const V right(m[0], m[4], m[8]), up(m[1], m[5], m[9]), normal(m[2], m[6], m[10]);
@@ -243,38 +247,100 @@ void PRenderDataBillboardModel<P>::build(int key)
 		fillQuads(static_cast<u8*>(a.Position.Pointer), count, corner, normal, uv, defaultColor);
 	else
 		fillAny(count, corner, normal, uv, defaultColor);
-	u16* index = data.indices.data();
-	for (u32 i = 0; i < count; ++i)
-	{
-		// Indices count from the first particle of the particle's draw.
-		const u32 base = (i % ParticlesPerDraw) * 4;
-		for (u32 j = 0; j < templateIndexCount; ++j)
-			*index++ = static_cast<u16>(base + templateIndices[j]);
-	}
 	data.particleCount = count;
 }
+
+template <class P>
+void PRenderDataBillboardModel<P>::writeIndices(u32 count)
+{
+	const u16* const templateIndices = static_cast<const u16*>(RenderMesh->getIndices());
+	const u32 perParticle = RenderMesh->getIndexCount();
+	// A particle's indices depend only on its place and on the template: those of the particles
+	// written for the same template before are still right, and only the rest are written.
+	if (indexTemplate.size() != perParticle ||
+		(perParticle && std::memcmp(indexTemplate.data(), templateIndices, perParticle * sizeof(u16)) != 0))
+	{
+		indexTemplate.assign(templateIndices, templateIndices + perParticle);
+		indexedParticles = 0;
+	}
+	data.indices.resize(static_cast<size_t>(count) * perParticle);
+	const u16* const pattern = indexTemplate.data();
+	u16* index = data.indices.data() + static_cast<size_t>(indexedParticles) * perParticle;
+	// Indices count from the first particle of the particle's draw.
+	if (perParticle == 6)
+	{
+		// The quad's two triangles, held in locals: stores into the list could alias the pattern.
+		const u16 t0 = pattern[0], t1 = pattern[1], t2 = pattern[2], t3 = pattern[3], t4 = pattern[4],
+				  t5 = pattern[5];
+		for (u32 i = indexedParticles; i < count; ++i, index += 6)
+		{
+			const u16 base = static_cast<u16>((i % ParticlesPerDraw) * 4);
+			index[0] = static_cast<u16>(base + t0);
+			index[1] = static_cast<u16>(base + t1);
+			index[2] = static_cast<u16>(base + t2);
+			index[3] = static_cast<u16>(base + t3);
+			index[4] = static_cast<u16>(base + t4);
+			index[5] = static_cast<u16>(base + t5);
+		}
+	}
+	else
+		for (u32 i = indexedParticles; i < count; ++i)
+		{
+			const u32 base = (i % ParticlesPerDraw) * 4;
+			for (u32 j = 0; j < perParticle; ++j)
+				*index++ = static_cast<u16>(base + pattern[j]);
+		}
+	indexedParticles = count;
+}
+
+//! One vertex of the quad template's layout: position, normal, texture coordinates, colour.
+struct SPQuadVertex
+{
+	f32 position[3];
+	f32 normal[3];
+	f32 texCoord[2];
+	u32 color;
+};
+static_assert(sizeof(SPQuadVertex) == 36, "the quad template's vertex is 36 bytes");
 
 template <class P>
 void PRenderDataBillboardModel<P>::fillQuads(u8* out, u32 count, const core::vector3d<f32>* corner,
 											 const core::vector3d<f32>& normal, const f32* uv,
 											 video::SColor defaultColor)
 {
-	// The quad template's layout: position, normal, texture coordinates, colour; 36 bytes.
-	for (u32 i = 0; i < count; ++i)
+	// The particles are read through a local pointer: the vertex bytes written may alias
+	// anything, and a member access would be reloaded after every store.
+	const P* const particles = this->particles.data();
+	const f32 cx[4] = {corner[0].X, corner[1].X, corner[2].X, corner[3].X};
+	const f32 cy[4] = {corner[0].Y, corner[1].Y, corner[2].Y, corner[3].Y};
+	const f32 cz[4] = {corner[0].Z, corner[1].Z, corner[2].Z, corner[3].Z};
+	const f32 nx = normal.X, ny = normal.Y, nz = normal.Z;
+	f32 tu[4], tv[4];
+	for (u32 v = 0; v < 4; ++v)
+		tu[v] = uv[2 * v], tv[v] = uv[2 * v + 1];
+	for (u32 i = 0; i < count; ++i, out += 4 * sizeof(SPQuadVertex))
 	{
-		const P& p = this->particles[i];
-		const video::SColor color = (p.animOffset == 0 && p.animLength == 0) ? defaultColor : p.color;
+		const P& p = particles[i];
+		// The colour's bytes as they lie in memory, the vertex stream's order.
+		u32 color;
+		std::memcpy(&color, (p.animOffset == 0 && p.animLength == 0) ? &defaultColor : &p.color, sizeof(color));
 		const f32* const tm = p.texMatrix;
-		for (u32 v = 0; v < 4; ++v, out += 36)
+		const f32 size = p.currentSize;
+		SPQuadVertex quad[4];
+		for (u32 v = 0; v < 4; ++v)
 		{
-			const f32 u = uv[2 * v], w = uv[2 * v + 1];
-			const core::vector3d<f32> position = p.position + corner[v] * p.currentSize;
-			const f32 texCoord[2] = {tm[0] * u + tm[1] * w + tm[2], tm[3] * u + tm[4] * w + tm[5]};
-			std::memcpy(out, &position, 12);
-			std::memcpy(out + 12, &normal, 12);
-			std::memcpy(out + 24, texCoord, 8);
-			std::memcpy(out + 32, &color, 4);
+			const f32 u = tu[v], w = tv[v];
+			quad[v].position[0] = p.position.X + cx[v] * size;
+			quad[v].position[1] = p.position.Y + cy[v] * size;
+			quad[v].position[2] = p.position.Z + cz[v] * size;
+			quad[v].normal[0] = nx;
+			quad[v].normal[1] = ny;
+			quad[v].normal[2] = nz;
+			quad[v].texCoord[0] = tm[0] * u + tm[1] * w + tm[2];
+			quad[v].texCoord[1] = tm[3] * u + tm[4] * w + tm[5];
+			quad[v].color = color;
 		}
+		std::memcpy(out, quad, sizeof(quad));
 	}
 }
 

@@ -133,6 +133,40 @@ TEST(PRenderData, IndicesAndRebuilds)
 	EXPECT_EQ(49.5f, f.vertex(f.data(0), 0).position.X);
 }
 
+TEST(PRenderData, IndexListFollowsTheCountAndTheTemplate)
+{
+	SRenderFixture f;
+	// Every particle's six indices: the template's pattern from four times its place on.
+	auto expectPattern = [&](const u16 (&pattern)[6], size_t particles) {
+		f.system->applyPRenderData(f.system->particles.begin(), f.system->particles.end());
+		const SPRenderData& d = f.data();
+		ASSERT_EQ(particles * 6, d.indices.size());
+		for (size_t i = 0; i < particles; ++i)
+			for (size_t j = 0; j < 6; ++j)
+				ASSERT_EQ(i * 4 + pattern[j], d.indices[i * 6 + j]) << "particle " << i << ", index " << j;
+	};
+	const u16 straight[6] = {0, 1, 2, 0, 2, 3};
+	for (int i = 0; i < 4; ++i)
+		f.add(core::vector3df(), 1);
+	expectPattern(straight, 4);
+	// Fewer particles, then more than before.
+	f.system->particles.resize(2);
+	expectPattern(straight, 2);
+	for (int i = 0; i < 5; ++i)
+		f.add(core::vector3df(), 1);
+	expectPattern(straight, 7);
+	// Another winding in the template rewrites the indices already made.
+	const u16 reversed[6] = {0, 2, 1, 0, 3, 2};
+	for (u32 j = 0; j < 6; ++j)
+		f.quad->templateIndices[j] = reversed[j];
+	expectPattern(reversed, 7);
+	// No particle, then some again.
+	f.system->particles.clear();
+	expectPattern(reversed, 0);
+	f.add(core::vector3df(), 1);
+	expectPattern(reversed, 1);
+}
+
 TEST(PRenderData, BufferGrowsForUncappedAndRaisedCounts)
 {
 	// MaxParticles 0 sizes the buffer to nothing; the data grows it for the live particles.

@@ -26,10 +26,11 @@
 //
 // Counters: frame_ms (the whole frame), update_ms (up to the end of the last updatable) and
 // draw_ms (the rest: drawing and swap); what is skinned per frame: skinned_characters, their
-// skinned_triangles and skinned_joints (the distinct joints their skins follow), counted over the
-// skinned meshes that pass the scene manager's culling test after the frame; the monsters, how many of them are on the hero, the
-// followers, the particle bursts alive, the sounds playing and the share of frames in the
-// level's own view (averaged over the frames), the monsters killed and the skills used so far.
+// skinned_triangles and skinned_joints (the distinct joints their skins follow), counted over
+// the skinned meshes that pass the scene manager's culling test after one frame in ten; the
+// monsters, how many of them are on the hero, the followers, the particle bursts alive, the
+// sounds playing and the share of frames in the level's own view (averaged over the frames),
+// the monsters killed and the skills used so far.
 //
 // FirstLevelLoad_Steps: the first level loaded step by step behind the loading screen, one step
 // per frame, in a game started for it (it runs before the frames above). Targets: no loading
@@ -113,6 +114,8 @@ const int k_levelState = 666, k_dialogueState = 68;
 const int k_warmUpFrames = 150, k_briefWarmUpFrames = 3;
 // The search for open floor for the crowd reaches this many grid steps from the hero.
 const int k_gridReach = 30;
+// What the frame skinned is counted after one measured frame in this many.
+const size_t k_skinCountEvery = 10;
 
 double threadMs()
 {
@@ -606,16 +609,21 @@ double measureFrames(benchmark::State& state, RunningLevel& level)
 	size_t bursts = 0;
 	int sounds = 0;
 	int inGame = 0;
+	int frames = 0;
 	SkinnedPerFrame skinned;
+	size_t counted = 0;
 	for (auto _ : state)
 	{
 		const FrameTimes t = level.frame();
-		state.PauseTiming();
-		const SkinnedPerFrame s = skinnedInView(level);
-		skinned.characters += s.characters;
-		skinned.triangles += s.triangles;
-		skinned.joints += s.joints;
-		state.ResumeTiming();
+		// What was skinned is counted after every tenth frame (outside the measured time).
+		if (counted * k_skinCountEvery <= static_cast<size_t>(frames++))
+		{
+			const SkinnedPerFrame s = skinnedInView(level);
+			skinned.characters += s.characters;
+			skinned.triangles += s.triangles;
+			skinned.joints += s.joints;
+			++counted;
+		}
 		state.SetIterationTime(t.frame / 1000.0);
 		frame += t.frame;
 		update += t.update;
@@ -638,9 +646,10 @@ double measureFrames(benchmark::State& state, RunningLevel& level)
 	state.counters["particles"] = static_cast<double>(bursts) / n;
 	state.counters["sounds"] = static_cast<double>(sounds) / n;
 	state.counters["in_game"] = inGame / n;
-	state.counters["skinned_characters"] = static_cast<double>(skinned.characters) / n;
-	state.counters["skinned_triangles"] = static_cast<double>(skinned.triangles) / n;
-	state.counters["skinned_joints"] = static_cast<double>(skinned.joints) / n;
+	const double sampled = static_cast<double>(std::max<size_t>(1, counted));
+	state.counters["skinned_characters"] = static_cast<double>(skinned.characters) / sampled;
+	state.counters["skinned_triangles"] = static_cast<double>(skinned.triangles) / sampled;
+	state.counters["skinned_joints"] = static_cast<double>(skinned.joints) / sampled;
 	state.counters["skills"] = level.skillsUsed();
 	state.counters["kills"] = level.kills();
 	return frame / n;

@@ -1039,15 +1039,28 @@ void skinCounters(benchmark::State& state, const CharacterSkin& skin)
 	state.counters["joints"] = static_cast<double>(skin.joints());
 }
 
+//! A monster's skin was found and the plain loops give its positions; otherwise the case stops.
+bool skinReady(benchmark::State& state, const RunningLevel& level, CharacterSkin& skin)
+{
+	if (!level.ok() || !skin.ok())
+	{
+		state.SkipWithError("no monster of the level with a skin");
+		return false;
+	}
+	if (!skin.agrees())
+	{
+		state.SkipWithError("the plain loops do not give the engine's positions");
+		return false;
+	}
+	return true;
+}
+
 void SkinCharacter_Engine(benchmark::State& state)
 {
 	RunningLevel& level = runningLevel();
 	CharacterSkin skin(level);
-	if (!level.ok() || !skin.ok())
-	{
-		state.SkipWithError("no monster of the level with a skin");
+	if (!skinReady(state, level, skin))
 		return;
-	}
 	zad::u32 t = 0;
 	for (auto _ : state)
 		skin.engine(++t);
@@ -1059,16 +1072,8 @@ void SkinCharacter_Reference(benchmark::State& state)
 {
 	RunningLevel& level = runningLevel();
 	CharacterSkin skin(level);
-	if (!level.ok() || !skin.ok())
-	{
-		state.SkipWithError("no monster of the level with a skin");
+	if (!skinReady(state, level, skin))
 		return;
-	}
-	if (!skin.agrees())
-	{
-		state.SkipWithError("the plain loops do not give the engine's positions");
-		return;
-	}
 	for (auto _ : state)
 		skin.reference();
 	skinCounters(state, skin);

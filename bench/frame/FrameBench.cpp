@@ -25,9 +25,12 @@
 // per-frame work is on the game's thread and counted.
 //
 // Counters: frame_ms (the whole frame), update_ms (up to the end of the last updatable) and
-// draw_ms (the rest: drawing and swap); the monsters, how many of them are on the hero, the
-// followers, the particle bursts alive, the sounds playing and the share of frames in the
-// level's own view (averaged over the frames), the monsters killed and the skills used so far.
+// draw_ms (the rest: drawing and swap); what is skinned per frame: skinned_characters, their
+// skinned_triangles and skinned_joints (the distinct joints their skins follow), counted over
+// the skinned meshes that pass the scene manager's culling test after one frame in ten; the
+// monsters, how many of them are on the hero, the followers, the particle bursts alive, the
+// sounds playing and the share of frames in the level's own view (averaged over the frames),
+// the monsters killed and the skills used so far.
 //
 // FirstLevelLoad_Steps: the first level loaded step by step behind the loading screen, one step
 // per frame, in a game started for it (it runs before the frames above). Targets: no loading
@@ -43,19 +46,31 @@
 // FirstLevelFrame_Reference: the same level as designed (the level's own monsters, one faery)
 // and the same play: what the crowd adds is the ratio.
 //
+// SkinCharacter_Engine: one monster's skinning as each draw does it (the joint matrices rebuilt,
+// then every buffer's positions deformed). SkinCharacter_Reference: the same matrix-palette
+// arithmetic as plain loops over the same data in plain arrays (joint times inverse bind, then the
+// weighted sum per vertex). Target: at most 1.5 times the reference.
+//
 // With ZAD_BENCH_BRIEF set (the test run's brief pass over every benchmark) a few frames of play
 // stand for the warm-up.
 #include "AnimatedFX.h"
 #include "AppTestSupport.h"
 #include "BenchBrief.h"
+#include "CColladaDatabase.h"
+#include "CColladaMeshSceneNode.h"
+#include "CColladaModularSkinnedMesh.h"
+#include "CColladaSkinnedMesh.h"
+#include "CMeshBufferProxy.h"
 #include "CZadDeviceSDL.h"
 #include "Character.h"
 #include "Controller.h"
 #include "GameMenus.h"
 #include "GameStates.h"
+#include "ISceneManager.h"
 #include "Level.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
+#include "RenderObject.h"
 #include "ScriptManager.h"
 #include "SoundManager.h"
 #include "StateMachine.h"
@@ -69,6 +84,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +114,8 @@ const int k_levelState = 666, k_dialogueState = 68;
 const int k_warmUpFrames = 150, k_briefWarmUpFrames = 3;
 // The search for open floor for the crowd reaches this many grid steps from the hero.
 const int k_gridReach = 30;
+// What the frame skinned is counted after one measured frame in this many.
+const size_t k_skinCountEvery = 10;
 
 double threadMs()
 {
@@ -244,6 +262,15 @@ public:
 	}
 
 	size_t monsters() const { return m_monsters.size(); }
+	//! The hero, the monsters and the followers.
+	std::vector<Character*> characters() const
+	{
+		std::vector<Character*> all(1, m_hero);
+		all.insert(all.end(), m_monsters.begin(), m_monsters.end());
+		all.insert(all.end(), m_followers.begin(), m_followers.end());
+		return all;
+	}
+	zad::scene::ISceneManager* sceneManager() const { return m_device ? m_device->getSceneManager() : nullptr; }
 	//! Followers that have the hero as their master now.
 	size_t following() const
 	{
@@ -465,6 +492,87 @@ private:
 	int m_skillsUsed = 0;
 };
 
+//! The mesh nodes of skinned meshes under a node.
+void collectSkins(zad::scene::ISceneNode* node, std::vector<zad::scene::CColladaMeshSceneNode*>& skins)
+{
+	if (!node)
+		return;
+	auto* meshNode = dynamic_cast<zad::scene::CColladaMeshSceneNode*>(node);
+	if (meshNode && dynamic_cast<zad::scene::IColladaSkinnedMesh*>(meshNode->getMesh()))
+		skins.push_back(meshNode);
+	for (zad::scene::ISceneNode* child : node->getChildren())
+		collectSkins(child, skins);
+}
+
+std::vector<zad::scene::CColladaMeshSceneNode*> skinsOf(const Character* c)
+{
+	std::vector<zad::scene::CColladaMeshSceneNode*> skins;
+	if (c && c->GetRenderObject())
+		collectSkins(c->GetRenderObject()->GetNode(), skins);
+	return skins;
+}
+
+//! The plain skinned meshes of a mesh: itself, or a modular mesh's modules.
+std::vector<zad::scene::CColladaSkinnedMesh*> plainSkins(zad::scene::IColladaMesh* mesh)
+{
+	std::vector<zad::scene::CColladaSkinnedMesh*> plain;
+	if (auto* skin = dynamic_cast<zad::scene::CColladaSkinnedMesh*>(mesh))
+		plain.push_back(skin);
+	else if (auto* modular = dynamic_cast<zad::scene::CColladaModularSkinnedMesh*>(mesh))
+		for (zad::u32 slot = 0; modular->getModule(slot); ++slot)
+			if (auto* module = dynamic_cast<zad::scene::CColladaSkinnedMesh*>(modular->getModule(slot)))
+				plain.push_back(module);
+	return plain;
+}
+
+//! The node and every node above it are shown.
+bool shown(const zad::scene::ISceneNode* node)
+{
+	for (; node; node = node->getParent())
+		if (!node->isVisible())
+			return false;
+	return true;
+}
+
+struct SkinnedPerFrame
+{
+	size_t characters = 0;
+	size_t triangles = 0;
+	size_t joints = 0;
+};
+
+//! What the last frame skinned: the skinned meshes in view (shown and not culled), their
+//! triangles, and the distinct joints each character's skins follow.
+SkinnedPerFrame skinnedInView(const RunningLevel& level)
+{
+	SkinnedPerFrame n;
+	zad::scene::ISceneManager* const scene = level.sceneManager();
+	if (!scene)
+		return n;
+	for (const Character* c : level.characters())
+	{
+		std::set<const zad::core::matrix4*> joints;
+		size_t triangles = 0;
+		for (zad::scene::CColladaMeshSceneNode* node : skinsOf(c))
+		{
+			if (!shown(node) || scene->isCulled(node))
+				continue;
+			zad::scene::IColladaMesh* const mesh = node->getMesh();
+			for (zad::u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+				triangles += mesh->getMeshBuffer(i) ? mesh->getMeshBuffer(i)->getIndexCount() / 3 : 0;
+			for (zad::scene::CColladaSkinnedMesh* skin : plainSkins(mesh))
+				for (zad::u32 j = 0; j < skin->getMatrixCache().size(); ++j)
+					joints.insert(skin->getMatrixCache()[j].JointTransform);
+		}
+		if (triangles == 0)
+			continue;
+		++n.characters;
+		n.triangles += triangles;
+		n.joints += joints.size();
+	}
+	return n;
+}
+
 RunningLevel* g_level = nullptr;
 
 void leaveTheLevel()
@@ -501,9 +609,21 @@ double measureFrames(benchmark::State& state, RunningLevel& level)
 	size_t bursts = 0;
 	int sounds = 0;
 	int inGame = 0;
+	int frames = 0;
+	SkinnedPerFrame skinned;
+	size_t counted = 0;
 	for (auto _ : state)
 	{
 		const FrameTimes t = level.frame();
+		// What was skinned is counted after every tenth frame (outside the measured time).
+		if (counted * k_skinCountEvery <= static_cast<size_t>(frames++))
+		{
+			const SkinnedPerFrame s = skinnedInView(level);
+			skinned.characters += s.characters;
+			skinned.triangles += s.triangles;
+			skinned.joints += s.joints;
+			++counted;
+		}
 		state.SetIterationTime(t.frame / 1000.0);
 		frame += t.frame;
 		update += t.update;
@@ -526,6 +646,10 @@ double measureFrames(benchmark::State& state, RunningLevel& level)
 	state.counters["particles"] = static_cast<double>(bursts) / n;
 	state.counters["sounds"] = static_cast<double>(sounds) / n;
 	state.counters["in_game"] = inGame / n;
+	const double sampled = static_cast<double>(std::max<size_t>(1, counted));
+	state.counters["skinned_characters"] = static_cast<double>(skinned.characters) / sampled;
+	state.counters["skinned_triangles"] = static_cast<double>(skinned.triangles) / sampled;
+	state.counters["skinned_joints"] = static_cast<double>(skinned.joints) / sampled;
 	state.counters["skills"] = level.skillsUsed();
 	state.counters["kills"] = level.kills();
 	return frame / n;
@@ -660,4 +784,299 @@ BENCHMARK(FirstLevelFrame_Engine)
 	->Arg(k_crowds[3])
 	->UseManualTime()
 	->Unit(benchmark::kMillisecond);
+
+//! One monster of the running level, its plain skinned meshes with their buffers pointed at
+//! positions of the benchmark's own (given back at the end), and the same data in plain arrays.
+class CharacterSkin
+{
+public:
+	explicit CharacterSkin(RunningLevel& level)
+	{
+		const std::vector<Character*> all = level.characters();
+		// The hero comes first; the monsters follow.
+		for (size_t i = 1; i < all.size() && i <= level.monsters(); ++i)
+		{
+			const Character* c = all[i];
+			if (c->IsDead())
+				continue;
+			for (zad::scene::CColladaMeshSceneNode* node : skinsOf(c))
+				if (auto* skin = dynamic_cast<zad::scene::CColladaSkinnedMesh*>(node->getMesh()))
+					m_meshes.push_back(skin);
+			if (!m_meshes.empty())
+				break;
+		}
+		for (zad::scene::CColladaSkinnedMesh* m : m_meshes)
+			if (!_plainData(*m))
+			{
+				m_meshes.clear();
+				return;
+			}
+	}
+	~CharacterSkin()
+	{
+		for (size_t b = 0; b < m_buffers.size(); ++b)
+			m_buffers[b].proxy->getStreams().Position = m_buffers[b].saved;
+	}
+	CharacterSkin(const CharacterSkin&) = delete;
+	CharacterSkin& operator=(const CharacterSkin&) = delete;
+
+	bool ok() const { return !m_meshes.empty(); }
+
+	//! The engine's skinning of every buffer, the joint matrices rebuilt first.
+	void engine(zad::u32 t)
+	{
+		for (zad::scene::CColladaSkinnedMesh* m : m_meshes)
+		{
+			m->onAnimate(t);
+			for (zad::u32 i = 0; i < m->getMeshBufferCount(); ++i)
+				m->skin(i);
+		}
+	}
+
+	//! The same work as plain loops.
+	void reference()
+	{
+		for (Mesh& mesh : m_plain)
+		{
+			const size_t joints = mesh.joints.size();
+			for (size_t j = 0; j < joints; ++j)
+			{
+				const float* a = mesh.joints[j]->pointer();
+				const float* b = &mesh.inverse[16 * j];
+				float* m = &mesh.palette[12 * j];
+				for (int col = 0; col < 4; ++col)
+					for (int row = 0; row < 3; ++row)
+						m[3 * col + row] = a[row] * b[4 * col] + a[4 + row] * b[4 * col + 1] + a[8 + row] * b[4 * col + 2] +
+										   a[12 + row] * b[4 * col + 3];
+			}
+			const float* const positions = mesh.positions.data();
+			const float* const weights = mesh.weights.data();
+			const float* const palette = mesh.palette.data();
+			const zad::u8* const counts = mesh.counts.data();
+			float* const out = mesh.out.data();
+			for (const Range& r : mesh.ranges)
+			{
+				const zad::u32* influence = &mesh.influences[r.firstInfluence];
+				for (zad::u32 v = r.start; v < r.end; ++v)
+				{
+					const float px = positions[3 * v], py = positions[3 * v + 1], pz = positions[3 * v + 2];
+					const zad::u32 n = counts[v];
+					float x = 0.0f, y = 0.0f, z = 0.0f;
+					for (zad::u32 k = 0; k < n; ++k)
+					{
+						const zad::u32 word = influence[k];
+						const float w = weights[word >> 16];
+						// Influences of negligible weight are passed over, as the engine does.
+						if (!(w > 0.001f))
+							continue;
+						const float* m = &palette[12 * (word & 0xffffu)];
+						x += w * (m[0] * px + m[3] * py + m[6] * pz + m[9]);
+						y += w * (m[1] * px + m[4] * py + m[7] * pz + m[10]);
+						z += w * (m[2] * px + m[5] * py + m[8] * pz + m[11]);
+					}
+					influence += n;
+					out[3 * v] = x;
+					out[3 * v + 1] = y;
+					out[3 * v + 2] = z;
+				}
+			}
+			benchmark::DoNotOptimize(mesh.out.data());
+		}
+	}
+
+	//! The plain loops give the engine's positions (to a rounding's difference).
+	bool agrees()
+	{
+		engine(0);
+		std::vector<std::vector<float>> engineOut;
+		for (const Mesh& mesh : m_plain)
+			engineOut.push_back(mesh.out);
+		reference();
+		for (size_t i = 0; i < m_plain.size(); ++i)
+			for (size_t k = 0; k < engineOut[i].size(); ++k)
+				if (std::fabs(engineOut[i][k] - m_plain[i].out[k]) > 1e-3f * (1.0f + std::fabs(engineOut[i][k])))
+					return false;
+		return true;
+	}
+
+	size_t vertices() const { return m_vertices; }
+	size_t triangles() const { return m_triangles; }
+	size_t joints() const { return m_joints; }
+
+private:
+	struct Range
+	{
+		zad::u32 start, end, firstInfluence;
+	};
+	struct Mesh
+	{
+		std::vector<float> positions, weights, inverse, palette, out;
+		std::vector<zad::u8> counts;
+		std::vector<zad::u32> influences;
+		std::vector<const zad::core::matrix4*> joints;
+		std::vector<Range> ranges;
+	};
+	struct Buffer
+	{
+		zad::collada::CMeshBufferProxy* proxy;
+		zad::video::S3DVertexComponentArrays::SStream saved;
+	};
+
+	//! The skin record of the mesh: the controller of the file whose joint and inverse bind
+	//! matrices give the mesh's own skin matrices and whose influence counts cover its vertices.
+	static zad::collada::SSkin _skinOf(zad::scene::CColladaSkinnedMesh& m, zad::u32 vertices)
+	{
+		m.prepareSkeletonMtxCache();
+		const auto& cache = m.getMatrixCache();
+		for (zad::s32 i = 0;; ++i)
+		{
+			const zad::collada::SController controller = m.getDatabase().getController(i);
+			if (!controller)
+				return zad::collada::SSkin();
+			const zad::collada::SSkin skin = controller.skin();
+			if (!skin || skin.joints().size() != static_cast<zad::s32>(cache.size()) ||
+				!skin.influenceCounts().has(0, vertices) || !skin.inverseBindMatrices().has(0, 64 * static_cast<zad::u32>(cache.size())))
+				continue;
+			bool same = true;
+			for (zad::u32 j = 0; j < cache.size() && same; ++j)
+			{
+				zad::core::matrix4 inverse, product;
+				for (zad::u32 k = 0; k < 16; ++k)
+					inverse[k] = skin.inverseBindMatrices().readF32(64 * j + 4 * k);
+				const zad::core::matrix4 joint = cache[j].JointTransform ? *cache[j].JointTransform : zad::core::matrix4();
+				joint.mult34(inverse, product);
+				if (!m.isBindShapeIdentity())
+				{
+					zad::core::matrix4 withBind;
+					product.mult34(m.getBindShapeMatrix(), withBind);
+					product = withBind;
+				}
+				for (zad::u32 k = 0; k < 16 && same; ++k)
+					same = product[k] == cache[j].SkinMatrix[k];
+			}
+			if (same)
+				return skin;
+		}
+	}
+
+	bool _plainData(zad::scene::CColladaSkinnedMesh& m)
+	{
+		if (!m.hasUsableInfluences() || !m.getSourceMesh())
+			return false;
+		Mesh mesh;
+		zad::u32 vertices = 0;
+		for (zad::u32 i = 0; i < m.getMeshBufferCount(); ++i)
+			vertices = std::max(vertices, m.getMeshBuffer(i)->getVertexIndexEnd());
+		const zad::collada::SSkin skin = _skinOf(m, vertices);
+		if (!skin)
+			return false;
+		mesh.positions.resize(3 * static_cast<size_t>(vertices));
+		mesh.out.resize(mesh.positions.size());
+		mesh.counts.resize(vertices);
+		for (zad::u32 v = 0; v < vertices; ++v)
+			mesh.counts[v] = skin.influenceCounts().readU8(v);
+		zad::u32 maxWeight = 0;
+		for (zad::u32 i = 0; i < m.getMeshBufferCount(); ++i)
+		{
+			zad::scene::IMeshBuffer* const source = m.getSourceMesh()->getMeshBuffer(i);
+			auto* const proxy = static_cast<zad::collada::CMeshBufferProxy*>(m.getMeshBuffer(i));
+			const Range r = {proxy->getVertexIndexStart(), proxy->getVertexIndexEnd(),
+							 static_cast<zad::u32>(mesh.influences.size())};
+			for (zad::u32 v = r.start; v < r.end; ++v)
+			{
+				const zad::core::vector3df p = source->getPosition(v);
+				mesh.positions[3 * v] = p.X;
+				mesh.positions[3 * v + 1] = p.Y;
+				mesh.positions[3 * v + 2] = p.Z;
+				for (zad::u32 k = 0; k < mesh.counts[v]; ++k)
+				{
+					const zad::u32 at = m.getFirstInfluence(i) / 2 + (static_cast<zad::u32>(mesh.influences.size()) - r.firstInfluence);
+					mesh.influences.push_back(skin.influences().readU32(4 * at));
+					maxWeight = std::max(maxWeight, mesh.influences.back() >> 16);
+				}
+			}
+			mesh.ranges.push_back(r);
+			m_triangles += proxy->getIndexCount() / 3;
+			m_vertices += r.end - r.start;
+			m_buffers.push_back({proxy, proxy->getStreams().Position});
+			proxy->getStreams().Position.Pointer = mesh.out.data();
+			proxy->getStreams().Position.Stride = 12;
+		}
+		for (zad::u32 k = 0; k <= maxWeight; ++k)
+			mesh.weights.push_back(skin.weights().readF32(4 * k));
+		for (zad::u32 j = 0; j < m.getMatrixCache().size(); ++j)
+		{
+			mesh.joints.push_back(m.getMatrixCache()[j].JointTransform);
+			zad::core::matrix4 inverse;
+			for (zad::u32 k = 0; k < 16; ++k)
+				inverse[k] = skin.inverseBindMatrices().readF32(64 * j + 4 * k);
+			if (!m.isBindShapeIdentity())
+			{
+				zad::core::matrix4 withBind;
+				inverse.mult34(m.getBindShapeMatrix(), withBind);
+				inverse = withBind;
+			}
+			mesh.inverse.insert(mesh.inverse.end(), inverse.pointer(), inverse.pointer() + 16);
+		}
+		if (std::find(mesh.joints.begin(), mesh.joints.end(), nullptr) != mesh.joints.end())
+			return false;
+		mesh.palette.resize(12 * mesh.joints.size());
+		m_joints += mesh.joints.size();
+		m_plain.push_back(std::move(mesh));
+		return true;
+	}
+
+	std::vector<zad::scene::CColladaSkinnedMesh*> m_meshes;
+	std::vector<Mesh> m_plain;
+	std::vector<Buffer> m_buffers;
+	size_t m_vertices = 0, m_triangles = 0, m_joints = 0;
+};
+
+void skinCounters(benchmark::State& state, const CharacterSkin& skin)
+{
+	state.counters["vertices"] = static_cast<double>(skin.vertices());
+	state.counters["triangles"] = static_cast<double>(skin.triangles());
+	state.counters["joints"] = static_cast<double>(skin.joints());
+}
+
+//! A monster's skin was found and the plain loops give its positions; otherwise the case stops.
+bool skinReady(benchmark::State& state, const RunningLevel& level, CharacterSkin& skin)
+{
+	if (!level.ok() || !skin.ok())
+	{
+		state.SkipWithError("no monster of the level with a skin");
+		return false;
+	}
+	if (!skin.agrees())
+	{
+		state.SkipWithError("the plain loops do not give the engine's positions");
+		return false;
+	}
+	return true;
+}
+
+void SkinCharacter_Engine(benchmark::State& state)
+{
+	RunningLevel& level = runningLevel();
+	CharacterSkin skin(level);
+	if (!skinReady(state, level, skin))
+		return;
+	zad::u32 t = 0;
+	for (auto _ : state)
+		skin.engine(++t);
+	skinCounters(state, skin);
+}
+BENCHMARK(SkinCharacter_Engine)->Unit(benchmark::kMicrosecond);
+
+void SkinCharacter_Reference(benchmark::State& state)
+{
+	RunningLevel& level = runningLevel();
+	CharacterSkin skin(level);
+	if (!skinReady(state, level, skin))
+		return;
+	for (auto _ : state)
+		skin.reference();
+	skinCounters(state, skin);
+}
+BENCHMARK(SkinCharacter_Reference)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -49,6 +49,15 @@ void PhysicalWorld::load(float minX, float minY, float maxX, float maxY)
 	bounds.lowerBound.Set(minX, minY);
 	bounds.upperBound.Set(maxX, maxY);
 	m_world = new box2d20::World(bounds, b2Vec2(0.0f, 0.0f), true);
+	// No sub-stepping at times of impact. Box2D would sweep every solid moving body against the
+	// static ones each step, and each impact it finds rescans every contact of the world: a crowd
+	// pressed against the walls made that the larger part of the frame, growing with the square
+	// of the crowd. Nothing here moves fast enough to pass through anything within one step:
+	// characters, the only solid moving bodies, are circles of half a tile's radius driven at
+	// walking speeds over steps of at most a frame's 40 ms, far less than their radius; what the
+	// animations move is placed, never swept; projectiles and bags are sensors, which the sweep
+	// leaves out.
+	m_world->GetB2World().SetContinuousPhysics(false);
 	m_world->SetBoundaryListener(this);
 	m_world->SetContactFilter(this);
 	m_world->SetContactListener(this);

@@ -699,7 +699,8 @@ class Characters(unittest.TestCase):
     def test_the_items_name_modules_every_hero_has(self):
         items = sample_rows()["DESIGNED"]["ItemTable"]
         named = {row["skinModuleName"] for row in items.values() if row["skinModuleName"]}
-        self.assertEqual({"RWeapon_ShortSword", "Head_Helmet", "Torso_Armour"}, named)
+        self.assertEqual({"RWeapon_ShortSword", "Head_Helmet", "Torso_Armour", "Head_Hood", "Torso_Jerkin",
+                          "Head_PointedHat", "Torso_Robe"}, named)
         for hero in ("knight", "rogue", "mage"):
             modules = set(self.figures["models"][hero]["modules"])
             # The left hand wears the right hand's twin, "L" for "R".
@@ -707,6 +708,23 @@ class Characters(unittest.TestCase):
             for category in ("MC_Head", "MC_Torso", "MC_Hands", "MC_Feet"):
                 self.assertIn(category + "__naked", modules)
                 self.assertIn(category + "__placeholder", modules)
+
+    def test_each_hero_class_starts_in_its_own_clothes(self):
+        """A class row's loot is its first equipment: the rogue's and the mage's clothes, one
+        module for the head and one for the torso each, the knight in its model's own."""
+        rows = sample_rows()
+        designed = rows["DESIGNED"]
+        worn = {}
+        for row, name in rows["HERO_CLASSES"]:
+            loot = designed["CharacterTable"][row]["properties"]["Loot"]
+            modules = set()
+            if loot >= 0:
+                for entry in designed["LootTable"][loot]["guaranteedEntries"]:
+                    for item, _, _ in designed["ItemList"][entry[0]]["entries"]:
+                        modules.add(designed["ItemTable"][item]["skinModuleName"])
+            worn[name] = modules
+        self.assertEqual({"KnightPlayerBase": set(), "RoguePlayerBase": {"Head_Hood", "Torso_Jerkin"},
+                          "MagePlayerBase": {"Head_PointedHat", "Torso_Robe"}}, worn)
 
 
 def read_sheet(path):

@@ -13,8 +13,9 @@ the hero's weapon hangs on "weapon_r" (and its twin "weapon_l").
 
 A hero is a modular skin with one category per equipment slot ("MC_Head", "MC_Torso",
 "MC_Hands", "MC_Feet", "MC_RWeapon", "MC_LWeapon"): bare modules "<category>__naked" in the
-class's outfit, a placeholder per category, a helmet, armour, gauntlets and greaves, and the
-short sword "RWeapon_ShortSword" and its left-hand twin. Monsters, the quest giver and the faery
+class's outfit, a placeholder per category, a helmet, armour, gauntlets and greaves, the
+classes' clothes (CLASS_OUTFITS: a hood, a jerkin, a pointed hat, a robe), and the short
+sword "RWeapon_ShortSword" and its left-hand twin. Monsters, the quest giver and the faery
 are plain skinned bodies.
 
 Textures: one 64 x 128 atlas per look, drawn with ImageMagick in bands of 16 rows (skin, face,

@@ -947,6 +947,17 @@ class ClassSelection(unittest.TestCase):
         self.assertIn("body-node", names)
         self.assertEqual([], hero["clips"])
 
+    def test_the_hall_hero_carries_every_class_s_starting_clothes_and_their_atlases(self):
+        hero = self.read("3D/characters/vavozi/vavozi_modular.bdae")
+        geometries = set(hero["geometries"])
+        designed = sample_rows()["DESIGNED"]
+        worn = {row["skinModuleName"] for row in designed["ItemTable"].values() if row["skinModuleName"]}
+        for module in worn:
+            self.assertIn(module + "-mesh", geometries)
+        # The knight's atlas for its own clothes, the rogue's and the mage's for theirs.
+        self.assertEqual({"first_knight.png", "first_rogue.png", "first_mage.png"},
+                         {image["file"] for image in hero["images"]})
+
     def test_every_texture_lies_beside_its_scene(self):
         for rel in ("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae", "3D/characters/vavozi/vavozi_modular.bdae",
                     "3D/GameObjects/brazier.bdae"):

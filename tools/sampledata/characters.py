@@ -13,8 +13,9 @@ the hero's weapon hangs on "weapon_r" (and its twin "weapon_l").
 
 A hero is a modular skin with one category per equipment slot ("MC_Head", "MC_Torso",
 "MC_Hands", "MC_Feet", "MC_RWeapon", "MC_LWeapon"): bare modules "<category>__naked" in the
-class's outfit, a placeholder per category, a helmet, armour, gauntlets and greaves, and the
-short sword "RWeapon_ShortSword" and its left-hand twin. Monsters, the quest giver and the faery
+class's outfit, a placeholder per category, a helmet, armour, gauntlets and greaves, the
+classes' clothes (CLASS_OUTFITS: a hood, a jerkin, a pointed hat, a robe), and the short
+sword "RWeapon_ShortSword" and its left-hand twin. Monsters, the quest giver and the faery
 are plain skinned bodies.
 
 Textures: one 64 x 128 atlas per look, drawn with ImageMagick in bands of 16 rows (skin, face,
@@ -372,7 +373,10 @@ def head_module(s, p, helmet=False, hat=False, hood=False):
     return joined(*parts)
 
 
-def torso_module(s, p, armour=False, robe=False):
+def torso_module(s, p, armour=False, robe=False, skirt=0.47, sleeves=None):
+    """The trunk with a belt; armour adds pauldrons, robe a skirt from the waist down skirt of
+    the height, sleeves ("jerkin" to the elbows, "robe" flared to the wrists) cloth over the
+    arms' own."""
     h = p["height"]
     bulk = p.get("bulk", 1.0)
     pelvis, spine, chest, neck = (s.position(n) for n in ("pelvis", "spine", "chest", "neck"))
@@ -400,10 +404,20 @@ def torso_module(s, p, armour=False, robe=False):
                                sides=10))
     if robe:
         # A robe's skirt from the waist to the ankles, on the pelvis and thighs.
-        skirt = [pelvis, pelvis - [0, 0, 0.18 * h], pelvis - [0, 0, 0.36 * h], pelvis - [0, 0, 0.47 * h]]
-        srad = [(radii[1][0] * 1.05, radii[1][1] * 1.1), (w * 0.95, 0.13 * h), (w * 1.1, 0.15 * h),
-                (w * 1.2, 0.16 * h)]
-        parts.append(tube(skirt, srad, [[(ip, 1.0)]] * 4, "cloth", sides=14, caps=(False, True)))
+        # (A short skirt flares less: the legs show apart below it.)
+        flare = 0.5 + 0.5 * skirt / 0.47
+        rings = [pelvis, pelvis - [0, 0, skirt * 0.38 * h], pelvis - [0, 0, skirt * 0.77 * h],
+                 pelvis - [0, 0, skirt * h]]
+        srad = [(radii[1][0] * 1.05, radii[1][1] * 1.1), (w * 0.95 * flare, 0.13 * h * flare),
+                (w * 1.1 * flare, 0.15 * h * flare), (w * 1.2 * flare, 0.16 * h * flare)]
+        parts.append(tube(rings, srad, [[(ip, 1.0)]] * 4, "cloth", sides=14, caps=(False, True)))
+    if sleeves:
+        for side in ("l", "r"):
+            parts.append(limb(s, "upperarm_" + side, "forearm_" + side, 0.05 * h * bulk, 0.043 * h * bulk, "cloth",
+                              rings=3, caps=(True, sleeves == "robe")))
+            if sleeves == "robe":
+                parts.append(limb(s, "forearm_" + side, "hand_" + side, 0.042 * h * bulk, 0.05 * h * bulk,
+                                  "cloth", rings=3, caps=(False, True), extend=-0.15))
     return joined(*parts)
 
 
@@ -474,10 +488,13 @@ def hero_modules(s, p):
     return {
         "MC_Head": [("MC_Head__naked", head_module(s, p, hat=p.get("hat", False), hood=p.get("hood", False))),
                     ("MC_Head__placeholder", head_module(s, p, hood=True)),
-                    ("Head_Helmet", head_module(s, p, helmet=True))],
+                    ("Head_Helmet", head_module(s, p, helmet=True)),
+                    ("Head_Hood", head_module(s, p, hood=True)), ("Head_PointedHat", head_module(s, p, hat=True))],
         "MC_Torso": [("MC_Torso__naked", torso_module(s, p, robe=p.get("robe", False))),
                      ("MC_Torso__placeholder", torso_module(s, p)),
-                     ("Torso_Armour", torso_module(s, p, armour=True))],
+                     ("Torso_Armour", torso_module(s, p, armour=True)),
+                     ("Torso_Jerkin", torso_module(s, p, sleeves="jerkin")),
+                     ("Torso_Robe", torso_module(s, p, robe=True, skirt=0.2, sleeves="robe"))],
         "MC_Hands": [("MC_Hands__naked", arms_module(s, p)), ("MC_Hands__placeholder", arms_module(s, p)),
                      ("Hands_Gauntlets", arms_module(s, p, gauntlets=True))],
         "MC_Feet": [("MC_Feet__naked", legs_module(s, p)), ("MC_Feet__placeholder", legs_module(s, p)),
@@ -487,6 +504,12 @@ def hero_modules(s, p):
                        ("LWeapon_ShortSword", sword_module(s, p, "l"))],
     }
 
+
+# The hero classes' clothes, which their starting items name (first_level_rows.py): the
+# knight wears the bare modules of its own model, the rogue a hood and a jerkin, the mage a
+# pointed hat and a robe; the class selection's one hero model shows them in their class's
+# colours.
+CLASS_OUTFITS = {"knight": (), "rogue": ("Head_Hood", "Torso_Jerkin"), "mage": ("Head_PointedHat", "Torso_Robe")}
 
 # The categories a hero starts with something in: the weapon hands start empty.
 STARTS_EMPTY = ("MC_RWeapon", "MC_LWeapon")
@@ -716,14 +739,23 @@ def _skin(scene, s, name, part, material):
     return "#" + name + "-mesh-skin"
 
 
-def model_scene(row_name, look, texture):
+def model_scene(row_name, look, texture, module_textures=None):
     """The scene of a model: "character_<name>" over "root_character", which holds the
-    skeleton and the skinned body (a modular skin for a hero)."""
+    skeleton and the skinned body (a modular skin for a hero). module_textures {module: atlas}
+    draws those modules with another look's atlas."""
     s = skeleton_of(look)
     scene = bdae.Scene()
-    img = scene.image("atlas-image", texture)
-    eff = scene.effect("atlas-effect")
-    mat = scene.material("atlas-material", effect=eff, image=img)
+    materials = {}
+
+    def material(atlas):
+        if atlas not in materials:
+            key = "atlas" if atlas == texture else "atlas-" + os.path.splitext(atlas)[0]
+            img = scene.image(key + "-image", atlas)
+            eff = scene.effect(key + "-effect")
+            materials[atlas] = scene.material(key + "-material", effect=eff, image=img)
+        return materials[atlas]
+    mat = material(texture)
+    module_textures = module_textures or {}
     parts = parts_of(look, s)
     markers = {}
     if look["kind"] == "hero":
@@ -736,7 +768,8 @@ def model_scene(row_name, look, texture):
         categories = []
         for category, modules in hero_modules_names(look):
             start = "" if category in STARTS_EMPTY else urls[modules[0]]
-            categories.append((category, start, [(urls[m], [mat]) for m in modules]))
+            categories.append((category, start, [(urls[m], [material(module_textures.get(m, texture))])
+                                                 for m in modules]))
         body = bdae.Node("skin-node", name="skin", instances=[bdae.InstanceModularSkin(categories)])
     else:
         url = _skin(scene, s, "body", parts[0][1], mat)

@@ -10,7 +10,8 @@ executable's folder below "data":
         "lol_2_to_1", "lol_2_to_3", "lol_3_idle", "lol_3_to_2"
     3D/characters/vavozi/vavozi_modular.bdae    the hero every class shows: the knight of the
         first level (its skeleton and modular skin under "root_character", tools/sampledata/
-        characters.py)
+        characters.py), its modules of the rogue's and the mage's clothes drawn with their
+        class's atlas; each class's starting items put its clothes on it
     3D/GameObjects/brazier.bdae                 a brazier whose fire flickers in a clip of its own
     the textures, drawn with ImageMagick beside the scenes that name them
 
@@ -26,7 +27,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import first_level  # noqa: E402 (the first level's bodies and textures)
-from first_level import bdae  # noqa: E402
+from first_level import bdae, characters  # noqa: E402
 
 # Heroes stand along x, facing the camera that looks along +y from below them; the camera's
 # rig stops in front of each in turn.
@@ -107,6 +108,14 @@ def class_scene():
     return s
 
 
+def hall_hero():
+    """The knight of the first level with the other classes' clothes in their own colours."""
+    texture, name, look = first_level.MODEL_LOOKS[0]
+    atlases = {name: texture for texture, name, _ in first_level.MODEL_LOOKS}
+    worn = {module: atlases[cls] for cls, modules in characters.CLASS_OUTFITS.items() for module in modules}
+    return characters.model_scene(name, look, texture, worn), sorted({texture} | set(worn.values()))
+
+
 def wall_quad(s):
     """The hall's back wall: a rectangle standing upright behind the banners."""
     img = s.image("wall-image", "class_wall.png")
@@ -143,7 +152,7 @@ def main(argv):
     out = argv[1]
     scenes = {"3D/OptimizedMaxFiles/CLASS_SELECTION.bdae": (class_scene(), ["class_floor.png", "class_wall.png"]
                                                             + list(CLASS_TEXTURES)),
-              "3D/characters/vavozi/vavozi_modular.bdae": (first_level.character(0), [first_level.MODEL_LOOKS[0][0]]),
+              "3D/characters/vavozi/vavozi_modular.bdae": hall_hero(),
               "3D/GameObjects/brazier.bdae": (brazier(), ["class_iron.png", "class_fire.png"])}
     for rel, (scene, textures) in sorted(scenes.items()):
         path = os.path.join(out, rel)

@@ -211,7 +211,8 @@ ROWS = {"CharacterTable": 11, "ModelDict": 13, "AnimatedEffectTable": 38, "GameO
 # The trophies: one row for each of the 35 the game awards (0-34; the test scale has 20), each
 # naming its written name and description (sample_texts.py, TROPHY sheet entries from 300).
 TROPHY_COUNT, TROPHY_TEXTS_AT = 35, 300
-SPARE = {"CharacterTable": ROGUE_ROW + 1 - ROWS["CharacterTable"], "TrophyTable": TROPHY_COUNT - 20}
+# The item lists' last row (LIST_ROBE) lies past the test scale's six.
+SPARE = {"CharacterTable": ROGUE_ROW + 1 - ROWS["CharacterTable"], "TrophyTable": TROPHY_COUNT - 20, "ItemList": 1}
 
 # The game options: the test scale's five ("VolumeFX", "VolumeMusic", "HUDStyle",
 # "AutoOrientation", "Language") and "DPad", the on-screen movement pad, a toggle that is on
@@ -254,6 +255,9 @@ NAME_GIVER, NAME_FAERY, NAME_GRUNT, NAME_BRUTE, NAME_BOSS, NAME_WOLF = ((5 << 12
 # "data/3D/GameObjects/itemdrops.bdae", written by first_level.py). The sword, the helmet and
 # the armour show on the hero as the body modules they name.
 GOLD, POTION, SWORD, HELMET, ARMOUR = 0, 1, 2, 3, 4
+# The classes' clothes, rows 5-8, each worn as the module it names: the rogue starts in a hood
+# and a jerkin, the mage in a pointed hat and a robe (the knight in its model's own clothes).
+HOOD, JERKIN, HAT, ROBE = 5, 6, 7, 8
 SLOT_TORSO, SLOT_HEAD = 0, 8
 ITEM_TYPE_HELMET, ITEM_TYPE_ARMOUR = 5, 6
 # The short sword is held in the main hand (equipment slots: 0 torso, 1 main hand, 2 off hand,
@@ -277,9 +281,11 @@ def item(name_id, kind, slot, av, base, scale, family=-1, stats=(0, 0), module="
 
 # Item lists (ItemList rows): one item each, always one of it.
 LIST_GOLD, LIST_POTION, LIST_SWORD = 0, 1, 2
+LIST_HOOD, LIST_JERKIN, LIST_HAT, LIST_ROBE = 3, 4, 5, 6
 # Loot rows: 0 what a monster drops (gold and a potion), 1 the chest (gold and the sword),
-# 2 the quest's reward item (a potion). NumProbArray row 0 always answers 1.
-LOOT_MONSTER, LOOT_CHEST, LOOT_REWARD = 0, 1, 2
+# 2 the quest's reward item (a potion), 3 and 4 what the rogue and the mage start with (the
+# hero's first equipment: a class row's "Loot"). NumProbArray row 0 always answers 1.
+LOOT_MONSTER, LOOT_CHEST, LOOT_REWARD, LOOT_ROGUE, LOOT_MAGE = 0, 1, 2, 3, 4
 
 
 def entry(item_list):
@@ -343,8 +349,8 @@ DESIGNED = {
     # talks through its dialogues.
     "CharacterTable": {
         WARRIOR_ROW: hero(character(HEROES, AI_HERO, 0, 150, (9, 14), 0, NAME_WARRIOR), 0),
-        MAGE_ROW: hero(character(HEROES, AI_HERO, 2, 100, (6, 10), 0, NAME_MAGE), 1),
-        ROGUE_ROW: hero(character(HEROES, AI_HERO, 1, 120, (7, 12), 0, NAME_ROGUE), 2),
+        MAGE_ROW: hero(character(HEROES, AI_HERO, 2, 100, (6, 10), 0, NAME_MAGE, loot=LOOT_MAGE), 1),
+        ROGUE_ROW: hero(character(HEROES, AI_HERO, 1, 120, (7, 12), 0, NAME_ROGUE, loot=LOOT_ROGUE), 2),
         5: character(MONSTERS, AI_GRUNT, 3, 30, (2, 4), 20, NAME_GRUNT, loot=LOOT_MONSTER),
         6: character(MONSTERS, AI_BRUTE, 4, 60, (3, 5), 40, NAME_BRUTE, loot=LOOT_MONSTER),
         7: character(MONSTERS, AI_BOSS, 5, 200, (5, 8), 150, NAME_BOSS, level=2, loot=LOOT_MONSTER),
@@ -387,15 +393,22 @@ DESIGNED = {
                               module="RWeapon_ShortSword"),
                   HELMET: item(13, ITEM_TYPE_HELMET, SLOT_HEAD, HELMET, 15, 2, stats=(2, 0), module="Head_Helmet"),
                   ARMOUR: item(14, ITEM_TYPE_ARMOUR, SLOT_TORSO, ARMOUR, 30, 2, stats=(4, 0),
-                               module="Torso_Armour")},
+                               module="Torso_Armour"),
+                  HOOD: item(15, ITEM_TYPE_HELMET, SLOT_HEAD, HELMET, 5, 1, stats=(1, 0), module="Head_Hood"),
+                  JERKIN: item(16, ITEM_TYPE_ARMOUR, SLOT_TORSO, ARMOUR, 8, 1, stats=(1, 0), module="Torso_Jerkin"),
+                  HAT: item(17, ITEM_TYPE_HELMET, SLOT_HEAD, HELMET, 5, 1, stats=(1, 0), module="Head_PointedHat"),
+                  ROBE: item(18, ITEM_TYPE_ARMOUR, SLOT_TORSO, ARMOUR, 8, 1, stats=(1, 0), module="Torso_Robe")},
     "ItemAudioVisualTable": {
         "*": {"dropSound": SOUND_DROP, "pickUpSound": SOUND_PICK_UP, "dropNodeName": "dummy_itemdrop_bag"},
         GOLD: {"dropNodeName": DROP_NODES[GOLD]}, POTION: {"dropNodeName": DROP_NODES[POTION]},
         SWORD: {"dropNodeName": DROP_NODES[SWORD]}},
     "ItemList": {LIST_GOLD: {"entries": [[GOLD, 1, 1]]}, LIST_POTION: {"entries": [[POTION, 1, 1]]},
-                 LIST_SWORD: {"entries": [[SWORD, 1, 1]]}},
+                 LIST_SWORD: {"entries": [[SWORD, 1, 1]]}, LIST_HOOD: {"entries": [[HOOD, 1, 1]]},
+                 LIST_JERKIN: {"entries": [[JERKIN, 1, 1]]}, LIST_HAT: {"entries": [[HAT, 1, 1]]},
+                 LIST_ROBE: {"entries": [[ROBE, 1, 1]]}},
     "NumProbArray": {0: {"entries": [[1, 1]]}},
     "LootTable": {LOOT_MONSTER: loot(LIST_GOLD, LIST_POTION), LOOT_CHEST: loot(LIST_GOLD, LIST_SWORD),
+                  LOOT_ROGUE: loot(LIST_HOOD, LIST_JERKIN), LOOT_MAGE: loot(LIST_HAT, LIST_ROBE),
                   LOOT_REWARD: loot(LIST_POTION)},
     # The trap in the corner behind the chest stings, it does not kill: 6 to 12 a blow.
     "GameObjectDamager": {0: {"maxDamage": 12, "minDamage": 6}},

@@ -9,8 +9,9 @@ on the ground, and keeps a screenshot of each screen as the upright window shows
 
 Defaults: build/sources/zadgame (made by tools/run-game.sh) and docs/screens. Writes
 language.png, splash.png, main-menu.png, class-selection.png, name-entry.png, loading.png,
-level.png (the hero in the in-game display), level-dialogue.png (the quest giver's words) and
-level-fight.png (a grunt coming at the hero), 480x320 each.
+level.png (the hero in the in-game display), inventory.png (the character menu's inventory with
+the hero in 3-D), level-dialogue.png (the quest giver's words) and level-fight.png (a grunt
+coming at the hero), 480x320 each.
 """
 import os
 import shutil
@@ -124,6 +125,8 @@ class Walk:
         self.read_dialogues()
         time.sleep(2.0)
         self.write("level", self.wait("the hero", hero, 120))
+        self.inventory()
+        self.wait("the hero again", hero, 30)
         walker = level_view.Walker(self.tap, lambda: screenshot(self.display), (500.0, 500.0))
         walker.to((520, 820))
         shot = screenshot(self.display)
@@ -148,6 +151,35 @@ class Walk:
                 best = shot
             time.sleep(0.2)
         self.write("level-fight", best)
+
+    def inventory(self):
+        """The character menu from the display's portrait button, its inventory page with the
+        hero in its pane (each page's tips read first); then back to the level."""
+        # The pane's hero: the rogue's green over the pane, movie (172..308, 70..275).
+        avatar = lambda s: sum(1 for y in range(70, 275, 2) for x in range(172, 308, 2)
+                               if level_view.hero_colour(window_view.pixel(s, x, y))) > 150
+        self.tap(27, 27)
+        time.sleep(1.5)
+        self.read_tips()
+        self.tap(133, 22)
+        time.sleep(1.5)
+        self.read_tips()
+        self.wait("the inventory's hero", avatar, 20)
+        time.sleep(1.0)
+        self.write("inventory", self.wait("the inventory's hero", avatar, 20))
+        self.tap(456, 22)
+        time.sleep(1.5)
+
+    def read_tips(self):
+        """Taps a tip's "Next" while the tip's box shows (its two tints, movie 100..380 x 80..230)."""
+        tip = lambda s: count(s, (100, 380), (80, 230), (24, 40, 70), 10) + \
+            count(s, (100, 380), (80, 230), (30, 36, 66), 10) > 20000
+        for _ in range(12):
+            shot = screenshot(self.display)
+            if shot is None or not tip(shot):
+                return
+            self.tap(348, 211)
+            time.sleep(1.0)
 
     def keep(self, name, seconds=30, settle=0.5):
         """Waits for the screen, lets it settle and keeps it as name.png in landscape."""

@@ -699,7 +699,8 @@ class Characters(unittest.TestCase):
     def test_the_items_name_modules_every_hero_has(self):
         items = sample_rows()["DESIGNED"]["ItemTable"]
         named = {row["skinModuleName"] for row in items.values() if row["skinModuleName"]}
-        self.assertEqual({"RWeapon_ShortSword", "Head_Helmet", "Torso_Armour"}, named)
+        self.assertEqual({"RWeapon_ShortSword", "Head_Helmet", "Torso_Armour", "Head_Hood", "Torso_Jerkin",
+                          "Head_PointedHat", "Torso_Robe"}, named)
         for hero in ("knight", "rogue", "mage"):
             modules = set(self.figures["models"][hero]["modules"])
             # The left hand wears the right hand's twin, "L" for "R".
@@ -707,6 +708,23 @@ class Characters(unittest.TestCase):
             for category in ("MC_Head", "MC_Torso", "MC_Hands", "MC_Feet"):
                 self.assertIn(category + "__naked", modules)
                 self.assertIn(category + "__placeholder", modules)
+
+    def test_each_hero_class_starts_in_its_own_clothes(self):
+        """A class row's loot is its first equipment: the rogue's and the mage's clothes, one
+        module for the head and one for the torso each, the knight in its model's own."""
+        rows = sample_rows()
+        designed = rows["DESIGNED"]
+        worn = {}
+        for row, name in rows["HERO_CLASSES"]:
+            loot = designed["CharacterTable"][row]["properties"]["Loot"]
+            modules = set()
+            if loot >= 0:
+                for entry in designed["LootTable"][loot]["guaranteedEntries"]:
+                    for item, _, _ in designed["ItemList"][entry[0]]["entries"]:
+                        modules.add(designed["ItemTable"][item]["skinModuleName"])
+            worn[name] = modules
+        self.assertEqual({"KnightPlayerBase": set(), "RoguePlayerBase": {"Head_Hood", "Torso_Jerkin"},
+                          "MagePlayerBase": {"Head_PointedHat", "Torso_Robe"}}, worn)
 
 
 def read_sheet(path):
@@ -928,6 +946,17 @@ class ClassSelection(unittest.TestCase):
         self.assertIn("root_character", names)
         self.assertIn("body-node", names)
         self.assertEqual([], hero["clips"])
+
+    def test_the_hall_hero_carries_every_class_s_starting_clothes_and_their_atlases(self):
+        hero = self.read("3D/characters/vavozi/vavozi_modular.bdae")
+        geometries = set(hero["geometries"])
+        designed = sample_rows()["DESIGNED"]
+        worn = {row["skinModuleName"] for row in designed["ItemTable"].values() if row["skinModuleName"]}
+        for module in worn:
+            self.assertIn(module + "-mesh", geometries)
+        # The knight's atlas for its own clothes, the rogue's and the mage's for theirs.
+        self.assertEqual({"first_knight.png", "first_rogue.png", "first_mage.png"},
+                         {image["file"] for image in hero["images"]})
 
     def test_every_texture_lies_beside_its_scene(self):
         for rel in ("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae", "3D/characters/vavozi/vavozi_modular.bdae",

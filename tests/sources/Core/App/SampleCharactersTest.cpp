@@ -4,7 +4,7 @@
 // hero starts in, the clips' lengths and events. Then the game with them, off-screen on the real
 // device: equipping the chest's sword, a helmet or armour swaps the hero's module and changes
 // its picture under the inventory pane's camera, and the class selection hall shows each hero
-// as a standing figure whose head, arms and legs stand apart.
+// in its class's clothes, idling, as a standing figure whose head, arms and legs stand apart.
 #include "AppTestSupport.h"
 #include "Arrays.h"
 #include "CColladaDatabase.h"
@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -478,13 +479,21 @@ TEST_F(SampleCharactersTest, TheSwordAHelmetAndArmourSwapTheHerosModulesAndItsPi
 	app.Quit();
 }
 
-TEST_F(SampleCharactersTest, TheClassSelectionHallShowsEachHeroStandingWithHeadArmsAndLegsApart)
+TEST_F(SampleCharactersTest, TheClassSelectionHallShowsEachHeroInItsClothesStandingWithHeadArmsAndLegsApart)
 {
 	Application app;
 	ASSERT_TRUE(startUp(app));
 	MenuManager* menus = MenuManager::GetInstance();
 	MenuCharacterSelect* classes = MenuCharacterSelect::GetInstance();
 	menus->PushMenu(classes);
+	// Each class's starting items put its clothes on the one hero model (first_level_rows.py):
+	// the knight wears the model's own.
+	const char* const heads[] = {"#MC_Head__naked-mesh-skin", "#Head_Hood-mesh-skin", "#Head_PointedHat-mesh-skin"};
+	const char* const torsos[] = {"#MC_Torso__naked-mesh-skin", "#Torso_Jerkin-mesh-skin", "#Torso_Robe-mesh-skin"};
+	// The hall's frame as each hero's figure shows in it: the camera rests at the same place
+	// before each, so the three pictures lie over one another.
+	std::vector<std::vector<unsigned char>> pictures;
+	std::vector<std::vector<bool>> figures;
 	for (int i = 0; i < MenuCharacterSelect::k_classCount; ++i)
 	{
 		SCOPED_TRACE(MenuCharacterSelect::k_classRows[i]);
@@ -498,6 +507,8 @@ TEST_F(SampleCharactersTest, TheClassSelectionHallShowsEachHeroStandingWithHeadA
 		ASSERT_TRUE(runFrames(app, 5));
 		Character* hero = classes->GetClassCharacter(i);
 		ASSERT_NE(nullptr, hero);
+		EXPECT_EQ(heads[i], currentModule(modularOf(hero), "MC_Head"));
+		EXPECT_EQ(torsos[i], currentModule(modularOf(hero), "MC_Torso"));
 		RenderObject* render = hero->GetRenderObject();
 		ASSERT_NE(nullptr, render);
 		// The hero's figure: what the frame shows with the hero and lacks without it (the
@@ -572,7 +583,55 @@ TEST_F(SampleCharactersTest, TheClassSelectionHallShowsEachHeroStandingWithHeadA
 		EXPECT_GE(handRuns, 3) << "the arms are not apart from the body";
 		EXPECT_EQ(1, headRuns);
 		EXPECT_LT(headWidth * 2, chestWidth) << "the head is not narrower than the shoulders";
+		// The hero plays its idle clip while the camera rests: within the figure's box the
+		// picture changes from frame to frame (what else moves, the braziers, stands aside).
+		auto movedInTheBox = [&](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+			const std::vector<bool> changed = difference(a, b);
+			int n = 0;
+			for (int y = y0; y <= y1; ++y)
+				for (int x = x0; x <= x1; ++x)
+					n += changed[static_cast<size_t>(y * k_width + x)] ? 1 : 0;
+			return n;
+		};
+		std::vector<unsigned char> later;
+		EXPECT_TRUE(runUntil(app,
+							 [&] {
+								 later = readFrame();
+								 return movedInTheBox(with, later) > 40;
+							 },
+							 100))
+			<< "the hero stands still";
+		pictures.push_back(with);
+		figures.push_back(figure);
 	}
+	// The three heroes look different: their clothes' colours set the mean colour of each figure
+	// apart from the others' (whatever moment of the idle clip each picture caught).
+	ASSERT_EQ(3u, pictures.size());
+	double mean[3][3] = {};
+	for (int i = 0; i < 3; ++i)
+	{
+		int n = 0;
+		for (size_t p = 0; p < figures[i].size(); ++p)
+			if (figures[i][p])
+			{
+				++n;
+				for (int c = 0; c < 3; ++c)
+					mean[i][c] += pictures[i][p * 3 + c];
+			}
+		ASSERT_GT(n, 0);
+		for (double& v : mean[i])
+			v /= n;
+	}
+	for (int a = 0; a < 3; ++a)
+		for (int b = a + 1; b < 3; ++b)
+		{
+			double apart = 0;
+			for (int c = 0; c < 3; ++c)
+				apart += std::abs(mean[a][c] - mean[b][c]);
+			EXPECT_GT(apart, 24.0) << "classes " << a << " and " << b << " look alike: " << mean[a][0] << ","
+								   << mean[a][1] << "," << mean[a][2] << " against " << mean[b][0] << ","
+								   << mean[b][1] << "," << mean[b][2];
+		}
 	menus->PopMenu(classes);
 	runFrames(app, 2);
 	app.Quit();

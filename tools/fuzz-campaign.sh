@@ -35,15 +35,17 @@ stamp=$(date +%Y%m%d-%H%M%S)
 
 # Runs worker $2 of target $1 until its time is spent; every run leaves its own log.
 fuzz_worker() {
-  local name=$1 worker=$2 dir="$home/$1" end runs=0 left seeds
+  local name=$1 worker=$2 dir="$home/$1" end runs=0 left seeds flags
   end=$(($(date +%s) + seconds))
   mapfile -t seeds < <(fuzz_seed_dirs "$name")
+  mapfile -t flags < <(fuzz_target_flags "$name")
   while left=$((end - $(date +%s))); [ "$left" -gt 0 ] && [ "$runs" -lt 3 ]; do
     runs=$((runs + 1))
     # The game's own lines go to stdout, which is closed; libFuzzer would start a symboliser
     # for every new function it reports.
     if "$build/tests/fuzz/$name" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 \
-         -close_fd_mask=1 -print_funcs=0 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" "${seeds[@]}" \
+         -close_fd_mask=1 -print_funcs=0 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "${flags[@]}" \
+         "$dir/corpus" "${seeds[@]}" \
          >"$dir/logs/$stamp-$worker-$runs.log" 2>&1; then
       break
     fi

@@ -24,5 +24,22 @@ fuzz_seed_dirs() {
   return 0
 }
 
-export ASAN_OPTIONS="detect_leaks=1"
+# Prints the libFuzzer flags target $1 is always run with, one a line, from
+# tests/fuzz/<target>.options (one flag a line, # starts a comment): a length cap for a reader
+# whose long inputs legitimately take long, or a setting of libFuzzer's own bookkeeping.
+fuzz_target_flags() {
+  local file="tests/fuzz/$1.options" line
+  [ -f "$file" ] || return 0
+  while IFS= read -r line || [ -n "$line" ]; do
+    line=${line%%#*}
+    line=${line//[[:space:]]/}
+    [ -n "$line" ] && echo "$line"
+  done <"$file"
+  return 0
+}
+
+# A freed block stays poisoned until 64 MB more were freed (ASan keeps 256 MB): that still
+# outlasts one input of any reader, and the readers that allocate much (the SWF kit, FFmpeg)
+# no longer walk fresh, page-faulting memory on every input.
+export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=64"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

@@ -16,14 +16,15 @@ seconds=${FUZZ_SECONDS:-10}
 fuzz_build
 # One fuzzing run per core at a time; each target writes its own log and verdict.
 fuzz_one() {
-  local target=$1 name corpus inputs
+  local target=$1 name corpus inputs flags
   name=$(basename "$target")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   inputs=("$corpus")
   mapfile -t -O 1 inputs < <(fuzz_seed_dirs "$name")
+  mapfile -t flags < <(fuzz_target_flags "$name")
   if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_funcs=0 -print_final_stats=0 \
-       "${inputs[@]}" >"$build/$name.log" 2>&1; then
+       "${flags[@]}" "${inputs[@]}" >"$build/$name.log" 2>&1; then
     echo "fuzz: $name passed (${seconds}s)"
   else
     echo "fuzz: $name FAILED"

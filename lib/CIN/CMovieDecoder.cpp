@@ -17,6 +17,7 @@ namespace cin
 namespace
 {
 constexpr int k_memoryBufferBytes = 16384;
+constexpr int64_t k_probeBytes = 1 << 20;
 constexpr int k_maxSoundRate = 384000;
 constexpr int k_maxSoundChannels = 64;
 // Sound frames one decoded frame may expand to; AAC gives 1024 or 2048.
@@ -72,6 +73,7 @@ CMovieDecoder::CMovieDecoder() = default;
 CMovieDecoder::~CMovieDecoder()
 {
 	close();
+	sws_freeContext(m_scaler);
 }
 
 void CMovieDecoder::close()
@@ -86,8 +88,8 @@ void CMovieDecoder::close()
 	}
 	av_frame_free(&m_frame);
 	av_packet_free(&m_packet);
-	sws_freeContext(m_scaler);
-	m_scaler = nullptr;
+	// The scaler stays: the next movie of the same picture size reuses it (it is checked
+	// against every picture's size and format before use), and its filters are costly to make.
 	swr_free(&m_resampler);
 	m_memory = SMemoryInput();
 	m_videoStream = -1;
@@ -221,6 +223,10 @@ bool CMovieDecoder::openMemory(const uint8_t* data, size_t size)
 
 bool CMovieDecoder::openStreams()
 {
+	// The MP4 header describes every stream; the probe only decodes a first picture (and
+	// sound frame) for what the header leaves out, so a short read suffices.
+	m_format->probesize = k_probeBytes;
+	m_format->max_analyze_duration = AV_TIME_BASE;
 	const int found = avformat_find_stream_info(m_format, nullptr);
 	if (found < 0)
 		return fail("its streams cannot be read", found);

@@ -76,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static Shell* shell = [] {
 		// Scripts without end are the interpreter's to stop; the budget lets the seed's two
-		// loops over every command run to their end. The manager reads the movie through the
-		// shell's files.
-		gameswf::as_vm::set_limits(400000, 32);
+		// loops over every command run to their end, and texts stop at 64 KB (a doubling
+		// loop would otherwise spend each run copying megabytes). The manager reads the movie
+		// through the shell's files.
+		gameswf::as_vm::set_limits(400000, 32, 1u << 16);
 		return new Shell();
 	}();
 	shell->start(data, size);

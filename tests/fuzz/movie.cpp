@@ -30,14 +30,23 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	av_log_set_level(AV_LOG_QUIET);
-	cin::CMovieDecoder decoder;
-	decoder.setPictureArea(480, 320);
-	if (!decoder.openMemory(data, size))
-		return 0;
-	CCheckingSink sink;
-	for (int i = 0; i < 48 && decoder.step(sink) == cin::CMovieDecoder::ES_DECODED; ++i)
+	// One decoder for the process, as the game's player keeps one: its picture buffers and
+	// scaler are made once, and every input starts from a closed decoder.
+	static cin::CMovieDecoder* const decoder = [] {
+		av_log_set_level(AV_LOG_QUIET);
+		auto* d = new cin::CMovieDecoder();
+		d->setPictureArea(480, 320);
+		return d;
+	}();
+	if (decoder->isOpen() || decoder->hasSound())
+		__builtin_trap();
+	if (decoder->openMemory(data, size))
 	{
+		CCheckingSink sink;
+		for (int i = 0; i < 48 && decoder->step(sink) == cin::CMovieDecoder::ES_DECODED; ++i)
+		{
+		}
 	}
+	decoder->close();
 	return 0;
 }

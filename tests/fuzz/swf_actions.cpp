@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 				r->get_root_movie()->set_member("retval", gameswf::as_value(1));
 		});
 		// Small budgets keep each input fast; the limits themselves are what is exercised.
-		gameswf::as_vm::set_limits(20000, 32);
+		gameswf::as_vm::set_limits(20000, 32, 1u << 16);
 		gameswf::standard_method_map_init();
 		return true;
 	}();

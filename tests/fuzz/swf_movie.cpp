@@ -9,6 +9,7 @@
 #include "render_handler_dozazevi.h"
 #include "utility.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	gameswf::root* r = p->load_memory(data, size);
 	if (!r)
 		return 0;
-	gameswf::smart_ptr<zadtest::MemoryBitmapForTests> atlas = new zadtest::MemoryBitmapForTests(256, 256);
+	// One atlas picture for the process (a fresh 256 KB block per input would be mapped and
+	// page-faulted anew each time); each input gets it cleared and every lock given back.
+	static gameswf::smart_ptr<zadtest::MemoryBitmapForTests> atlas = new zadtest::MemoryBitmapForTests(256, 256);
+	if (atlas->Locks != atlas->Unlocks)
+		__builtin_trap();
+	std::fill(atlas->Pixels.begin(), atlas->Pixels.end(), 0);
 	gameswf::create_filter_engine(
 		std::unique_ptr<gameswf::filter_atlas>(new zadtest::FilterAtlasForTests(atlas.get_ptr(), 256, 256)));
 	for (int i = 0; i < 3; ++i)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,9 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		c->m_bitmap_glyph_provider = new gameswf::default_bitmap_glyph_provider(true, 0, 0);
 		return c;
 	}();
-	const std::string text(reinterpret_cast<const char*>(data), size);
-	std::vector<gameswf::edit_text_character::styled_char> chars;
-	std::vector<gameswf::edit_text_character::text_style> styles;
+	// The reader appends to these: they are emptied for each input and keep their room, so
+	// the whole input read as HTML does not grow them from nothing every time.
+	static std::string text;
+	static std::vector<gameswf::edit_text_character::styled_char> chars;
+	static std::vector<gameswf::edit_text_character::text_style> styles;
+	text.assign(reinterpret_cast<const char*>(data), size);
+	chars.clear();
+	styles.clear();
 	gameswf::parse_html_text(text, gameswf::edit_text_character::text_style(), 0, nullptr, &chars, &styles);
 
 	gameswf::smart_ptr<gameswf::player> p = new gameswf::player(context);

@@ -247,6 +247,27 @@ TEST(ScriptFaults, EachBadScriptStopsWithOneLogLineAndTheMovieKeepsPlaying)
 		EXPECT_EQ(log.countContaining(reason), 1u) << reason;
 }
 
+TEST(ScriptFaults, TheTextLimitSetWithTheBudgetStopsADoublingAtIt)
+{
+	as_vm::set_limits(200000, 40, 1024);
+	EXPECT_EQ(as_vm::get_max_text_bytes(), 1024u);
+	ScriptCapture capture;
+	LogCapture log;
+	{
+		LoadedMovie movie = loadMovie(fixturesDir() + "/script_faults.swf");
+		ASSERT_TRUE(movie);
+		for (int frame = 0; frame < 12; ++frame)
+			movie.Root->advance(1.0f / 25.0f);
+	}
+	as_vm::set_limits(10000000, 100);
+	EXPECT_EQ(as_vm::get_max_text_bytes(), as_vm::DefaultMaxTextBytes);
+	EXPECT_EQ(log.countContaining("a text of more than 1024 bytes"), 1u);
+	EXPECT_EQ(log.countContaining("the script is stopped"), 9u);
+	ASSERT_FALSE(capture.Log.Lines.empty());
+	EXPECT_EQ(std::count(capture.Log.Lines.begin(), capture.Log.Lines.end(), "alive 5"), 1);
+	EXPECT_EQ(capture.Log.Lines.back(), "done");
+}
+
 TEST(ScriptFaults, AFrameOfEndlessLoopsSpendsItsBudgetOnceAndTheNextFramePlays)
 {
 	as_vm::set_limits(1000, 40);

@@ -89,10 +89,14 @@ public:
 	//! Milliseconds since the root started (getTimer).
 	double get_timer() const;
 
-	//! Instructions one script may run (a frame runs at most four times that), and the
-	//! deepest nesting of calls.
-	static void set_limits(Uint64 instructions_per_block, int max_call_depth);
+	//! Instructions one script may run (a frame runs at most four times that), the deepest
+	//! nesting of calls, and the longest text a script may build (a doubling loop must not
+	//! take all memory).
+	static void set_limits(Uint64 instructions_per_block, int max_call_depth,
+	                       size_t max_text_bytes = DefaultMaxTextBytes);
 	static int get_max_call_depth() { return s_max_call_depth; }
+	static size_t get_max_text_bytes() { return s_max_text_bytes; }
+	static constexpr size_t DefaultMaxTextBytes = 1u << 22;
 
 	void release();
 
@@ -107,6 +111,7 @@ private:
 	double m_start_time;
 	static Uint64 s_instructions_per_block;
 	static int s_max_call_depth;
+	static size_t s_max_text_bytes;
 };
 
 //! The script state of the character's root, or null.

@@ -17,6 +17,7 @@ namespace gameswf
 {
 Uint64 as_vm::s_instructions_per_block = 10000000;
 int as_vm::s_max_call_depth = 100;
+size_t as_vm::s_max_text_bytes = as_vm::DefaultMaxTextBytes;
 
 namespace
 {
@@ -451,10 +452,11 @@ double as_vm::get_timer() const
 	return now_ms() - m_start_time;
 }
 
-void as_vm::set_limits(Uint64 instructions_per_block, int max_call_depth)
+void as_vm::set_limits(Uint64 instructions_per_block, int max_call_depth, size_t max_text_bytes)
 {
 	s_instructions_per_block = instructions_per_block;
 	s_max_call_depth = max_call_depth;
+	s_max_text_bytes = max_text_bytes;
 }
 
 as_vm* get_vm(const character* ch)

@@ -16,8 +16,6 @@ namespace gameswf
 {
 namespace
 {
-// Texts a script builds are limited: a doubling loop must not take all memory.
-const size_t MaxStringBytes = 1u << 22;
 // Arguments of one call, elements of one array literal.
 const double MaxArgs = 65535;
 
@@ -191,8 +189,8 @@ bool action_context::op_simple(int code)
 			return false;
 		std::string s = a.to_string();
 		const std::string t = b.to_string();
-		if (s.size() + t.size() > MaxStringBytes)
-			return fault("a text of more than %zu bytes", MaxStringBytes);
+		if (s.size() + t.size() > as_vm::get_max_text_bytes())
+			return fault("a text of more than %zu bytes", as_vm::get_max_text_bytes());
 		s += t;
 		return push(as_value(std::move(s)));
 	}
@@ -485,8 +483,8 @@ bool action_context::op_object(int code)
 		{
 			std::string s = x.to_string();
 			const std::string t = y.to_string();
-			if (s.size() + t.size() > MaxStringBytes)
-				return fault("a text of more than %zu bytes", MaxStringBytes);
+			if (s.size() + t.size() > as_vm::get_max_text_bytes())
+				return fault("a text of more than %zu bytes", as_vm::get_max_text_bytes());
 			s += t;
 			return push(as_value(std::move(s)));
 		}

@@ -68,6 +68,9 @@ def character(faction, ai_row, model, hp, damage, xp_value, name, level=1, loot=
 SAVED_AND_SUMMED = 0x2 | 0x4
 SAVED = 0x2
 DIRECT_TOTAL = 0x8
+# The base sheet's value alone (0x1): the next level's threshold, which the heroes' class
+# computes; no item, skill or faery sheet moves it.
+BASE_ONLY = 0x1
 
 
 # Skills: every hero class has the skill list of SkillListTable row 0, a blow on one enemy
@@ -134,11 +137,24 @@ HERO_STATS = {
 }
 
 
+# The experience a hero needs for its next level grows by the same step at every level: the
+# first step is a little less than the first level's grunts and its quest give together (2 x 20
+# + 250), so the quest's reward is what makes a new hero's first level-up, and the brute and
+# the boss that follow (40 + 150) leave it short of the next one. The heroes' class (ClassTable
+# row HERO_CLASS, a spare row that no generated row refers to) computes "Max_XP" from the level
+# (property 15); the threshold is the base's alone (its rule, below).
+XP_PER_LEVEL = 280
+HERO_CLASS = 6
+PROPERTY_LEVEL, PROPERTY_MAX_XP = 15, 23
+CLASS_SCALED_BY_PROPERTY = 1
+
+
 def hero(row, hero_class):
-    """A hero class starts without experience, far from its next level, with its skills, a
-    point to spend and mana; hero_class is its place in HERO_CLASSES."""
-    row["properties"].update({"XP": 0, "Max_XP": 5000 * FIXED, "SkillTree": SKILL_LIST, "Skill_Points": 2 * FIXED,
-                              "MP": 100 * FIXED, "Max_MP": 100 * FIXED, "SnS_ManaCost": 0, "ClassID": 0})
+    """A hero class starts without experience, a level's step from its next one, with its
+    skills, a point to spend and mana; hero_class is its place in HERO_CLASSES."""
+    row["properties"].update({"XP": 0, "Max_XP": XP_PER_LEVEL * FIXED, "SkillTree": SKILL_LIST,
+                              "Skill_Points": 2 * FIXED, "MP": 100 * FIXED, "Max_MP": 100 * FIXED,
+                              "SnS_ManaCost": 0, "ClassID": HERO_CLASS})
     row["properties"].update({name: values[hero_class] for name, values in HERO_REFS.items()})
     row["properties"].update({name: values[hero_class] * FIXED for name, values in HERO_STATS.items()})
     return row
@@ -212,7 +228,8 @@ ROWS = {"CharacterTable": 11, "ModelDict": 13, "AnimatedEffectTable": 38, "GameO
 # naming its written name and description (sample_texts.py, TROPHY sheet entries from 300).
 TROPHY_COUNT, TROPHY_TEXTS_AT = 35, 300
 # The item lists' last row (LIST_ROBE) lies past the test scale's six.
-SPARE = {"CharacterTable": ROGUE_ROW + 1 - ROWS["CharacterTable"], "TrophyTable": TROPHY_COUNT - 20, "ItemList": 1}
+SPARE = {"CharacterTable": ROGUE_ROW + 1 - ROWS["CharacterTable"], "TrophyTable": TROPHY_COUNT - 20,
+         "ItemList": 1, "ClassTable": 1}
 
 # The game options: the test scale's five ("VolumeFX", "VolumeMusic", "HUDStyle",
 # "AutoOrientation", "Language") and "DPad", the on-screen movement pad, a toggle that is on
@@ -300,7 +317,8 @@ def loot(*lists):
 
 # The quest: QuestTable row 0, "kill the grunts and come back to the giver"; its reward
 # (QuestRewardTable row 0) is 100 gold, 250 experience and the reward loot. It counts for no
-# trophy. Its texts are QUESTS sheet strings.
+# trophy. Its texts are QUESTS sheet strings. The experience is given in fixed point, as the
+# sheet keeps it; the gold in whole coins.
 QUEST = 0
 REWARD_GOLD, REWARD_LOOT, REWARD_PROPERTY = 0, 1, 2
 PROPERTY_XP = 22
@@ -356,7 +374,8 @@ DESIGNED = {
         7: character(MONSTERS, AI_BOSS, 5, 200, (5, 8), 150, NAME_BOSS, level=2, loot=LOOT_MONSTER),
         1: {"properties": dict({name: SAVED_AND_SUMMED for name in
                                 ("KillCount", "DeathCount", "XP", "Stat_Points", "Skill_Points")},
-                               Level=SAVED, HP=DIRECT_TOTAL, MP=DIRECT_TOTAL)},
+                               Level=SAVED, HP=DIRECT_TOTAL, MP=DIRECT_TOTAL,
+                               Max_XP=BASE_ONLY)},
         GIVER_ROW: character(VILLAGERS, AI_GIVER, 6, 80, (1, 2), 0, NAME_GIVER, dialogs=GIVER_DIALOGS),
         FAERY_ROW: character(FAERIES, AI_FAERY, 7, 60, (2, 4), 0, NAME_FAERY),
         WOLF_ROW: character(MONSTERS, AI_WOLF, WOLF_MODEL, 40, (2, 5), 30, NAME_WOLF, loot=LOOT_MONSTER),
@@ -373,7 +392,10 @@ DESIGNED = {
     # left out stays fixed, and a fixed property ignores every change: a level-up would not rise.
     "AnimatedEffectTable": EFFECT_ROWS,
     "SkillListTable": {SKILL_LIST: {"skills": [SKILL_BLOW, SKILL_BURST]}},
-    "ClassTable": {PLAIN_CLASS: {"functions": []}},
+    # The heroes' class: "Max_XP" = 0 + XP_PER_LEVEL (fixed point) x the level.
+    "ClassTable": {PLAIN_CLASS: {"functions": []},
+                   HERO_CLASS: {"functions": [[PROPERTY_MAX_XP, CLASS_SCALED_BY_PROPERTY, 0, PROPERTY_LEVEL,
+                                               XP_PER_LEVEL * FIXED]]}},
     # Every skill bursts into the spell's particles as it starts and raises sparks where it hits.
     "SkillTable": {SKILL_BLOW: skill(ANIM["strike"], "__single__", 260.0, 0),
                    SKILL_BURST: skill(ANIM["cast"], "__aoe__", 300.0, 120),
@@ -418,7 +440,7 @@ DESIGNED = {
                    QUEST: {"nameStringId": (6 << 12) | 20, "dialogStringId": (6 << 12) | 21,
                            "logStringId": (6 << 12) | 22, "questKind": 0, "rewardRow": 0}},
     "QuestRewardTable": {0: {"rewards": [[QUEST_GOLD, PROPERTY_XP, 0, LOOT_REWARD, REWARD_GOLD],
-                                         [QUEST_XP, PROPERTY_XP, 0, LOOT_REWARD, REWARD_PROPERTY],
+                                         [QUEST_XP * FIXED, PROPERTY_XP, 0, LOOT_REWARD, REWARD_PROPERTY],
                                          [1, PROPERTY_XP, 0, LOOT_REWARD, REWARD_LOOT]]}},
     # kind 0 (quest state), comparison 0 (equal), quest, state, unused
     "ConditionTable": {COND_QUEST_ACTIVE: {"operatorKind": 0, "subConditions": [[0, 0, QUEST, 2, 0]]},

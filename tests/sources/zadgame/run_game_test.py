@@ -128,6 +128,38 @@ def display_bars(shot):
     return red > 200 and blue > 200
 
 
+# The character-menu button's image (right-handed display, movie (14..40, 14..40)): beside the
+# figure drawn on it, its idle blue, or amber while a level-up waits to be looked at.
+CUE_POINTS = ((17, 24), (37, 24))
+CUE_IDLE, CUE_LEVEL_UP = (44, 70, 96), (200, 150, 50)
+
+
+def level_up_cue(shot):
+    return all(near(pixel(shot, x, y), CUE_LEVEL_UP, 40) for x, y in CUE_POINTS)
+
+
+def idle_cue(shot):
+    return all(near(pixel(shot, x, y), CUE_IDLE, 30) for x, y in CUE_POINTS)
+
+
+def character_menu(shot):
+    """The character menu's five tabs along movie (6..436, 6..38)."""
+    return count(shot, (6, 436), (8, 36), lambda p: near(p, TEAL, 12)) > 6000
+
+
+def menu_tip(shot):
+    """A tip over the character menu: its "Next" button at movie (320..376, 196..226) on the
+    tip's dark box."""
+    return (count(shot, (322, 374), (198, 224), lambda p: near(p, TEAL, 12)) > 600 and
+            count(shot, (100, 300), (180, 230), lambda p: near(p, (24, 40, 70), 14) or near(p, (30, 36, 66), 14))
+            > 3000)
+
+
+def character_sheet(shot):
+    """The character sheet: its five small tabs along movie (214..474, 56..84)."""
+    return count(shot, (214, 474), (58, 82), lambda p: near(p, TEAL, 12)) > 3000
+
+
 def rogue_in_view(shot):
     """The pixels of the rogue's green box about the middle of the level's view."""
     return count(shot, (120, 360), (60, 260), level_view.hero_colour)
@@ -777,7 +809,8 @@ class GameRun(unittest.TestCase):
         """The whole first level on the real game with real X input: the movement pad turned off
         in the options, a new game, the cut-scene, the quest taken from its giver, two grunts
         killed with the skill and attacks, their drops and the chest looted, the quest handed
-        in, the brute and the boss, and the exit to the world map. The hero is walked
+        in (its reward a level-up, marked on the character-menu button until the character sheet
+        is looked at), the brute and the boss, and the exit to the world map. The hero is walked
         by taps on the ground (the camera model of level_view gives the ground under a tap);
         the game's progress lines, screenshots and the slot file show each step."""
         server, display = self.x_display("Xvfb", "import", "xdotool")
@@ -984,6 +1017,43 @@ class GameRun(unittest.TestCase):
             while "quest 0 3" not in slot_lines() and time.monotonic() < end:
                 time.sleep(0.3)
             self.assertIn("quest 0 3", slot_lines())
+            # The reward took the hero to its second level, saved at once with the experience
+            # started again (the slot's level section follows when the level is left); the
+            # character-menu button shows the level-up until the player has looked at the new
+            # points.
+            end = time.monotonic() + 15
+            while "experience 0" not in slot_lines() and time.monotonic() < end:
+                time.sleep(0.3)
+            self.assertIn("experience 0", slot_lines())
+            shots["level up"] = wait_for("the level-up mark on the character-menu button",
+                                         lambda s: display_bars(s) and level_up_cue(s), 60)
+            save_ppm(shots["level up"], os.path.join(self.folder, "level-up-mark.ppm"))
+            # The character menu: its introduction's pages read, then the character sheet.
+            for _ in range(3):
+                tap(27, 27)
+                if screen.shows(character_menu, 15):
+                    break
+            wait_for("the character menu", character_menu, 30)
+            for _ in range(12):
+                if not screen.shows(menu_tip, 3):
+                    break
+                tap(348, 211)
+                time.sleep(1.0)
+            self.assertFalse(menu_tip(screenshot(display)), "the character menu's tips never ended")
+            for _ in range(3):
+                tap(47, 22)
+                if screen.shows(character_sheet, 15):
+                    break
+            shots["sheet"] = wait_for("the character sheet", character_sheet, 30)
+            save_ppm(shots["sheet"], os.path.join(self.folder, "character-sheet.ppm"))
+            # Closed, back in the level: the mark is gone.
+            for _ in range(3):
+                tap(456, 22)
+                if screen.shows(lambda s: not character_menu(s) and display_bars(s), 15):
+                    break
+            shots["mark gone"] = wait_for("the character-menu button without the level-up mark",
+                                          lambda s: display_bars(s) and idle_cue(s), 60)
+            save_ppm(shots["mark gone"], os.path.join(self.folder, "level-up-mark-gone.ppm"))
 
             # The chest, reached up the west side: a tap on it from within reach opens it, and
             # taps beside it pick up what it dropped.
@@ -1037,6 +1107,11 @@ class GameRun(unittest.TestCase):
         self.assertTrue(display_bars(shots["hero"]) and rogue_in_view(shots["hero"]) > 1000)
         self.assertTrue(V.dialogue_box(shots["dialogue"]))
         self.assertGreater(grunt(shots["fight"]), 60)
+        # The character-menu button with the level-up mark, then without it once the sheet showed.
+        self.assertTrue(level_up_cue(shots["level up"]))
+        self.assertFalse(idle_cue(shots["level up"]))
+        self.assertTrue(idle_cue(shots["mark gone"]))
+        self.assertFalse(level_up_cue(shots["mark gone"]))
         # What the game said, in the order the level was played.
         order = ['quest available "0"', 'quest active "0"', "skill used", 'dead "Monster01"', "picked up",
                  'dead "Monster03"', 'quest completed "0"', 'opened "Chest01"', 'dead "Boss01"',
@@ -1049,7 +1124,9 @@ class GameRun(unittest.TestCase):
         # experience of the kills, the gold and the items looted, and the quest done.
         saved = slot_lines()
         values = dict(line.rsplit(" ", 1) for line in saved if line.startswith(("level ", "experience ")))
-        self.assertGreaterEqual(int(values.get("level", 0)), 1, saved)
+        # The quest's reward made the hero's one level-up; the guards after it give too little
+        # for a second.
+        self.assertEqual(2, int(values.get("level", 0)), saved)
         self.assertGreater(int(values.get("experience", 0)), 0, saved)
         inventory = [line.split() for line in saved if line.startswith("gold ")]
         self.assertEqual(1, len(inventory), saved)

@@ -363,6 +363,40 @@ class FirstLevel(unittest.TestCase):
                     self.assertEqual(0, p[name], name)
                 self.assertEqual(-fixed, p["Damage_Elemental_Type_Main_Hand"])
 
+    def test_the_quests_reward_takes_a_new_hero_to_the_second_level_and_the_guards_after_it_not_further(self):
+        sys.path.insert(0, os.path.join(ROOT, "tools", "designdata"))
+        import write_design_data
+        scope = sample_rows()
+        designed, fixed = scope["DESIGNED"], scope["FIXED"]
+        characters = designed["CharacterTable"]
+
+        def worth(row):
+            return characters[row]["properties"]["Value_XP"]
+
+        # The heroes' class sets the threshold a level's step a level, on a row that no generated
+        # row refers to; the threshold is the base sheet's alone.
+        hero_class = scope["HERO_CLASS"]
+        self.assertGreaterEqual(hero_class, write_design_data.ROWS["test"].get("ClassTable",
+                                                                             write_design_data.DEFAULT_ROWS))
+        step = scope["XP_PER_LEVEL"] * fixed
+        self.assertEqual([[23, 1, 0, 15, step]], designed["ClassTable"][hero_class]["functions"])
+        self.assertEqual(0x1, characters[1]["properties"]["Max_XP"])
+        for row, _ in scope["HERO_CLASSES"]:
+            with self.subTest(row=row):
+                self.assertEqual(hero_class, characters[row]["properties"]["ClassID"])
+                self.assertEqual(step, characters[row]["properties"]["Max_XP"])
+        # The quest's experience, in fixed point as the sheet keeps it.
+        reward = [r[0] for r in designed["QuestRewardTable"][0]["rewards"]
+                  if r[4] == scope["REWARD_PROPERTY"] and r[1] == scope["PROPERTY_XP"]]
+        self.assertEqual([250 * fixed], reward)
+        # Before the reward: the two grunts, and the wolf should it come out of its corner.
+        grunts, wolf, brute, boss = 2 * worth(5), worth(scope["WOLF_ROW"]), worth(6), worth(7)
+        self.assertLess(grunts + wolf, step)
+        self.assertGreaterEqual(grunts + reward[0], step)
+        # After it, at level 2 (the boss is of that level too, worth its whole value).
+        self.assertEqual(2 * fixed, characters[7]["properties"]["Level"])
+        self.assertLess(brute + boss, 2 * step)
+
     def test_the_gate_sinks_with_the_clips_and_events_a_door_plays(self):
         import bdae
         gate = next(o for o in self.level if o.get("name") == "Gate01")

@@ -230,7 +230,16 @@ bool MenuHUDBase::Update()
 	_UpdateMessages();
 	IGameShell* shell = GetGameShell();
 	if (player && shell && shell->IsLevelUpPending() && m_charMenuButton)
+	{
 		GameSWFUtils::GotoFrame(m_charMenuImage, "levelup");
+		m_levelUpMarked = true;
+	}
+	else if (m_levelUpMarked && shell && !shell->IsLevelUpPending())
+	{
+		// The sheet that showed the new points has cleared the flag: the mark goes with it.
+		GameSWFUtils::GotoFrame(m_charMenuImage, "idle");
+		m_levelUpMarked = false;
+	}
 	return MenuBase::Update();
 }
 

@@ -72,6 +72,8 @@ protected:
 	gameswf::character* m_interactButton = nullptr;
 	gameswf::character* m_interactImage = nullptr;
 	int m_interactKind = -1;
+	// The character-menu button shows the level-up mark (until the flag is cleared).
+	bool m_levelUpMarked = false;
 	int m_interactFrames[k_interactKinds] = {-1, -1, -1, -1, -1};
 
 	gameswf::character* m_layoutClip = nullptr;

@@ -807,16 +807,28 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	EXPECT_GT(hero->GetGold(), goldBeforeChest);
 	EXPECT_GT(hero->GetNumItems(), itemsBeforeChest);
 
-	// Back at the giver both objectives are met: the quest is done and rewards the hero.
+	// Back at the giver both objectives are met: the quest is done and rewards the hero. The
+	// grunts' experience falls short of the first level's threshold; the reward's 250 takes the
+	// hero past it, to level 2, whose threshold is twice the first.
 	const int goldBeforeReward = hero->GetGold();
 	const int xpBeforeReward = hero->PROPS_GetRaw(22);
+	const int thresholdBeforeReward = hero->PROPS_GetRaw(23);
 	const int itemsBeforeReward = hero->GetNumItems();
+	EXPECT_EQ(1, hero->GetLevel());
+	EXPECT_EQ(280 << 8, thresholdBeforeReward);
+	EXPECT_GT(xpBeforeReward, 0);
+	EXPECT_LT(xpBeforeReward, thresholdBeforeReward);
+	EXPECT_GE(xpBeforeReward + (250 << 8), thresholdBeforeReward);
+	EXPECT_FALSE(app.IsLevelUpPending());
 	EXPECT_TRUE(walkUpTo(app, hero, giver, 600,
 						 [&] { return level->getQuestState(k_quest) == k_questCompleted; }));
 	EXPECT_GE(tapThroughDialogues(app, 120), 1);
 	EXPECT_EQ(k_questCompleted, level->getQuestState(k_quest));
 	EXPECT_EQ(goldBeforeReward + 100, hero->GetGold());
-	EXPECT_GT(hero->PROPS_GetRaw(22), xpBeforeReward);
+	EXPECT_EQ(2, hero->GetLevel());
+	EXPECT_EQ(0, hero->PROPS_GetRaw(22)) << "the level-up starts the experience again";
+	EXPECT_EQ(2 * thresholdBeforeReward, hero->PROPS_GetRaw(23));
+	EXPECT_TRUE(app.IsLevelUpPending());
 	EXPECT_EQ(itemsBeforeReward + 1, hero->GetNumItems());
 
 	// Through the gate to the exit, and on to the world map; the level saves as it goes.
@@ -887,6 +899,8 @@ TEST_F(FirstLevelTest, APlayThroughTakesTheQuestFightsLootsCompletesItAndLeavesF
 	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
 	EXPECT_EQ("", joined(log.complaints()));
 
+	// What the guards on the way give leaves the hero short of its second level-up.
+	EXPECT_EQ(2, heroLevel);
 	// The slot file, read with Python's struct: the level, experience, inventory and quests.
 	char name[64];
 	SavegameManager::SlotFileName(slot, name, sizeof name);
@@ -1043,6 +1057,15 @@ TEST_F(FirstLevelTest, ALevelUpMarksTheCharacterButtonUntilTheCharacterSheetIsOp
 	for (int frame = 0; frame < 60 && !sheet->IsVisible(); ++frame)
 		app.Update();
 	ASSERT_TRUE(sheet->IsVisible());
+	EXPECT_FALSE(app.IsLevelUpPending());
+	// Back in the level, the button shows its plain image again.
+	ASSERT_TRUE(tapMainMovieClip(app, "menu_CharacterMenu.btn_MENU_CLOSE"));
+	for (int frame = 0; frame < 60 && menu->IsVisible(); ++frame)
+		app.Update();
+	EXPECT_FALSE(menu->IsVisible());
+	for (int frame = 0; frame < 10; ++frame)
+		app.Update();
+	EXPECT_TRUE(onLabel(image, "idle"));
 	EXPECT_FALSE(app.IsLevelUpPending());
 	leaveForTheMainMenu(app);
 	EXPECT_EQ("", joined(log.complaints()));

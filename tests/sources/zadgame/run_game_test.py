@@ -921,19 +921,26 @@ class GameRun(unittest.TestCase):
                                "nothing was picked up about %s; the game said:\n%s" % (around, run.stderr()[-3000:]))
             relocate()
 
-        def tap_box(test, size, expected):
-            """Taps the feet of a box seen on the screen near its expected offset from the hero."""
-            shot = screenshot(display)
-            offset = V.find_box(shot, test, size, expected)
-            if offset is None:
-                save_ppm(shot, os.path.join(self.folder, "last-screenshot.ppm"))
-            self.assertIsNotNone(offset, "nothing of the colour near %s" % (expected,))
-            self.assertLess(math.hypot(offset[0] - expected[0], offset[1] - expected[1]), 160,
-                            "seen at %s, reckoned at %s" % (offset, expected))
-            x, y, error = V.tap_at_ground(offset)
-            self.assertLess(error, 90)
-            tap(x, y)
-            return offset
+        def tap_box(test, size, at):
+            """Taps the feet of a box seen on the screen near the world point at. Where no free
+            point of the screen lies over its feet (it stands under the display's buttons or at
+            the screen's edge, as when the hero stopped short on a busy machine), the hero first
+            walks half the way to it."""
+            for _ in range(3):
+                expected = (at[0] - walker.position[0], at[1] - walker.position[1])
+                shot = screenshot(display)
+                offset = V.find_box(shot, test, size, expected)
+                if offset is None:
+                    save_ppm(shot, os.path.join(self.folder, "last-screenshot.ppm"))
+                self.assertIsNotNone(offset, "nothing of the colour near %s" % (expected,))
+                self.assertLess(math.hypot(offset[0] - expected[0], offset[1] - expected[1]), 160,
+                                "seen at %s, reckoned at %s" % (offset, expected))
+                x, y, error = V.tap_at_ground(offset)
+                if error < 90:
+                    tap(x, y)
+                    return offset
+                walk((walker.position[0] + offset[0] / 2, walker.position[1] + offset[1] / 2))
+            self.fail("no free point of the screen over the box seen at %s (%.0f units off)" % (offset, error))
 
         try:
             run = self.start(DISPLAY=display)
@@ -978,7 +985,7 @@ class GameRun(unittest.TestCase):
                               (300 - walker.position[0], 800 - walker.position[1])) is not None:
                     break
                 relocate()
-            tap_box(V.giver_colour, (28, 22, 165), (300 - walker.position[0], 800 - walker.position[1]))
+            tap_box(V.giver_colour, (28, 22, 165), (300, 800))
             shots["dialogue"] = wait_for("the giver's dialogue", V.dialogue_box, 15)
             self.assertGreaterEqual(read_dialogues(), 2)
             self.assertTrue(wait_said('[Progress] quest active "0"', 10), run.stderr())
@@ -1010,7 +1017,7 @@ class GameRun(unittest.TestCase):
             read_dialogues()
             relocate()
             if not said('[Progress] quest completed "0"'):
-                tap_box(V.giver_colour, (28, 22, 165), (300 - walker.position[0], 800 - walker.position[1]))
+                tap_box(V.giver_colour, (28, 22, 165), (300, 800))
             self.assertTrue(wait_said('[Progress] quest completed "0"', 15), run.stderr()[-3000:])
             read_dialogues()
             end = time.monotonic() + 15

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		// A TGA header asks for its size and runs fill it from a few bytes: refused before the
 		// probe decodes a picture of millions of pixels only to find it too wide.
 		if (form == 1 && size >= 16 &&
-			(data[12] | (data[13] << 8)) * (data[14] | (data[15] << 8)) > k_maxSide * k_maxSide)
+			static_cast<long long>(data[12] | (data[13] << 8)) * (data[14] | (data[15] << 8)) > k_maxSide * k_maxSide)
 			return 0;
 		io::IReadFile* probe = fuzz::memoryReadFile(data, size, names[form]);
 		video::IImage* image = probe ? services->driver->createImageFromFile(probe) : nullptr;

@@ -453,20 +453,19 @@ void CQ3LevelMesh::parser_nextToken()
 		TokenKind = EQT_END;
 		return;
 	}
-	Token.append(c);
+	// The word starts at c, the character just read, and is made in one piece: strings grow
+	// exactly, so appending character by character would copy a long word over and over.
+	const u32 begin = ParserIndex - 1;
 	while (ParserIndex < ParserSize)
 	{
 		c = s[ParserIndex];
-		if (isScriptWhite(c))
-		{
-			++ParserIndex;
+		if (isScriptWhite(c) || c == '\n' || c == 0)
 			break;
-		}
-		if (c == '\n' || c == 0)
-			break;
-		Token.append(c);
 		++ParserIndex;
 	}
+	Token = core::stringc(s + begin, ParserIndex - begin);
+	if (ParserIndex < ParserSize && isScriptWhite(s[ParserIndex]))
+		++ParserIndex;
 	TokenKind = EQT_WORD;
 }
 

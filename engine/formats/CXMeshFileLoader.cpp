@@ -297,18 +297,16 @@ core::stringc CXMeshFileLoader::getNextToken()
 		}
 	}
 
+	// A word runs to a space or a separator; a separator alone is a token. Made in one piece:
+	// strings grow exactly, so appending character by character would copy a long word over
+	// and over.
 	findNextNoneWhiteSpace();
-	while (Cursor < DataEnd && !isXSpace(*Cursor))
-	{
-		if (isXSeparator(*Cursor))
-		{
-			if (token.size() == 0)
-				token.append(*Cursor++);
-			break;
-		}
-		token.append(*Cursor++);
-	}
-	return token;
+	const c8* const begin = Cursor;
+	while (Cursor < DataEnd && !isXSpace(*Cursor) && !isXSeparator(*Cursor))
+		++Cursor;
+	if (Cursor == begin && Cursor < DataEnd && isXSeparator(*Cursor))
+		++Cursor;
+	return core::stringc(begin, static_cast<u32>(Cursor - begin));
 }
 
 bool CXMeshFileLoader::getNextTokenAsString(core::stringc& out)

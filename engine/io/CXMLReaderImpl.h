@@ -24,7 +24,7 @@ public:
 	//! A source that cannot be read still gives a reader; its first read returns false.
 	CXMLReaderImpl(IFileReadCallBack* callback, bool deleteCallBack = true)
 		: TextData(0), TextBegin(0), TextSize(0), P(0), CurrentNodeType(EXN_NONE),
-		  IsEmptyElement(false), SourceFormat(ETF_ASCII),
+		  IsEmptyElement(false), AttributeCount(0), SourceFormat(ETF_ASCII),
 		  TargetFormat(sizeof(char_type) == 1 ? ETF_UTF8 : ETF_UTF32_LE), ScratchText(0),
 		  ScratchSize(0)
 	{
@@ -54,7 +54,7 @@ public:
 		{
 			CurrentNodeType = EXN_ELEMENT_END;
 			IsEmptyElement = false;
-			Attributes.clear();
+			AttributeCount = 0;
 			return true;
 		}
 
@@ -66,18 +66,18 @@ public:
 
 	EXML_NODE getNodeType() const override { return CurrentNodeType; }
 
-	s32 getAttributeCount() const override { return static_cast<s32>(Attributes.size()); }
+	s32 getAttributeCount() const override { return static_cast<s32>(AttributeCount); }
 
 	const char_type* getAttributeName(s32 idx) const override
 	{
-		if (static_cast<u32>(idx) >= Attributes.size())
+		if (static_cast<u32>(idx) >= AttributeCount)
 			return 0;
 		return Attributes[idx].Name.c_str();
 	}
 
 	const char_type* getAttributeValue(s32 idx) const override
 	{
-		if (static_cast<u32>(idx) >= Attributes.size())
+		if (static_cast<u32>(idx) >= AttributeCount)
 			return 0;
 		return Attributes[idx].Value.c_str();
 	}
@@ -112,7 +112,7 @@ public:
 
 	f32 getAttributeValueAsFloat(s32 idx) const override
 	{
-		if (static_cast<u32>(idx) >= Attributes.size())
+		if (static_cast<u32>(idx) >= AttributeCount)
 			return 0.f;
 		return parseFloat(Attributes[idx].Value);
 	}
@@ -171,10 +171,15 @@ private:
 		if (!name)
 			return 0;
 
-		const core::string<char_type> wanted(name);
-		for (u32 i = 0; i < Attributes.size(); ++i)
-			if (Attributes[i].Name == wanted)
+		for (u32 i = 0; i < AttributeCount; ++i)
+		{
+			const char_type* a = Attributes[i].Name.c_str();
+			const char_type* b = name;
+			while (*a && *a == *b)
+				++a, ++b;
+			if (*a == *b)
 				return &Attributes[i];
+		}
 
 		return 0;
 	}
@@ -319,7 +324,7 @@ private:
 	{
 		CurrentNodeType = EXN_ELEMENT_END;
 		IsEmptyElement = false;
-		Attributes.clear();
+		AttributeCount = 0;
 
 		++P;
 		const char_type* const nameBegin = P;
@@ -337,7 +342,7 @@ private:
 	{
 		CurrentNodeType = EXN_ELEMENT;
 		IsEmptyElement = false;
-		Attributes.clear();
+		AttributeCount = 0;
 
 		const char_type* const nameBegin = P;
 		while (*P && *P != '>' && !isWhiteSpace(*P))
@@ -407,8 +412,9 @@ private:
 		const char_type* const valueEnd = P;
 		++P;
 
-		Attributes.push_back(SAttribute());
-		SAttribute& attr = Attributes[Attributes.size() - 1];
+		if (AttributeCount == Attributes.size())
+			Attributes.push_back(SAttribute());
+		SAttribute& attr = Attributes[AttributeCount++];
 		attr.Name = core::string<char_type>(nameBegin, static_cast<u32>(nameEnd - nameBegin));
 		replaceSpecialCharacters(valueBegin, valueEnd, attr.Value);
 		return true;
@@ -652,7 +658,11 @@ private:
 	bool IsEmptyElement;
 	// Also the text of text, comment and CDATA nodes.
 	core::string<char_type> NodeName;
+	// The attributes of the current element are the first AttributeCount; the slots past them
+	// are kept with their strings' storage, so that elements after the first allocate nothing
+	// for their attributes.
 	core::array<SAttribute> Attributes;
+	u32 AttributeCount;
 	core::array<core::string<char_type> > SpecialCharacters;
 
 	ETEXT_FORMAT SourceFormat;

@@ -32,6 +32,37 @@ void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
 		png_error(png, "Read Error");
 }
 
+// libpng takes a chunk's length on trust: it makes the buffer of a text chunk before reading a byte
+// of it, so a file of a few bytes can ask for gigabytes. Every chunk up to the end chunk must lie
+// within the file, whose whole size is known here; the file is left just past the signature.
+bool chunksFitFile(io::IReadFile* file)
+{
+	const s64 size = file->getSize();
+	s64 pos = 8;
+	bool fit = true;
+	while (pos + 8 <= size)
+	{
+		u8 header[8];
+		if (!file->seek(static_cast<s32>(pos)) || !readExactly(file, header, sizeof(header)))
+			break;
+		const s64 end = pos + 12 + readBE32(header);
+		if (end > size)
+		{
+			fit = false;
+			break;
+		}
+		if (std::memcmp(header + 4, "IEND", 4) == 0)
+			break;
+		pos = end;
+	}
+	file->seek(8);
+	return fit;
+}
+
+// The loader uses none of the text, colour-space and layout records: libpng skips them unread
+// instead of making buffers for them or inflating their compressed text.
+const png_byte k_ignoredChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0hIST\0pCAL\0sCAL\0eXIf\0tIME\0";
+
 // Everything the recovery points release. The decoding lives in a function of its own, with no
 // object that has a destructor between setjmp and longjmp.
 struct SPngRead
@@ -63,6 +94,10 @@ bool decode(SPngRead& r, io::IReadFile* file)
 
 	png_set_read_fn(r.png, file, user_read_data_fcn);
 	png_set_sig_bytes(r.png, 8);
+	png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, k_ignoredChunks,
+								static_cast<int>(sizeof(k_ignoredChunks) / 5));
+	png_set_chunk_malloc_max(r.png, 8u << 20);
+	png_set_chunk_cache_max(r.png, 128);
 	png_read_info(r.png, r.info);
 
 	png_uint_32 width = 0, height = 0;
@@ -147,6 +182,11 @@ IImage* CImageLoaderPng::loadImage(io::IReadFile* file) const
 	if (png_sig_cmp(signature, 0, 8))
 	{
 		os::Printer::log("LOAD PNG: not really a png\n", file->getFileName(), ELL_ERROR);
+		return nullptr;
+	}
+	if (!chunksFitFile(file))
+	{
+		os::Printer::log("LOAD PNG: a chunk runs past the end of the file", file->getFileName(), ELL_ERROR);
 		return nullptr;
 	}
 

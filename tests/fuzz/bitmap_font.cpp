@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace
 {
@@ -21,6 +22,26 @@ bool serveInput(const char*, gameswf::membuf* out)
 	out->resize(0);
 	out->append(s_data, s_size);
 	return true;
+}
+
+void readFont(gameswf::default_bitmap_glyph_provider& provider)
+{
+	gameswf::smart_ptr<gameswf::default_bitmap_font_entity> font =
+		new gameswf::default_bitmap_font_entity(&provider, "fuzz.fnt");
+	if (!font->is_valid())
+		return;
+	// The first 300 codes are enough to reach every slot kind.
+	for (int code = 0; code < 300; ++code)
+	{
+		gameswf::bitmap_glyph_data glyph;
+		gameswf::bitmap_glyph_metrics metrics;
+		font->get_char_image(&glyph, static_cast<Uint16>(code), 16, &metrics);
+		gameswf::rect bounds;
+		float advance = 0;
+		font->get_char_image(static_cast<Uint16>(code), code % 40, &bounds, &advance);
+		gameswf::rect region;
+		provider.get_texture_cache()->get_glyph_region(static_cast<Uint16>(code), font.get_ptr(), 16, &region);
+	}
 }
 } // namespace
 
@@ -34,27 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return h;
 	}();
 	(void)handler;
+	// The providers and their atlases live as long as the process; each input's glyphs are
+	// forgotten after it.
+	static gameswf::default_bitmap_glyph_provider* const providers[2] = {
+		new gameswf::default_bitmap_glyph_provider(true, 64, 64),
+		new gameswf::default_bitmap_glyph_provider(false, 64, 64)};
 	s_data = data;
 	s_size = size;
-	for (bool inMemory : {true, false})
+	for (gameswf::default_bitmap_glyph_provider* const p : providers)
 	{
-		gameswf::default_bitmap_glyph_provider provider(inMemory, 64, 64);
-		gameswf::smart_ptr<gameswf::default_bitmap_font_entity> font =
-			new gameswf::default_bitmap_font_entity(&provider, "fuzz.fnt");
-		if (!font->is_valid())
-			continue;
-		// The first 300 codes are enough to reach every slot kind.
-		for (int code = 0; code < 300; ++code)
-		{
-			gameswf::bitmap_glyph_data glyph;
-			gameswf::bitmap_glyph_metrics metrics;
-			font->get_char_image(&glyph, static_cast<Uint16>(code), 16, &metrics);
-			gameswf::rect bounds;
-			float advance = 0;
-			font->get_char_image(static_cast<Uint16>(code), code % 40, &bounds, &advance);
-			gameswf::rect region;
-			provider.get_texture_cache()->get_glyph_region(static_cast<Uint16>(code), font.get_ptr(), 16, &region);
-		}
+		readFont(*p);
+		p->clear_fonts();
+		if (p->get_texture_cache()->get_used_count() != 0)
+			std::abort();
 	}
 	return 0;
 }
+

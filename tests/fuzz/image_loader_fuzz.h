@@ -11,12 +11,21 @@
 #include <cstring>
 
 //! Loaders take a file of a few bytes for an image of up to 64 MiB, the rest left 0 or made of
-//! runs: such images only take long to clear and convert, so a target bounds the size its
-//! header asks for. Larger sizes are refused cheaply by the loaders and stay fuzzed.
+//! runs: such images only take long to clear and convert (a megapixel costs a few milliseconds
+//! under the sanitizers, a hundred inputs a second), so a target bounds the buffers its header
+//! asks for to 64 KiB, or 128 × 128 pixels. Sizes past the loaders' limit are refused cheaply
+//! and stay fuzzed.
+inline bool asksForLargeBuffer(long long bytes)
+{
+	return bytes > (1ll << 16) && bytes <= (64ll << 20);
+}
+
+//! Counted in pixels: the loaders' own limit is in bytes of the image they make, one to four
+//! a pixel.
 inline bool asksForLargeImage(long long width, long long height)
 {
 	const long long pixels = width * height;
-	return pixels > (1ll << 20) && pixels <= (64ll << 20);
+	return pixels > (1ll << 14) && pixels <= (64ll << 20);
 }
 
 inline int fuzzImageLoader(zad::video::IImageLoader* loader, const uint8_t* data, size_t size, const char* name)

@@ -7,7 +7,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (size >= 12)
 	{
 		const auto at = [data](size_t i) { return static_cast<long long>(data[i] | (data[i + 1] << 8)); };
-		if (asksForLargeImage(at(8) - at(4) + 1, at(10) - at(6) + 1))
+		const long long height = at(10) - at(6) + 1;
+		if (asksForLargeImage(at(8) - at(4) + 1, height))
+			return 0;
+		// The decoded planes: line length, plane count and depth from the header, whatever the
+		// width says.
+		if (size >= 68 && asksForLargeBuffer(at(66) * data[65] * data[3] * height / 8))
 			return 0;
 	}
 	return fuzzImageLoader(zad::video::createImageLoaderPCX(), data, size, "fuzz.pcx");

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace
 {
@@ -30,10 +30,12 @@ void exercise(ISoundDecoder& decoder)
 		const int frames = decoder.GetNumSamplesPerDecode(request);
 		if (frames <= 0 || frames > 200000)
 			continue;
-		std::vector<int16_t> out(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+		// Not cleared: the decoder writes what it decodes, and a block of a hundred thousand
+		// frames would otherwise cost more to clear than the input takes to decode.
+		const std::unique_ptr<int16_t[]> out(new int16_t[static_cast<size_t>(frames) * static_cast<size_t>(channels)]);
 		for (int i = 0; i < 4; ++i)
 		{
-			const int got = decoder.Decode(out.data(), frames, i & 1);
+			const int got = decoder.Decode(out.get(), frames, i & 1);
 			if (got < 0 || got > frames)
 				__builtin_trap();
 		}

@@ -2,6 +2,8 @@
 // the loaders' names, or a RAW file at the bit depth of the second byte), the next two the patch
 // size and the maximum level. What loads is queried for heights, indices at every level, the
 // whole-terrain buffer and the triangle selector, and every index must name a vertex.
+// Grids of up to 129 × 129 heights are fuzzed (two patches of the largest size along a side):
+// larger ones take long to build and say nothing new, so a RAW map is cut to that many samples.
 #include "CNullDriver.h"
 #include "CSceneManager.h"
 #include "CTerrainSceneNode.h"
@@ -17,6 +19,8 @@
 namespace
 {
 using namespace zad;
+
+const s32 k_maxSide = 129;
 
 struct TerrainServices
 {
@@ -88,18 +92,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	size -= 3;
 	if (form < 4)
 	{
-		// Wide images take long to build and say nothing new: only small grids are fuzzed.
+		// A TGA header asks for its size and runs fill it from a few bytes: refused before the
+		// probe decodes a picture of millions of pixels only to find it too wide.
+		if (form == 1 && size >= 16 &&
+			static_cast<long long>(data[12] | (data[13] << 8)) * (data[14] | (data[15] << 8)) > k_maxSide * k_maxSide)
+			return 0;
 		io::IReadFile* probe = fuzz::memoryReadFile(data, size, names[form]);
 		video::IImage* image = probe ? services->driver->createImageFromFile(probe) : nullptr;
 		if (probe)
 			probe->drop();
 		if (!image)
 			return 0;
-		const bool small = image->getDimension().Width <= 300;
+		const bool small = image->getDimension().Width <= k_maxSide && image->getDimension().Height <= k_maxSide;
 		image->drop();
 		if (!small)
 			return 0;
 	}
+	const s32 bits = size ? static_cast<s32>(data[0]) % 40 : 0;
+	const size_t rawBytes = static_cast<size_t>(k_maxSide * k_maxSide * (bits >= 8 ? bits / 8 : 1));
+	if (form == 4 && size > rawBytes)
+		size = rawBytes;
 	io::IReadFile* file = fuzz::memoryReadFile(data, size, form < 4 ? names[form] : "h.raw");
 	if (!file)
 		return 0;
@@ -108,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		core::vector3df(0, 0.3f, 0), core::vector3df(2, 1, 2), video::SColor(255, 255, 255, 255), maxLOD, patchSize, 1,
 		true));
 	if (node && form == 4 && size > 0)
-		node->loadHeightMapRAW(file, static_cast<s32>(data[0]) % 40, video::SColor(255, 255, 255, 255), 1);
+		node->loadHeightMapRAW(file, bits, video::SColor(255, 255, 255, 255), 1);
 	file->drop();
 	if (node)
 	{

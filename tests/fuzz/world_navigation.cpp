@@ -61,16 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 								  Point3Df(100, 100, 0), Point3Df(2900, 2900, 0)};
 		world.markTileAsOccupied(aabb<float>(1400, 1400, 0, 1800, 1800, 0), 100);
 		world.markTileAsObstructed(Point3Df(2100, 2100, 0));
-		for (const Point3Df& from : spots)
+		// Each spot to itself and to the next two: every spot is a start and an end (all
+		// twenty-five pairs walk the same code at nearly twice the cost).
+		const int spotCount = static_cast<int>(sizeof(spots) / sizeof(spots[0]));
+		for (int i = 0; i < spotCount; ++i)
 		{
-			for (const Point3Df& to : spots)
+			for (int k = 0; k <= 2; ++k)
 			{
+				const Point3Df& from = spots[i];
 				PhysicalWorld::PathHandle path = nullptr;
-				Point3Df destination = to;
+				Point3Df destination = spots[(i + k) % spotCount];
 				if (world.planPath(path, from, destination, 300))
 				{
 					Point3Df p = from;
-					for (int i = 0; i < 100 && path; ++i)
+					for (int step = 0; step < 100 && path; ++step)
 					{
 						Point3Df out = destination;
 						world.stepPath(path, p, out);
@@ -78,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 					}
 					world.dropPath(path);
 				}
-				Point3Df snapped = to;
-				world.snapToNode(snapped);
 			}
+			Point3Df snapped = spots[i];
+			world.snapToNode(snapped);
 		}
 		world.update(40);
 		world.update(100);

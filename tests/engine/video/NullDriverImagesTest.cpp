@@ -342,7 +342,7 @@ TEST_F(NullDriverImages, UnreadableFilesGiveNoImageAndTheLoadersSayWhy)
 		Bytes bytes;
 		const char* logged; // the loader's own line; null where no loader claims the file
 	} cases[] = {
-		{"cut.png", Bytes(png.begin(), png.begin() + 60), "PNG FATAL ERROR: cut.png"},
+		{"cut.png", Bytes(png.begin(), png.begin() + 60), "LOAD PNG: a chunk runs past the end of the file: cut.png"},
 		{"head.tga", Bytes(tga.begin(), tga.begin() + 10), "TGA file is shorter than its header: head.tga"},
 		{"text.xyz", Bytes({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}), nullptr},
 		{"empty.png", Bytes(), "LOAD PNG: can't read file"},

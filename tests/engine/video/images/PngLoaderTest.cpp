@@ -80,7 +80,7 @@ TEST(PngLoader, DamagedFilesAreRefusedWithTheirReason)
 	Bytes notPng = whole;
 	notPng[1] = 'Q';
 	const RefusedFile cases[] = {
-		{"truncated", truncated, "PNG FATAL ERROR: test.png"},
+		{"truncated", truncated, "LOAD PNG: a chunk runs past the end of the file"},
 		{"corrupt", corrupt, "PNG FATAL ERROR: test.png"},
 		{"not png", notPng, "LOAD PNG: not really a png"},
 		{"tiny", Bytes(5, 0x89), "LOAD PNG: can't read file"},
@@ -108,6 +108,35 @@ TEST(PngLoader, HugeHeaderSizeIsRefusedBeforeDecoding)
 	videotest::RecordingLogger logger;
 	EXPECT_EQ(nullptr, loadPng(zadtest::readWholeFile(dir.file("small.png"))));
 	EXPECT_TRUE(logger.contains("LOAD PNG: image is too large"));
+}
+
+TEST(PngLoader, ChunkLongerThanTheFileIsRefusedBeforeLibpngSeesIt)
+{
+	if (!haveImageMagick())
+		GTEST_SKIP() << "ImageMagick is not installed";
+	// ImageMagick's file with a comment, then the comment's text chunk made to claim 0x65000025
+	// bytes: libpng would make a buffer of 1.7 GB for it before finding the file too short.
+	zadtest::TempDir dir;
+	ASSERT_TRUE(makeFixture(dir, "-set comment hello", "PNG32:small.png"));
+	const Bytes whole = zadtest::readWholeFile(dir.file("small.png"));
+	const Bytes pixels = magickRGBA(dir.file("small.png"));
+	const std::string patch = "python3 -c \"p='" + dir.file("small.png") +
+							  "';d=bytearray(open(p,'rb').read());i=d.index(b'tEXt');"
+							  "d[i-4:i]=(0x65000025).to_bytes(4,'big');open(p,'wb').write(d)\"";
+	ASSERT_EQ(0, zadtest::runCommand(patch));
+	const Bytes patched = zadtest::readWholeFile(dir.file("small.png"));
+	ASSERT_EQ(whole.size(), patched.size());
+	ASSERT_NE(whole, patched);
+
+	videotest::RecordingLogger logger;
+	EXPECT_EQ(nullptr, loadPng(patched));
+	EXPECT_TRUE(logger.contains("LOAD PNG: a chunk runs past the end of the file: test.png"));
+
+	// The file as written loads, its text skipped.
+	IImage* image = loadPng(whole);
+	expectPixels(image, pixels, PictureWidth, PictureHeight, true);
+	if (image)
+		image->drop();
 }
 
 TEST(PngLoader, NameAndContentTests)

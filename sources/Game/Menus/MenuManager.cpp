@@ -193,7 +193,7 @@ int MenuManager::Init()
 		break;
 	case 14:
 	{
-		RegisterDummyMenu(m_movies[k_hudSlot], MenuHUD::GetInstance());
+		MenuHUD::GetInstance()->BindMovie(m_movies[k_hudSlot]);
 		break;
 	}
 	case 15:
@@ -262,9 +262,9 @@ void MenuManager::_LoadStartupMovie(int slot)
 	static const std::vector<const char*> k_essentialMenus[MOVIE_COUNT] = {
 		{"menu_language", "menu_splash", "menu_MainMenu", "menu_Loading"}, {"menu_WorldMapNew"}, {"menu_HUD_0"}};
 	const char* path = k_movieFiles[slot];
-	gameswf::clear_last_error();
+	gameswf::clear_first_error();
 	MenuFX* movie = LoadSWFFile(path, slot);
-	const std::string kitError = gameswf::get_last_error();
+	const std::string kitError = gameswf::get_first_error();
 	const std::string cause = kitError.empty() ? std::string() : " (" + kitError + ")";
 	if (!movie)
 	{

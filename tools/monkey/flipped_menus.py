@@ -5,7 +5,7 @@ the main menu's New game button. Each copy must either work (New game moves the 
 say what is wrong, on standard error, in a line naming the movie (a refused tag, a script
 fault, the game that cannot start); a copy that does neither is a silent case.
 
-    flipped_menus.py GAME [--seeds FIRST LAST] [--bits N] [--out DIR] [--data DIR] [--jobs N]
+    flipped_menus.py GAME [--seeds FIRST LAST | --seed N ...] [--bits N] [--out DIR] [--data DIR] [--jobs N]
 
 The same seed flips the same bits (random.Random(seed) over the file's bits), so a case is
 made again with flip(data, seed, bits). Each case's folder keeps the damaged data, the game's
@@ -166,6 +166,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("game")
     parser.add_argument("--seeds", type=int, nargs=2, default=(1, 12), metavar=("FIRST", "LAST"))
+    parser.add_argument("--seed", type=int, action="append", help="one seed (repeated: several), instead of --seeds")
     parser.add_argument("--bits", type=int, default=20)
     parser.add_argument("--out", default="flipped-menus")
     parser.add_argument("--data", help="a sample data folder to copy (made by tools/sampledata when not given)")
@@ -182,7 +183,7 @@ def main():
         sample = os.path.join(out, "sample")
         if not os.path.isdir(sample):
             subprocess.run([sys.executable, monkey.KEEPER, sample], check=True, stdout=subprocess.DEVNULL)
-    seeds = range(options.seeds[0], options.seeds[1] + 1)
+    seeds = options.seed or range(options.seeds[0], options.seeds[1] + 1)
     with ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         results = list(pool.map(lambda s: run_case(os.path.abspath(options.game), sample, out, s, options.bits),
                                 seeds))

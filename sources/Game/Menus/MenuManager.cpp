@@ -476,9 +476,19 @@ bool MenuManager::IsListening(const MenuBase* menu) const
 void MenuManager::OnFSCommand(const char* command, const char* argument)
 {
 	// Indexed: a command may register further listeners while the walk runs.
+	const unsigned int misses = MenuBase::CommandMisses();
+	unsigned int asked = 0;
 	for (size_t i = 0; i < m_listeners.size(); ++i)
-		if (m_listeners[i].second && m_listeners[i].first->MyFSCommand(command, argument) != 0)
+	{
+		if (!m_listeners[i].second)
+			continue;
+		++asked;
+		if (m_listeners[i].first->MyFSCommand(command, argument) != 0)
 			return;
+	}
+	// Every listener passed it down unmatched: no menu knows the command.
+	if (asked > 0 && MenuBase::CommandMisses() - misses == asked)
+		MenuBase::LogCommandNoMenuTakes(command, argument);
 }
 
 void MenuManager::OnEvent(RenderFX::Event& event)

@@ -75,7 +75,14 @@ public:
 	//! Counts the frames since the menu clip's animation ended; whether it has ended.
 	bool Update() override;
 	void OnEvent(RenderFX::Event& event) override;
-	void OnFSCommand(const char* command, const char* argument) override { MyFSCommand(command, argument); }
+	//! MyFSCommand; a command that no menu command matches is logged (a movie damaged in its
+	//! command names would otherwise press buttons that do nothing, without a word).
+	void OnFSCommand(const char* command, const char* argument) override;
+	//! How many commands MenuBase::MyFSCommand has been given that matched none of its own:
+	//! a command every listener passed down to it unmatched is known to no menu.
+	static unsigned int CommandMisses();
+	//! The log line of a movie command that no menu takes.
+	static void LogCommandNoMenuTakes(const char* command, const char* argument);
 	bool CanHandleEvent(RenderFX::Event& /*event*/) override { return true; }
 
 	// The menu's own operations.

@@ -23,6 +23,7 @@
 #include "ScriptManager.h"
 #include "SoundManager.h"
 #include "StringManager.h"
+#include "utility.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -972,6 +973,7 @@ bool matches(const CommandRow& row, const char* command)
 	}
 	return false;
 }
+unsigned int g_commandMisses = 0;
 } // namespace
 
 int MenuBase::MyFSCommand(const char* command, const char* argument)
@@ -981,5 +983,32 @@ int MenuBase::MyFSCommand(const char* command, const char* argument)
 	for (const CommandRow& row : k_commands)
 		if (matches(row, command))
 			return row.handler(*this, command, argument);
+	++g_commandMisses;
 	return 0;
+}
+
+unsigned int MenuBase::CommandMisses()
+{
+	return g_commandMisses;
+}
+
+void MenuBase::LogCommandNoMenuTakes(const char* command, const char* argument)
+{
+	// Through the player's log: the line names the movie whose script sent the command, and a
+	// button pressed again does not print it again.
+	gameswf::log_error("movie command '%s' ('%s') is taken by no menu; nothing is done", command ? command : "",
+					   argument ? argument : "");
+}
+
+void MenuBase::OnFSCommand(const char* command, const char* argument)
+{
+	const unsigned int misses = CommandMisses();
+	if (MyFSCommand(command, argument) == 0 && CommandMisses() == misses + 1)
+	{
+		// A command sent from outside the movie's scripts still names the movie.
+		const gameswf::log_source_scope source(gameswf::get_log_source() ? gameswf::get_log_source()
+											   : m_owner						? m_owner->GetPath().c_str()
+																				: nullptr);
+		LogCommandNoMenuTakes(command, argument);
+	}
 }

@@ -195,9 +195,9 @@ void MenuManager::_CheckMainFont()
 	gameswf::glyph_provider* glyphs = glyphProviderOf(m_movies[0]);
 	if (!glyphs)
 		return;
-	gameswf::clear_last_error();
+	gameswf::clear_first_error();
 	gameswf::face_entity* face = glyphs->get_face_entity(k_mainFace, false, false);
-	const std::string kitError = gameswf::get_last_error();
+	const std::string kitError = gameswf::get_first_error();
 	if (!face || !face->m_face)
 	{
 		_FailStartup(file.c_str(), "the font cannot be read" + (kitError.empty() ? std::string() : " (" + kitError + ")"));

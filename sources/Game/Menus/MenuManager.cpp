@@ -193,7 +193,7 @@ int MenuManager::Init()
 		break;
 	case 14:
 	{
-		RegisterDummyMenu(m_movies[k_hudSlot], MenuHUD::GetInstance());
+		MenuHUD::GetInstance()->BindMovie(m_movies[k_hudSlot]);
 		break;
 	}
 	case 15:
@@ -262,9 +262,9 @@ void MenuManager::_LoadStartupMovie(int slot)
 	static const std::vector<const char*> k_essentialMenus[MOVIE_COUNT] = {
 		{"menu_language", "menu_splash", "menu_MainMenu", "menu_Loading"}, {"menu_WorldMapNew"}, {"menu_HUD_0"}};
 	const char* path = k_movieFiles[slot];
-	gameswf::clear_last_error();
+	gameswf::clear_first_error();
 	MenuFX* movie = LoadSWFFile(path, slot);
-	const std::string kitError = gameswf::get_last_error();
+	const std::string kitError = gameswf::get_first_error();
 	const std::string cause = kitError.empty() ? std::string() : " (" + kitError + ")";
 	if (!movie)
 	{
@@ -476,9 +476,19 @@ bool MenuManager::IsListening(const MenuBase* menu) const
 void MenuManager::OnFSCommand(const char* command, const char* argument)
 {
 	// Indexed: a command may register further listeners while the walk runs.
+	const unsigned int misses = MenuBase::CommandMisses();
+	unsigned int asked = 0;
 	for (size_t i = 0; i < m_listeners.size(); ++i)
-		if (m_listeners[i].second && m_listeners[i].first->MyFSCommand(command, argument) != 0)
+	{
+		if (!m_listeners[i].second)
+			continue;
+		++asked;
+		if (m_listeners[i].first->MyFSCommand(command, argument) != 0)
 			return;
+	}
+	// Every listener passed it down unmatched: no menu knows the command.
+	if (asked > 0 && MenuBase::CommandMisses() - misses == asked)
+		MenuBase::LogCommandNoMenuTakes(command, argument);
 }
 
 void MenuManager::OnEvent(RenderFX::Event& event)

@@ -62,11 +62,14 @@ class DamagedMenus(unittest.TestCase):
         subprocess.run([sys.executable, KEEPER, cls.sample], check=True, stdout=subprocess.DEVNULL)
 
     def test_a_damaged_movie_or_font_ends_the_game_naming_the_file_and_the_cause(self):
-        # (file, damage, the cause as the message gives it)
+        # (file, damage, the cause as the message gives it). A movie that does not load is
+        # named with the reader's first word on it (what is wrong with the bytes), not with the
+        # line that only says it did not load.
+        not_loaded = "the movie is damaged and does not load (movie: "
         cases = [("menus/ZRMenus_JP.swf", truncate_to_half, "the movie is damaged"),
-                 ("menus/ZRMenus_JP.swf", empty, "the movie is damaged and does not load"),
-                 ("menus/ZRMenus_JP.swf", zero, "the movie is damaged and does not load"),
-                 ("menus/ZRMenus2_JP.swf", zero, "the movie is damaged and does not load"),
+                 ("menus/ZRMenus_JP.swf", empty, not_loaded + "0 bytes is too short for a header)"),
+                 ("menus/ZRMenus_JP.swf", zero, not_loaded + "not an SWF file"),
+                 ("menus/ZRMenus2_JP.swf", zero, not_loaded + "not an SWF file"),
                  ("menus/ZRHUD_JP.swf", truncate_to_half, "the movie is damaged"),
                  ("Komatuna P.ttf", truncate_to_half, "Komatuna P.ttf: the font"),
                  ("Komatuna P.ttf", zero, "Komatuna P.ttf: the font cannot be read")]

@@ -10,14 +10,16 @@ namespace
 log_callback s_log_callback = nullptr;
 bool s_verbose_parse = false;
 const char* s_log_source = nullptr;
-char s_last_error[1024] = {};
+// The first error line since clear_first_error: the cause, where the lines after it tell only
+// what the cause stopped.
+char s_first_error[1024] = {};
 
 void emit(bool error, const char* format, va_list args)
 {
 	char line[1024];
 	vsnprintf(line, sizeof(line), format, args);
-	if (error)
-		std::memcpy(s_last_error, line, sizeof(line));
+	if (error && !s_first_error[0])
+		std::memcpy(s_first_error, line, sizeof(line));
 	if (s_log_callback)
 		s_log_callback(error, line);
 	else
@@ -46,14 +48,14 @@ const char* get_log_source()
 	return s_log_source;
 }
 
-const char* get_last_error()
+const char* get_first_error()
 {
-	return s_last_error;
+	return s_first_error;
 }
 
-void clear_last_error()
+void clear_first_error()
 {
-	s_last_error[0] = 0;
+	s_first_error[0] = 0;
 }
 
 void set_verbose_parse(bool verbose)

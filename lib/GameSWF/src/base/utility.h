@@ -27,10 +27,11 @@ private:
 //! The innermost scope's source, null outside every scope.
 const char* get_log_source();
 
-//! The last error line written since clear_last_error ("" when none): the cause a caller names
-//! when an operation it asked for failed.
-const char* get_last_error();
-void clear_last_error();
+//! The first error line written since clear_first_error ("" when none): the cause a caller
+//! names when an operation it asked for failed (the lines after it say what the cause stopped,
+//! such as the movie not loading).
+const char* get_first_error();
+void clear_first_error();
 
 //! One line of information, printf formatted.
 void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -456,6 +456,8 @@ int MenuHUDBase::MyFSCommand(const char* command, const char* argument)
 	if (!command)
 		return 1;
 	bool handled = false;
+	// A command of the display that is refused now (no target, no spell) is still known.
+	bool known = true;
 	if (const char* name = hudCommand(command))
 	{
 		if (std::strcmp(name, "attack") == 0)
@@ -475,8 +477,14 @@ int MenuHUDBase::MyFSCommand(const char* command, const char* argument)
 				handled = true;
 			}
 		}
+		else
+			known = false;
 	}
-	return handled ? 1 : MenuBase::MyFSCommand(command, argument);
+	else
+		known = false;
+	if (handled)
+		return 1;
+	return known ? 0 : MenuBase::MyFSCommand(command, argument);
 }
 
 bool MenuHUDBase::_Attack()

@@ -50,8 +50,17 @@ void MenuHUD::_DeleteLayouts()
 	m_currentStyle = -1;
 }
 
+void MenuHUD::BindMovie(MenuFX* movie)
+{
+	_DeleteLayouts();
+	MenuManager::GetInstance()->RegisterDummyMenu(movie, this);
+	_BindLayouts();
+}
+
 void MenuHUD::_BindLayouts()
 {
+	if (!m_owner)
+		_DeleteLayouts();
 	if (!m_owner || m_owner == m_layoutsMovie)
 		return;
 	_DeleteLayouts();

@@ -44,6 +44,11 @@ public:
 	//! Opens the in-game menu over the level; nothing without a layout.
 	void OpenIGM();
 
+	//! Binds the display to the in-game display movie of the manager starting up (null when
+	//! that movie did not load). Layouts built on an earlier manager's movie go first: their
+	//! clips went with it, even when the new movie sits at the old one's address.
+	void BindMovie(MenuFX* movie);
+
 	MenuHUDBase* GetCurrentLayout() const { return m_currentLayout; }
 	int GetCurrentStyle() const { return m_currentStyle; }
 	MenuHUDBase* GetLayout(int style) const;

@@ -3,6 +3,7 @@
 #include "MenuFXTestSupport.h"
 
 #include "FilterAtlasForTests.h"
+#include "TestFiles.h"
 #include "utility.h"
 #include "gameswf_edit_text.h"
 #include "gameswf_filter_engine.h"
@@ -60,6 +61,41 @@ TEST_F(RenderFXTest, MissingMovieIsRefusedAndLeavesNothingLoaded)
 	fx.Render();
 	EXPECT_EQ(nullptr, fx.Find("menu_A"));
 	touch(fx, 10, 10, true);
+}
+
+TEST_F(RenderFXTest, ADamagedMovieIsRefusedAndItsFirstErrorLineGivesTheCause)
+{
+	// The wrapper's own "did not load" comes last; what a caller names as the cause is the
+	// first line, the reader's.
+	const std::vector<unsigned char> whole = zadtest::readWholeFile(fixture("menus.swf"));
+	ASSERT_GT(whole.size(), 8u);
+	const struct
+	{
+		const char* name;
+		std::vector<unsigned char> bytes;
+		const char* cause;
+	} cases[] = {{"empty", {}, "0 bytes is too short for a header"},
+				 {"zeroed", std::vector<unsigned char>(whole.size(), 0), "not an SWF file"}};
+	zadtest::TempDir dir;
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const std::string path = dir.file(std::string(c.name) + ".swf");
+		ASSERT_TRUE(zadtest::writeWholeFile(path, c.bytes));
+		gameswf::log_error("an earlier failure, cleared before the load");
+		gameswf::clear_first_error();
+		RenderFX fx;
+		EXPECT_FALSE(fx.Load(path.c_str()));
+		EXPECT_FALSE(fx.IsLoaded());
+		const std::string first = gameswf::get_first_error();
+		EXPECT_NE(std::string::npos, first.find(c.cause)) << first;
+		EXPECT_EQ(std::string::npos, first.find("did not load")) << first;
+	}
+	// A successful load writes no error: nothing stays from before the clear.
+	gameswf::clear_first_error();
+	RenderFX fx;
+	ASSERT_TRUE(load(fx, "menus.swf"));
+	EXPECT_STREQ("", gameswf::get_first_error());
 }
 
 TEST_F(RenderFXTest, SecondInitializeKeepsTheFirstLayer)

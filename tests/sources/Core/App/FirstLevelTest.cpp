@@ -12,6 +12,7 @@
 #include "Door.h"
 #include "EventManager.h"
 #include "GameMenus.h"
+#include "GameCamera.h"
 #include "GameSWFUtils.h"
 #include "Character.h"
 #include "GameStates.h"
@@ -26,6 +27,7 @@
 #include "SavegameManager.h"
 #include "ScriptManager.h"
 #include "StateMachine.h"
+#include "Trigger.h"
 #include "VisualFXManager.h"
 #include "gameswf_sprite.h"
 #include "os.h"
@@ -117,6 +119,16 @@ public:
 				lines.push_back(std::string(file == m_printed ? "printed:\n" : "error stream:\n") + text);
 		}
 		return lines;
+	}
+
+	//! How many printed lines hold the text, progress lines included.
+	size_t printedLinesWith(const std::string& part) const
+	{
+		const std::string text = read(m_printed);
+		size_t count = 0;
+		for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+			++count;
+		return count;
 	}
 
 private:
@@ -1180,5 +1192,138 @@ TEST_F(FirstLevelTest, TheChestBlocksItsOwnFootprintClosedAndOpened)
 	EXPECT_LT(hero->GetPosition().y, southFace);
 	EXPECT_EQ("", joined(log.complaints()));
 	leaveForTheMainMenu(app);
+	app.Quit();
+}
+
+namespace
+{
+//! The player's inputs during the opening scene, one letter each, a few frames apart:
+//! C the display's character button, N the introduction's next arrow, X the character menu's
+//! close button, E the Escape key, D the dialogue's next arrow, S the scene's skip, and the
+//! waits: c until the cut-scene runs, d until its dialogue shows, w a few frames more.
+void playerInput(Application& app, char input)
+{
+	MenuHUDBase* layout = MenuHUD::GetInstance()->GetCurrentLayout();
+	switch (input)
+	{
+	case 'C':
+		if (layout && layout->GetMovie())
+			tapClip(app, layout->GetMovie()->Find("btn_charactermenu", layout->GetLayoutClip()));
+		break;
+	case 'N':
+		tapMainMovieClip(app, "menu_tutorialmenuintro.btn_next");
+		break;
+	case 'X':
+		tapMainMovieClip(app, "menu_CharacterMenu.btn_MENU_CLOSE");
+		break;
+	case 'E':
+		app.m_eventManager->raise(EvKeyboard(0, 0x1B, true, false, false));
+		app.m_eventManager->raise(EvKeyboard(0, 0x1B, false, false, false));
+		break;
+	case 'D':
+		if (MenuDialogText::GetInstance()->IsVisible())
+			tapMainMovieClip(app, "DialogBox.btn_next");
+		break;
+	case 'S':
+		ScriptManager::s_inst.SkipScript(-2);
+		break;
+	default:
+		break;
+	}
+}
+
+bool waitedFor(char input)
+{
+	switch (input)
+	{
+	case 'c':
+		return ScriptManager::s_inst.IsCutSceneRunning();
+	case 'd':
+		return MenuDialogText::GetInstance()->IsVisible();
+	default:
+		return true;
+	}
+}
+} // namespace
+
+TEST_F(FirstLevelTest, TheOpeningSceneRunsOnceAndGivesTheLevelBackHoweverTheCharacterMenuIsTappedDuringIt)
+{
+	Application app;
+	ASSERT_TRUE(startUpApplication(app, clock, device));
+	LogRecorder log(errorFile());
+	const char* const orders[] = {
+		"CNX",							 // the first frames of the level
+		"cCNXE",						 // during the camera's flight to the giver
+		"cCwwwwwwwwwwwwwwwwwwwwwwwwwwNNNNX", // tapped while the scene goes on
+		"dCNXD",						 // during the dialogue
+		"dCDCwCwCwCwCNX",				 // the camera's way back after the dialogue, then after it
+		"cCSCNX",						 // the scene skipped among the taps
+		"dSCDNX",
+	};
+	for (const char* order : orders)
+	{
+		SCOPED_TRACE(order);
+		// A new game each time: its quest locked until the opening scene offers it.
+		app.m_savegameManager->deleteSavegame(2);
+		app.m_savegameManager->loadSavegame(2);
+		ASSERT_NE(nullptr, app.m_savegameManager->getSlotFile());
+		const size_t offered = log.printedLinesWith("quest available");
+		Level* level = loadFirstLevel(app);
+		ASSERT_NE(nullptr, level);
+		Character* hero = level->GetPlayer();
+		ASSERT_NE(nullptr, hero);
+		MenuCharMenu* menu = MenuCharMenu::GetInstance();
+		// Over the scene or its dialogue the character menu waits: it would take the scene's
+		// camera, dialogue and display down with the level's.
+		bool overTheScene = false;
+		const char* input = order;
+		for (int frame = 0; frame < 2000 && *input; ++frame)
+		{
+			if (frame % 4 == 0 && waitedFor(*input))
+				playerInput(app, *input++);
+			app.Update();
+			overTheScene = overTheScene || (menu->IsVisible() && app.IsLevelSceneRunning());
+		}
+		EXPECT_FALSE(overTheScene) << "the character menu opened over the scene";
+		EXPECT_EQ('\0', *input) << "waited in vain before the input " << input;
+		// Then the player reads on: the tip to its end and the menu closed, the dialogue's
+		// arrow, until the scene is over.
+		for (int frame = 0; frame < 3000; ++frame)
+		{
+			if (frame % 4 == 0)
+			{
+				if (menu->IsVisible())
+					playerInput(app, menu->GetIntro().IsShown() ? 'N' : 'X');
+				else
+					playerInput(app, 'D');
+			}
+			app.Update();
+			if (frame > 400 && !menu->IsVisible() && !ScriptManager::s_inst.IsCutSceneRunning() &&
+				!level->hasActiveDialog() && app.m_stateMachine->getStackSize() == 1)
+				break;
+		}
+		for (int frame = 0; frame < 100; ++frame)
+			app.Update();
+		EXPECT_EQ(offered + 1, log.printedLinesWith("quest available")) << "the opening scene ran again";
+		TriggerZone* intro = objectNamed<TriggerZone>(app, "IntroTrigger");
+		ASSERT_NE(nullptr, intro);
+		EXPECT_EQ(1, intro->m_activations);
+		EXPECT_EQ(1, level->getQuestState(k_quest));
+		EXPECT_FALSE(ScriptManager::s_inst.IsCutSceneRunning());
+		EXPECT_FALSE(level->hasActiveDialog());
+		EXPECT_FALSE(MenuDialogText::GetInstance()->IsVisible());
+		EXPECT_FALSE(menu->IsVisible());
+		EXPECT_FALSE(menu->GetIntro().IsShown());
+		ASSERT_EQ(666, app.m_stateMachine->getTop()->getStateId());
+		EXPECT_EQ(1, app.m_stateMachine->getStackSize());
+		EXPECT_TRUE(app.IsCurrentlyInGameView()) << "the display is not back";
+		CameraTarget* camera = GetApplicationLevelHost(nullptr)->GetCamera();
+		ASSERT_NE(nullptr, camera);
+		EXPECT_EQ(hero, camera->GetTarget()) << "the camera stays on the scene's target";
+		EXPECT_FALSE(hero->m_scripted) << "the hero stays held by the scene";
+		leaveForTheMainMenu(app);
+		EXPECT_EQ(nullptr, Application::GetCurrentLevel());
+	}
+	EXPECT_EQ("", joined(log.complaints()));
 	app.Quit();
 }

@@ -79,6 +79,13 @@ TEST_F(MenuKitLogTest, RefusalsAndScriptFaultsArePrintedOnceEachNamingTheMovieAn
 			 base->FormatText("S2", "%s", text.c_str());
 		 },
 		 "[SWF] menus/test/base.swf: RenderFX::FormatText: text of 'S2' cut to 8703 characters"},
+		{"a movie command that no menu takes (a damaged name), sent twice",
+		 [](MenuManager*, MenuBase& menu, MenuFX*, MenuFX*, const std::string&) {
+			 menu.OnFSCommand("PushMen\xf5", "menu_SelectClass");
+			 menu.OnFSCommand("PushMen\xf5", "menu_SelectClass");
+		 },
+		 "[SWF] menus/test/base.swf: movie command 'PushMen\xf5' ('menu_SelectClass') is taken by no menu; nothing is "
+		 "done"},
 		{"a faulty script run at every pass of its clip",
 		 [](MenuManager*, MenuBase&, MenuFX*, MenuFX* faults, const std::string&) {
 			 for (int frame = 0; frame < 8; ++frame)
@@ -92,6 +99,10 @@ TEST_F(MenuKitLogTest, RefusalsAndScriptFaultsArePrintedOnceEachNamingTheMovieAn
 		const std::string lines = printed.text();
 		EXPECT_EQ(1u, countOf(lines, c.line)) << c.what << "\n" << lines;
 	}
+	// A known command refused where it is sent (the level's menus outside a level) is no
+	// damage: it prints no such line.
+	loc.OnFSCommand("PushState", "menu_CharacterMenu");
+	EXPECT_EQ(1u, countOf(printed.text(), "is taken by no menu")) << printed.text();
 	// The manager's own line about the movie that did not load names it too.
 	const std::string lines = printed.text();
 	EXPECT_EQ(1u, countOf(lines, "[Menus] LoadSWFFile: the movie did not load; its menus stay unregistered "

@@ -7,8 +7,10 @@
 #include "MenuBase.h"
 #include "MenuManager.h"
 #include "OverlayDragTestSupport.h"
+#include "TestFiles.h"
 #include "gameswf_edit_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace overlaytest;
@@ -199,4 +201,46 @@ TEST_F(MenuDragTest, AScriptMayRebuildTheDragAndDropWhileItHandlesAnEvent)
 	Menu.GetDragAndDrop()->ResetPositions();
 	EXPECT_EQ(20 * 20, item->get_matrix().m_[0][2]);
 	EXPECT_EQ(20 * 20, item->get_matrix().m_[1][2]);
+}
+
+TEST(ManagerStartupFailure, AMovieThatDoesNotLoadIsNamedWithTheReadersFirstWordOnIt)
+{
+	// The kit's last line only says the movie did not load; the cause is its first.
+	const struct
+	{
+		const char* file;
+		bool keepSize;
+		const char* failure;
+	} cases[] = {
+		{"menus/ZRMenus_JP.swf", false,
+		 "menus/ZRMenus_JP.swf: the movie is damaged and does not load (movie: 0 bytes is too short for a header)"},
+		{"menus/ZRMenus_JP.swf", true,
+		 "menus/ZRMenus_JP.swf: the movie is damaged and does not load (movie: not an SWF file (no FWS or CWS header))"},
+		{"menus/ZRHUD_JP.swf", true,
+		 "menus/ZRHUD_JP.swf: the movie is damaged and does not load (movie: not an SWF file (no FWS or CWS header))"},
+	};
+	char savedAppPath[sizeof(g_appPath)];
+	std::memcpy(savedAppPath, g_appPath, sizeof(g_appPath));
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.file) + (c.keepSize ? " zeroed" : " emptied"));
+		zadtest::TempDir dir;
+		ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + dir.file("data") + "' && cp -r '" ZAD_DESIGNDATA_FIXTURE
+										 "/menus' '" + dir.file("data") + "/'"));
+		const std::string movie = dir.file("data/" + std::string(c.file));
+		const size_t size = zadtest::readWholeFile(movie).size();
+		ASSERT_GT(size, 0u);
+		ASSERT_TRUE(zadtest::writeWholeFile(movie, std::vector<unsigned char>(c.keepSize ? size : 0, 0)));
+		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", dir.path().c_str());
+		TestShell shell;
+		FileSystemIPhone files;
+		shell.files = &files;
+		MenuManager* menus = MenuManager::GetInstance();
+		for (int step = 0; step < 40 && !menus->Init(); ++step)
+		{
+		}
+		EXPECT_EQ(c.failure, menus->GetStartupFailure());
+		MenuManager::DestroyInstance();
+	}
+	std::memcpy(g_appPath, savedAppPath, sizeof(g_appPath));
 }

@@ -37,6 +37,15 @@ import window_view  # noqa: E402
 NEW_GAME_LEVEL = "001_CATACOMBS"
 
 
+def keep_sample(data):
+    """A sample data folder kept at data by tools/sampledata/sample_data.py: a copy of the tests'
+    kept sample (ZAD_SAMPLE_DATA, see tests/CMakeLists.txt) where there is one, which the keeper
+    checks; otherwise made from nothing."""
+    kept = os.environ.get("ZAD_SAMPLE_DATA")
+    subprocess.run([sys.executable, KEEPER] + (["--from", kept] if kept else []) + [data], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
 def screenshot(display, view=LANDSCAPE):
     """The screen of the window in the view as a screenshot that knows its view, or None."""
     return window_view.screenshot(display, view)
@@ -385,7 +394,7 @@ class GameRun(unittest.TestCase):
             shutil.copy2(GAME, target)
         self.data = os.path.join(self.folder, "data")
         # Each test has its own folder: ctest runs them side by side.
-        subprocess.run([sys.executable, KEEPER, self.data], check=True, stdout=subprocess.DEVNULL)
+        keep_sample(self.data)
         self.runs = []
 
     def tearDown(self):

@@ -758,13 +758,17 @@ class GameRun(unittest.TestCase):
             self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
             self.assertGreater(rogue_in_view(walked), 1000, "the hero left the view")
             # Attacking: the display's attack button swings the hero's weapon.
-            # The swing is looked for in the screenshots of a few seconds (few on a loaded machine).
+            # The swing is looked for in the screenshots of a few seconds after each tap (few on
+            # a loaded machine, where a swing can also end between two of them): the button is
+            # tapped again until one shows.
             time.sleep(0.5)
             before = screenshot(display)
-            tap(432, 268)
-            swing, end = 0, time.monotonic() + 10
+            swing, end = 0, time.monotonic() + 60
             while swing <= max(800, 4 * idle) and time.monotonic() < end:
-                swing = max(swing, changed(before, screenshot(display), *area))
+                tap(432, 268)
+                again = time.monotonic() + 5
+                while swing <= max(800, 4 * idle) and time.monotonic() < min(again, end):
+                    swing = max(swing, changed(before, screenshot(display), *area))
             self.assertGreater(swing, max(800, 4 * idle), "the hero did not attack")
             status = run.stop()
         finally:

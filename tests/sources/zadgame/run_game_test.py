@@ -752,8 +752,13 @@ class GameRun(unittest.TestCase):
             for step in range(1, 11):
                 xdotool("mousemove", *landscape(62 - 3 * step, 252 - 3 * step))
                 time.sleep(0.05)
+            # The finger stays on the pad until the view has moved (slowly on a loaded machine).
+            walked, end = before, time.monotonic() + 30
             time.sleep(1.0)
-            walked = screenshot(display)
+            while time.monotonic() < end:
+                walked = screenshot(display) or walked
+                if changed(before, walked, *area) > max(800, 4 * idle):
+                    break
             xdotool("mouseup", 1)
             self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
             self.assertGreater(rogue_in_view(walked), 1000, "the hero left the view")

@@ -3,7 +3,14 @@
 # UndefinedBehaviorSanitizer, and runs them all with ctest.
 set -eu
 cd "$(dirname "$0")/.."
+# Each step's time is said as it ends: the whole run has to stay well inside CI's limit.
+step_start=$SECONDS
+step_done() {
+  echo "run-tests: $1 took $((SECONDS - step_start)) s"
+  step_start=$SECONDS
+}
 bash tools/setup.sh --tests
+step_done "setting up the machine"
 
 build=build-tests
 jobs=$(nproc)
@@ -14,7 +21,9 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 # debug information.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
       -DZAD_SANITIZE=ON -DZAD_TESTS=ON -DZAD_BENCH=ON
+step_done "configuring"
 cmake --build "$build" -j "$jobs"
+step_done "building"
 
 # Tests draw off-screen and play no sound (each test program also sets these itself).
 export EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -24,6 +33,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+step_done "running the tests"
 
 # The movie library runs a thread of its own: its test also runs under ThreadSanitizer, in a
 # small build of just that test.
@@ -34,6 +44,8 @@ cmake --build "$tsan" -j "$jobs" --target test_lib_cin
 # OpenAL's null device: the sound server's own client library is not built for ThreadSanitizer
 # and its locking is reported as races that are not the library's.
 ALSOFT_DRIVERS=null TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/tests/lib/CIN/test_lib_cin"
+step_done "the ThreadSanitizer build and run"
 
 # Every reader of outside bytes also gets a short bounded fuzzing run.
 bash tools/run-fuzz.sh
+step_done "building and fuzzing the fuzzing targets"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Keeps a sample data folder complete and current, remaking only what is missing or stale.
 
-    sample_data.py DATA_FOLDER
+    sample_data.py [--from KEPT_FOLDER] DATA_FOLDER
 
 The sample is made of three parts, each by its own generator:
     pictures  tools/sampledata/make_startup_pictures.sh   (the start-up pictures)
@@ -32,6 +32,11 @@ generator changed, or when there is no manifest. A part is generated into a scra
 and copied in; when a file or folder stands where the sample needs the other kind, the path
 is reported and nothing is changed. Files of the folder that are not part of the sample are
 left alone.
+
+With --from, a DATA_FOLDER that does not exist yet starts as a copy of the files that another
+kept folder's manifest lists, and of that manifest; the copy is then kept as above, so whatever
+is stale or damaged in the other folder is made anew in the copy alone. Tests make their many
+sample folders this way: making one from nothing takes a minute on a loaded machine.
 
 Exit status 0 when the folder is complete, 1 when a path is in the way or a generator failed.
 """
@@ -348,14 +353,42 @@ def make_part(part, data, scratch):
     return generated_files(out)
 
 
+def copy_kept(kept, data):
+    """Copies the files the kept folder's manifest lists, and the manifest, into data (a folder
+    not made yet). A listed path that would leave the folder is not followed; a listed file that
+    is missing is left out (the keeper then makes its part). False with a message when a copy
+    fails."""
+    _, files = read_manifest(kept)
+    try:
+        for path in sorted(files):
+            if os.path.isabs(path) or os.path.normpath(path).split(os.sep)[0] == os.pardir:
+                continue
+            source = os.path.join(kept, path)
+            if os.path.isfile(source):
+                target = os.path.join(data, path)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                shutil.copyfile(source, target)
+        if files:
+            shutil.copyfile(os.path.join(kept, MANIFEST), os.path.join(data, MANIFEST))
+    except OSError as error:
+        sys.stderr.write("sample data: copying the kept folder %s failed: %s\n" % (kept, error))
+        return False
+    return True
+
+
 def main(argv):
+    kept = None
+    if len(argv) == 4 and argv[1] == "--from":
+        kept, argv = argv[2], argv[:1] + argv[3:]
     if len(argv) != 2:
-        sys.stderr.write("usage: sample_data.py DATA_FOLDER\n")
+        sys.stderr.write("usage: sample_data.py [--from KEPT_FOLDER] DATA_FOLDER\n")
         return 2
     data = os.path.normpath(argv[1])
     blocked = in_the_way(data, True)
     if blocked:
         sys.stderr.write("sample data: %s. Move or remove it, then run again.\n" % blocked)
+        return 1
+    if kept is not None and not os.path.lexists(data) and not copy_kept(kept, data):
         return 1
 
     recipes, files = read_manifest(data) if os.path.isdir(data) else ({}, {})

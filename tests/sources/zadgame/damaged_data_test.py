@@ -7,7 +7,6 @@ that names the file and the cause, and a non-zero exit status.
 """
 import os
 import shutil
-import subprocess
 import sys
 import time
 import unittest
@@ -15,8 +14,6 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_game_test as game  # noqa: E402  (the game run in its folder)
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-KEEPER = os.path.join(ROOT, "tools", "sampledata", "sample_data.py")
 GAME = None
 WORK = None
 CANNOT_START = "the game cannot start"
@@ -59,7 +56,7 @@ class DamagedMenus(unittest.TestCase):
     def setUpClass(cls):
         cls.sample = os.path.join(WORK, "damaged-sample")
         shutil.rmtree(cls.sample, ignore_errors=True)
-        subprocess.run([sys.executable, KEEPER, cls.sample], check=True, stdout=subprocess.DEVNULL)
+        game.keep_sample(cls.sample)
 
     def test_a_damaged_movie_or_font_ends_the_game_naming_the_file_and_the_cause(self):
         # (file, damage, the cause as the message gives it). A movie that does not load is

@@ -37,6 +37,15 @@ import window_view  # noqa: E402
 NEW_GAME_LEVEL = "001_CATACOMBS"
 
 
+def keep_sample(data):
+    """A sample data folder kept at data by tools/sampledata/sample_data.py: a copy of the tests'
+    kept sample (ZAD_SAMPLE_DATA, see tests/CMakeLists.txt) where there is one, which the keeper
+    checks; otherwise made from nothing."""
+    kept = os.environ.get("ZAD_SAMPLE_DATA")
+    subprocess.run([sys.executable, KEEPER] + (["--from", kept] if kept else []) + [data], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
 def screenshot(display, view=LANDSCAPE):
     """The screen of the window in the view as a screenshot that knows its view, or None."""
     return window_view.screenshot(display, view)
@@ -417,7 +426,7 @@ class GameRun(unittest.TestCase):
             shutil.copy2(GAME, target)
         self.data = os.path.join(self.folder, "data")
         # Each test has its own folder: ctest runs them side by side.
-        subprocess.run([sys.executable, KEEPER, self.data], check=True, stdout=subprocess.DEVNULL)
+        keep_sample(self.data)
         self.runs = []
 
     def tearDown(self):
@@ -775,19 +784,28 @@ class GameRun(unittest.TestCase):
             for step in range(1, 11):
                 xdotool("mousemove", *landscape(62 - 3 * step, 252 - 3 * step))
                 time.sleep(0.05)
+            # The finger stays on the pad until the view has moved (slowly on a loaded machine).
+            walked, end = before, time.monotonic() + 30
             time.sleep(1.0)
-            walked = screenshot(display)
+            while time.monotonic() < end:
+                walked = screenshot(display) or walked
+                if changed(before, walked, *area) > max(800, 4 * idle):
+                    break
             xdotool("mouseup", 1)
             self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
             self.assertGreater(rogue_in_view(walked), 1000, "the hero left the view")
             # Attacking: the display's attack button swings the hero's weapon.
-            # The swing is looked for in the screenshots of a few seconds (few on a loaded machine).
+            # The swing is looked for in the screenshots of a few seconds after each tap (few on
+            # a loaded machine, where a swing can also end between two of them): the button is
+            # tapped again until one shows.
             time.sleep(0.5)
             before = screenshot(display)
-            tap(432, 268)
-            swing, end = 0, time.monotonic() + 10
+            swing, end = 0, time.monotonic() + 60
             while swing <= max(800, 4 * idle) and time.monotonic() < end:
-                swing = max(swing, changed(before, screenshot(display), *area))
+                tap(432, 268)
+                again = time.monotonic() + 5
+                while swing <= max(800, 4 * idle) and time.monotonic() < min(again, end):
+                    swing = max(swing, changed(before, screenshot(display), *area))
             self.assertGreater(swing, max(800, 4 * idle), "the hero did not attack")
             status = run.stop()
         finally:

@@ -24,9 +24,10 @@ WORK = None
 CELL_TOPS = [335, 368, 399, 431]
 
 
-def keep(data):
-    return subprocess.run([sys.executable, KEEPER, data], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          universal_newlines=True)
+def keep(data, start_from=None):
+    """The keeper's run on data, started as a copy of the kept folder start_from when given."""
+    return subprocess.run([sys.executable, KEEPER] + (["--from", start_from] if start_from else []) + [data],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
 
 
 def fresh_sample(name):
@@ -37,6 +38,13 @@ def fresh_sample(name):
     if run.returncode != 0:
         raise AssertionError(run.stderr)
     return data
+
+
+def kept_sample(name):
+    """The tests' kept sample data folder (ZAD_SAMPLE_DATA: the fixture of tests/CMakeLists.txt
+    has the keeper check it), which a case reads and never changes; without one, a sample kept
+    anew under the work folder's NAME."""
+    return os.environ.get("ZAD_SAMPLE_DATA") or fresh_sample(name)
 
 
 def sample_rows():
@@ -92,17 +100,17 @@ class SampleFolder(Folder):
     def test_every_sound_the_tables_name_is_synthesised(self):
         if not shutil.which("soxi") or not shutil.which("sox"):
             self.skipTest("sox is not installed")
-        self.assertEqual(0, keep(self.data).returncode)
-        with open(os.path.join(self.data, "manifest.txt")) as f:
+        data = kept_sample("sounds")
+        with open(os.path.join(data, "manifest.txt")) as f:
             rows = [int(line.split()[2]) for line in f if line.startswith("table Sounds ")]
         self.assertEqual(1, len(rows))
-        sounds = sorted(os.listdir(os.path.join(self.data, "sounds", "sfx")))
+        sounds = sorted(os.listdir(os.path.join(data, "sounds", "sfx")))
         # The game asks for the tables' names in lower case.
         self.assertEqual(["sound_%04d.wav" % row for row in range(rows[0])], sounds)
         # Rows 3 and 4 are "TitleMusic" and "DavodiBarracksMusic" (the combat theme): tunes;
         # the others are short effects. None is silent.
         for row, name in enumerate(sounds):
-            path = os.path.join(self.data, "sounds", "sfx", name)
+            path = os.path.join(data, "sounds", "sfx", name)
             info = subprocess.run(["soxi", path], stdout=subprocess.PIPE, universal_newlines=True, check=True).stdout
             self.assertIn("Sample Rate    : 22050", info)
             self.assertIn("Channels       : 1", info)
@@ -118,7 +126,7 @@ class SampleFolder(Folder):
             self.assertGreater(peak, 0.05, name)
 
     def test_missing_or_changed_files_remake_only_their_part(self):
-        self.assertEqual(0, keep(self.data).returncode)
+        self.assertEqual(0, keep(self.data, os.environ.get("ZAD_SAMPLE_DATA")).returncode)
         cases = [
             ("missing table", lambda d: os.remove(os.path.join(d, "PyData/ai_pyarray.bin")),
              "PyData/ai_pyarray.bin", "sample data: made the design tables in %s (1 missing)"),
@@ -141,6 +149,31 @@ class SampleFolder(Folder):
                 self.assertEqual(said.replace("%s", self.data) + "\n", run.stdout)
                 with open(os.path.join(self.data, path), "rb") as f:
                     self.assertEqual(whole, f.read())
+
+    def test_a_copy_of_a_kept_folder_remakes_what_is_stale_in_the_copy_alone(self):
+        kept = os.path.join(self.root, "kept")
+        first = keep(kept, kept_sample("copied"))
+        self.assertEqual(0, first.returncode, first.stderr)
+        self.assertEqual("", first.stdout)
+        # The kept folder with a changed table and a manifest line that leads out of it.
+        table = os.path.join(kept, "PyData", "ai_pyarray.bin")
+        with open(table, "rb") as f:
+            whole = f.read()
+        os.truncate(table, 100)
+        with open(os.path.join(kept, "sample-manifest.txt"), "a") as f:
+            f.write("file design %s 4 ../outside.txt\n" % ("0" * 64))
+        run = keep(self.data, kept)
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertEqual("sample data: made the design tables in %s (1 missing, 1 changed)\n" % self.data, run.stdout)
+        with open(os.path.join(self.data, "PyData", "ai_pyarray.bin"), "rb") as f:
+            self.assertEqual(whole, f.read())
+        self.assertEqual(100, os.path.getsize(table))
+        self.assertEqual(["data", "kept"], sorted(os.listdir(self.root)))
+        # A folder that is there already is kept as it stands: nothing is copied into it.
+        os.remove(os.path.join(self.data, "Komatuna P.ttf"))
+        again = keep(self.data, kept)
+        self.assertEqual(0, again.returncode, again.stderr)
+        self.assertEqual("sample data: made the menu fonts in %s (1 missing)\n" % self.data, again.stdout)
 
     def test_partial_folder_without_manifest_is_completed(self):
         # An older run command made the folder once and never looked again.
@@ -186,9 +219,11 @@ class SampleFolder(Folder):
 class StartupPictures(Folder):
     @classmethod
     def setUpClass(cls):
-        data = os.path.join(WORK, "pictures")
-        shutil.rmtree(data, ignore_errors=True)
-        subprocess.run(["bash", PICTURES, data], check=True)
+        data = os.environ.get("ZAD_SAMPLE_DATA")
+        if not data:
+            data = os.path.join(WORK, "pictures")
+            shutil.rmtree(data, ignore_errors=True)
+            subprocess.run(["bash", PICTURES, data], check=True)
         cls.logo = read_tga(os.path.join(data, "menus", "quillfen.tga"))
         cls.splash = read_tga(os.path.join(data, "menus", "splash_final.tga"))
 
@@ -249,7 +284,7 @@ class FirstLevel(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.data = fresh_sample("firstlevel")
+        cls.data = kept_sample("firstlevel")
         for tool in ("bdae", "pathfind", "levelscripts"):
             sys.path.insert(0, os.path.join(ROOT, "tools", tool))
         import xml.etree.ElementTree as ElementTree
@@ -632,15 +667,22 @@ class FirstLevel(unittest.TestCase):
                 self.assertTrue(os.path.isfile(os.path.join(folder, image["file"])), (name, image))
 
     def test_a_second_keeper_run_makes_the_same_bytes(self):
-        again = os.path.join(WORK, "firstlevel-again", "data")
-        shutil.rmtree(os.path.dirname(again), ignore_errors=True)
-        self.assertEqual(0, keep(again).returncode)
-
         def level_files(data):
             with open(os.path.join(data, "sample-manifest.txt")) as f:
                 return sorted(line for line in f if line.startswith("file level ") or line.startswith("recipe level "))
         first = level_files(self.data)
         self.assertGreater(len(first), 40)
+        # A copy of the folder without any file of the level: the keeper makes the level anew
+        # (only that part: making the others again would say nothing of the level's bytes).
+        again = os.path.join(WORK, "firstlevel-again", "data")
+        shutil.rmtree(os.path.dirname(again), ignore_errors=True)
+        self.assertEqual(0, keep(again, self.data).returncode)
+        for line in first:
+            if line.startswith("file "):
+                os.remove(os.path.join(again, line.rstrip("\n").split(" ", 4)[4]))
+        run = keep(again)
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertEqual("sample data: made the first level in %s (%d missing)\n" % (again, len(first) - 1), run.stdout)
         self.assertEqual(first, level_files(again))
 
 
@@ -697,7 +739,7 @@ class Characters(unittest.TestCase):
 
     def test_the_sample_models_have_the_skeletons_the_writer_counts(self):
         import bdae
-        data = fresh_sample("characters-sample")
+        data = kept_sample("characters-sample")
         for row, name in enumerate(self.figures["model_rows"]):
             with self.subTest(name):
                 with open(os.path.join(data, "3D", "ModelDict", "modeldict_%03d.bdae" % row), "rb") as f:
@@ -807,7 +849,7 @@ class SampleTexts(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.data = fresh_sample("texts")
+        cls.data = kept_sample("texts")
         cls.sheets = {(lang, s): read_sheet(os.path.join(cls.data, "text", lang, name + ".bin"))
                       for lang in LANGUAGES + ["sym"] for s, name in enumerate(SHEETS)}
         cls.rows = sample_rows()
@@ -913,7 +955,7 @@ class ClassSelection(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.data = fresh_sample("classes")
+        cls.data = kept_sample("classes")
         sys.path.insert(0, os.path.join(ROOT, "tools", "bdae"))
         cls.scene = cls.read("3D/OptimizedMaxFiles/CLASS_SELECTION.bdae")
         cls.nodes = {}
@@ -1008,9 +1050,12 @@ class IntroMovies(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.data = os.path.join(WORK, "movies")
-        shutil.rmtree(cls.data, ignore_errors=True)
-        subprocess.run([sys.executable, os.path.join(ROOT, "tools", "sampledata", "trailer.py"), cls.data], check=True)
+        cls.data = os.environ.get("ZAD_SAMPLE_DATA")
+        if not cls.data:
+            cls.data = os.path.join(WORK, "movies")
+            shutil.rmtree(cls.data, ignore_errors=True)
+            subprocess.run([sys.executable, os.path.join(ROOT, "tools", "sampledata", "trailer.py"), cls.data],
+                           check=True)
 
     def movie(self, language):
         return os.path.join(self.data, "video", "ZR_TRAILER_SUB-%s.mp4" % language)

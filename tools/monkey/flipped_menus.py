@@ -138,10 +138,16 @@ def run_case(game, sample, out, seed, bits):
             main_menu = wait_for_change(display, run, splash, os.path.join(folder, "main-menu.ppm"))
             still = changed_share(main_menu, shoot(display, os.path.join(folder, "main-menu-again.ppm")))
             lines_before = len(run.stderr().splitlines())
-            player.do(NEW_GAME_TAP)
-            after_new_game = wait_for_change(display, run, main_menu, os.path.join(folder, "after-new-game.ppm"))
-            moved = changed_share(main_menu, after_new_game)
-            after = run.stderr().splitlines()[lines_before:]
+            # A tap that comes while the menu is still busy (a loaded machine) may be lost: as a
+            # player would, tap New game again, up to three times, until the screen moves on or
+            # a line names the movie.
+            for _ in range(3):
+                player.do(NEW_GAME_TAP)
+                after_new_game = wait_for_change(display, run, main_menu, os.path.join(folder, "after-new-game.ppm"))
+                moved = changed_share(main_menu, after_new_game)
+                after = run.stderr().splitlines()[lines_before:]
+                if not run.running() or moved > 0.2 or any(MOVIE in line for line in after):
+                    break
     finally:
         status = run.stop()
         display.close()

@@ -1,9 +1,11 @@
 #pragma once
-// A clock the tests move by hand, a saved-and-restored g_appPath over a temporary folder, and
-// the sample's menus for tests that run without start-up.
+// A clock the tests move by hand, the game's loop driven frame by frame on it, a
+// saved-and-restored g_appPath over a temporary folder, and the sample's menus for tests that
+// run without start-up.
 #include "../FakeShell.h"
 #include "AppPath.h"
 #include "Application.h"
+#include "DozazeviDevice.h"
 #include "EventManager.h"
 #include "FileSystemIPhone.h"
 #include "GameEvents.h"
@@ -73,6 +75,43 @@ inline bool startUpApplication(Application& app, ManualClock& clock, zad::Dozaze
 		app.Update();
 	return app.IsGlobalDataLoadingOver() && !app.HasStartupFailed();
 }
+
+//! The game's loop as the tests drive it, 40 ms a frame on the manual clock: the device's
+//! events, then the application's update. False when the device has stopped.
+class GameFrames
+{
+public:
+	GameFrames(ManualClock& clock, zad::DozazeviDevice*& device) : m_clock(clock), m_device(device) {}
+	bool frame(Application& app)
+	{
+		m_clock.now += k_ms;
+		if (!m_device->run())
+			return false;
+		app.Update();
+		return true;
+	}
+	bool run(Application& app, int frames)
+	{
+		for (int i = 0; i < frames; ++i)
+			if (!frame(app))
+				return false;
+		return true;
+	}
+	//! Frames until done() holds, at most the given number; answers done().
+	template <class Condition>
+	bool until(Application& app, Condition done, int frames)
+	{
+		for (int i = 0; i < frames && !done(); ++i)
+			if (!frame(app))
+				return false;
+		return done();
+	}
+	static constexpr zad::u32 k_ms = 40;
+
+private:
+	ManualClock& m_clock;
+	zad::DozazeviDevice*& m_device;
+};
 
 //! The level's opening cut-scene starts as the hero first stands at the entry; the player
 //! skips it (the movie's "SkipScript"). Answers whether it was running.

@@ -34,7 +34,7 @@ namespace
 {
 // The level a new game starts in: the sample writes its first level under this name.
 const char* const k_newGameLevel = "001_CATACOMBS_gvmerge.xml";
-const int k_frameMs = 40;
+const int k_frameMs = static_cast<int>(GameFrames::k_ms);
 
 //! One line per value of a save file, from tests/sources/Game/Menus/Commands/decode_save.py.
 std::vector<std::string> decodeSave(const std::string& path)
@@ -117,29 +117,12 @@ protected:
 		return runUntil(app, [] { return MenuSplash::GetInstance()->IsVisible(); }, 60) &&
 			   runFrames(app, 20);
 	}
-	//! One frame of the game's loop: the device's events, then the application's update.
-	bool frame(Application& app)
-	{
-		clock.now += k_frameMs;
-		if (!device->run())
-			return false;
-		app.Update();
-		return true;
-	}
-	bool runFrames(Application& app, int frames)
-	{
-		for (int i = 0; i < frames; ++i)
-			if (!frame(app))
-				return false;
-		return true;
-	}
+	bool frame(Application& app) { return GameFrames(clock, device).frame(app); }
+	bool runFrames(Application& app, int frames) { return GameFrames(clock, device).run(app, frames); }
 	template <class Condition>
 	bool runUntil(Application& app, Condition done, int frames)
 	{
-		for (int i = 0; i < frames && !done(); ++i)
-			if (!frame(app))
-				return false;
-		return done();
+		return GameFrames(clock, device).until(app, done, frames);
 	}
 	//! A finger's tap, as the window reports it, at the middle of a clip of the main menu
 	//! movie: the landscape movie point (x, y) lies at (320 - y, x) in the upright window.

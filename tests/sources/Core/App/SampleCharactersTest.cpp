@@ -240,28 +240,12 @@ protected:
 			return false;
 		return runFrames(app, 20);
 	}
-	bool frame(Application& app)
-	{
-		clock.now += 40;
-		if (!device->run())
-			return false;
-		app.Update();
-		return true;
-	}
-	bool runFrames(Application& app, int frames)
-	{
-		for (int i = 0; i < frames; ++i)
-			if (!frame(app))
-				return false;
-		return true;
-	}
+	bool frame(Application& app) { return GameFrames(clock, device).frame(app); }
+	bool runFrames(Application& app, int frames) { return GameFrames(clock, device).run(app, frames); }
 	template <class Condition>
 	bool runUntil(Application& app, Condition done, int frames)
 	{
-		for (int i = 0; i < frames && !done(); ++i)
-			if (!frame(app))
-				return false;
-		return done();
+		return GameFrames(clock, device).until(app, done, frames);
 	}
 	static bool isLoaded()
 	{

@@ -223,17 +223,24 @@ TEST_F(ScriptGame, TargetsInDottedAndSlashSyntax)
 	EXPECT_EQ(btn->get_slash_path(), "/menu/btn");
 }
 
+namespace
+{
+//! The movie of faulty scripts played for twelve frames, then unloaded.
+void playScriptFaults()
+{
+	LoadedMovie movie = loadMovie(fixturesDir() + "/script_faults.swf");
+	ASSERT_TRUE(movie);
+	for (int frame = 0; frame < 12; ++frame)
+		movie.Root->advance(1.0f / 25.0f);
+}
+} // namespace
+
 TEST(ScriptFaults, EachBadScriptStopsWithOneLogLineAndTheMovieKeepsPlaying)
 {
 	as_vm::set_limits(200000, 40);
 	ScriptCapture capture;
 	LogCapture log;
-	{
-		LoadedMovie movie = loadMovie(fixturesDir() + "/script_faults.swf");
-		ASSERT_TRUE(movie);
-		for (int frame = 0; frame < 12; ++frame)
-			movie.Root->advance(1.0f / 25.0f);
-	}
+	ASSERT_NO_FATAL_FAILURE(playScriptFaults());
 	as_vm::set_limits(10000000, 100);
 	std::vector<std::string> expected;
 	for (int i = 0; i <= 8; ++i)
@@ -253,12 +260,7 @@ TEST(ScriptFaults, TheTextLimitSetWithTheBudgetStopsADoublingAtIt)
 	EXPECT_EQ(as_vm::get_max_text_bytes(), 1024u);
 	ScriptCapture capture;
 	LogCapture log;
-	{
-		LoadedMovie movie = loadMovie(fixturesDir() + "/script_faults.swf");
-		ASSERT_TRUE(movie);
-		for (int frame = 0; frame < 12; ++frame)
-			movie.Root->advance(1.0f / 25.0f);
-	}
+	ASSERT_NO_FATAL_FAILURE(playScriptFaults());
 	as_vm::set_limits(10000000, 100);
 	EXPECT_EQ(as_vm::get_max_text_bytes(), as_vm::DefaultMaxTextBytes);
 	EXPECT_EQ(log.countContaining("a text of more than 1024 bytes"), 1u);

@@ -88,11 +88,6 @@ struct EngineScope
 	filter_texture_cache* cache() const { return filter_engine::s_instance; }
 };
 
-character* child(character* parent, const char* name)
-{
-	return static_cast<sprite_instance*>(parent)->get_child_by_name(name);
-}
-
 std::vector<std::string> names(const std::vector<character*>& list)
 {
 	std::vector<std::string> n;

@@ -37,6 +37,42 @@ const AVInputFormat* movieFormat()
 	return av_find_input_format("mp4");
 }
 
+//! Whether the header gave every video stream a picture size and every sound stream a rate
+//! and channels, all that opening the streams asks of them.
+bool describesStreams(const AVFormatContext* format)
+{
+	for (unsigned int i = 0; i < format->nb_streams; ++i)
+	{
+		const AVCodecParameters* p = format->streams[i]->codecpar;
+		if (p->codec_type == AVMEDIA_TYPE_VIDEO && (p->width <= 0 || p->height <= 0))
+			return false;
+		if (p->codec_type == AVMEDIA_TYPE_AUDIO && (p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0))
+			return false;
+	}
+	return true;
+}
+
+//! Seconds from the file's time zero to its first stream's start: the container's own start
+//! when the probe set it, else the earliest start a stream declares, else 0.
+double startOf(const AVFormatContext* format)
+{
+	if (format->start_time != AV_NOPTS_VALUE)
+		return static_cast<double>(format->start_time) / AV_TIME_BASE;
+	double start = 0;
+	bool found = false;
+	for (unsigned int i = 0; i < format->nb_streams; ++i)
+	{
+		const AVStream* stream = format->streams[i];
+		if (stream->start_time == AV_NOPTS_VALUE || stream->time_base.num <= 0 || stream->time_base.den <= 0)
+			continue;
+		const double t = static_cast<double>(stream->start_time) * av_q2d(stream->time_base);
+		if (!found || t < start)
+			start = t;
+		found = true;
+	}
+	return start;
+}
+
 bool isOutsideLimits(int width, int height)
 {
 	return width <= 0 || height <= 0 || static_cast<uint32_t>(width) > k_maxPictureSide ||
@@ -223,13 +259,17 @@ bool CMovieDecoder::openMemory(const uint8_t* data, size_t size)
 
 bool CMovieDecoder::openStreams()
 {
-	// The MP4 header describes every stream; the probe only decodes a first picture (and
-	// sound frame) for what the header leaves out, so a short read suffices.
-	m_format->probesize = k_probeBytes;
-	m_format->max_analyze_duration = AV_TIME_BASE;
-	const int found = avformat_find_stream_info(m_format, nullptr);
-	if (found < 0)
-		return fail("its streams cannot be read", found);
+	// The MP4 header describes every stream. The probe opens a decoder of each and decodes
+	// their first frames, then the decoders are opened again to play: it runs only when the
+	// header leaves a picture size or a sound format out, and a short read suffices for that.
+	if (!describesStreams(m_format))
+	{
+		m_format->probesize = k_probeBytes;
+		m_format->max_analyze_duration = AV_TIME_BASE;
+		const int found = avformat_find_stream_info(m_format, nullptr);
+		if (found < 0)
+			return fail("its streams cannot be read", found);
+	}
 	m_videoStream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
 	if (m_videoStream < 0)
 		return fail("it has no video stream", 0);
@@ -265,8 +305,7 @@ bool CMovieDecoder::openStreams()
 	const AVRational rate = av_guess_frame_rate(m_format, m_format->streams[m_videoStream], nullptr);
 	if (rate.num > 0 && rate.den > 0)
 		m_pictureInterval = std::min(1.0, std::max(1.0 / 240, av_q2d(av_inv_q(rate))));
-	if (m_format->start_time != AV_NOPTS_VALUE)
-		m_start = static_cast<double>(m_format->start_time) / AV_TIME_BASE;
+	m_start = startOf(m_format);
 	if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
 		m_duration = static_cast<double>(m_format->duration) / AV_TIME_BASE;
 

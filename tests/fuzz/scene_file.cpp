@@ -42,7 +42,8 @@ struct Scene
 	{
 		fuzz::logToBoundedBuffer();
 		scene::registerNodeStockKinds();
-		fs = io::createFileSystem();
+		// Files a scene names (meshes, textures) are looked for in memory, where there are none.
+		fs = new fuzz::MemoryFileSystem();
 		driver = video::createNullDriver(fs, core::dimension2d<s32>(320, 480));
 		smgr = new scene::CSceneManager(driver, fs, nullptr);
 	}

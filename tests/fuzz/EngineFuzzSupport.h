@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -83,6 +84,22 @@ private:
 	char m_tail[4096] = {};
 	size_t m_next = 0;
 };
+
+//! The lines the engine prints directly (the kit's lines through the menus) go round a fixed
+//! buffer too, for the life of the process.
+inline void printToBoundedBuffer()
+{
+	static char tail[4096];
+	static size_t next = 0;
+	cookie_io_functions_t io = {};
+	io.write = [](void*, const char* bytes, size_t n) -> ssize_t {
+		for (size_t i = 0; i < n; ++i)
+			tail[next++ % sizeof(tail)] = bytes[i];
+		return static_cast<ssize_t>(n);
+	};
+	static std::FILE* const stream = fopencookie(nullptr, "w", io);
+	zad::os::Printer::setOutput(stream);
+}
 
 //! Routes the engine's log into one bounded buffer for the life of the process.
 inline void logToBoundedBuffer()

@@ -5,8 +5,10 @@
 // saves and settings go to memory through the real save-game manager, emptied before each
 // input. The seed is the test movie that sends every command with bad arguments
 // (regressions/fuzz_menus_commands).
+#include "EngineFuzzSupport.h"
 #include "FakeShell.h"
 #include "FuzzSupport.h"
+#include "GameSWFUtils.h"
 #include "Level.h"
 #include "MenuBase.h"
 #include "MenuManager.h"
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		// loop would otherwise spend each run copying megabytes). The manager reads the movie
 		// through the shell's files.
 		gameswf::as_vm::set_limits(400000, 32, 1u << 16);
+		fuzz::printToBoundedBuffer();
 		return new Shell();
 	}();
 	shell->start(data, size);
@@ -110,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	MenuManager::DestroyInstance();
 	menus.clear();
 	shell->finish();
+	// The kit's log says a line once; the next input's lines are its own.
+	GameSWFUtils::ResetLoggerMemory();
 	// The next input must start as the first did: no manager, no saves.
 	if (MenuManager::GetExistingInstance() || shell->saves.saveCount() != 0)
 		std::abort();

@@ -28,11 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (!r)
 		return 0;
 	// One atlas picture for the process (a fresh 256 KB block per input would be mapped and
-	// page-faulted anew each time); each input gets it cleared and every lock given back.
+	// page-faulted anew each time); each input gets it clear, cleared again only when the last
+	// one drew into it, and every lock given back.
 	static gameswf::smart_ptr<zadtest::MemoryBitmapForTests> atlas = new zadtest::MemoryBitmapForTests(256, 256);
+	static int locksWhenClear = 0;
 	if (atlas->Locks != atlas->Unlocks)
 		__builtin_trap();
-	std::fill(atlas->Pixels.begin(), atlas->Pixels.end(), 0);
+	if (atlas->Locks != locksWhenClear)
+	{
+		std::fill(atlas->Pixels.begin(), atlas->Pixels.end(), 0);
+		locksWhenClear = atlas->Locks;
+	}
 	gameswf::create_filter_engine(
 		std::unique_ptr<gameswf::filter_atlas>(new zadtest::FilterAtlasForTests(atlas.get_ptr(), 256, 256)));
 	for (int i = 0; i < 3; ++i)

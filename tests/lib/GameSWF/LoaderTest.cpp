@@ -7,8 +7,10 @@
 #include "gameswf_sprite.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <sstream>
+#include <string>
 
 using namespace gameswf;
 using namespace kittest;
@@ -275,6 +277,37 @@ TEST(SwfLoader, HeaderTableRefusals)
 	};
 	for (const Case& c : cases)
 		EXPECT_FALSE(create_movie_from_memory(c.Bytes.data(), c.Bytes.size())) << c.Why;
+}
+
+// A compressed movie is inflated as far as its stream goes, whatever length its header claims:
+// the body here (a movie padded with 200000 bytes of end tags) takes several steps of output,
+// and a claim far beyond it only makes the reader say where the body ended.
+TEST(SwfLoader, CompressedMovieInflatesAsFarAsItsStreamGoes)
+{
+	const std::vector<unsigned char> plain = readFile(corpusDir() + "/header_fws.swf");
+	ASSERT_GT(plain.size(), 8u);
+	std::vector<unsigned char> body(plain.begin() + 8, plain.end());
+	body.resize(body.size() + 200000, 0);
+	uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
+	std::vector<unsigned char> packed(packedSize);
+	ASSERT_EQ(compress2(packed.data(), &packedSize, body.data(), static_cast<uLong>(body.size()), 9), Z_OK);
+	packed.resize(packedSize);
+	const unsigned long long exact = 8 + body.size();
+	for (const unsigned long long claimed : {exact, 60000000ull})
+	{
+		std::vector<unsigned char> movie = {'C', 'W', 'S', plain[3]};
+		for (int i = 0; i < 4; ++i)
+			movie.push_back(static_cast<unsigned char>(claimed >> (8 * i)));
+		movie.insert(movie.end(), packed.begin(), packed.end());
+		LogCapture log;
+		smart_ptr<player> p = new player(nullptr);
+		root* r = p->load_memory(movie.data(), movie.size());
+		ASSERT_TRUE(r) << claimed;
+		r->advance(0.1f);
+		const std::string ended =
+			"compressed body ends after " + std::to_string(body.size()) + " of " + std::to_string(claimed - 8);
+		EXPECT_EQ(log.countContaining(ended), claimed == exact ? 0u : 1u) << claimed;
+	}
 }
 
 // The writer's pictures, computed here from their definitions: a ramp (red across, green

@@ -14,6 +14,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace gameswf
@@ -427,25 +428,39 @@ bool movie_definition_def::read(const Uint8* data, size_t size)
 					  static_cast<unsigned long long>(expected));
 			return false;
 		}
-		inflated.resize(static_cast<size_t>(expected));
 		z_stream z;
 		std::memset(&z, 0, sizeof(z));
 		if (inflateInit(&z) != Z_OK)
 			return false;
 		z.next_in = const_cast<Bytef*>(body);
 		z.avail_in = static_cast<uInt>(body_size);
-		z.next_out = inflated.data();
-		z.avail_out = static_cast<uInt>(inflated.size());
-		const int rc = inflated.empty() ? Z_STREAM_END : inflate(&z, Z_FINISH);
-		const size_t produced = inflated.size() - z.avail_out;
+		// The output grows with what the stream yields, up to the length the header claims: a
+		// few bytes claiming megabytes cost what they inflate to, not what they claim.
+		size_t produced = 0;
+		int rc = expected == 0 ? Z_STREAM_END : Z_OK;
+		while (rc == Z_OK)
+		{
+			if (produced == inflated.size())
+			{
+				if (inflated.size() == expected)
+					break;
+				const size_t grown = std::max<size_t>(inflated.size() * 2, 1u << 16);
+				inflated.resize(static_cast<size_t>(std::min<Uint64>(grown, expected)));
+			}
+			z.next_out = inflated.data() + produced;
+			z.avail_out = static_cast<uInt>(inflated.size() - produced);
+			rc = inflate(&z, Z_NO_FLUSH);
+			produced = inflated.size() - z.avail_out;
+		}
 		inflateEnd(&z);
 		if (rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR)
 		{
 			log_error("movie: compressed body is damaged (zlib %d)", rc);
 			return false;
 		}
-		if (produced < inflated.size())
-			log_error("movie: compressed body ends after %zu of %zu bytes", produced, inflated.size());
+		if (produced < expected)
+			log_error("movie: compressed body ends after %zu of %llu bytes", produced,
+					  static_cast<unsigned long long>(expected));
 		inflated.resize(produced);
 		body = inflated.data();
 		body_size = inflated.size();

@@ -2,11 +2,11 @@
 // manager and compared node by node.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "AllocationTally.h"
 #include "CAttributes.h"
 #include "CSceneManager.h"
 #include "IFileSystem.h"
@@ -291,45 +291,9 @@ TEST_F(SceneFileTest, NestingBeyondTheDepthLimitIsRefusedAndLogged)
 	}
 }
 
-// The sanitizers' allocator calls these hooks on every allocation; without a sanitizer the
-// symbol is absent and the allocation check below is skipped.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-														 void (*free_hook)(const volatile void*))
-	__attribute__((weak));
-
 namespace
 {
-std::atomic<bool> g_tallying{false};
-std::atomic<u64> g_bytesAllocated{0};
-
-void tallyMalloc(const volatile void*, size_t size)
-{
-	if (g_tallying.load(std::memory_order_relaxed))
-		g_bytesAllocated.fetch_add(size, std::memory_order_relaxed);
-}
-
-void ignoreFree(const volatile void*) {}
-
-//! Total bytes allocated while it lives (freed ones included), when the allocator reports them.
-class AllocationTally
-{
-public:
-	AllocationTally()
-	{
-		static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
-									  __sanitizer_install_malloc_and_free_hooks(tallyMalloc, ignoreFree) != 0;
-		m_available = installed;
-		g_bytesAllocated = 0;
-		g_tallying = true;
-	}
-	~AllocationTally() { g_tallying = false; }
-
-	bool available() const { return m_available; }
-	u64 bytes() const { return g_bytesAllocated.load(); }
-
-private:
-	bool m_available;
-};
+using zadtest::AllocationTally;
 
 std::string repeated(const std::string& piece, u32 times)
 {

@@ -1,5 +1,6 @@
 // The movie loader against the writer's corpus: every fixture loads, and header, labels,
 // exports, shapes and sprites agree with the writer's own model; bad input is refused safely.
+#include "AllocationTally.h"
 #include "KitTestSupport.h"
 
 #include "gameswf_movie_def.h"
@@ -281,7 +282,7 @@ TEST(SwfLoader, HeaderTableRefusals)
 
 // A compressed movie is inflated as far as its stream goes, whatever length its header claims:
 // the body here (a movie padded with 200000 bytes of end tags) takes several steps of output,
-// and a claim far beyond it only makes the reader say where the body ended.
+// and a claim far beyond it costs no memory, only a line saying where the body ended.
 TEST(SwfLoader, CompressedMovieInflatesAsFarAsItsStreamGoes)
 {
 	const std::vector<unsigned char> plain = readFile(corpusDir() + "/header_fws.swf");
@@ -301,8 +302,21 @@ TEST(SwfLoader, CompressedMovieInflatesAsFarAsItsStreamGoes)
 		movie.insert(movie.end(), packed.begin(), packed.end());
 		LogCapture log;
 		smart_ptr<player> p = new player(nullptr);
-		root* r = p->load_memory(movie.data(), movie.size());
+		root* r = nullptr;
+		uint64_t allocated = 0;
+		bool counted = false;
+		{
+			const zadtest::AllocationTally tally;
+			r = p->load_memory(movie.data(), movie.size());
+			allocated = tally.bytes();
+			counted = tally.available();
+		}
 		ASSERT_TRUE(r) << claimed;
+		// What the body inflates to, with room for doubling steps, never the claim.
+		if (counted)
+		{
+			EXPECT_LT(allocated, 8u * body.size()) << claimed;
+		}
 		r->advance(0.1f);
 		const std::string ended =
 			"compressed body ends after " + std::to_string(body.size()) + " of " + std::to_string(claimed - 8);

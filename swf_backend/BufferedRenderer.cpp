@@ -25,6 +25,8 @@ void BufferedRenderer::freeBuffers()
 	m_colors = nullptr;
 	m_indices = nullptr;
 	m_capacity = 0;
+	m_index_capacity = 0;
+	m_index_count = 0;
 }
 
 void BufferedRenderer::allocateBuffers(int count)
@@ -34,8 +36,17 @@ void BufferedRenderer::allocateBuffers(int count)
 	m_positions = new float[n * 3]();
 	m_texcoords = new float[n * 2]();
 	m_colors = new u8[n * 4]();
-	m_indices = new u16[n]();
 	m_capacity = count;
+	// Shapes' meshes share about half their corners: room for two triangles a vertex.
+	allocateIndices(static_cast<int>(n) * 6);
+}
+
+void BufferedRenderer::allocateIndices(int count)
+{
+	delete[] m_indices;
+	m_indices = new u16[static_cast<size_t>(count > 0 ? count : 1)]();
+	m_index_capacity = count;
+	m_index_count = 0;
 }
 
 void BufferedRenderer::setCapacity(int count)
@@ -49,63 +60,77 @@ void BufferedRenderer::setCapacity(int count)
 	}
 }
 
-void BufferedRenderer::appendVertex(const float* positions, const float* texcoords, const u8* colors, int k)
+void BufferedRenderer::makeRoom(int n, int index_count)
 {
-	const int i = m_count;
-	std::memcpy(m_positions + i * 3, positions + k * 3, 12);
-	std::memcpy(m_texcoords + i * 2, texcoords + k * 2, 8);
-	std::memcpy(m_colors + i * 4, colors + k * 4, 4);
-	m_indices[i] = static_cast<u16>(i - m_start);
-	++m_count;
+	if (m_count + n > m_capacity || m_index_count + index_count > m_index_capacity)
+		flush();
+	if (m_capacity < m_count + n)
+	{
+		// The arrays only grow; what they held was drawn by the flush above.
+		m_start = m_count = 0;
+		allocateBuffers(n > m_capacity ? n : m_capacity);
+	}
+	if (m_index_capacity < m_index_count + index_count)
+		allocateIndices(index_count);
+}
+
+u16 BufferedRenderer::appendVertices(const float* positions, const float* texcoords, const u8* colors, int n)
+{
+	const size_t at = static_cast<size_t>(m_count), count = static_cast<size_t>(n);
+	std::memcpy(m_positions + at * 3, positions, count * 12);
+	std::memcpy(m_texcoords + at * 2, texcoords, count * 8);
+	std::memcpy(m_colors + at * 4, colors, count * 4);
+	const u16 first = static_cast<u16>(m_count - m_start);
+	m_count += n;
+	return first;
 }
 
 void BufferedRenderer::queueBuffer(const float* positions, const float* texcoords, const u8* colors, int n,
 								   int /*unused*/, scene::E_PRIMITIVE_TYPE primitive)
 {
-	if (n <= 0)
+	const bool list = primitive == scene::EPT_TRIANGLES;
+	if (n < 3)
 		return;
-	// Room for the primitive and its two stitching vertices within 16-bit indices.
-	const int largest = MaxVertices - 3;
-	if (n <= largest)
-	{
-		queueOne(positions, texcoords, colors, n, primitive);
-		return;
-	}
 	// Lists split on whole triangles; strips overlap by two vertices, an even offset, so every
 	// piece keeps the strip's winding.
-	const bool list = primitive == scene::EPT_TRIANGLES;
-	const int piece = list ? largest - largest % 3 : largest - largest % 2;
+	const int piece = list ? MaxVertices - MaxVertices % 3 : MaxVertices - MaxVertices % 2;
 	const int step = list ? piece : piece - 2;
 	for (int first = 0; first < n; first += step)
 	{
 		const int count = n - first < piece ? n - first : piece;
-		if (!list && count < 3 && first > 0)
+		if (count < 3)
 			break;
-		queueOne(positions + first * 3, texcoords + first * 2, colors + first * 4, count, primitive);
+		const int triangles = list ? count / 3 : count - 2;
+		makeRoom(count, triangles * 3);
+		const u16 base = appendVertices(positions + first * 3, texcoords + first * 2, colors + first * 4, count);
+		u16* out = m_indices + m_index_count;
+		for (int t = 0; t < triangles; ++t, out += 3)
+		{
+			const int a = list ? t * 3 : t;
+			// Every other triangle of a strip turns the other way round; the list keeps its turn.
+			const bool swap = !list && (t & 1);
+			out[0] = static_cast<u16>(base + (swap ? a + 1 : a));
+			out[1] = static_cast<u16>(base + (swap ? a : a + 1));
+			out[2] = static_cast<u16>(base + a + 2);
+		}
+		m_index_count += triangles * 3;
 		if (first + count >= n)
 			break;
 	}
 }
 
-void BufferedRenderer::queueOne(const float* positions, const float* texcoords, const u8* colors, int n,
-								scene::E_PRIMITIVE_TYPE primitive)
+void BufferedRenderer::queueIndexed(const float* positions, const float* texcoords, const u8* colors, int n,
+									const u16* indices, int index_count)
 {
-	if (m_count + n + 2 >= m_capacity || primitive != m_primitive)
-		flush();
-	if (m_capacity < m_count + n + 2)
-	{
-		// The arrays only grow; what they held was drawn by the flush above.
-		m_start = m_count = 0;
-		allocateBuffers(n + 2);
-	}
-	m_primitive = primitive;
-	const bool strip = primitive == scene::EPT_TRIANGLE_STRIP;
-	if (strip && m_count > m_start)
-		appendVertex(positions, texcoords, colors, 0);
-	for (int k = 0; k < n; ++k)
-		appendVertex(positions, texcoords, colors, k);
-	if (strip)
-		appendVertex(positions, texcoords, colors, n - 1);
+	index_count -= index_count % 3;
+	if (n <= 0 || n > MaxVertices || index_count <= 0)
+		return;
+	makeRoom(n, index_count);
+	const u16 base = appendVertices(positions, texcoords, colors, n);
+	u16* out = m_indices + m_index_count;
+	for (int k = 0; k < index_count; ++k)
+		out[k] = static_cast<u16>(base + indices[k]);
+	m_index_count += index_count;
 }
 
 void BufferedRenderer::setMaterial(video::SMaterial& material)
@@ -125,8 +150,7 @@ void BufferedRenderer::flush()
 		// before anything of this batch is drawn from them.
 		gameswf::texture_cache::unlock_all(m_context);
 		const int range = m_count - m_start;
-		const u32 primitives = m_primitive == scene::EPT_TRIANGLE_STRIP ? static_cast<u32>(range >= 2 ? range - 2 : 0)
-																		: static_cast<u32>(range / 3);
+		const u32 primitives = static_cast<u32>(m_index_count / 3);
 		if (m_wireframe)
 		{
 			m_driver->setColorMask(true, true, true, true);
@@ -148,10 +172,14 @@ void BufferedRenderer::flush()
 			arrays.Color0.Pointer = m_colors + m_start * 4;
 			arrays.Color0.Stride = 4;
 			m_driver->setMaterial(m_material);
-			m_driver->drawVertexPrimitiveList(&arrays, m_indices + m_start, 0, static_cast<u32>(range), primitives,
-											  video::EVT_COMPONENT_ARRAYS, m_primitive, video::EIT_16BIT);
+			m_driver->drawVertexPrimitiveList(&arrays, m_indices, 0, static_cast<u32>(range), primitives,
+											  video::EVT_COMPONENT_ARRAYS, scene::EPT_TRIANGLES, video::EIT_16BIT);
+			++m_tally.Draws;
+			m_tally.Vertices += range;
+			m_tally.Indices += m_index_count;
 		}
 	}
+	m_index_count = 0;
 	if (m_buffer_mode == 1)
 		m_start = m_count;
 	else

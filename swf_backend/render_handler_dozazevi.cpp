@@ -390,10 +390,18 @@ void render_handler_dozazevi::draw_triangle_list(const void* coords, int vertex_
 	draw_shape_primitive(coords, vertex_count, scene::EPT_TRIANGLES);
 }
 
-void render_handler_dozazevi::draw_shape_primitive(const void* coords, int n, scene::E_PRIMITIVE_TYPE primitive)
+bool render_handler_dozazevi::fill_style_shows() const
 {
-	if (!coords || n < 3)
-		return;
+	// A fully transparent fill blended normally leaves the picture as it was; a mask being
+	// drawn writes depth whatever its colour, and the wire-frame view shows every triangle.
+	return m_current_styles[0].m_color.m_a != 0 ||
+		   s_material.MaterialType != video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA || m_batch.getWireframe();
+}
+
+bool render_handler_dozazevi::prepare_shape_vertices(const void* coords, int n)
+{
+	if (!fill_style_shows())
+		return false;
 	if (m_scratch_capacity < n + 2)
 		allocate_scratch(n + 2);
 	const Sint16* c = static_cast<const Sint16*>(coords);
@@ -404,7 +412,7 @@ void render_handler_dozazevi::draw_shape_primitive(const void* coords, int n, sc
 		m_scratch_positions[i * 3 + 2] = m_mask_depth;
 	}
 	if (!apply_fill_style(n))
-		return;
+		return false;
 	m_batch.setMaterial(s_material);
 	const gameswf::matrix& m = m_current_matrix;
 	for (int i = 0; i < n; ++i)
@@ -414,10 +422,40 @@ void render_handler_dozazevi::draw_shape_primitive(const void* coords, int n, sc
 		p[0] = m.m_[0][0] * x + m.m_[0][1] * y + m.m_[0][2];
 		p[1] = m.m_[1][0] * x + m.m_[1][1] * y + m.m_[1][2];
 	}
+	return true;
+}
+
+void render_handler_dozazevi::draw_shape_primitive(const void* coords, int n, scene::E_PRIMITIVE_TYPE primitive)
+{
+	if (!coords || n < 3 || !prepare_shape_vertices(coords, n))
+		return;
 	if (take_for_mask(n, primitive))
 		return;
 	m_batch.queueBuffer(m_scratch_positions.data(), m_scratch_texcoords.data(), m_scratch_colors.data(), n, n,
 						primitive);
+}
+
+void render_handler_dozazevi::draw_indexed_triangles(const void* coords, int n, const Uint16* indices,
+													 int index_count)
+{
+	if (!coords || !indices || n < 3 || index_count < 3)
+		return;
+	// More vertices than one draw can index go as their triangles' corners.
+	if (n > BufferedRenderer::MaxVertices)
+	{
+		gameswf::render_handler::draw_indexed_triangles(coords, n, indices, index_count);
+		return;
+	}
+	for (int k = 0; k < index_count; ++k)
+		if (indices[k] >= n)
+		{
+			gameswf::log_error("indexed triangles: index %d of %d vertices refused; drawn as nothing", indices[k], n);
+			return;
+		}
+	if (!prepare_shape_vertices(coords, n) || take_for_mask(n, scene::EPT_TRIANGLES, indices, index_count))
+		return;
+	m_batch.queueIndexed(m_scratch_positions.data(), m_scratch_texcoords.data(), m_scratch_colors.data(), n, indices,
+						 index_count);
 }
 
 void render_handler_dozazevi::draw_line_strip(const void* coords, int n)
@@ -549,16 +587,29 @@ void render_handler_dozazevi::begin_submit_mask()
 	set_mask_drawing_state();
 }
 
-bool render_handler_dozazevi::take_for_mask(int n, scene::E_PRIMITIVE_TYPE primitive)
+bool render_handler_dozazevi::take_for_mask(int n, scene::E_PRIMITIVE_TYPE primitive, const Uint16* indices,
+											 int index_count)
 {
 	if (m_mask_level <= 0 || s_material.MaterialType != video::EMT_SOLID || n <= 2)
 		return false;
-	// The primitive's triangles: consecutive triples of a strip, or the list's own triangles.
+	// The primitive's triangles: consecutive triples of a strip, the list's own triangles, or
+	// the corners its indices name.
 	m_triangle_scratch.clear();
-	const bool list = primitive == scene::EPT_TRIANGLES;
-	for (int i = 0; i + 2 < n; i += list ? 3 : 1)
-		for (int k = 0; k < 3; ++k)
-			m_triangle_scratch.emplace_back(m_scratch_positions[(i + k) * 3], m_scratch_positions[(i + k) * 3 + 1]);
+	auto corner = [this](int i) {
+		m_triangle_scratch.emplace_back(m_scratch_positions[i * 3], m_scratch_positions[i * 3 + 1]);
+	};
+	if (indices)
+	{
+		for (int k = 0; k < index_count - index_count % 3; ++k)
+			corner(indices[k]);
+	}
+	else
+	{
+		const bool list = primitive == scene::EPT_TRIANGLES;
+		for (int i = 0; i + 2 < n; i += list ? 3 : 1)
+			for (int k = 0; k < 3; ++k)
+				corner(i + k);
+	}
 	std::vector<gameswf::point>& level = m_mask_triangles[static_cast<size_t>(m_mask_level - 1)];
 	if (m_mask_level == 1)
 	{

@@ -62,6 +62,7 @@ public:
 	void set_cxform(const gameswf::cxform& cx) override { m_current_cxform = cx; }
 	void draw_mesh_strip(const void* coords, int vertex_count) override;
 	void draw_triangle_list(const void* coords, int vertex_count) override;
+	void draw_indexed_triangles(const void* coords, int vertex_count, const Uint16* indices, int index_count) override;
 	void draw_line_strip(const void* coords, int vertex_count) override;
 	void fill_style_disable(int fill_side) override;
 	void fill_style_color(int fill_side, const gameswf::rgba& color) override;
@@ -98,13 +99,19 @@ public:
 
 private:
 	void allocate_scratch(int count);
+	//! False when fill style 0 would leave the picture as it is.
+	bool fill_style_shows() const;
+	//! Positions of n shape vertices moved by the current matrix into the scratch arrays, with
+	//! the fill style's colours and texture coordinates; false when the style draws nothing.
+	bool prepare_shape_vertices(const void* coords, int n);
 	void draw_shape_primitive(const void* coords, int n, zad::scene::E_PRIMITIVE_TYPE primitive);
 	//! Colours (and texture coordinates) of n scratch vertices by fill style 0; false when the
 	//! style draws nothing.
 	bool apply_fill_style(int n);
 	//! Offers a primitive's transformed scratch positions to a mask being submitted; true when
 	//! taken (nested masks are intersected and drawn at end_submit_mask).
-	bool take_for_mask(int n, zad::scene::E_PRIMITIVE_TYPE primitive);
+	bool take_for_mask(int n, zad::scene::E_PRIMITIVE_TYPE primitive, const Uint16* indices = nullptr,
+					   int index_count = 0);
 	void draw_mask_level(int level);
 	void set_mask_drawing_state();
 	void set_masked_drawing_state();

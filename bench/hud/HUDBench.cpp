@@ -9,6 +9,9 @@
 // HUDCombatFrame_Reference: the same movie with the same layout shown, advanced by the frame time
 // and drawn the same way, without the display's logic: what the display adds is the difference.
 //
+// Both report what the display's vertex batch handed to GL per frame: draws, vertices and
+// indices (three a triangle).
+//
 // What is measured is the processor time of the game's thread (CLOCK_THREAD_CPUTIME_ID) over
 // each frame. GL rasterisation is left out by giving the software rasteriser worker threads of
 // its own (LP_NUM_THREADS, set before the device is made), as bench/frame does: the game's
@@ -24,6 +27,8 @@
 #include "MenuHUD.h"
 #include "MenuManager.h"
 #include "SavegameManager.h"
+#include "gameswf_render_handler.h"
+#include "render_handler_dozazevi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +125,31 @@ CombatLevel& combat()
 	return level;
 }
 
+//! The display's vertex batch, or nullptr without the engine's handler.
+BufferedRenderer* swfBatch()
+{
+	auto* handler = dynamic_cast<render_handler_dozazevi*>(gameswf::get_render_handler());
+	return handler ? const_cast<BufferedRenderer*>(&handler->get_batch()) : nullptr;
+}
+
+void clearBatchTally()
+{
+	if (BufferedRenderer* batch = swfBatch())
+		batch->clearTally();
+}
+
+//! Draws, vertices and indices per frame since clearBatchTally.
+void reportBatchTally(benchmark::State& state)
+{
+	const BufferedRenderer* batch = swfBatch();
+	if (!batch)
+		return;
+	const BufferedRenderer::Tally& t = batch->getTally();
+	state.counters["draws"] = benchmark::Counter(t.Draws, benchmark::Counter::kAvgIterations);
+	state.counters["vertices"] = benchmark::Counter(t.Vertices, benchmark::Counter::kAvgIterations);
+	state.counters["indices"] = benchmark::Counter(t.Indices, benchmark::Counter::kAvgIterations);
+}
+
 void HUDCombatFrame_Engine(benchmark::State& state)
 {
 	CombatLevel& c = combat();
@@ -137,6 +167,7 @@ void HUDCombatFrame_Engine(benchmark::State& state)
 	c.hud->OnEvent(press);
 	const zad::s32 maxHp = c.hero->PROPS_GetRaw(26);
 	int frame = 0;
+	clearBatchTally();
 	for (auto _ : state)
 	{
 		const double start = threadSeconds();
@@ -156,6 +187,7 @@ void HUDCombatFrame_Engine(benchmark::State& state)
 		++frame;
 		state.SetIterationTime(threadSeconds() - start);
 	}
+	reportBatchTally(state);
 }
 BENCHMARK(HUDCombatFrame_Engine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -167,6 +199,7 @@ void HUDCombatFrame_Reference(benchmark::State& state)
 		state.SkipWithError("the first level or its display did not come up");
 		return;
 	}
+	clearBatchTally();
 	for (auto _ : state)
 	{
 		const double start = threadSeconds();
@@ -174,6 +207,7 @@ void HUDCombatFrame_Reference(benchmark::State& state)
 		c.draw();
 		state.SetIterationTime(threadSeconds() - start);
 	}
+	reportBatchTally(state);
 }
 BENCHMARK(HUDCombatFrame_Reference)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

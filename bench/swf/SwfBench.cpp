@@ -189,6 +189,11 @@ void MenuFrame_Reference(benchmark::State& state)
 			}
 			Shapes.push_back(v);
 		}
+		// Meshes of shared vertices come as their triangles' corners.
+		void draw_indexed_triangles(const void* coords, int n, const Uint16* indices, int index_count) override
+		{
+			gameswf::render_handler::draw_indexed_triangles(coords, n, indices, index_count);
+		}
 	};
 	Recorder recorder(gl().Driver);
 	gameswf::set_render_handler(&recorder);

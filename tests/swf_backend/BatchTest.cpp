@@ -1,5 +1,5 @@
-// The vertex batch: strip stitching, flush rules, growth, the 16-bit index limit and the
-// wire-frame debug mode.
+// The vertex batch: strips and lists in one triangle list, meshes with their own indices, flush
+// rules, growth, the 16-bit index limit and the wire-frame debug mode.
 #include "SwfGLSupport.h"
 
 using namespace zad;
@@ -42,23 +42,46 @@ protected:
 };
 } // namespace
 
-TEST_F(SwfBatch, TwoStripsStitchIntoElevenVertices)
+TEST_F(SwfBatch, StripsAndListsShareOneTriangleList)
 {
 	queue(4, scene::EPT_TRIANGLE_STRIP, 0);
 	queue(4, scene::EPT_TRIANGLE_STRIP, 100);
+	queue(3, scene::EPT_TRIANGLES, 200);
 	ASSERT_EQ(B.getCount(), 11);
-	// 0 1 2 3 3 | 100 100 101 102 103 103
-	const float xs[11] = {0, 1, 2, 3, 3, 100, 100, 101, 102, 103, 103};
+	ASSERT_EQ(B.getIndexCount(), 15);
+	// Each strip's second triangle turns the other way round, as a strip's do.
+	const u16 want[15] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10};
+	for (int i = 0; i < 15; ++i)
+		EXPECT_EQ(B.getIndices()[i], want[i]) << i;
+	const float xs[11] = {0, 1, 2, 3, 100, 101, 102, 103, 200, 201, 202};
 	for (int i = 0; i < 11; ++i)
-	{
 		EXPECT_EQ(B.getPositions()[i * 3], xs[i]) << i;
-		EXPECT_EQ(B.getIndices()[i], i);
-	}
-	EXPECT_EQ(primitivesDrawn([&] { B.flush(); }), 9u);
+	const BufferedRenderer::Tally before = B.getTally();
+	EXPECT_EQ(primitivesDrawn([&] { B.flush(); }), 5u);
+	EXPECT_EQ(B.getTally().Draws, before.Draws + 1);
+	EXPECT_EQ(B.getTally().Vertices, before.Vertices + 11);
+	EXPECT_EQ(B.getTally().Indices, before.Indices + 15);
 	EXPECT_EQ(B.getCount(), 0);
+	EXPECT_EQ(B.getIndexCount(), 0);
 }
 
-TEST_F(SwfBatch, PrimitiveChangeAndCapacityFlushTable)
+// A mesh's indices are moved past the vertices already held.
+TEST_F(SwfBatch, IndexedMeshesShareTheirVertices)
+{
+	queue(3, scene::EPT_TRIANGLES);
+	Vertices square(4, 50);
+	const u16 indices[6] = {0, 1, 2, 2, 1, 3};
+	B.queueIndexed(square.P.data(), square.T.data(), square.C.data(), 4, indices, 6);
+	ASSERT_EQ(B.getCount(), 7);
+	ASSERT_EQ(B.getIndexCount(), 9);
+	const u16 want[9] = {0, 1, 2, 3, 4, 5, 5, 4, 6};
+	for (int i = 0; i < 9; ++i)
+		EXPECT_EQ(B.getIndices()[i], want[i]) << i;
+	EXPECT_EQ(B.getPositions()[3 * 3], 50);
+	EXPECT_EQ(primitivesDrawn([&] { B.flush(); }), 3u);
+}
+
+TEST_F(SwfBatch, CapacityFlushTable)
 {
 	struct Case
 	{
@@ -69,12 +92,12 @@ TEST_F(SwfBatch, PrimitiveChangeAndCapacityFlushTable)
 		int CountAfter;
 	};
 	const Case cases[] = {
-		{3, scene::EPT_TRIANGLES, 4, scene::EPT_TRIANGLE_STRIP, 5},	// list then strip: flushed
-		{4, scene::EPT_TRIANGLE_STRIP, 3, scene::EPT_TRIANGLES, 3},	// strip then list: flushed
-		{1002, scene::EPT_TRIANGLES, 21, scene::EPT_TRIANGLES, 21},	  // 1002 + 21 + 2 = 1025 flushes
-		{999, scene::EPT_TRIANGLES, 21, scene::EPT_TRIANGLES, 1020},  // 999 + 21 + 2 = 1022 fits
-		{1000, scene::EPT_TRIANGLES, 22, scene::EPT_TRIANGLES, 22},	  // 1000 + 22 + 2 = 1024 flushes
-		{1000, scene::EPT_TRIANGLES, 21, scene::EPT_TRIANGLES, 1021}, // 1023 fits
+		{3, scene::EPT_TRIANGLES, 4, scene::EPT_TRIANGLE_STRIP, 7},	  // list then strip: one draw
+		{4, scene::EPT_TRIANGLE_STRIP, 3, scene::EPT_TRIANGLES, 7},	  // strip then list: one draw
+		{1002, scene::EPT_TRIANGLES, 23, scene::EPT_TRIANGLES, 23},	  // 1002 + 23 = 1025 flushes
+		{1001, scene::EPT_TRIANGLES, 23, scene::EPT_TRIANGLES, 1024}, // 1024 fits
+		{1000, scene::EPT_TRIANGLE_STRIP, 25, scene::EPT_TRIANGLE_STRIP, 25},
+		{1000, scene::EPT_TRIANGLE_STRIP, 24, scene::EPT_TRIANGLE_STRIP, 1024},
 	};
 	for (const Case& c : cases)
 	{
@@ -90,11 +113,12 @@ TEST_F(SwfBatch, LargePrimitiveGrowsTheArraysOnce)
 {
 	queue(10, scene::EPT_TRIANGLES);
 	queue(2000, scene::EPT_TRIANGLE_STRIP);
-	EXPECT_EQ(B.getCapacity(), 2002);
-	EXPECT_EQ(B.getCount(), 2001); // no leading duplicate into an empty batch
+	EXPECT_EQ(B.getCapacity(), 2000);
+	EXPECT_EQ(B.getCount(), 2000);
+	EXPECT_EQ(B.getIndexCount(), 1998 * 3);
 	B.flush();
 	queue(3, scene::EPT_TRIANGLES);
-	EXPECT_EQ(B.getCapacity(), 2002);
+	EXPECT_EQ(B.getCapacity(), 2000);
 }
 
 TEST_F(SwfBatch, EmptyFlushDrawsNothing)
@@ -110,15 +134,15 @@ TEST_F(SwfBatch, HugePrimitivesSplitBelowTheIndexLimit)
 		const u32 drawn = primitivesDrawn([&] {
 			queue(70002, type);
 			EXPECT_LE(B.getCapacity(), BufferedRenderer::MaxVertices);
-			EXPECT_LT(B.getCount(), BufferedRenderer::MaxVertices);
-			for (int i = 1; i < B.getCount(); ++i)
-				ASSERT_EQ(B.getIndices()[i], B.getIndices()[i - 1] + 1);
+			EXPECT_LE(B.getCount(), BufferedRenderer::MaxVertices);
+			for (int i = 0; i < B.getIndexCount(); ++i)
+				ASSERT_LT(B.getIndices()[i], B.getCount());
 			B.flush();
 		});
 		if (type == scene::EPT_TRIANGLES)
 			EXPECT_EQ(drawn, 70002u / 3);
 		else
-			EXPECT_GE(drawn, 70000u); // every triangle of the strip, plus the stitches
+			EXPECT_EQ(drawn, 70000u); // every triangle of the strip, each once
 	}
 }
 

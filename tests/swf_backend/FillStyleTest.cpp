@@ -124,7 +124,8 @@ TEST_F(SwfFillStyle, BitmapQuadsSnapToWholePixels)
 	Handler->draw_bitmap(m, bi.get_ptr(), gameswf::rect(0, 44, 0, 5), gameswf::rect(0, 1, 0, 1),
 						 gameswf::rgba(255, 255, 255, 255));
 	const BufferedRenderer& b = Handler->get_batch();
-	ASSERT_EQ(b.getCount(), 5); // a strip of 4 and its closing duplicate
+	ASSERT_EQ(b.getCount(), 4);
+	ASSERT_EQ(b.getIndexCount(), 6); // the strip's two triangles
 	// Corners (-15,25) (29,25) (-15,30) (29,30) snap to (0,20) (20,20) (0,40) (20,40).
 	const float want[8] = {0, 20, 20, 20, 0, 40, 20, 40};
 	for (int i = 0; i < 4; ++i)
@@ -149,6 +150,72 @@ TEST_F(SwfFillStyle, NothingIsQueuedForInvisibleOrSizelessPictures)
 	Handler->draw_bitmap(gameswf::matrix(), empty.get_ptr(), gameswf::rect(0, 40, 0, 40), gameswf::rect(0, 1, 0, 1),
 						 gameswf::rgba());
 	EXPECT_EQ(Handler->get_batch().getCount(), 0);
+}
+
+// A fill the colour transform makes fully transparent leaves the picture as it is and is not
+// queued; a mask being drawn, another blend mode and the wire-frame view still take it.
+TEST_F(SwfFillStyle, TransparentFillsAreQueuedOnlyWhereTheyShow)
+{
+	struct Case
+	{
+		const char* Name;
+		Uint8 Alpha;
+		bool Mask, Multiply, Wireframe;
+		int Count;
+	};
+	const Case cases[] = {
+		{"opaque", 255, false, false, false, 3},	  {"faint", 1, false, false, false, 3},
+		{"transparent", 0, false, false, false, 0}, {"transparent mask", 0, true, false, false, 3},
+		{"multiply", 0, false, true, false, 3},		  {"wire frame", 0, false, false, true, 3},
+	};
+	const Sint16 tri[6] = {0, 0, 200, 0, 0, 200};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		Handler->end_display();
+		Handler->set_wire_frame(c.Wireframe);
+		Handler->begin_display(gameswf::rgba(), 0, 0, 320, 480, 0, 6400, 0, 9600);
+		if (c.Mask)
+			Handler->begin_submit_mask();
+		Handler->set_blend_mode(c.Multiply ? gameswf::blend_mode::BLEND_MULTIPLY : gameswf::blend_mode::BLEND_NORMAL);
+		Handler->set_cxform(gameswf::cxform());
+		Handler->fill_style_color(0, gameswf::rgba(10, 20, 30, c.Alpha));
+		Handler->draw_triangle_list(tri, 3);
+		EXPECT_EQ(Handler->get_batch().getCount(), c.Count);
+		if (c.Mask)
+		{
+			Handler->end_submit_mask();
+			Handler->disable_mask();
+		}
+		Handler->set_blend_mode(gameswf::blend_mode::BLEND_NORMAL);
+		Handler->set_wire_frame(false);
+	}
+}
+
+// Shared vertices with their indices: moved by the matrix once each, coloured by the style;
+// an index past the vertices refuses the whole mesh.
+TEST_F(SwfFillStyle, IndexedTrianglesShareTheirVertices)
+{
+	gameswf::matrix moved;
+	moved.m_[0][2] = 100;
+	Handler->set_matrix(moved);
+	Handler->fill_style_color(0, gameswf::rgba(10, 20, 30, 255));
+	const Sint16 square[8] = {0, 0, 200, 0, 0, 200, 200, 200};
+	const Uint16 bad[6] = {0, 1, 2, 2, 1, 4};
+	Handler->draw_indexed_triangles(square, 4, bad, 6);
+	EXPECT_EQ(Handler->get_batch().getCount(), 0);
+	const Uint16 indices[6] = {0, 1, 2, 2, 1, 3};
+	Handler->draw_indexed_triangles(square, 4, indices, 6);
+	const BufferedRenderer& b = Handler->get_batch();
+	ASSERT_EQ(b.getCount(), 4);
+	ASSERT_EQ(b.getIndexCount(), 6);
+	for (int i = 0; i < 6; ++i)
+		EXPECT_EQ(b.getIndices()[i], indices[i]) << i;
+	for (int i = 0; i < 4; ++i)
+	{
+		EXPECT_FLOAT_EQ(b.getPositions()[i * 3], square[i * 2] + 100.0f) << i;
+		EXPECT_EQ(b.getColors()[i * 4 + 2], 30) << i;
+	}
 }
 
 TEST_F(SwfFillStyle, LineThicknessTable)

@@ -72,6 +72,23 @@ TEST_F(SwfMaskState, BitmapQuadMaskRecordsTwoTriangles)
 	Handler->disable_mask();
 }
 
+// A mesh of shared vertices records the corners its indices name, three a triangle.
+TEST_F(SwfMaskState, IndexedMaskRecordsItsTrianglesCorners)
+{
+	Handler->begin_submit_mask();
+	const Uint16 indices[6] = {0, 1, 2, 2, 1, 3};
+	Handler->draw_indexed_triangles(Square, 4, indices, 6);
+	const auto& level = Handler->get_mask_triangles()[0];
+	ASSERT_EQ(level.size(), 6u);
+	for (size_t k = 0; k < 6; ++k)
+	{
+		EXPECT_FLOAT_EQ(level[k].m_x, Square[indices[k] * 2]) << k;
+		EXPECT_FLOAT_EQ(level[k].m_y, Square[indices[k] * 2 + 1]) << k;
+	}
+	Handler->end_submit_mask();
+	Handler->disable_mask();
+}
+
 TEST_F(SwfMaskState, NestedMaskKeepsOnlyTheIntersection)
 {
 	Handler->begin_submit_mask();

@@ -49,6 +49,30 @@ TEST(SwfRenderFacade, MaskBoundKeepsTheLastRectangle)
 	EXPECT_EQ(r.m_y_max, 8);
 }
 
+// A handler without indexed drawing gets the triangles' corners as a list; a triangle naming a
+// vertex past the mesh's is left out whole.
+TEST(SwfRenderFacade, IndexedTrianglesReachAPlainHandlerAsTheirCorners)
+{
+	struct CornerRecorder : public RecordingHandler
+	{
+		void draw_triangle_list(const void* coords, int n) override
+		{
+			const Sint16* c = static_cast<const Sint16*>(coords);
+			Corners.assign(c, c + n * 2);
+			RecordingHandler::draw_triangle_list(coords, n);
+		}
+		std::vector<Sint16> Corners;
+	};
+	CornerRecorder handler;
+	handler.Rasterise = false;
+	HandlerScope scope(&handler);
+	const Sint16 square[8] = {0, 0, 20, 0, 0, 20, 20, 20};
+	const Uint16 indices[9] = {0, 1, 2, 2, 1, 7, 2, 1, 3};
+	render::draw_indexed_triangles(square, 4, indices, 9);
+	EXPECT_EQ(handler.callsNamed("draw_triangle_list"), (std::vector<std::string>{"draw_triangle_list 6"}));
+	EXPECT_EQ(handler.Corners, (std::vector<Sint16>{0, 0, 20, 0, 0, 20, 0, 20, 20, 0, 20, 20}));
+}
+
 TEST(SwfRenderFacade, HandlerRemovedAndReinstalledStaysTheSame)
 {
 	RecordingHandler handler;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace gameswf;
 using namespace kittest;
@@ -230,11 +231,16 @@ TEST(SwfShapeMeshes, OneMeshSetPerToleranceBucket)
 	}
 	ASSERT_TRUE(circle);
 	const mesh_set* a = &circle->get_mesh_set(10.0f);
-	const size_t coarse = a->m_meshes.empty() ? 0 : a->m_meshes[0].m_triangle_list.size();
+	const size_t coarse = a->m_meshes.empty() ? 0 : a->m_meshes[0].m_indices.size();
 	EXPECT_EQ(&circle->get_mesh_set(9.0f), &circle->get_mesh_set(9.5f));
 	const mesh_set& fine = circle->get_mesh_set(0.5f);
 	ASSERT_FALSE(fine.m_meshes.empty());
-	EXPECT_GT(fine.m_meshes[0].m_triangle_list.size(), coarse);
+	EXPECT_GT(fine.m_meshes[0].m_indices.size(), coarse);
+	// Corners the triangles share are one vertex; every index names one of them.
+	const mesh_set::mesh& circle_mesh = fine.m_meshes[0];
+	EXPECT_LT(circle_mesh.m_vertices.size() / 2, circle_mesh.m_indices.size() / 2);
+	for (Uint16 k : circle_mesh.m_indices)
+		ASSERT_LT(k, circle_mesh.m_vertices.size() / 2);
 }
 
 // The outlines of shape_lines.swf's shape: a thin white line (20 twips) from (20, 20) to
@@ -273,9 +279,19 @@ TEST(SwfShapeMeshes, OutlinesAreTrianglesAsWideAsTheirLinesOncePerScale)
 		// Thin, thick and the square's rim, in two style layers.
 		ASSERT_EQ(3u, sets[i]->m_outlines.size());
 		EXPECT_EQ((std::vector<size_t>{2, 3}), sets[i]->m_layer_end);
-		const std::vector<Sint16>& thin = sets[i]->m_outlines[0].m_triangle_list;
-		ASSERT_EQ(0u, thin.size() % 12) << "two triangles a segment";
-		ASSERT_GE(thin.size(), 12u);
+		const mesh_set::mesh& thin_mesh = sets[i]->m_outlines[0];
+		ASSERT_EQ(0u, thin_mesh.m_indices.size() % 6) << "two triangles a segment";
+		ASSERT_GE(thin_mesh.m_indices.size(), 6u);
+		// The first segment's two triangles share two of their corners.
+		const std::vector<Uint16> first(thin_mesh.m_indices.begin(), thin_mesh.m_indices.begin() + 6);
+		EXPECT_EQ(4u, std::set<Uint16>(first.begin(), first.end()).size());
+		std::vector<Sint16> thin;
+		for (Uint16 k : first)
+		{
+			ASSERT_LT(k * 2u + 1, thin_mesh.m_vertices.size());
+			thin.push_back(thin_mesh.m_vertices[k * 2u]);
+			thin.push_back(thin_mesh.m_vertices[k * 2u + 1]);
+		}
 		int low = thin[1], high = thin[1];
 		for (size_t k = 1; k < 12; k += 2)
 		{

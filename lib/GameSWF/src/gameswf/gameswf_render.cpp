@@ -1,5 +1,7 @@
 #include "gameswf_render_handler.h"
 
+#include "utility.h"
+
 namespace gameswf
 {
 namespace
@@ -16,6 +18,33 @@ void set_render_handler(render_handler* handler)
 render_handler* get_render_handler()
 {
 	return s_render_handler;
+}
+
+void render_handler::draw_indexed_triangles(const void* coords, int vertex_count, const Uint16* indices,
+										   int index_count)
+{
+	if (!coords || !indices || vertex_count <= 0 || index_count < 3)
+		return;
+	const Sint16* c = static_cast<const Sint16*>(coords);
+	std::vector<Sint16> corners;
+	corners.reserve(static_cast<size_t>(index_count) * 2);
+	for (int k = 0; k + 2 < index_count; k += 3)
+	{
+		// A triangle reaching past the vertices is left out whole.
+		if (indices[k] >= vertex_count || indices[k + 1] >= vertex_count || indices[k + 2] >= vertex_count)
+		{
+			log_error("indexed triangles: triangle %d names a vertex past the %d there are; left out", k / 3,
+					  vertex_count);
+			continue;
+		}
+		for (int i = 0; i < 3; ++i)
+		{
+			corners.push_back(c[indices[k + i] * 2]);
+			corners.push_back(c[indices[k + i] * 2 + 1]);
+		}
+	}
+	if (!corners.empty())
+		draw_triangle_list(corners.data(), static_cast<int>(corners.size() / 2));
 }
 
 namespace render
@@ -73,6 +102,10 @@ void set_matrix(const matrix& m) { FORWARD(set_matrix(m)) }
 void set_cxform(const cxform& cx) { FORWARD(set_cxform(cx)) }
 void draw_mesh_strip(const void* coords, int vertex_count) { FORWARD(draw_mesh_strip(coords, vertex_count)) }
 void draw_triangle_list(const void* coords, int vertex_count) { FORWARD(draw_triangle_list(coords, vertex_count)) }
+void draw_indexed_triangles(const void* coords, int vertex_count, const Uint16* indices, int index_count)
+{
+	FORWARD(draw_indexed_triangles(coords, vertex_count, indices, index_count))
+}
 void draw_line_strip(const void* coords, int vertex_count) { FORWARD(draw_line_strip(coords, vertex_count)) }
 void fill_style_disable(int fill_side) { FORWARD(fill_style_disable(fill_side)) }
 void fill_style_color(int fill_side, const rgba& color) { FORWARD(fill_style_color(fill_side, color)) }

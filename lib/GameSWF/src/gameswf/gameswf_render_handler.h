@@ -123,6 +123,9 @@ public:
 	virtual void set_cxform(const cxform& cx) = 0;
 	virtual void draw_mesh_strip(const void* coords, int vertex_count) = 0;
 	virtual void draw_triangle_list(const void* coords, int vertex_count) = 0;
+	//! Triangles of index_count indices into vertex_count shared vertices. A handler without
+	//! indexed drawing gets them as a triangle list of their corners.
+	virtual void draw_indexed_triangles(const void* coords, int vertex_count, const Uint16* indices, int index_count);
 	virtual void draw_line_strip(const void* coords, int vertex_count) = 0;
 	virtual void fill_style_disable(int fill_side) = 0;
 	virtual void fill_style_color(int fill_side, const rgba& color) = 0;
@@ -172,6 +175,7 @@ void set_matrix(const matrix& m);
 void set_cxform(const cxform& cx);
 void draw_mesh_strip(const void* coords, int vertex_count);
 void draw_triangle_list(const void* coords, int vertex_count);
+void draw_indexed_triangles(const void* coords, int vertex_count, const Uint16* indices, int index_count);
 void draw_line_strip(const void* coords, int vertex_count);
 void fill_style_disable(int fill_side);
 void fill_style_color(int fill_side, const rgba& color);

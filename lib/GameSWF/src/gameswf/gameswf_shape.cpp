@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace gameswf
 {
@@ -56,6 +57,44 @@ bool read_line_styles(stream* in, int tag_type, std::vector<line_style>* styles)
 	}
 	return !in->failed();
 }
+
+// Triangles into meshes of shared vertices.
+class mesh_builder
+{
+public:
+	explicit mesh_builder(std::vector<mesh_set::mesh>* out) : m_out(out) {}
+
+	//! Starts a mesh of the style.
+	void begin(int style)
+	{
+		m_out->emplace_back();
+		m_out->back().m_style = style;
+		m_seen.clear();
+	}
+	//! One triangle (x, y of its three corners) into the mesh begun last.
+	void add_triangle(const Sint16* xy)
+	{
+		if (m_out->back().m_vertices.size() / 2 + 3 > mesh_set::k_max_vertices)
+			begin(m_out->back().m_style);
+		mesh_set::mesh& m = m_out->back();
+		for (int i = 0; i < 3; ++i)
+		{
+			const Sint16 x = xy[i * 2], y = xy[i * 2 + 1];
+			const Uint32 key = static_cast<Uint32>(static_cast<Uint16>(x)) << 16 | static_cast<Uint16>(y);
+			const auto found = m_seen.emplace(key, static_cast<Uint16>(m.m_vertices.size() / 2));
+			if (found.second)
+			{
+				m.m_vertices.push_back(x);
+				m.m_vertices.push_back(y);
+			}
+			m.m_indices.push_back(found.first->second);
+		}
+	}
+
+private:
+	std::vector<mesh_set::mesh>* m_out;
+	std::unordered_map<Uint32, Uint16> m_seen;
+};
 } // namespace
 
 bool fill_style::read(stream* in, int tag_type, movie_definition_def* m)
@@ -399,15 +438,15 @@ void shape_character_def::build_mesh_set(float tolerance, mesh_set* out) const
 			tesselate::fill_even_odd(segments, &triangles);
 			if (triangles.empty())
 				continue;
-			mesh_set::mesh m;
-			m.m_style = static_cast<int>(s);
-			m.m_triangle_list.reserve(triangles.size() * 2);
-			for (const point& p : triangles)
+			mesh_builder meshes(&out->m_meshes);
+			meshes.begin(static_cast<int>(s));
+			for (size_t k = 0; k + 2 < triangles.size(); k += 3)
 			{
-				m.m_triangle_list.push_back(to_coord(p.m_x));
-				m.m_triangle_list.push_back(to_coord(p.m_y));
+				const Sint16 xy[6] = {to_coord(triangles[k].m_x),	  to_coord(triangles[k].m_y),
+									  to_coord(triangles[k + 1].m_x), to_coord(triangles[k + 1].m_y),
+									  to_coord(triangles[k + 2].m_x), to_coord(triangles[k + 2].m_y)};
+				meshes.add_triangle(xy);
 			}
-			out->m_meshes.push_back(std::move(m));
 		}
 		out->m_layer_mesh_end.push_back(out->m_meshes.size());
 	}
@@ -416,25 +455,27 @@ void shape_character_def::build_mesh_set(float tolerance, mesh_set* out) const
 // A wide line as GL ES rasterises one: each segment becomes a parallelogram reaching half the
 // width to either side along the minor axis (up and down for a segment more horizontal than
 // vertical), its ends square to that axis, with no joins or caps between segments.
-static void add_line_segment(float x0, float y0, float x1, float y1, float half, std::vector<Sint16>* out)
+static void add_line_segment(float x0, float y0, float x1, float y1, float half, mesh_builder* out)
 {
 	if (x0 == x1 && y0 == y1)
 		return;
 	const bool x_major = std::fabs(x1 - x0) >= std::fabs(y1 - y0);
 	const float ox = x_major ? 0.0f : half, oy = x_major ? half : 0.0f;
-	const float corners[6][2] = {{x0 - ox, y0 - oy}, {x0 + ox, y0 + oy}, {x1 + ox, y1 + oy},
-								 {x0 - ox, y0 - oy}, {x1 + ox, y1 + oy}, {x1 - ox, y1 - oy}};
-	for (const auto& c : corners)
-	{
-		out->push_back(to_coord(c[0]));
-		out->push_back(to_coord(c[1]));
-	}
+	const Sint16 corners[4][2] = {{to_coord(x0 - ox), to_coord(y0 - oy)},
+								  {to_coord(x0 + ox), to_coord(y0 + oy)},
+								  {to_coord(x1 + ox), to_coord(y1 + oy)},
+								  {to_coord(x1 - ox), to_coord(y1 - oy)}};
+	const Sint16 first[6] = {corners[0][0], corners[0][1], corners[1][0], corners[1][1], corners[2][0], corners[2][1]};
+	const Sint16 second[6] = {corners[0][0], corners[0][1], corners[2][0], corners[2][1], corners[3][0], corners[3][1]};
+	out->add_triangle(first);
+	out->add_triangle(second);
 }
 
 void shape_character_def::build_outline_set(float tolerance, float pixel_scale, mesh_set::outline_set* out) const
 {
 	const float pixel = 1.0f / pixel_scale;
 	std::vector<point> pts;
+	mesh_builder meshes(&out->m_outlines);
 	for (size_t layer = 0; layer < m_layers.size(); ++layer)
 	{
 		const bool last = layer + 1 == m_layers.size();
@@ -447,11 +488,7 @@ void shape_character_def::build_outline_set(float tolerance, float pixel_scale, 
 				continue;
 			// Paths of one line style in a row share a mesh.
 			if (out->m_outlines.size() == layer_start || out->m_outlines.back().m_style != p.m_line - 1)
-			{
-				out->m_outlines.emplace_back();
-				out->m_outlines.back().m_style = p.m_line - 1;
-			}
-			std::vector<Sint16>* triangles = &out->m_outlines.back().m_triangle_list;
+				meshes.begin(p.m_line - 1);
 			// Aliased lines are a whole number of pixels wide, at least one.
 			const float pixels = std::fmax(std::round(m_line_styles[p.m_line - 1].m_width * pixel_scale), 1.0f);
 			const float half = pixels * pixel * 0.5f;
@@ -468,7 +505,7 @@ void shape_character_def::build_outline_set(float tolerance, float pixel_scale, 
 				for (const point& q : pts)
 				{
 					const float qx = to_coord(q.m_x), qy = to_coord(q.m_y);
-					add_line_segment(px, py, qx, qy, half, triangles);
+					add_line_segment(px, py, qx, qy, half, &meshes);
 					px = qx;
 					py = qy;
 				}
@@ -548,6 +585,13 @@ void shape_character_def::display(character* instance)
 	display(world, instance->get_world_cxform(), scale);
 }
 
+static void draw_mesh(const mesh_set::mesh& m)
+{
+	if (!m.m_indices.empty())
+		render::draw_indexed_triangles(m.m_vertices.data(), static_cast<int>(m.m_vertices.size() / 2),
+									   m.m_indices.data(), static_cast<int>(m.m_indices.size()));
+}
+
 void shape_character_def::display(const matrix& world, const cxform& cx, float pixel_scale)
 {
 	// A quarter pixel of error is invisible.
@@ -567,19 +611,16 @@ void shape_character_def::display(const matrix& world, const cxform& cx, float p
 			const mesh_set::mesh& m = ms.m_meshes[mesh];
 			if (!fill_style_apply(m_fill_styles[m.m_style], 0))
 				continue;
-			if (!m.m_triangle_strip.empty())
-				render::draw_mesh_strip(m.m_triangle_strip.data(), static_cast<int>(m.m_triangle_strip.size() / 2));
-			if (!m.m_triangle_list.empty())
-				render::draw_triangle_list(m.m_triangle_list.data(), static_cast<int>(m.m_triangle_list.size() / 2));
+			draw_mesh(m);
 		}
 		const size_t outline_end = layer < outlines.m_layer_end.size() ? outlines.m_layer_end[layer] : outline;
 		for (; outline < outline_end; ++outline)
 		{
 			const mesh_set::mesh& o = outlines.m_outlines[outline];
-			if (o.m_triangle_list.empty())
+			if (o.m_indices.empty())
 				continue;
 			render::fill_style_color(0, m_line_styles[o.m_style].m_color);
-			render::draw_triangle_list(o.m_triangle_list.data(), static_cast<int>(o.m_triangle_list.size() / 2));
+			draw_mesh(o);
 		}
 	}
 }

@@ -77,12 +77,16 @@ struct path
 struct mesh_set
 {
 	float m_tolerance = 0;
+	//! Triangles over shared vertices: corners at the same coordinates are one vertex, so a
+	//! mesh hands over about half the corners its triangles have. A mesh holds at most
+	//! k_max_vertices; a larger one goes on in a new mesh of the same style.
 	struct mesh
 	{
-		int m_style = 0; //!< 0-based fill style; line style for an outline
-		std::vector<Sint16> m_triangle_strip;
-		std::vector<Sint16> m_triangle_list;
+		int m_style = 0;				//!< 0-based fill style; line style for an outline
+		std::vector<Sint16> m_vertices; //!< x, y pairs
+		std::vector<Uint16> m_indices;	//!< three a triangle
 	};
+	static const size_t k_max_vertices = 65535;
 	//! The outlines as triangles, one mesh per run of paths with one line style. Lines are
 	//! drawn a whole number of pixels wide, at least one, so outlines depend on the pixel
 	//! scale, kept in steps of an eighth of an octave (at most nine steps a mesh set), each

@@ -68,7 +68,8 @@ CColladaSkinnedMesh::CColladaSkinnedMesh(const collada::CColladaDatabase& databa
 										 const collada::SController& controller,
 										 const res::vector<res::String>* materials, collada::IRootSceneNode* root,
 										 bool perDraw, video::IVideoDriver* driver)
-	: IColladaSkinnedMesh(database), BindShapeIdentity(true), SkeletonChanged(false), JointsUnresolved(true),
+	: IColladaSkinnedMesh(database), BindShapeIdentity(true), SkeletonChanged(false), MatricesStale(false),
+	  JointsUnresolved(true),
 	  SourceHoldsProcessBuffer(false), Box(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f), Source(nullptr),
 	  Skin(controller.skin()), Materials(materials), Root(nullptr), Counts(nullptr), Influences(nullptr),
 	  Weights(nullptr), JointCount(0), InfluencesUsable(false), MatrixBuilds(0)
@@ -247,6 +248,7 @@ void CColladaSkinnedMesh::onAnimate(u32 timeMs)
 	if (Source)
 		Source->onAnimate(timeMs);
 	SkeletonChanged = true;
+	MatricesStale = true;
 }
 
 u32 CColladaSkinnedMesh::attach(ISceneNode* root)
@@ -254,6 +256,7 @@ u32 CColladaSkinnedMesh::attach(ISceneNode* root)
 	JointsUnresolved = true;
 	Root = root;
 	SkeletonChanged = true;
+	MatricesStale = true;
 	if (!SkinningEnabled)
 		return 0;
 	lookUpJoints();
@@ -311,12 +314,15 @@ void CColladaSkinnedMesh::prepareSkeletonMtxCache()
 		MatrixCache[j].SkinMatrix = m;
 	}
 	++MatrixBuilds;
-	SkeletonChanged = false;
+	MatricesStale = false;
 }
 
 void CColladaSkinnedMesh::computeBoundingBox()
 {
-	prepareSkeletonMtxCache();
+	// The box follows the joints alone: the skin matrices wait for a draw, so that a character
+	// out of view costs its culling test and no more.
+	if (SkinningEnabled && JointsUnresolved)
+		lookUpJoints();
 	SkeletonChanged = false;
 	const u32 n = MatrixCache.size();
 	if (n == 0)
@@ -349,7 +355,7 @@ void CColladaSkinnedMesh::skin(u32 i)
 {
 	if (!Source || i >= Buffers.size())
 		return;
-	if (SkeletonChanged)
+	if (MatricesStale)
 		prepareSkeletonMtxCache();
 	IMeshBuffer* const sourceBuffer = Source->getMeshBuffer(i);
 	if (!sourceBuffer || sourceBuffer->getVertexType() != video::EVT_COMPONENT_ARRAYS)
@@ -463,6 +469,7 @@ void CColladaSkinnedMesh::releaseProcessBuffer(video::IVideoDriver* driver, u32 
 void CColladaSkinnedMesh::setIsSkinningEnabled(bool enabled)
 {
 	SkeletonChanged = SkinningEnabled ? false : enabled;
+	MatricesStale = SkeletonChanged;
 	if (!ProcessBufferHeld)
 		for (u32 i = 0; i < Buffers.size(); ++i)
 		{

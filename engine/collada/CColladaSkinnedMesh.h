@@ -86,7 +86,8 @@ public:
 	u32 getFirstInfluence(u32 i) const { return i < Buffers.size() ? Buffers[i].FirstInfluence : 0; }
 	//! False when the influence data were refused at construction (positions are then copied).
 	bool hasUsableInfluences() const { return InfluencesUsable; }
-	//! How many times the joint matrices were rebuilt (once per animated frame at most).
+	//! How many times the skin matrices were rebuilt: at most once per animated frame, and only
+	//! when the frame skins the mesh.
 	u32 getMatrixBuildCount() const { return MatrixBuilds; }
 
 private:
@@ -96,7 +97,10 @@ private:
 	void lookUpJoints();
 
 	bool BindShapeIdentity;
+	//! The joints moved since the box was last computed.
 	bool SkeletonChanged;
+	//! The joints moved since the skin matrices were last built.
+	bool MatricesStale;
 	bool JointsUnresolved;
 	bool SourceHoldsProcessBuffer;
 	core::array<SMatrixCacheEntry> MatrixCache;

@@ -5,6 +5,8 @@
 #include "ESceneNodeTypes.h"
 #include "IObject.h"
 
+#include <typeinfo>
+
 namespace zad
 {
 namespace collada
@@ -31,6 +33,8 @@ public:
 	const c8* getUserProperty() const override;
 	const c8* getUserPropertyStr() const override;
 	scene::ESCENE_NODE_TYPE getType() const override { return ESNT_COLLADA_NODE; }
+	//! This very class only: a derived node may register itself.
+	bool isPlainGroup() const override { return typeid(*this) == typeid(CSceneNode); }
 	//! Puts the record's placement back (and on every child when recursive).
 	void resetTransform(bool recursive) override;
 

@@ -2,6 +2,8 @@
 // A node without geometry that groups its children under one transformation.
 #include "ISceneNode.h"
 
+#include <typeinfo>
+
 namespace zad
 {
 namespace scene
@@ -18,6 +20,8 @@ public:
 	void render(void* value) override { (void)value; }
 	const core::aabbox3df& getBoundingBox() const override { return Box; }
 	ESCENE_NODE_TYPE getType() const override { return ESNT_EMPTY; }
+	//! This very class only: a derived node may register itself.
+	bool isPlainGroup() const override { return typeid(*this) == typeid(CEmptySceneNode); }
 	//! Null parent or manager mean this node's own; under a parent the parent holds the copy.
 	using ISceneNode::clone;
 	virtual ISceneNode* clone(ISceneNode* newParent, ISceneManager* newManager);

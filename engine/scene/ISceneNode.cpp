@@ -194,7 +194,7 @@ ISceneNode::ISceneNode(ISceneNode* parent, ISceneManager* mgr, s32 id, const cor
 					   const core::quaternion& rotation, const core::vector3df& scale)
 	: Position(position), Rotation(rotation), Scale(scale), Parent(nullptr), ID(id), SceneManager(mgr),
 	  TriangleSelector(nullptr), AutomaticCullingState(EAC_BOX), OptionFlags(0), NodeFlags(kInitialFlags),
-	  IsVisible(1), DebugDataVisible(0), GameData(nullptr), CameraOffset(0.0f), RenderingLayer(0)
+	  QuietSubtree(-1), IsVisible(1), DebugDataVisible(0), GameData(nullptr), CameraOffset(0.0f), RenderingLayer(0)
 {
 	if (parent)
 		parent->addChild(this);
@@ -205,7 +205,7 @@ ISceneNode::ISceneNode(s32 id, const core::vector3df& position, const core::quat
 					   const core::vector3df& scale)
 	: Position(position), Rotation(rotation), Scale(scale), Parent(nullptr), ID(id), SceneManager(nullptr),
 	  TriangleSelector(nullptr), AutomaticCullingState(EAC_BOX), OptionFlags(0), NodeFlags(kInitialFlags),
-	  IsVisible(1), DebugDataVisible(0), GameData(nullptr), CameraOffset(0.0f), RenderingLayer(0)
+	  QuietSubtree(-1), IsVisible(1), DebugDataVisible(0), GameData(nullptr), CameraOffset(0.0f), RenderingLayer(0)
 {
 	updateAbsoluteOfThisNode();
 }
@@ -381,8 +381,28 @@ void ISceneNode::OnRegisterSceneNode()
 {
 	if (!isVisible())
 		return;
+	// A crowd's skeletons are most of the tree and register nothing: they are not walked.
 	for (core::list<ISceneNode*>::Iterator it = Children.begin(); it != Children.end(); ++it)
-		(*it)->OnRegisterSceneNode();
+		if (!(*it)->isQuietSubtree())
+			(*it)->OnRegisterSceneNode();
+}
+
+bool ISceneNode::isQuietSubtree() const
+{
+	if (QuietSubtree < 0)
+	{
+		bool quiet = isPlainGroup();
+		for (core::list<ISceneNode*>::ConstIterator it = Children.begin(); quiet && it != Children.end(); ++it)
+			quiet = (*it)->isQuietSubtree();
+		QuietSubtree = quiet ? 1 : 0;
+	}
+	return QuietSubtree == 1;
+}
+
+void ISceneNode::childrenChanged()
+{
+	for (ISceneNode* n = this; n; n = n->Parent)
+		n->QuietSubtree = -1;
 }
 
 void ISceneNode::OnAnimate(u32 timeMs)
@@ -419,6 +439,7 @@ void ISceneNode::addChild(ISceneNode* child)
 	child->remove();
 	Children.push_back(child);
 	child->setParent(this);
+	childrenChanged();
 }
 
 void ISceneNode::setParent(ISceneNode* newParent)
@@ -450,6 +471,7 @@ bool ISceneNode::removeChild(ISceneNode* child)
 		child->SceneManager = nullptr;
 		Children.erase(it);
 		child->drop();
+		childrenChanged();
 		return true;
 	}
 	return false;
@@ -464,6 +486,7 @@ void ISceneNode::removeAll()
 		(*it)->drop();
 	}
 	Children.clear();
+	childrenChanged();
 }
 
 void ISceneNode::remove()

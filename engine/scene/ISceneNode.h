@@ -57,6 +57,12 @@ public:
 
 	virtual void OnRegisterSceneNode();
 	virtual void OnAnimate(u32 timeMs);
+	//! This node only hands the registration on to its children: it registers nothing itself,
+	//! whatever its place (a bare group node, as a skeleton's joints are).
+	virtual bool isPlainGroup() const { return false; }
+	//! Nothing in the subtree, this node included, registers for drawing: the registration walk
+	//! passes it over. Known once and kept until a child comes or goes anywhere below.
+	bool isQuietSubtree() const;
 	virtual void OnUpdateTime(u32 timeMs);
 	virtual void render(void* value) = 0;
 	//! Vertices drawn for the registration value; -1 when the node does not say.
@@ -176,6 +182,9 @@ public:
 	void LogTree(s32 depth);
 
 protected:
+	//! The children of this node changed: the quiet answers of it and of every node above it
+	//! are asked again.
+	void childrenChanged();
 	//! The absolute matrix as updateAbsolutePosition(false) computes it, without the virtual call.
 	void updateAbsoluteOfThisNode();
 
@@ -196,6 +205,8 @@ protected:
 	s32 AutomaticCullingState;
 	u32 OptionFlags;
 	mutable s32 NodeFlags;
+	//! isQuietSubtree's answer: -1 not known, 0 no, 1 yes.
+	mutable s8 QuietSubtree;
 	s32 IsVisible;
 	s32 DebugDataVisible;
 	void* GameData;

@@ -145,12 +145,15 @@ void World::PreSolve(b2Contact* contact, const b2Manifold* oldManifold)
 	// Points are matched by their feature ids: new ones are added, kept ones persist and lost
 	// ones are removed, as a point-based contact stream reports them.
 	const b2Manifold& manifold = *contact->GetManifold();
-	const auto it = m_lastManifold.find(contact);
-	const b2Manifold old = it != m_lastManifold.end() ? it->second : *oldManifold;
+	// One look-up per contact and step: every touching pair of a crowd passes here.
+	auto it = m_lastManifold.find(contact);
+	if (it == m_lastManifold.end())
+		it = m_lastManifold.emplace(contact, *oldManifold).first;
+	const b2Manifold old = it->second;
+	it->second = manifold;
 	b2PointState oldStates[b2_maxManifoldPoints];
 	b2PointState newStates[b2_maxManifoldPoints];
 	b2GetPointStates(oldStates, newStates, &old, &manifold);
-	m_lastManifold[contact] = manifold;
 	_reportPoints(contact, old, oldStates, b2_removeState, &ContactListener::Remove);
 	_reportPoints(contact, manifold, newStates, b2_addState, &ContactListener::Add);
 	_reportPoints(contact, manifold, newStates, b2_persistState, &ContactListener::Persist);

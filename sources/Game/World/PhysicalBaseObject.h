@@ -4,10 +4,15 @@
 #include "Point2D.h"
 #include "zadTypes.h"
 
+class GameObject;
+
 class PhysicalBaseObject
 {
 public:
 	virtual ~PhysicalBaseObject() {}
+	//! The game object behind the shape, if any: contacts ask it many times per step, so it is
+	//! answered without a type test.
+	virtual GameObject* getOwnerObject() const { return nullptr; }
 	//! Whether the pair may touch, given both shapes' current filters (own first).
 	virtual bool onCollisionTest(PhysicalBaseObject* other, zad::s16 group, zad::u16 category, zad::u16 mask,
 								 zad::s16 otherGroup, zad::u16 otherCategory, zad::u16 otherMask) = 0;

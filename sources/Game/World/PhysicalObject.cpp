@@ -283,8 +283,7 @@ bool PhysicalObject::onCollisionTest(PhysicalBaseObject*, zad::s16 group, zad::u
 
 GameObject* PhysicalObject::OwnerOf(PhysicalBaseObject* object)
 {
-	PhysicalObject* o = dynamic_cast<PhysicalObject*>(object);
-	return o ? o->m_owner : nullptr;
+	return object ? object->getOwnerObject() : nullptr;
 }
 
 // Characters.
@@ -323,10 +322,18 @@ PhysicalObject* POCharacter::Create(PhysicalWorld* world, GameObject* owner, int
 	}
 }
 
+ICollisionCharacter* POCharacter::_character()
+{
+	// An owner is a character for its whole life; one still being made is asked again later.
+	if (!m_character)
+		m_character = ownerAs<ICollisionCharacter>(m_owner, OBJCAT_CHARACTER);
+	return m_character && m_owner->GetCategory() == OBJCAT_CHARACTER ? m_character : nullptr;
+}
+
 bool POCharacter::onCollisionTest(PhysicalBaseObject* other, zad::s16 group, zad::u16 category, zad::u16 mask,
 								  zad::s16 otherGroup, zad::u16 otherCategory, zad::u16 otherMask)
 {
-	if (const ICollisionCharacter* c = ownerAs<ICollisionCharacter>(m_owner, OBJCAT_CHARACTER))
+	if (const ICollisionCharacter* c = _character())
 	{
 		if (c->SM_IsInLimbus())
 			return false;
@@ -351,7 +358,10 @@ void raiseCharacterEvent(GameObject* owner, PhysicalBaseObject* other, int event
 
 void POCharacter::_raise(PhysicalBaseObject* other, int eventFirst, bool first)
 {
-	raiseCharacterEvent(m_owner, other, eventFirst, first);
+	GameObject* otherOwner = OwnerOf(other);
+	ICollisionCharacter* c = _character();
+	if (c && otherOwner)
+		c->RaiseEvent(first ? eventFirst : eventFirst + 1, otherOwner);
 }
 
 void POCharacter::onCollisionBegins(PhysicalBaseObject* other, const Point2D<float>&, bool first)

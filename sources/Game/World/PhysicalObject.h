@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>
 
 class GameObject;
+class ICollisionCharacter;
 class PhysicalWorld;
 
 class PhysicalObject : public PhysicalBaseObject, public IPhysicalObject
@@ -68,6 +69,7 @@ public:
 	void onCollisionResults(PhysicalBaseObject*, bool) override {}
 	void Update() override {}
 	void Draw() override {}
+	GameObject* getOwnerObject() const override { return m_owner; }
 
 	static bool DefaultCollisionTest(zad::s16 group, zad::u16 category, zad::u16 mask, zad::s16 otherGroup,
 									 zad::u16 otherCategory, zad::u16 otherMask);
@@ -125,6 +127,13 @@ public:
 protected:
 	POCharacter(PhysicalWorld* world, GameObject* owner, zad::s16 group, zad::u16 category, zad::u16 mask);
 	void _raise(PhysicalBaseObject* other, int eventFirst, bool first);
+
+private:
+	//! The owner as a character, found once: every contact of every step asks for it, and the
+	//! cast across the owner's bases is dear.
+	ICollisionCharacter* _character();
+
+	ICollisionCharacter* m_character = nullptr;
 };
 
 class POPlayer : public POCharacter

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "CEmptySceneNode.h"
 #include "CLightSceneNode.h"
 #include "CSceneManager.h"
 #include "SceneTestHelpers.h"
@@ -45,6 +46,19 @@ protected:
 
 	scenetest::RecordingDriver* driver;
 	scene::CSceneManager* smgr;
+};
+
+//! A group node of a derived class: it counts its registrations.
+class DerivedGroup : public scene::CEmptySceneNode
+{
+public:
+	DerivedGroup(scene::ISceneNode* parent, scene::ISceneManager* mgr) : scene::CEmptySceneNode(parent, mgr, 0) {}
+	void OnRegisterSceneNode() override
+	{
+		++registrations;
+		scene::CEmptySceneNode::OnRegisterSceneNode();
+	}
+	int registrations = 0;
 };
 
 //! A light node whose registration key the test controls through its position and radius.
@@ -360,4 +374,40 @@ TEST(SceneManagerWithoutDriver, DrawAllDoesNothing)
 	EXPECT_FALSE(node->registeredAs);
 	EXPECT_FALSE(smgr->getParameters()->existsAttribute("drawn"));
 	smgr->drop();
+}
+
+TEST_F(RenderPassTest, GroupsThatHoldNothingToDrawAreSkippedUntilSomethingComesUnderThem)
+{
+	// A skeleton: bare group nodes three deep, under a node of a class derived from the group.
+	scene::CEmptySceneNode* const root = new scene::CEmptySceneNode(smgr, smgr, 0);
+	scene::CEmptySceneNode* const hip = new scene::CEmptySceneNode(root, smgr, 0);
+	scene::CEmptySceneNode* const hand = new scene::CEmptySceneNode(hip, smgr, 0);
+	DerivedGroup* const derived = new DerivedGroup(smgr, smgr);
+	hand->drop();
+	hip->drop();
+	root->drop();
+	derived->drop();
+	EXPECT_TRUE(root->isQuietSubtree());
+	EXPECT_FALSE(derived->isQuietSubtree());
+	smgr->drawAll();
+	EXPECT_EQ(1, derived->registrations);
+
+	// Something to draw in the hand: the whole chain above it is walked again, at once.
+	TestMeshNode* const sword = new TestMeshNode(hand, smgr, 0, core::vector3df(), scene::ESNRP_SOLID);
+	sword->drop();
+	EXPECT_FALSE(root->isQuietSubtree());
+	EXPECT_FALSE(hip->isQuietSubtree());
+	smgr->drawAll();
+	EXPECT_TRUE(sword->registeredAs);
+	EXPECT_EQ(1u, sword->renderValues.size());
+
+	// Moved to the derived node and then dropped from it: the hand holds nothing again.
+	derived->addChild(sword);
+	EXPECT_TRUE(root->isQuietSubtree());
+	smgr->drawAll();
+	EXPECT_EQ(2u, sword->renderValues.size());
+	derived->removeAll();
+	smgr->drawAll();
+	EXPECT_EQ(4, derived->registrations);
+	EXPECT_TRUE(root->isQuietSubtree());
 }

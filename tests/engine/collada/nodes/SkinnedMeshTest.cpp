@@ -195,8 +195,13 @@ TEST_F(SkinnedMesh, MatricesAreBuiltOncePerFrameAndInfluencesStartPerBuffer)
 	EXPECT_EQ(12u, mesh->getFirstInfluence(1));
 	mesh->onAnimate(10);
 	const u32 before = mesh->getMatrixBuildCount();
+	// The box (the culling test) follows the joints alone: a mesh out of view builds nothing.
 	mesh->getBoundingBox();
 	mesh->getBoundingBox();
+	EXPECT_FALSE(mesh->isSkeletonChanged());
+	EXPECT_EQ(before, mesh->getMatrixBuildCount());
+	mesh->skin(0);
+	mesh->skin(1);
 	EXPECT_EQ(before + 1, mesh->getMatrixBuildCount());
 	// Enabling an enabled skin clears a pending rebuild.
 	mesh->onAnimate(20);

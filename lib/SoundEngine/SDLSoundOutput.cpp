@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace
 {
 LPALCLOOPBACKOPENDEVICESOFT s_loopbackOpenDevice = nullptr;
@@ -18,6 +20,11 @@ bool s_audioOpen = false;
 
 void alc_init()
 {
+	// The mixer is a loopback device and SDL plays what it renders: OpenAL's own output
+	// back-ends are never used. Left to itself, the first device would probe every one of them
+	// (a JACK client, a PulseAudio main loop, each with a thread of its own). A choice made in
+	// the environment stays.
+	setenv("ALSOFT_DRIVERS", "null", 0);
 	s_loopbackOpenDevice =
 		reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
 	s_isRenderFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(

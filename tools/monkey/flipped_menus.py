@@ -156,8 +156,8 @@ def run_case(game, sample, out, seed, bits):
         f.write(err)
     naming = [line for line in err.splitlines() if MOVIE in line]
     ended = [line for line in err.splitlines() if CANNOT_START in line]
-    # A game still running a minute after Ctrl-C is told apart from what the damage did.
-    exit_note = "" if status is not None else "; the game did not end within a minute of Ctrl-C"
+    # A game still running long after Ctrl-C is told apart from what the damage did.
+    exit_note = "" if status is not None else "; the game did not end within %d s of Ctrl-C" % monkey.EXIT_DEADLINE
     if ended:
         return seed, "refused" if MOVIE in ended[0] else "silent", ended[0] + exit_note
     if moved > 0.2 and moved > 4 * still:

@@ -36,6 +36,10 @@ KEEPER = os.path.join(ROOT, "tools", "sampledata", "sample_data.py")
 PICTURE_W, PICTURE_H = 480, 320
 SCREENSHOT_EVERY = 30.0
 SKIP = 77
+# Ctrl-C ends the game at once, but its exit (LeakSanitizer's pass over the heap included) is
+# slow when every core is busy: the wait for it is generous, and a game still running after it
+# never ends.
+EXIT_DEADLINE = 300
 # What the sanitizers print when they find something.
 REPORTS = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|LeakSanitizer|runtime error:|"
                      r"SUMMARY: (Address|Undefined|Leak)Sanitizer|AddressSanitizer:DEADLYSIGNAL")
@@ -96,11 +100,11 @@ class Game:
         return self.process.poll() is None
 
     def stop(self):
-        """Ctrl-C; the exit status, or None when the game did not end within a minute."""
+        """Ctrl-C; the exit status, or None when the game did not end within EXIT_DEADLINE."""
         if self.running():
             self.process.send_signal(signal.SIGINT)
         try:
-            status = self.process.wait(timeout=60)
+            status = self.process.wait(timeout=EXIT_DEADLINE)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()

@@ -218,6 +218,9 @@ void Application::PlayVideo()
 	}
 	CIN_Play();
 	bool done = false;
+	// Ctrl-C or the window's close button while the movie plays: the movie ends, and the
+	// quit is put back for the frame loop, which ends the game with it.
+	bool quit = false;
 	while (!done)
 	{
 		glFlush();
@@ -231,12 +234,20 @@ void Application::PlayVideo()
 			break;
 		do
 		{
-			if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_USEREVENT)
+			if (event.type == SDL_QUIT)
+				quit = true;
+			if (quit || event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_USEREVENT)
 				done = true;
 		} while (SDL_PollEvent(&event));
 	}
 	CIN_Stop();
 	CIN_DeInit();
+	if (quit)
+	{
+		SDL_Event again = {};
+		again.type = SDL_QUIT;
+		SDL_PushEvent(&again);
+	}
 }
 
 void Application::GetVersionString(char* buffer, int size) const

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 using soundtest::rms;
@@ -160,6 +161,22 @@ TEST(SDLSoundOutput, CallbackRendersLengthOverFrameSizeFrames)
 	SDLSoundOpenCapture(device, nullptr);
 	EXPECT_FALSE(SDLSoundOpenCapture(device, nullptr));
 	EXPECT_EQ(0, SDLSoundAvailableSamples(device));
+}
+
+// The mixer is a loopback device whose output SDL plays: opening it must not start OpenAL's own
+// output back-ends, which nothing here uses and which run threads of their own (a JACK client's,
+// a PulseAudio main loop's). The JACK client library is loaded by that probe only (PulseAudio's
+// comes with SDL anyway).
+TEST(SDLSoundOutput, OpeningTheMixerProbesNoSoundServer)
+{
+	ALCdevice* device = nullptr;
+	ALCcontext* context = nullptr;
+	ASSERT_TRUE(SDLSoundOpenPlayback(&device, &context));
+	const std::vector<unsigned char> maps = zadtest::readWholeFile("/proc/self/maps");
+	const std::string mapped(maps.begin(), maps.end());
+	SDLSoundClosePlayback(device, context);
+	ASSERT_NE(std::string::npos, mapped.find("libopenal"));
+	EXPECT_EQ(std::string::npos, mapped.find("libjack"));
 }
 
 TEST_F(SDLSoundOutputTest, ToneReachesTheAudioDeviceAtItsFrequencyAndLevel)

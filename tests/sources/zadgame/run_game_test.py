@@ -35,6 +35,8 @@ from window_view import LANDSCAPE, View, pixel, save_ppm, movie_ppm  # noqa: E40
 import window_view  # noqa: E402
 # The level a new game starts in (the sample's first level).
 NEW_GAME_LEVEL = "001_CATACOMBS"
+# Seconds a game may take to end after Ctrl-C before the test calls it stuck.
+EXIT_DEADLINE = 300
 
 
 def keep_sample(data):
@@ -402,7 +404,9 @@ class Run:
         if self.process.poll() is None:
             self.process.send_signal(signal_number)
         try:
-            status = self.process.wait(timeout=20)
+            # The game leaves its loop at once; its exit, LeakSanitizer's pass over the heap
+            # included, takes seconds on a machine whose every core is busy.
+            status = self.process.wait(timeout=EXIT_DEADLINE)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The intro movie in the game as a user sees it, on a virtual X display: a new game plays the
 trailer of the chosen language full screen, a tap ends it
-and the loading screen follows; without the movie file the game goes straight to the loading
-screen and says why on standard error.
+and the loading screen follows, Ctrl-C ends the game; without the movie file the game goes
+straight to the loading screen and says why on standard error.
 
     run_trailer_test.py GAME_EXECUTABLE WORK_FOLDER [unittest arguments]
 
@@ -84,6 +84,21 @@ class TrailerRun(game.GameRun):
         text = read_subtitle(shot, self.folder).lower()
         self.assertIn("catacombs", text, "tesseract read: " + text)
         self.assertNotIn("CIN:", run.stderr())
+
+    def test_ctrl_c_during_the_trailer_ends_the_game(self):
+        server, display = self.x_display("Xvfb", "import", "xdotool")
+        screen = game.Screen(self, display, lambda: run)
+        try:
+            run = self.start(DISPLAY=display)
+            self.reach_the_name_entry(screen)
+            screen.xdotool("key", "Return")
+            screen.wait_for("the trailer", trailer, 30)
+            # A movie that took the quit for itself played on and left the game running.
+            status = run.stop()
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertEqual(0, status, run.stderr())
 
     def test_without_the_movie_file_the_new_game_goes_straight_to_the_loading_screen(self):
         os.remove(os.path.join(self.data, "video", TRAILER))

@@ -192,7 +192,7 @@ TEST(ApplicationServices, IntroMovieThatCannotPlayIsPassedOverWithOneLine)
 	}
 }
 
-TEST(ApplicationServices, IntroMovieShowsTurnedOnScreenUntilAKeyIsPressed)
+TEST(ApplicationServices, IntroMovieShowsTurnedOnScreenUntilAKeyIsPressedAndEndsOnAQuit)
 {
 	AppFolder folder;
 	ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + folder.data() + "/video' && cp '" + std::string(SAMPLE_DATA_DIR) +
@@ -232,5 +232,20 @@ TEST(ApplicationServices, IntroMovieShowsTurnedOnScreenUntilAKeyIsPressed)
 		}
 	EXPECT_GT(subtitle, 100);
 	EXPECT_LT(elsewhere, subtitle);
+
+	// Ctrl-C (or the window's close button) while the movie plays ends the movie, and the quit
+	// is left for the frame loop, which ends the game: a movie that swallowed it left the game
+	// running on after Ctrl-C. The quit is queued first, so the movie meets it at once.
+	SDL_Event waiting[64];
+	while (SDL_PeepEvents(waiting, 64, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+	{
+	}
+	SDL_Event quit = {};
+	quit.type = SDL_QUIT;
+	ASSERT_EQ(0, SDL_PushEvent(&quit));
+	testing::internal::CaptureStdout();
+	app.PlayVideo();
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(1, SDL_PeepEvents(waiting, 64, SDL_GETEVENT, SDL_QUITMASK));
 	app.Quit();
 }

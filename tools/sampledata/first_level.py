@@ -345,12 +345,12 @@ def animation_library(row, clips):
     return characters.clip_library(name, length, characters.clip_events(name, length, events))
 
 
-# The level camera's place on the rig that follows the hero: 600 units back along the ground's
-# diagonal and 700 up, looking 45 degrees down toward -x +y. The game gives the level camera the
+# The level camera's place on the rig that follows the hero: 900 units back along the ground's
+# diagonal and 1050 up, looking 45 degrees down toward -x +y. The game gives the level camera the
 # up vector (-1, -1, 0) and turns the movement pad's drags by 45 degrees onto the ground (up the
 # screen is toward -x +y, right toward +x +y): only a camera looking along that diagonal shows the
 # world's vertical upright on the landscape screen and the ground as the pad walks it.
-CAMERA_BACK, CAMERA_HEIGHT, CAMERA_PITCH = 600.0, 700.0, 45.0
+CAMERA_BACK, CAMERA_HEIGHT, CAMERA_PITCH = 900.0, 1050.0, 45.0
 
 
 def camera():
@@ -463,7 +463,7 @@ def level_xml():
         objects.append('  <Object gametype="Decor" name="InnerWall_%d_%d" dae="data/3D/level/first_wall.bdae" '
                        'position="%g, %g, 0"/>\n' % (c, r, x, y))
     attrs = ('scriptFile="data\\scripts\\first.pyscript" music="TitleMusic" ambientColor="0.6, 0.6, 0.6" '
-             'fog_color="0.2, 0.25, 0.3" fog_start="800" fog_end="2600" camera_znear="20" camera_zfar="3000"')
+             'fog_color="0.2, 0.25, 0.3" fog_start="1400" fog_end="3000" camera_znear="20" camera_zfar="3200"')
     return ('<?xml version="1.0" encoding="utf-8"?>\n<Level %s>\n%s</Level>\n' % (attrs, "".join(objects))).encode()
 
 

@@ -7,18 +7,18 @@ Points on the screen are points of the landscape movie (480 x 320); window_view 
 window shows each of them (screenshots are window_view's, knowing their view).
 
 The camera rig follows the hero (its feet at the world's floor, height 0). Its camera sits at
-(424.26, -424.26, 700) from the hero, 600 units back along the ground's diagonal, and looks 45
+(636.40, -636.40, 1050) from the hero, 900 units back along the ground's diagonal, and looks 45
 degrees down toward -x +y, with a vertical field of view of 0.601482 radians over the phone's
 upright frame (aspect 2/3) and the up vector (-1, -1, 0); the picture lies on its side in the
 upright frame, so the landscape screen's right is the world's +x +y along the ground, its top
 the way the camera looks (toward -x +y) and the world's vertical. So the screen shows the ground
-some 440 units beyond the hero and some 110 before it, and some 290 to either side of it.
+some 650 units beyond the hero and some 170 before it, and some 430 to either side of it.
 """
 import math
 
 import window_view
 
-CAMERA_OFFSET = (600.0 / math.sqrt(2.0), -600.0 / math.sqrt(2.0), 700.0)
+CAMERA_OFFSET = (900.0 / math.sqrt(2.0), -900.0 / math.sqrt(2.0), 1050.0)
 FOV_Y = 0.601482
 ASPECT = 2.0 / 3.0
 

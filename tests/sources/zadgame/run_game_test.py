@@ -1008,9 +1008,11 @@ class GameRun(unittest.TestCase):
             self.assertGreaterEqual(read_dialogues(), 2)
             self.assertTrue(wait_said('[Progress] quest active "0"', 10), run.stderr())
 
-            # The first grunt comes at the hero south of the inner wall; the skill kills it.
+            # The first grunt comes at the hero south-west of the inner wall's end; the skill kills
+            # it. (The camera looks north-west: the hero waits at the edge of the grunt's sight, so
+            # that it comes into view before the fight begins.)
             walk((700, 420))         # a tap on open ground lets go of the giver
-            walk((1140, 380))
+            walk((1040, 380))
             shots["fight"] = wait_for("a grunt coming", lambda s: grunt(s) > 60, 20)
             picked = said("[Progress] picked up")
             self.assertTrue(fight("Monster01", skill=True), "the skill was not used")
@@ -1031,9 +1033,10 @@ class GameRun(unittest.TestCase):
             walk((800, 420))
             # Near the giver a tap on the ground may land in its touch box: the hero turns to the
             # giver instead of walking on, and the quest is done as well.
+            # (The reckoning stands: the landmarks in sight there, the ground's west edge and the
+            # giver, tell places along the edge apart no better than it.)
             walker.to((520, 820), taps=8)
             read_dialogues()
-            relocate()
             if not said('[Progress] quest completed "0"'):
                 tap_box(V.giver_colour, (28, 22, 165), (300, 800))
             self.assertTrue(wait_said('[Progress] quest completed "0"', 15), run.stderr()[-3000:])
@@ -1086,9 +1089,9 @@ class GameRun(unittest.TestCase):
             # Away from the giver first: a tap near it would only turn the hero to it again.
             walk((640, 1000))
             walk((420, 1150))
-            walk((420, 1700))
-            # The chest stands at the screen's lower edge, south-east of the hero: its feet are
-            # tapped where the camera shows them.
+            walk((760, 1340))
+            # The chest stands north-west of the hero, up the screen beside the hero's head: its
+            # feet are tapped where the camera shows them.
             x, y, error = V.tap_at_ground((700 - walker.position[0], 1500 - walker.position[1]))
             self.assertLess(error, 60)
             tap(x, y)

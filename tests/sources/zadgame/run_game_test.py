@@ -174,6 +174,11 @@ def rogue_in_view(shot):
     return count(shot, (120, 360), (60, 260), level_view.hero_colour)
 
 
+# The rogue standing under the level camera shows some 1,200 to 1,300 green pixels: it is in
+# view when some 40 % of them show, whatever its pose.
+ROGUE_SEEN = 500
+
+
 def name_entry(shot):
     """The screen's keyboard: three rows of teal keys from movie y 104."""
     return count(shot, (30, 450), (104, 220), lambda p: near(p, TEAL, 12)) > 15000
@@ -749,7 +754,7 @@ class GameRun(unittest.TestCase):
             tap(240, 160)
             # The level opens with a cut-scene whose words the player taps through (the dialogue
             # box's next arrow at movie (442, 288)); then the hero stands in the display.
-            in_level = lambda s: display_bars(s) and rogue_in_view(s) > 1000
+            in_level = lambda s: display_bars(s) and rogue_in_view(s) > ROGUE_SEEN
             end = time.monotonic() + 40
             while time.monotonic() < end:
                 shot = screenshot(display)
@@ -793,7 +798,7 @@ class GameRun(unittest.TestCase):
                     break
             xdotool("mouseup", 1)
             self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
-            self.assertGreater(rogue_in_view(walked), 1000, "the hero left the view")
+            self.assertGreater(rogue_in_view(walked), ROGUE_SEEN, "the hero left the view")
             # Attacking: the display's attack button swings the hero's weapon.
             # The swing is looked for in the screenshots of a few seconds after each tap (few on
             # a loaded machine, where a swing can also end between two of them): the button is
@@ -980,14 +985,14 @@ class GameRun(unittest.TestCase):
             read_dialogues()
             # The scene ends as the camera has come back to the hero, which the player has again.
             self.assertTrue(wait_said('[Progress] quest available "0"', 20), run.stderr())
-            previous = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > 1000, 30)
+            previous = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > ROGUE_SEEN, 30)
             for _ in range(40):
                 time.sleep(0.25)
                 shot = screenshot(display)
                 if shot is not None and V.changed(previous, shot) < 300:
                     break
                 previous = shot or previous
-            shots["hero"] = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > 1000, 30)
+            shots["hero"] = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > ROGUE_SEEN, 30)
             # No pad: its knob (a pale teal disc at movie (62, 252)) is not drawn.
             self.assertLess(count(shots["hero"], (42, 84), (230, 272), lambda p: near(p, (93, 151, 156), 30)), 100)
 
@@ -1132,7 +1137,7 @@ class GameRun(unittest.TestCase):
         self.assertEqual(0, status, run.stderr()[-3000:])
         self.assertIn("OPTS.DPad=0", pad_option)
         # The screenshots: the hero in its display, the giver's dialogue, a grunt on the way.
-        self.assertTrue(display_bars(shots["hero"]) and rogue_in_view(shots["hero"]) > 1000)
+        self.assertTrue(display_bars(shots["hero"]) and rogue_in_view(shots["hero"]) > ROGUE_SEEN)
         self.assertTrue(V.dialogue_box(shots["dialogue"]))
         self.assertGreater(grunt(shots["fight"]), 60)
         # The character-menu button with the level-up mark, then without it once the sheet showed.

@@ -33,7 +33,8 @@
 // the monsters killed and the skills used so far.
 //
 // FirstLevelLoad_Steps: the first level loaded step by step behind the loading screen, one step
-// per frame, in a game started for it (it runs before the frames above). Targets: no loading
+// per frame, in a game started for it whose first menu shows a while, as a player passes through
+// the menus to a level (it runs before the frames above). Targets: no loading
 // step longer than 40 ms of processor time (a longer one shows as a stall of the loading
 // screen), and at most 400 ms for the frame of the last step, which draws the in-game display
 // for the first time (its glyph and filter pictures, and the GL state compiled on the software
@@ -666,6 +667,9 @@ struct LoadTimes
 	int frames = 0;
 };
 
+//! Frames of the first menu on screen before the level is asked for.
+constexpr int k_menuFramesBeforeTheLevel = 20;
+
 LoadTimes loadTheFirstLevel()
 {
 	LoadTimes times;
@@ -677,6 +681,16 @@ LoadTimes loadTheFirstLevel()
 	zad::DozazeviDevice* device = sharedDevice();
 	if (!device || !device->getVideoDriver() || !startUpApplication(app, clock, device))
 		return times;
+	// A player reaches a level through the menus: the first menu shows for a while first. Without
+	// it the loading screen would be the process's first picture of a movie, and its first frame
+	// would pay for the GL driver's first build of every drawing state the menus use (with Mesa's
+	// software rasteriser, an LLVM compile of each: some 80 to 130 ms), which no player waits for
+	// at a level's loading.
+	for (int frame = 0; frame < k_menuFramesBeforeTheLevel; ++frame)
+	{
+		clock.now += 40;
+		app.Update();
+	}
 	app.LoadLevel(k_level, 0);
 	const auto step = [] {
 		const Level* l = Application::GetCurrentLevel();

@@ -290,13 +290,14 @@ def drop_look(name):
 
 
 def item_drops():
-    """The drop looks: one node per ItemAudioVisualTable drop node name."""
+    """The drop looks: one node per ItemAudioVisualTable drop node name, its id the name with
+    "-node" after it (the id the game looks a single object's node up by)."""
     s = bdae.Scene()
     mat = prop_material(s, "drops")
     nodes = []
     for name in sorted(DROP_LOOKS):
         mesh = characters.static_geometry(s, name + "-mesh", drop_look(name), mat)
-        nodes.append(bdae.Node(name, name=name, children=[bdae.Node(name + "-body", instances=[mesh])]))
+        nodes.append(bdae.Node(name + "-node", name=name, children=[bdae.Node(name + "-body", instances=[mesh])]))
     s.visual_scene("scene", nodes)
     return s
 
@@ -344,11 +345,22 @@ def animation_library(row, clips):
     return characters.clip_library(name, length, characters.clip_events(name, length, events))
 
 
+# The level camera's place on the rig that follows the hero: 900 units back along the ground's
+# diagonal and 1050 up, looking 45 degrees down toward -x +y. The game gives the level camera the
+# up vector (-1, -1, 0) and turns the movement pad's drags by 45 degrees onto the ground (up the
+# screen is toward -x +y, right toward +x +y): only a camera looking along that diagonal shows the
+# world's vertical upright on the landscape screen and the ground as the pad walks it.
+CAMERA_BACK, CAMERA_HEIGHT, CAMERA_PITCH = 900.0, 1050.0, 45.0
+
+
 def camera():
     s = bdae.Scene()
     s.camera("camera", fov=60, aspect=320.0 / 480.0, target="")
+    back = CAMERA_BACK / math.sqrt(2.0)
+    # Cameras look along their local -z: tipped up from straight down, then turned to the diagonal.
+    look = characters.compose((characters.X, -(90.0 - CAMERA_PITCH)), (characters.Z, -135.0))
     s.visual_scene("scene", [bdae.Node("rig", children=[
-        bdae.Node("PlayerCamera_Default", position=(0, 600, 700), rotation=(0.3826834, 0, 0, 0.9238795),
+        bdae.Node("PlayerCamera_Default", position=(back, -back, CAMERA_HEIGHT), rotation=look,
                   instances=[bdae.InstanceCamera("#camera")])])])
     s.animation("sway", target="rig", type=bdae.POSITION, times=[0, 1000], values=[(0, 0, 0), (0, 0, 0)])
     s.clip("Idle", 0, 1000)
@@ -451,7 +463,7 @@ def level_xml():
         objects.append('  <Object gametype="Decor" name="InnerWall_%d_%d" dae="data/3D/level/first_wall.bdae" '
                        'position="%g, %g, 0"/>\n' % (c, r, x, y))
     attrs = ('scriptFile="data\\scripts\\first.pyscript" music="TitleMusic" ambientColor="0.6, 0.6, 0.6" '
-             'fog_color="0.2, 0.25, 0.3" fog_start="800" fog_end="2600" camera_znear="20" camera_zfar="3000"')
+             'fog_color="0.2, 0.25, 0.3" fog_start="1400" fog_end="3000" camera_znear="20" camera_zfar="3200"')
     return ('<?xml version="1.0" encoding="utf-8"?>\n<Level %s>\n%s</Level>\n' % (attrs, "".join(objects))).encode()
 
 

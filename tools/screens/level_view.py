@@ -7,20 +7,20 @@ Points on the screen are points of the landscape movie (480 x 320); window_view 
 window shows each of them (screenshots are window_view's, knowing their view).
 
 The camera rig follows the hero (its feet at the world's floor, height 0). Its camera sits at
-(0, 600, 700) from the hero, looks 45 degrees down toward -y, with a vertical field of view of
-0.601482 radians over the phone's upright frame (aspect 2/3) and the up vector (-1, -1, 0);
-the game turns the picture for the landscape screen, which leaves it mirrored left to right in
-the phone's frame. So the screen shows mostly the ground toward -y of the hero (up to some
-800 units), little toward +y (some 250), and the world's vertical runs toward the lower left.
+(636.40, -636.40, 1050) from the hero, 900 units back along the ground's diagonal, and looks 45
+degrees down toward -x +y, with a vertical field of view of 0.601482 radians over the phone's
+upright frame (aspect 2/3) and the up vector (-1, -1, 0); the picture lies on its side in the
+upright frame, so the landscape screen's right is the world's +x +y along the ground, its top
+the way the camera looks (toward -x +y) and the world's vertical. So the screen shows the ground
+some 650 units beyond the hero and some 170 before it, and some 430 to either side of it.
 """
 import math
 
 import window_view
 
-CAMERA_OFFSET = (0.0, 600.0, 700.0)
+CAMERA_OFFSET = (900.0 / math.sqrt(2.0), -900.0 / math.sqrt(2.0), 1050.0)
 FOV_Y = 0.601482
 ASPECT = 2.0 / 3.0
-UP = (-1.0, -1.0, 0.0)
 
 # The display's parts that take a tap (movie rectangles, a few pixels wider): the bars, the
 # target panels, the music strip, pause, potion, interaction, attack, skill and spell buttons.
@@ -32,28 +32,22 @@ SKILL = (352, 266)
 DIALOGUE_NEXT = (442, 288)
 
 
-def _normalized(v):
-    n = math.sqrt(sum(a * a for a in v))
-    return tuple(a / n for a in v)
-
-
-def _cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
 def _dot(a, b):
     return sum(x * y for x, y in zip(a, b))
 
 
 def _axes():
-    """The camera's right, up and forward directions (a left-handed look-at)."""
-    s = math.sqrt(0.5)
-    forward = (0.0, -s, -s)
-    right = _normalized(_cross(UP, forward))
-    return right, _cross(forward, right), forward
+    """The landscape screen's right and up directions and the camera's forward one."""
+    h = math.sqrt(0.5)
+    forward = (-0.5, 0.5, -h)
+    return (h, h, 0.0), (-0.5, 0.5, h), forward
 
 
 AXES = _axes()
+# The tangents of the half fields of view across the landscape screen (its 480 points, the
+# upright frame's height) and up it (its 320 points, the upright frame's width).
+TAN_ACROSS = math.tan(FOV_Y / 2)
+TAN_UP = math.tan(FOV_Y / 2) * ASPECT
 
 
 def screen_point(offset):
@@ -61,18 +55,16 @@ def screen_point(offset):
     right, up, forward = AXES
     p = tuple(offset[i] - CAMERA_OFFSET[i] for i in range(3))
     depth = _dot(p, forward)
-    sx = _dot(p, right) / depth / (math.tan(FOV_Y / 2) * ASPECT)
-    sy = _dot(p, up) / depth / math.tan(FOV_Y / 2)
-    wx, wy = 320 - (sx + 1) / 2 * 320, (1 - sy) / 2 * 480
-    return wy, 320 - wx
+    sx = _dot(p, right) / depth / TAN_ACROSS
+    sy = _dot(p, up) / depth / TAN_UP
+    return (sx + 1) / 2 * 480, (1 - sy) / 2 * 320
 
 
 def ray(x, y):
     """The world direction seen through the movie point (x, y), from the camera."""
     right, up, forward = AXES
-    wx, wy = 320 - y, x
-    sx = ((320 - wx) / 320 * 2 - 1) * math.tan(FOV_Y / 2) * ASPECT
-    sy = (1 - wy / 480 * 2) * math.tan(FOV_Y / 2)
+    sx = (x / 480 * 2 - 1) * TAN_ACROSS
+    sy = (1 - y / 320 * 2) * TAN_UP
     return tuple(forward[i] + sx * right[i] + sy * up[i] for i in range(3))
 
 

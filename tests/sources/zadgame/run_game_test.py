@@ -176,6 +176,11 @@ def rogue_in_view(shot):
     return count(shot, (120, 360), (60, 260), level_view.hero_colour)
 
 
+# The rogue standing under the level camera shows some 1,200 to 1,300 green pixels: it is in
+# view when some 40 % of them show, whatever its pose.
+ROGUE_SEEN = 500
+
+
 def name_entry(shot):
     """The screen's keyboard: three rows of teal keys from movie y 104."""
     return count(shot, (30, 450), (104, 220), lambda p: near(p, TEAL, 12)) > 15000
@@ -753,7 +758,7 @@ class GameRun(unittest.TestCase):
             tap(240, 160)
             # The level opens with a cut-scene whose words the player taps through (the dialogue
             # box's next arrow at movie (442, 288)); then the hero stands in the display.
-            in_level = lambda s: display_bars(s) and rogue_in_view(s) > 1000
+            in_level = lambda s: display_bars(s) and rogue_in_view(s) > ROGUE_SEEN
             end = time.monotonic() + 40
             while time.monotonic() < end:
                 shot = screenshot(display)
@@ -797,7 +802,7 @@ class GameRun(unittest.TestCase):
                     break
             xdotool("mouseup", 1)
             self.assertGreater(changed(before, walked, *area), max(800, 4 * idle), "the hero did not walk")
-            self.assertGreater(rogue_in_view(walked), 1000, "the hero left the view")
+            self.assertGreater(rogue_in_view(walked), ROGUE_SEEN, "the hero left the view")
             # Attacking: the display's attack button swings the hero's weapon.
             # The swing is looked for in the screenshots of a few seconds after each tap (few on
             # a loaded machine, where a swing can also end between two of them): the button is
@@ -984,14 +989,14 @@ class GameRun(unittest.TestCase):
             read_dialogues()
             # The scene ends as the camera has come back to the hero, which the player has again.
             self.assertTrue(wait_said('[Progress] quest available "0"', 20), run.stderr())
-            previous = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > 1000, 30)
+            previous = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > ROGUE_SEEN, 30)
             for _ in range(40):
                 time.sleep(0.25)
                 shot = screenshot(display)
                 if shot is not None and V.changed(previous, shot) < 300:
                     break
                 previous = shot or previous
-            shots["hero"] = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > 1000, 30)
+            shots["hero"] = wait_for("the hero in the display", lambda s: display_bars(s) and rogue_in_view(s) > ROGUE_SEEN, 30)
             # No pad: its knob (a pale teal disc at movie (62, 252)) is not drawn.
             self.assertLess(count(shots["hero"], (42, 84), (230, 272), lambda p: near(p, (93, 151, 156), 30)), 100)
 
@@ -1012,9 +1017,11 @@ class GameRun(unittest.TestCase):
             self.assertGreaterEqual(read_dialogues(), 2)
             self.assertTrue(wait_said('[Progress] quest active "0"', 10), run.stderr())
 
-            # The first grunt comes at the hero south of the inner wall; the skill kills it.
+            # The first grunt comes at the hero south-west of the inner wall's end; the skill kills
+            # it. (The camera looks north-west: the hero waits at the edge of the grunt's sight, so
+            # that it comes into view before the fight begins.)
             walk((700, 420))         # a tap on open ground lets go of the giver
-            walk((1140, 380))
+            walk((1040, 380))
             shots["fight"] = wait_for("a grunt coming", lambda s: grunt(s) > 60, 20)
             picked = said("[Progress] picked up")
             self.assertTrue(fight("Monster01", skill=True), "the skill was not used")
@@ -1035,9 +1042,10 @@ class GameRun(unittest.TestCase):
             walk((800, 420))
             # Near the giver a tap on the ground may land in its touch box: the hero turns to the
             # giver instead of walking on, and the quest is done as well.
+            # (The reckoning stands: the landmarks in sight there, the ground's west edge and the
+            # giver, tell places along the edge apart no better than it.)
             walker.to((520, 820), taps=8)
             read_dialogues()
-            relocate()
             if not said('[Progress] quest completed "0"'):
                 tap_box(V.giver_colour, (28, 22, 165), (300, 800))
             self.assertTrue(wait_said('[Progress] quest completed "0"', 15), run.stderr()[-3000:])
@@ -1090,9 +1098,9 @@ class GameRun(unittest.TestCase):
             # Away from the giver first: a tap near it would only turn the hero to it again.
             walk((640, 1000))
             walk((420, 1150))
-            walk((420, 1700))
-            # The chest stands at the screen's lower edge, south-east of the hero: its feet are
-            # tapped where the camera shows them.
+            walk((760, 1340))
+            # The chest stands north-west of the hero, up the screen beside the hero's head: its
+            # feet are tapped where the camera shows them.
             x, y, error = V.tap_at_ground((700 - walker.position[0], 1500 - walker.position[1]))
             self.assertLess(error, 60)
             tap(x, y)
@@ -1133,7 +1141,7 @@ class GameRun(unittest.TestCase):
         self.assertEqual(0, status, run.stderr()[-3000:])
         self.assertIn("OPTS.DPad=0", pad_option)
         # The screenshots: the hero in its display, the giver's dialogue, a grunt on the way.
-        self.assertTrue(display_bars(shots["hero"]) and rogue_in_view(shots["hero"]) > 1000)
+        self.assertTrue(display_bars(shots["hero"]) and rogue_in_view(shots["hero"]) > ROGUE_SEEN)
         self.assertTrue(V.dialogue_box(shots["dialogue"]))
         self.assertGreater(grunt(shots["fight"]), 60)
         # The character-menu button with the level-up mark, then without it once the sheet showed.

@@ -647,9 +647,10 @@ class FirstLevel(unittest.TestCase):
         self.assertTrue(clips["Activate"][0] < events["opened"] <= clips["Activate"][1])
         with open(os.path.join(self.data, "3D", "GameObjects", "itemdrops.bdae"), "rb") as f:
             drops = bdae.read(f.read())
-        names = {n["name"] for n in drops["nodes"]}
+        # The game finds a single object's node by its name with "-node" after it, as the id.
+        ids = {n["id"] for n in drops["nodes"]}
         scope = sample_rows()
-        self.assertLessEqual(set(scope["DROP_NODES"]) | {"dummy_itemdrop_bag"}, names)
+        self.assertLessEqual({name + "-node" for name in set(scope["DROP_NODES"]) | {"dummy_itemdrop_bag"}}, ids)
 
     def test_every_effect_is_a_particle_emitter_with_its_texture_beside_it(self):
         import bdae

@@ -17,6 +17,10 @@
 #include "Character.h"
 #include "GameStates.h"
 #include "HUDLayoutBase.h"
+#include "ICameraSceneNode.h"
+#include "ISceneCollisionManager.h"
+#include "ISceneManager.h"
+#include "ItemObject.h"
 #include "MenuCharMenu_CharSheet.h"
 #include "ILogger.h"
 #include "ItemInstance.h"
@@ -24,6 +28,7 @@
 #include "Level.h"
 #include "ObjectManager.h"
 #include "PhysicalWorld.h"
+#include "RenderObject.h"
 #include "SavegameManager.h"
 #include "ScriptManager.h"
 #include "StateMachine.h"
@@ -1190,6 +1195,125 @@ TEST_F(FirstLevelTest, TheChestBlocksItsOwnFootprintClosedAndOpened)
 	const float southFace = at.y - 28.0f;
 	EXPECT_GT(hero->GetPosition().y, southFace - 140.0f);
 	EXPECT_LT(hero->GetPosition().y, southFace);
+	EXPECT_EQ("", joined(log.complaints()));
+	leaveForTheMainMenu(app);
+	app.Quit();
+}
+
+namespace
+{
+//! Where the level camera shows a world point in the frame buffer. The buffer is upright (the
+//! phone's 320 x 480) and the game's landscape picture lies on its side in it: the picture's
+//! top is toward the buffer's right (+x) and its right toward the buffer's bottom (+y).
+zad::core::position2di onScreen(const Point3D<float>& p)
+{
+	zad::scene::ISceneManager* scene = RenderObject::GetSceneManager();
+	return scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(zad::core::vector3df(p.x, p.y, p.z),
+																				 scene->getActiveCamera());
+}
+
+//! How far the second point shows above the first on the landscape screen (rise), and to its
+//! right (across).
+struct ScreenStep
+{
+	int rise, across;
+};
+ScreenStep screenStep(const Point3D<float>& from, const Point3D<float>& to)
+{
+	const zad::core::position2di a = onScreen(from), b = onScreen(to);
+	return ScreenStep{b.X - a.X, b.Y - a.Y};
+}
+} // namespace
+
+TEST_F(FirstLevelTest, TheLevelCameraShowsEveryCharacterAndPropStandingUpAndTheGroundTurnedAsThePadTurnsIt)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	LogRecorder log(errorFile());
+	Character* hero = heroOfTheRunningLevel(app);
+	ASSERT_NE(nullptr, hero);
+	CameraTarget* camera = GetApplicationLevelHost(nullptr)->GetCamera();
+	ASSERT_NE(nullptr, camera);
+	ASSERT_NE(nullptr, RenderObject::GetSceneManager()->getActiveCamera());
+	// The chest's loot lies on the ground beside it once its lid is up (what the camera does
+	// not see stands still: the camera watches the chest).
+	Container* chest = objectNamed<Container>(app, "Chest01");
+	ASSERT_NE(nullptr, chest);
+	camera->SetTarget(chest, 0);
+	chest->Interact(hero);
+	std::vector<GameObject*> drops;
+	for (int frame = 0; frame < 200 && drops.empty(); ++frame)
+	{
+		app.Update();
+		drops = itemBags(app);
+	}
+	ASSERT_FALSE(drops.empty()) << "the chest dropped nothing";
+
+	// Each in turn under the camera (the drops first, while they lie before it): its model
+	// stands on the level's vertical, its box shows upright on the screen, and a jointed body's
+	// head is above its hips and above its feet on the screen.
+	std::vector<std::pair<std::string, GameObject*>> seen;
+	for (GameObject* bag : drops)
+		seen.emplace_back("a drop", bag);
+	for (const char* name : {"Chest01", "Hero", "Monster01", "Monster02", "Monster03", "Monster04", "Boss01", "Giver",
+							 "Faery01", "Brazier01", "Gate01"})
+		seen.emplace_back(name, objectNamed<GameObject>(app, name));
+	for (const auto& entry : seen)
+	{
+		SCOPED_TRACE(entry.first);
+		GameObject* object = entry.second;
+		ASSERT_NE(nullptr, object);
+		ASSERT_NE(nullptr, object->GetRenderObject());
+		zad::scene::ISceneNode* node = object->GetRenderObject()->GetNode();
+		ASSERT_NE(nullptr, node);
+		camera->SetTarget(object, 0);
+		ASSERT_TRUE(GameFrames(clock, device).run(app, 10));
+		zad::core::vector3df modelUp(0, 0, 1);
+		node->getAbsoluteTransformation().rotateVect(modelUp);
+		modelUp.normalize();
+		EXPECT_GT(modelUp.Z, 0.99f) << modelUp.X << ", " << modelUp.Y << ", " << modelUp.Z;
+		const aabb<float>& box = object->GetWorldBox();
+		const float cx = (box.minEdge.x + box.maxEdge.x) / 2, cy = (box.minEdge.y + box.maxEdge.y) / 2;
+		const Point3D<float> bottom(cx, cy, box.minEdge.z), top(cx, cy, box.maxEdge.z);
+		ASSERT_GT(top.z, bottom.z);
+		// A sword on the ground is too flat to stand any way.
+		if (top.z - bottom.z > 20.0f)
+		{
+			const ScreenStep standing = screenStep(bottom, top);
+			EXPECT_GT(standing.rise, 5) << standing.across;
+			EXPECT_LT(std::abs(standing.across) * 4, standing.rise)
+				<< "leans: rises " << standing.rise << ", across " << standing.across;
+		}
+		if (zad::scene::ISceneNode* head = RenderObject::GetSceneManager()->getSceneNodeFromName("head", node))
+		{
+			zad::scene::ISceneNode* hips = RenderObject::GetSceneManager()->getSceneNodeFromName("pelvis", node);
+			ASSERT_NE(nullptr, hips);
+			const zad::core::vector3df h = head->getAbsolutePosition(), p = hips->getAbsolutePosition();
+			const zad::core::vector3df base = node->getAbsolutePosition();
+			EXPECT_GT(p.Z - base.Z, 20.0f);
+			EXPECT_GT(h.Z - p.Z, 10.0f);
+			EXPECT_GT(screenStep(Point3D<float>(base.X, base.Y, base.Z), Point3D<float>(h.X, h.Y, h.Z)).rise, 5);
+		}
+		else
+			EXPECT_EQ(nullptr, dynamic_cast<Character*>(object)) << "a character without a head joint";
+	}
+	// The camera rests on the hero: above it, looking down at it.
+	camera->SetTarget(hero, 0);
+	ASSERT_TRUE(GameFrames(clock, device).run(app, 10));
+	zad::scene::ICameraSceneNode* lens = RenderObject::GetSceneManager()->getActiveCamera();
+	const zad::core::vector3df eye = lens->getAbsolutePosition();
+	const Point3D<float> feet = hero->GetPosition();
+	EXPECT_GT(eye.Z - feet.z, 300.0f);
+	EXPECT_LT(lens->getTarget().Z, eye.Z);
+	// The movement pad walks the hero toward its drag's direction turned by 45 degrees on the
+	// ground: up the screen is toward -x +y, to the right toward +x +y. The ground shows so.
+	const ScreenStep up = screenStep(feet, feet + Point3D<float>(-100, 100, 0));
+	EXPECT_GT(up.rise, 10);
+	EXPECT_LE(std::abs(up.across), 2) << up.rise;
+	const ScreenStep right = screenStep(feet, feet + Point3D<float>(100, 100, 0));
+	EXPECT_GT(right.across, 10);
+	EXPECT_LE(std::abs(right.rise), 2) << right.across;
+
 	EXPECT_EQ("", joined(log.complaints()));
 	leaveForTheMainMenu(app);
 	app.Quit();

@@ -193,6 +193,12 @@ void bitmap_info_ogl::unlock()
 		m_texture->unlock();
 }
 
+void bitmap_info_ogl::unlock_rect(int x_min, int y_min, int x_max, int y_max)
+{
+	if (m_texture)
+		m_texture->unlockRect(core::rect<s32>(x_min, y_min, x_max, y_max));
+}
+
 void bitmap_info_ogl::set_texture(video::ITexture* texture)
 {
 	assert(texture != nullptr);

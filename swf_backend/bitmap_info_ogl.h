@@ -32,6 +32,7 @@ public:
 	void layout() override;
 	void* lock() override;
 	void unlock() override;
+	void unlock_rect(int x_min, int y_min, int x_max, int y_max) override;
 	void set_texture(zad::video::ITexture* texture) override;
 	int get_width() const override { return m_bitmap_width; }
 	int get_height() const override { return m_bitmap_height; }

@@ -96,7 +96,7 @@ void convertRows(ECOLOR_FORMAT format, const u8* source, u32 sourcePitch, u8* ta
 //! engine's layout differs from GL's; rows are sent without padding.
 void uploadLevel(const SCommonGLFunctions& gl, bool subImage, GLint level, GLint internalFormat,
 				 GLenum pixelFormat, GLenum pixelType, ECOLOR_FORMAT format, u32 width, u32 height, const u8* pixels,
-				 u32 pitch)
+				 u32 pitch, GLint x = 0, GLint y = 0)
 {
 	const u64 rowBytes = static_cast<u64>(width) * getBytesPerPixelFromFormat(format);
 	const bool convert = format == ECF_A8R8G8B8 || format == ECF_A1R5G5B5 || pitch != rowBytes;
@@ -115,7 +115,7 @@ void uploadLevel(const SCommonGLFunctions& gl, bool subImage, GLint level, GLint
 	const GLsizei w = static_cast<GLsizei>(width);
 	const GLsizei h = static_cast<GLsizei>(height);
 	if (subImage)
-		gl.glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, pixelFormat, pixelType, pixels);
+		gl.glTexSubImage2D(GL_TEXTURE_2D, level, x, y, w, h, pixelFormat, pixelType, pixels);
 	else
 		gl.glTexImage2D(GL_TEXTURE_2D, level, internalFormat, w, h, 0, pixelFormat, pixelType, pixels);
 	if (alignment != 1)
@@ -601,6 +601,51 @@ void CCommonGLTexture::unlock()
 		copyTexture(false);
 	}
 	ReadOnlyLock = false;
+}
+
+void CCommonGLTexture::unlockRect(const core::rect<s32>& rect)
+{
+	if (!Image)
+		return;
+	if (ReadOnlyLock || (State & ETS_RENDER_TARGET))
+	{
+		// A read-only lock sends nothing; a render target's pixels were turned at lock and go whole.
+		unlock();
+		return;
+	}
+	Image->unlock();
+	core::rect<s32> part(rect);
+	part.clipAgainst(core::rect<s32>(core::position2d<s32>(0, 0), Image->getDimension()));
+	if (part.getWidth() <= 0 || part.getHeight() <= 0)
+		return;
+	CCommonGLTextureStateBackup backup(Driver);
+	copyTextureRect(part);
+}
+
+bool CCommonGLTexture::copyTextureRect(const core::rect<s32>& part)
+{
+	const ECOLOR_FORMAT format = Image->getColorFormat();
+	GLint internalFormat = 0;
+	GLenum pixelFormat = 0;
+	GLenum pixelType = 0;
+	if (isBlockCompressed(format) || !processColorFormat(format, internalFormat, pixelFormat, pixelType))
+		return false;
+	const u8* pixels = static_cast<const u8*>(Image->lock());
+	if (!pixels)
+	{
+		Image->unlock();
+		return false;
+	}
+	bindOwnName();
+	const u32 pitch = Image->getPitch();
+	// GL ES has no row length to unpack with: the part's rows are packed (and converted) alone.
+	pixels += static_cast<u64>(part.UpperLeftCorner.Y) * pitch +
+			  static_cast<u64>(part.UpperLeftCorner.X) * getBytesPerPixelFromFormat(format);
+	uploadLevel(Driver->getGL(), true, 0, internalFormat, pixelFormat, pixelType, format,
+				static_cast<u32>(part.getWidth()), static_cast<u32>(part.getHeight()), pixels, pitch,
+				part.UpperLeftCorner.X, part.UpperLeftCorner.Y);
+	Image->unlock();
+	return true;
 }
 
 void CCommonGLTexture::regenerateMipMapLevels()

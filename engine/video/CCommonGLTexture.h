@@ -62,6 +62,7 @@ public:
 
 	void* lock(bool readOnly = false) override;
 	void unlock() override;
+	void unlockRect(const core::rect<s32>& rect) override;
 	const core::dimension2d<s32>& getOriginalSize() const override { return Size; }
 	const core::dimension2d<s32>& getSize() const override;
 	E_DRIVER_TYPE getDriverType() const override { return EDT_COMMON_GL; }
@@ -102,6 +103,9 @@ protected:
 	void getImageData(IImage* image);
 	//! Uploads level 0 from Image into the bound texture; false when nothing was uploaded.
 	bool copyTexture(bool newTexture);
+	//! Replaces the part of level 0 inside the rectangle (within Image) from Image; false when
+	//! nothing was sent.
+	bool copyTextureRect(const core::rect<s32>& part);
 	//! Reads the native payload after the container header into a new GL texture; returns its
 	//! name, or 0 with levelCount 0 or the count read.
 	u32 readNativePayload(io::IReadFile* file, u32& levelCount);

@@ -39,6 +39,10 @@ public:
 	//! Pointer to the pixels, null on failure.
 	virtual void* lock(bool readOnly = false) = 0;
 	virtual void unlock() = 0;
+	//! Ends a write lock in which only the pixels inside rect (lower-right corner exclusive)
+	//! changed: a texture that can send a part sends just those, clipped to its size, and
+	//! nothing for an empty rectangle; any other texture unlocks as a whole.
+	virtual void unlockRect(const core::rect<s32>& /*rect*/) { unlock(); }
 	virtual const core::dimension2d<s32>& getOriginalSize() const = 0;
 	virtual const core::dimension2d<s32>& getSize() const = 0;
 	virtual E_DRIVER_TYPE getDriverType() const = 0;

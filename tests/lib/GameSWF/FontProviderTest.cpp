@@ -278,6 +278,56 @@ TEST_F(FontTest, PlainAndGlowPicturesTakeTwoRegionsAndAreFoundAgain)
 	EXPECT_GT(checked, 10);
 }
 
+TEST_F(FontTest, AnUnlockSendsTheRegionsOfTheGlyphsWrittenSinceTheLastOne)
+{
+	glyph_provider provider(256, 256, true);
+	face_entity* face = provider.get_face_entity("Komatuna P", false, false);
+	glyph_texture_cache* atlas = provider.get_texture_cache();
+	MemoryBitmap* texture = static_cast<MemoryBitmap*>(atlas->get_bitmap());
+	auto corners = [](const rect& r) {
+		return std::array<int, 4>{static_cast<int>(r.m_x_min), static_cast<int>(r.m_y_min), static_cast<int>(r.m_x_max),
+								  static_cast<int>(r.m_y_max)};
+	};
+	rect a, b, c, d;
+	// The first lock clears the empty atlas: all of it changed.
+	ASSERT_TRUE(atlas->get_glyph_region('A', face, 24, {}, &a));
+	atlas->unlock();
+	EXPECT_FALSE(atlas->is_locked());
+	EXPECT_EQ(texture->Sent, (std::array<int, 4>{0, 0, 256, 256}));
+
+	// One glyph more: its region alone.
+	ASSERT_TRUE(atlas->get_glyph_region('B', face, 24, {}, &b));
+	atlas->unlock();
+	EXPECT_EQ(texture->Sent, corners(b));
+	const std::vector<unsigned char> before = texture->Pixels;
+
+	// Two glyphs: the rectangle around both.
+	ASSERT_TRUE(atlas->get_glyph_region('C', face, 24, {}, &c));
+	ASSERT_TRUE(atlas->get_glyph_region('D', face, 48, {}, &d));
+	texture_cache::unlock_all(nullptr);
+	EXPECT_TRUE(atlas->is_locked());
+	atlas->unlock();
+	const std::array<int, 4> both{static_cast<int>(std::min(c.m_x_min, d.m_x_min)),
+								  static_cast<int>(std::min(c.m_y_min, d.m_y_min)),
+								  static_cast<int>(std::max(c.m_x_max, d.m_x_max)),
+								  static_cast<int>(std::max(c.m_y_max, d.m_y_max))};
+	EXPECT_EQ(texture->Sent, both);
+	// Nothing outside that rectangle changed.
+	for (int y = 0; y < 256; ++y)
+		for (int x = 0; x < 256; ++x)
+			if (x < both[0] || x >= both[2] || y < both[1] || y >= both[3])
+			{
+				const size_t at = (static_cast<size_t>(y) * 256 + static_cast<size_t>(x)) * 4;
+				ASSERT_EQ(std::memcmp(&texture->Pixels[at], &before[at], 4), 0) << x << "," << y;
+			}
+
+	// A glyph the atlas holds writes nothing: no lock, no unlock.
+	const int unlocks = texture->Unlocks;
+	ASSERT_TRUE(atlas->get_glyph_region('A', face, 24, {}, &a));
+	atlas->unlock();
+	EXPECT_EQ(texture->Unlocks, unlocks);
+}
+
 TEST_F(FontTest, GlyphsThatCannotBeRenderedKeepTheAtlas)
 {
 	glyph_provider provider(256, 256, true);

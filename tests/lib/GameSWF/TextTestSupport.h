@@ -5,6 +5,7 @@
 #include "KitTestSupport.h"
 #include "gameswf_player_context.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,16 @@ public:
 		++Locks;
 		return Pixels.data();
 	}
-	void unlock() override { ++Unlocks; }
+	void unlock() override
+	{
+		++Unlocks;
+		Sent = {0, 0, Width, Height};
+	}
+	void unlock_rect(int x_min, int y_min, int x_max, int y_max) override
+	{
+		++Unlocks;
+		Sent = {x_min, y_min, x_max, y_max};
+	}
 	int get_width() const override { return Width; }
 	int get_height() const override { return Height; }
 	unsigned pixel(int x, int y) const; // native 0xAARRGGBB
@@ -35,6 +45,8 @@ public:
 	int Width, Height;
 	std::vector<unsigned char> Pixels;
 	int Locks = 0, Unlocks = 0;
+	//! The rectangle the last unlock said was written (x_min, y_min, x_max, y_max).
+	std::array<int, 4> Sent{};
 };
 
 struct Quad

@@ -62,6 +62,9 @@ public:
 	virtual void set_writable() {}
 	virtual void* lock() { return nullptr; }
 	virtual void unlock() {}
+	//! Ends a write lock in which only [x_min, x_max) x [y_min, y_max) changed; a bitmap that can
+	//! send a part sends just that (nothing when it is empty), any other unlocks as a whole.
+	virtual void unlock_rect(int /*x_min*/, int /*y_min*/, int /*x_max*/, int /*y_max*/) { unlock(); }
 	virtual void set_texture(zad::video::ITexture* /*texture*/) {}
 	virtual int get_width() const { return 0; }
 	virtual int get_height() const { return 0; }

@@ -55,8 +55,7 @@ texture_cache::texture_cache(int width, int height, int bpp, bool render_target)
 
 texture_cache::~texture_cache()
 {
-	if (m_locked_pixels && m_bitmap)
-		m_bitmap->unlock();
+	unlock();
 }
 
 void texture_cache::reset()
@@ -181,11 +180,8 @@ void texture_cache::unlock_all(player_context* context)
 		context->m_bitmap_glyph_provider ? context->m_bitmap_glyph_provider->get_texture_cache() : nullptr};
 	for (texture_cache* c : caches)
 	{
-		if (c && c->m_locked_pixels)
-		{
-			c->m_bitmap->unlock();
-			c->m_locked_pixels = nullptr;
-		}
+		if (c)
+			c->unlock();
 	}
 }
 
@@ -227,11 +223,45 @@ Uint8* texture_cache::lock_for_write()
 	if (!m_locked_pixels && m_bitmap)
 	{
 		m_locked_pixels = static_cast<Uint8*>(m_bitmap->lock());
+		m_written_x_min = m_written_y_min = m_written_x_max = m_written_y_max = 0;
 		if (m_locked_pixels && m_used_regions.empty())
+		{
 			std::memset(m_locked_pixels, 0,
 						static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * static_cast<size_t>(m_bpp));
+			mark_written(0, 0, m_width, m_height);
+		}
 	}
 	return m_locked_pixels;
+}
+
+void texture_cache::unlock()
+{
+	if (!m_locked_pixels || !m_bitmap)
+		return;
+	m_bitmap->unlock_rect(m_written_x_min, m_written_y_min, m_written_x_max, m_written_y_max);
+	m_locked_pixels = nullptr;
+}
+
+void texture_cache::mark_written(int x_min, int y_min, int x_max, int y_max)
+{
+	x_min = std::max(x_min, 0);
+	y_min = std::max(y_min, 0);
+	x_max = std::min(x_max, m_width);
+	y_max = std::min(y_max, m_height);
+	if (x_max <= x_min || y_max <= y_min)
+		return;
+	if (m_written_x_max <= m_written_x_min || m_written_y_max <= m_written_y_min)
+	{
+		m_written_x_min = x_min;
+		m_written_y_min = y_min;
+		m_written_x_max = x_max;
+		m_written_y_max = y_max;
+		return;
+	}
+	m_written_x_min = std::min(m_written_x_min, x_min);
+	m_written_y_min = std::min(m_written_y_min, y_min);
+	m_written_x_max = std::max(m_written_x_max, x_max);
+	m_written_y_max = std::max(m_written_y_max, y_max);
 }
 
 void texture_cache::use_region(region* r, const key& k)
@@ -244,6 +274,8 @@ void texture_cache::clear_region(const rect& bounds)
 {
 	if (!m_locked_pixels)
 		return;
+	mark_written(static_cast<int>(bounds.m_x_min), static_cast<int>(bounds.m_y_min), static_cast<int>(bounds.m_x_max),
+				 static_cast<int>(bounds.m_y_max));
 	const size_t row_bytes = static_cast<size_t>(bounds.width()) * static_cast<size_t>(m_bpp);
 	for (int y = static_cast<int>(bounds.m_y_min); y < static_cast<int>(bounds.m_y_max); ++y)
 		std::memset(m_locked_pixels +

@@ -83,9 +83,11 @@ public:
 	Uint8* lock_for_write();
 	//! Stamps the region and enters it under the key.
 	void use_region(region* r, const key& k);
-	//! Zeroes the region's rectangle in the locked pixels.
+	//! Zeroes the region's rectangle in the locked pixels and counts it as written.
 	void clear_region(const rect& bounds);
 	bool is_locked() const { return m_locked_pixels != nullptr; }
+	//! Sends what was written since the lock (the smallest rectangle around it) and ends the lock.
+	void unlock();
 
 	bitmap_info* get_bitmap() const { return m_bitmap.get_ptr(); }
 	int get_bpp() const { return m_bpp; }
@@ -106,6 +108,10 @@ protected:
 	smart_ptr<bitmap_info> m_bitmap;
 	int m_bpp;
 	Uint8* m_locked_pixels = nullptr;
+	//! The rectangle around the pixels written under the lock (maxima exclusive; empty when
+	//! nothing was written), so that the texture receives only those.
+	int m_written_x_min = 0, m_written_y_min = 0, m_written_x_max = 0, m_written_y_max = 0;
+	void mark_written(int x_min, int y_min, int x_max, int y_max);
 	int m_width = 0, m_height = 0;
 };
 } // namespace gameswf

@@ -1,6 +1,7 @@
 // GL textures made from software images: true colours on screen for every uploadable format,
-// locks that hand out the uploaded texels, uploads that leave the driver's binding intact,
-// refused formats, sizes, sampler settings and render targets.
+// locks that hand out the uploaded texels, unlocks that send only the part changed, uploads
+// that leave the driver's binding intact, refused formats, sizes, sampler settings and render
+// targets.
 #include "CImage.h"
 #include "COGLES1Texture.h"
 #include "TestFiles.h"
@@ -125,6 +126,80 @@ TEST_F(GLTexture, LockHandsOutTheUploadedTexelsAndUnlockShowsTheChange)
 		EXPECT_TRUE(colorNear(readPixel(6, 1), Green));
 		EXPECT_TRUE(colorNear(readPixel(6, 6), White));
 	}
+}
+
+TEST_F(GLTexture, UnlockOfARectangleSendsOnlyThoseTexels)
+{
+	video::ITexture* texture = textureFromImage(quadrantImage(video::ECF_A8R8G8B8, 16, 16, false), "partial");
+	ASSERT_NE(texture, nullptr);
+	const u32 blue = 0xFF0000FFu;
+	auto paint = [&](u8* pixels, s32 x, s32 y) { std::memcpy(pixels + (y * 16 + x) * 4, &blue, 4); };
+
+	// A block of the red quadrant turns blue, and so does a texel of the white one that the
+	// unlock is not told of: only the block may reach GL.
+	u8* pixels = static_cast<u8*>(texture->lock());
+	ASSERT_NE(pixels, nullptr);
+	for (s32 y = 1; y < 4; ++y)
+		for (s32 x = 2; x < 6; ++x)
+			paint(pixels, x, y);
+	paint(pixels, 12, 12);
+	{
+		gltest::GLRecorder recorder;
+		texture->unlockRect(core::rect<s32>(2, 1, 6, 4));
+		const std::vector<gltest::GLCall> uploads = recorder.named("glTexSubImage2D");
+		ASSERT_EQ(uploads.size(), 1u);
+		EXPECT_EQ(uploads[0].Args, (std::vector<double>{GL_TEXTURE_2D, 0, 2, 1, 4, 3, GL_RGBA, GL_UNSIGNED_BYTE, 0}));
+	}
+	drawTexture(texture, 0, 0, Magenta, true);
+	EXPECT_TRUE(colorNear(readPixel(2, 1), Blue));
+	EXPECT_TRUE(colorNear(readPixel(5, 3), Blue));
+	EXPECT_TRUE(colorNear(readPixel(1, 1), Red));
+	EXPECT_TRUE(colorNear(readPixel(6, 3), Red));
+	EXPECT_TRUE(colorNear(readPixel(2, 4), Red));
+	EXPECT_TRUE(colorNear(readPixel(10, 2), Green));
+	EXPECT_TRUE(colorNear(readPixel(12, 12), White));
+
+	// Rectangles reaching out of the texture are cut to it; empty, inverted or outside ones and
+	// read-only locks send nothing.
+	struct Case
+	{
+		core::rect<s32> Rect;
+		bool ReadOnly;
+		std::vector<double> Sent; // x, y, width, height; empty when nothing is sent
+	};
+	const Case cases[] = {
+		{core::rect<s32>(-4, -4, 2, 2), false, {0, 0, 2, 2}},
+		{core::rect<s32>(14, 10, 40, 40), false, {14, 10, 2, 6}},
+		{core::rect<s32>(-100, 15, 100, 900), false, {0, 15, 16, 1}},
+		{core::rect<s32>(5, 5, 5, 9), false, {}},
+		{core::rect<s32>(6, 6, 2, 2), false, {}},
+		{core::rect<s32>(20, 20, 30, 30), false, {}},
+		{core::rect<s32>(0, 0, 16, 16), true, {}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.Rect.UpperLeftCorner.X << "," << c.Rect.UpperLeftCorner.Y << " to "
+										<< c.Rect.LowerRightCorner.X << "," << c.Rect.LowerRightCorner.Y
+										<< (c.ReadOnly ? " read-only" : ""));
+		ASSERT_NE(texture->lock(c.ReadOnly), nullptr);
+		gltest::GLRecorder recorder;
+		texture->unlockRect(c.Rect);
+		const std::vector<gltest::GLCall> uploads = recorder.named("glTexSubImage2D");
+		if (c.Sent.empty())
+		{
+			EXPECT_TRUE(uploads.empty());
+			EXPECT_EQ(recorder.count("glTexImage2D"), 0u);
+			continue;
+		}
+		ASSERT_EQ(uploads.size(), 1u);
+		EXPECT_EQ(std::vector<double>(uploads[0].Args.begin() + 2, uploads[0].Args.begin() + 6), c.Sent);
+	}
+	// The texel left out at first goes with the next whole unlock.
+	ASSERT_NE(texture->lock(), nullptr);
+	texture->unlock();
+	drawTexture(texture, 0, 0, Magenta, true);
+	EXPECT_TRUE(colorNear(readPixel(12, 12), Blue));
+	EXPECT_TRUE(colorNear(readPixel(3, 2), Blue));
 }
 
 TEST_F(GLTexture, UploadsRestoreTheTextureTheDriverBelievesBound)

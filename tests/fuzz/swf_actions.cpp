@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			if (r)
 				r->get_root_movie()->set_member("retval", gameswf::as_value(1));
 		});
-		// Small budgets keep each input fast; the limits themselves are what is exercised.
-		gameswf::as_vm::set_limits(20000, 32, 1u << 16);
+		// Small budgets keep each input fast; the limits themselves are what is exercised. A
+		// script may copy its longest text on every instruction, so the work is their product:
+		// with 64 KiB texts a string loop took two seconds, with 1 KiB a few milliseconds.
+		gameswf::as_vm::set_limits(20000, 32, 1u << 10);
 		gameswf::standard_method_map_init();
 		return true;
 	}();

@@ -54,7 +54,9 @@ void restoreScreenSaver()
 		return;
 	XSetScreenSaver(g_screenSaver.display, g_screenSaver.timeout, g_screenSaver.interval,
 	                g_screenSaver.preferBlanking, g_screenSaver.allowExposures);
-	XFlush(g_screenSaver.display);
+	// Waits until the server has it: a flush only sends, and another client asking right after
+	// the call could still be told the old setting.
+	XSync(g_screenSaver.display, False);
 	g_screenSaver.suspended = false;
 }
 
@@ -74,7 +76,7 @@ void suspendScreenSaver()
 	                &g_screenSaver.preferBlanking, &g_screenSaver.allowExposures);
 	XSetScreenSaver(g_screenSaver.display, 0, g_screenSaver.interval, g_screenSaver.preferBlanking,
 	                g_screenSaver.allowExposures);
-	XFlush(g_screenSaver.display);
+	XSync(g_screenSaver.display, False);
 	g_screenSaver.suspended = true;
 	if (!g_screenSaver.restoreAtExit)
 	{

@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static const bool ready = [] {
 		gameswf::register_log_callback([](bool, const char*) {});
-		// Scripts without end are the interpreter's to stop; a small budget (and texts of
-		// at most 64 KB) keeps each run short enough for the menu operations to be fuzzed.
-		gameswf::as_vm::set_limits(20000, 32, 1u << 16);
+		// Scripts without end are the interpreter's to stop; a small budget keeps each run
+		// short enough for the menu operations to be fuzzed. A script may copy its longest
+		// text on every instruction, so texts are held to 1 KiB as in the script target.
+		gameswf::as_vm::set_limits(20000, 32, 1u << 10);
 		gameswf::register_file_opener_callback(serveInput);
 		// A handler on no driver: drawing runs its set-up, nothing reaches GL.
 		gameswf::set_render_handler(new render_handler_dozazevi(nullptr));

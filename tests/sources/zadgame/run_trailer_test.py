@@ -8,6 +8,7 @@ straight to the loading screen and says why on standard error.
 
 The game runs as in run_game_test.py, whose helpers this uses.
 """
+import contextlib
 import os
 import subprocess
 import sys
@@ -60,13 +61,24 @@ class TrailerRun(game.GameRun):
         screen.xdotool("type", "--delay", 120, "Rowan")
         time.sleep(0.5)
 
-    def test_new_game_shows_the_trailer_with_its_subtitle_until_a_tap_then_the_loading_screen(self):
-        server, display = self.x_display("Xvfb", "import", "xdotool", "tesseract")
-        screen = game.Screen(self, display, lambda: run)
+    @contextlib.contextmanager
+    def name_confirmed(self, *tools):
+        """Starts the game on its own X display, enters a name and confirms it with Return;
+        gives the screen and the run, and takes the display down afterwards."""
+        server, display = self.x_display("Xvfb", "import", "xdotool", *tools)
+        started = []
+        screen = game.Screen(self, display, lambda: started[0])
         try:
-            run = self.start(DISPLAY=display)
+            started.append(self.start(DISPLAY=display))
             self.reach_the_name_entry(screen)
             screen.xdotool("key", "Return")
+            yield screen, started[0]
+        finally:
+            server.terminate()
+            server.wait()
+
+    def test_new_game_shows_the_trailer_with_its_subtitle_until_a_tap_then_the_loading_screen(self):
+        with self.name_confirmed("tesseract") as (screen, run):
             entered = time.monotonic()
             shot = screen.wait_for("the trailer", trailer, 30)
             screen.tap(240, 160)
@@ -74,9 +86,6 @@ class TrailerRun(game.GameRun):
             gone = time.monotonic()
             screen.wait_for("the loading screen", game.loaded, 60)
             status = run.stop()
-        finally:
-            server.terminate()
-            server.wait()
         self.assertEqual(0, status, run.stderr())
         # The 8 s movie did not play to its end: the tap ended it.
         self.assertLess(gone - entered, 7.5)
@@ -86,33 +95,17 @@ class TrailerRun(game.GameRun):
         self.assertNotIn("CIN:", run.stderr())
 
     def test_ctrl_c_during_the_trailer_ends_the_game(self):
-        server, display = self.x_display("Xvfb", "import", "xdotool")
-        screen = game.Screen(self, display, lambda: run)
-        try:
-            run = self.start(DISPLAY=display)
-            self.reach_the_name_entry(screen)
-            screen.xdotool("key", "Return")
+        with self.name_confirmed() as (screen, run):
             screen.wait_for("the trailer", trailer, 30)
             # A movie that took the quit for itself played on and left the game running.
             status = run.stop()
-        finally:
-            server.terminate()
-            server.wait()
         self.assertEqual(0, status, run.stderr())
 
     def test_without_the_movie_file_the_new_game_goes_straight_to_the_loading_screen(self):
         os.remove(os.path.join(self.data, "video", TRAILER))
-        server, display = self.x_display("Xvfb", "import", "xdotool")
-        screen = game.Screen(self, display, lambda: run)
-        try:
-            run = self.start(DISPLAY=display)
-            self.reach_the_name_entry(screen)
-            screen.xdotool("key", "Return")
+        with self.name_confirmed() as (screen, run):
             screen.wait_for("the loading screen", game.loaded, 60)
             status = run.stop()
-        finally:
-            server.terminate()
-            server.wait()
         self.assertEqual(0, status, run.stderr())
         # One line naming the file and FFmpeg's reason.
         lines = [line for line in run.stderr().splitlines() if line.startswith("CIN: ")]

@@ -41,5 +41,7 @@ fuzz_target_flags() {
 # A freed block stays poisoned until 64 MB more were freed (ASan keeps 256 MB): that still
 # outlasts one input of any reader, and the readers that allocate much (the SWF kit, FFmpeg)
 # no longer walk fresh, page-faulting memory on every input.
-export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=64"
+# The record of the GL driver libraries' thread-local blocks is left out: it can hold a bogus
+# block that crashes the leak pass (see run-tests.sh).
+export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=64:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

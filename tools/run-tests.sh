@@ -29,7 +29,11 @@ step_done "building"
 export EGL_PLATFORM=surfaceless SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # Mesa's software rasteriser without worker or cache threads, for LeakSanitizer's exit pass.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+# The sanitizer's record of the thread-local blocks of libraries loaded at run time (Mesa's
+# drivers) can hold a bogus block, which its leak pass at exit reads and dies on ("Tracer caught
+# signal 11", about once in a hundred runs of a GL test on a busy machine): the record is left
+# out. Our own code keeps its thread-locals in the static block, which is scanned either way.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

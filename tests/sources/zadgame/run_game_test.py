@@ -171,6 +171,15 @@ def character_sheet(shot):
     return count(shot, (214, 474), (58, 82), lambda p: near(p, TEAL, 12)) > 3000
 
 
+def hero_moved(a, b):
+    """Points about the middle of the level's view that are the rogue's green in one screenshot
+    and not in the other: its pose changing, whatever else moves in the view."""
+    if a is None or b is None:
+        return 0
+    return sum(1 for y in range(60, 260) for x in range(120, 360)
+               if level_view.hero_colour(pixel(a, x, y)) != level_view.hero_colour(pixel(b, x, y)))
+
+
 def rogue_in_view(shot):
     """The pixels of the rogue's green box about the middle of the level's view."""
     return count(shot, (120, 360), (60, 260), level_view.hero_colour)
@@ -773,12 +782,12 @@ class GameRun(unittest.TestCase):
             area = ((100, 380), (40, 280))
             # The view settles first (the scene's camera comes back to the hero, slowly on a
             # loaded machine): two screenshots a moment apart that barely differ.
-            before, idle = screenshot(display), None
+            before, idle, idle_pose = screenshot(display), None, None
             end = time.monotonic() + 60
             while time.monotonic() < end:
                 time.sleep(0.5)
                 later = screenshot(display)
-                idle = changed(before, later, *area)
+                idle, idle_pose = changed(before, later, *area), hero_moved(before, later)
                 before = later or before
                 if idle < 800:
                     break
@@ -806,16 +815,20 @@ class GameRun(unittest.TestCase):
             # Attacking: the display's attack button swings the hero's weapon.
             # The swing is looked for in the screenshots of a few seconds after each tap (few on
             # a loaded machine, where a swing can also end between two of them): the button is
-            # tapped again until one shows.
+            # tapped again until one shows. It shows as much of the view changing, or, where
+            # the fire and the monsters keep the view busy, as the rogue's pose changing.
             time.sleep(0.5)
             before = screenshot(display)
-            swing, end = 0, time.monotonic() + 60
-            while swing <= max(800, 4 * idle) and time.monotonic() < end:
+            swing, pose, end = 0, 0, time.monotonic() + 60
+            swung = lambda: swing > max(800, 4 * idle) or pose > max(300, 4 * idle_pose)
+            while not swung() and time.monotonic() < end:
                 tap(432, 268)
                 again = time.monotonic() + 5
-                while swing <= max(800, 4 * idle) and time.monotonic() < min(again, end):
-                    swing = max(swing, changed(before, screenshot(display), *area))
-            self.assertGreater(swing, max(800, 4 * idle), "the hero did not attack")
+                while not swung() and time.monotonic() < min(again, end):
+                    shot = screenshot(display)
+                    swing, pose = max(swing, changed(before, shot, *area)), max(pose, hero_moved(before, shot))
+            self.assertTrue(swung(), "the hero did not attack: %d points of the view changed (idle %d), "
+                            "%d of the rogue's (idle %d)" % (swing, idle, pose, idle_pose))
             status = run.stop()
         finally:
             server.terminate()

@@ -323,37 +323,21 @@ TEST(SwfFilterCache, FullAtlasStartsOverOnceAndLogsWhatStillDoesNotFit)
 	handler.Bitmaps.clear();
 	m.Root->display();
 	EXPECT_LE(handler.Bitmaps.size(), 1u);
-}
 
-// Pictures that found no room after the start-over wait, drawn plainly: later passes neither
-// start the atlas over nor draw the pictures that have room again (every frame would redo all
-// the filters), until a picture leaves and frees its room.
-TEST(SwfFilterCache, PicturesWithoutRoomWaitUntilRoomIsFreed)
-{
-	PassHandler handler;
-	HandlerScope scope(&handler);
-	// Room for one 48 x 32 picture only.
-	EngineScope engine(64, 32);
-	LogCapture log;
-	LoadedMovie m = loadMovie(fixturesDir() + "/filter_pass.swf");
-	ASSERT_TRUE(m);
-	m.Root->get_root_movie()->get_child_by_name("hidden")->set_visible(false);
-	filter_engine::run(m.Root);
-	ASSERT_EQ(engine.Atlas->Resets, 1);
+	// The pictures without room wait, drawn plainly: later passes neither start over nor draw
+	// the one that has room again (every frame would redo all the filters)...
 	character* drawn = nullptr;
 	for (character* ch : engine.cache()->get_list())
 		if (engine.cache()->find(ch)->region)
 			drawn = ch;
 	ASSERT_TRUE(drawn);
-
 	handler.Calls.clear();
 	for (int i = 0; i < 3; ++i)
 		filter_engine::run(m.Root);
 	EXPECT_EQ(engine.Atlas->Resets, 1);
 	EXPECT_EQ(count(handler.Calls, "begin_display"), 0u);
 	EXPECT_EQ(log.countContaining("filter texture cache allocation failed"), 2u);
-
-	// The drawn clip is hidden: a waiting one takes its room, once.
+	// ...until a picture leaves and frees its room: a waiting one takes it, once.
 	drawn->set_visible(false);
 	filter_engine::run(m.Root);
 	filter_engine::run(m.Root);

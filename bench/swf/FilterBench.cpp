@@ -1,5 +1,5 @@
 // The Gaussian blur of the SWF filters on a 256 x 256 RGBA region (blur 8 in both directions:
-// 17 weights).
+// 17 weights), and a glow whose blur is mostly margin.
 //
 // BlurMagick: the kit's two passes (Engine) against ImageMagick convolving the same picture
 // with the same row and column kernels (Reference). ImageMagick runs as a child process: its
@@ -8,6 +8,10 @@
 //
 // BlurLoop: the same passes (Engine) against the plain separable loop that tests each tap
 // against the picture's edges (Reference).
+//
+// WideGlow: a 40 x 30 clip with a glow of blur 100, a 240 x 230 picture that is mostly margin:
+// the kit's whole glow (Engine) against the plain loop's blur of the same picture, whose
+// windows run over the empty margin too (Reference).
 #include "gameswf_filters.h"
 
 #include <benchmark/benchmark.h>
@@ -41,12 +45,13 @@ std::vector<Uint8> picture()
 	return p;
 }
 
-gameswf::filter_engine::raster raster(std::vector<Uint8>* p)
+gameswf::filter_engine::raster raster(std::vector<Uint8>* p, int w = Size, int h = Size)
 {
 	gameswf::filter_engine::raster r;
 	r.data = p->data();
-	r.width = r.height = Size;
-	r.pitch = Size * 4;
+	r.width = w;
+	r.height = h;
+	r.pitch = w * 4;
 	r.bpp = 4;
 	return r;
 }
@@ -132,56 +137,104 @@ void BlurMagick_Reference(benchmark::State& state)
 }
 BENCHMARK(BlurMagick_Reference)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The plain loop: every tap of the window checked against the edges.
-void BlurLoop_Reference(benchmark::State& state)
+// The plain loop: every tap of the window checked against the edges. Two passes over the
+// w x h picture in a, through b, back into a.
+void plainBlur(std::vector<Uint8>* a, std::vector<Uint8>* b, int w, int h, float blur)
 {
-	std::vector<Uint8> a = picture(), b(a.size());
 	float weights[2 * gameswf::filter_engine::MAX_RADIUS + 1];
-	const int r = static_cast<int>(Blur);
+	const int r = static_cast<int>(blur);
 	gameswf::gaussian_kernel(weights, r);
-	const std::vector<Uint8> original = a;
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < w; ++x)
+		{
+			float s[4] = {0, 0, 0, 0};
+			for (int k = -r; k <= r; ++k)
+			{
+				if (x + k < 0 || x + k >= w)
+					continue;
+				const Uint8* q = &(*a)[(static_cast<size_t>(y) * w + x + k) * 4];
+				const float wa = weights[k + r] * q[3];
+				s[0] += wa / 255.0f * q[0];
+				s[1] += wa / 255.0f * q[1];
+				s[2] += wa / 255.0f * q[2];
+				s[3] += wa;
+			}
+			Uint8* d = &(*b)[(static_cast<size_t>(y) * w + x) * 4];
+			for (int c = 0; c < 4; ++c)
+				d[c] = static_cast<Uint8>(std::min(255, static_cast<int>(s[c])));
+		}
+	for (int y = 0; y < h; ++y)
+		for (int x = 0; x < w; ++x)
+		{
+			float s[4] = {0, 0, 0, 0};
+			for (int k = -r; k <= r; ++k)
+			{
+				if (y + k < 0 || y + k >= h)
+					continue;
+				const Uint8* q = &(*b)[(static_cast<size_t>(y + k) * w + x) * 4];
+				for (int c = 0; c < 4; ++c)
+					s[c] += weights[k + r] * q[c];
+			}
+			Uint8* d = &(*a)[(static_cast<size_t>(y) * w + x) * 4];
+			for (int c = 0; c < 4; ++c)
+				d[c] = static_cast<Uint8>(std::min(255, static_cast<int>(s[c])));
+		}
+}
+
+// The plain loop's time over the picture, restoring it between runs untimed.
+void timePlainBlur(benchmark::State& state, const std::vector<Uint8>& original, int w, int h, float blur)
+{
+	std::vector<Uint8> a = original, b(a.size());
 	for (auto _ : state)
 	{
 		const auto start = std::chrono::steady_clock::now();
-		for (int y = 0; y < Size; ++y)
-			for (int x = 0; x < Size; ++x)
-			{
-				float s[4] = {0, 0, 0, 0};
-				for (int k = -r; k <= r; ++k)
-				{
-					if (x + k < 0 || x + k >= Size)
-						continue;
-					const Uint8* q = &a[(static_cast<size_t>(y) * Size + x + k) * 4];
-					const float wa = weights[k + r] * q[3];
-					s[0] += wa / 255.0f * q[0];
-					s[1] += wa / 255.0f * q[1];
-					s[2] += wa / 255.0f * q[2];
-					s[3] += wa;
-				}
-				Uint8* d = &b[(static_cast<size_t>(y) * Size + x) * 4];
-				for (int c = 0; c < 4; ++c)
-					d[c] = static_cast<Uint8>(std::min(255, static_cast<int>(s[c])));
-			}
-		for (int y = 0; y < Size; ++y)
-			for (int x = 0; x < Size; ++x)
-			{
-				float s[4] = {0, 0, 0, 0};
-				for (int k = -r; k <= r; ++k)
-				{
-					if (y + k < 0 || y + k >= Size)
-						continue;
-					const Uint8* q = &b[(static_cast<size_t>(y + k) * Size + x) * 4];
-					for (int c = 0; c < 4; ++c)
-						s[c] += weights[k + r] * q[c];
-				}
-				Uint8* d = &a[(static_cast<size_t>(y) * Size + x) * 4];
-				for (int c = 0; c < 4; ++c)
-					d[c] = static_cast<Uint8>(std::min(255, static_cast<int>(s[c])));
-			}
-		benchmark::DoNotOptimize(a[Size * 2 + 3]);
+		plainBlur(&a, &b, w, h, blur);
+		benchmark::DoNotOptimize(a[static_cast<size_t>(w) * 8 + 3]);
 		state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 		a = original;
 	}
 }
+
+void BlurLoop_Reference(benchmark::State& state)
+{
+	timePlainBlur(state, picture(), Size, Size, Blur);
+}
 BENCHMARK(BlurLoop_Reference)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+const int ClipWidth = 40, ClipHeight = 30, Margin = 100;
+const float WideBlur = Margin;
+const int WideWidth = ClipWidth + 2 * Margin, WideHeight = ClipHeight + 2 * Margin;
+
+void WideGlow_Engine(benchmark::State& state)
+{
+	std::vector<Uint8> clip(static_cast<size_t>(ClipWidth) * ClipHeight * 4, 255);
+	std::vector<Uint8> dst(static_cast<size_t>(WideWidth) * WideHeight * 4), scratch(dst.size());
+	gameswf::filter f;
+	f.id = gameswf::filter::GLOW;
+	f.color = 0xFFFFFF00;
+	f.blur_x = f.blur_y = WideBlur;
+	f.flags = gameswf::filter::FLAG_COMPOSITE;
+	for (auto _ : state)
+	{
+		gameswf::filter_engine::params p;
+		p.filter = &f;
+		p.src = raster(&clip, ClipWidth, ClipHeight);
+		p.dst = raster(&dst, WideWidth, WideHeight);
+		p.scratch = raster(&scratch, WideWidth, WideHeight);
+		const auto start = std::chrono::steady_clock::now();
+		gameswf::filter_engine::apply(&p);
+		benchmark::DoNotOptimize(dst[WideWidth * 8 + 3]);
+		state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+	}
+}
+BENCHMARK(WideGlow_Engine)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void WideGlow_Reference(benchmark::State& state)
+{
+	std::vector<Uint8> a(static_cast<size_t>(WideWidth) * WideHeight * 4, 0);
+	for (int y = 0; y < ClipHeight; ++y)
+		std::fill_n(&a[(static_cast<size_t>(y + Margin) * WideWidth + Margin) * 4], ClipWidth * 4, Uint8(255));
+	timePlainBlur(state, a, WideWidth, WideHeight, WideBlur);
+}
+BENCHMARK(WideGlow_Reference)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -4,6 +4,7 @@
 // are measured, placed in an atlas and applied to pixels.
 #include "../support/FilterAtlasForTests.h"
 #include "bitmap_info_ogl.h"
+#include "gameswf_action.h"
 #include "gameswf_filter_engine.h"
 #include "gameswf_root.h"
 #include "render_handler_dozazevi.h"
@@ -17,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static render_handler_dozazevi* handler = [] {
 		gameswf::register_log_callback([](bool, const char*) {});
+		// Scripts without end are the interpreter's to stop: the game's budget (millions of
+		// instructions a frame) would make every looping movie a slow input, so a small one is
+		// set, with texts of 1 KiB, as in the script and menu movie targets.
+		gameswf::as_vm::set_limits(20000, 32, 1u << 10);
 		gameswf::register_system_tag_loaders();
 		auto* h = new render_handler_dozazevi(nullptr);
 		gameswf::set_render_handler(h);

@@ -323,6 +323,30 @@ TEST(SwfFilterCache, FullAtlasStartsOverOnceAndLogsWhatStillDoesNotFit)
 	handler.Bitmaps.clear();
 	m.Root->display();
 	EXPECT_LE(handler.Bitmaps.size(), 1u);
+
+	// The pictures without room wait, drawn plainly: later passes neither start over nor draw
+	// the one that has room again (every frame would redo all the filters)...
+	character* drawn = nullptr;
+	for (character* ch : engine.cache()->get_list())
+		if (engine.cache()->find(ch)->region)
+			drawn = ch;
+	ASSERT_TRUE(drawn);
+	handler.Calls.clear();
+	for (int i = 0; i < 3; ++i)
+		filter_engine::run(m.Root);
+	EXPECT_EQ(engine.Atlas->Resets, 1);
+	EXPECT_EQ(count(handler.Calls, "begin_display"), 0u);
+	EXPECT_EQ(log.countContaining("filter texture cache allocation failed"), 2u);
+	// ...until a picture leaves and frees its room: a waiting one takes it, once.
+	drawn->set_visible(false);
+	filter_engine::run(m.Root);
+	filter_engine::run(m.Root);
+	EXPECT_EQ(count(handler.Calls, "begin_display"), 1u);
+	EXPECT_EQ(engine.Atlas->usedRegions(), 1u);
+	EXPECT_FALSE(engine.cache()->find(drawn));
+	handler.Bitmaps.clear();
+	m.Root->display();
+	EXPECT_EQ(handler.Bitmaps.size(), 1u);
 }
 
 TEST(SwfFilterCache, PictureLargerThanTheAtlasIsLoggedOnceAndDrawnPlainly)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -284,18 +285,71 @@ TEST(SwfFilterRaster, BlurMatchesImageMagickConvolutionInside)
 	EXPECT_LE(worst, 2);
 }
 
+namespace
+{
+struct ShadowCase
+{
+	const char* Name;
+	int Kind;
+	float Bx, By, Angle, Distance;
+	Uint32 Argb;
+	float Strength;
+	int Flags;
+};
+
+// The kit's drop shadow or glow of a w x h picture, in a destination of the size prepare gives.
+std::vector<Uint8> kitShadow(std::vector<Uint8>* picture, int w, int h, const ShadowCase& c)
+{
+	filter f;
+	f.id = c.Kind;
+	f.color = c.Argb;
+	f.blur_x = c.Bx;
+	f.blur_y = c.By;
+	f.flags = c.Flags;
+	// The strength's two bytes, where the reader puts them.
+	const int raw = static_cast<int>(std::lround(c.Strength * 256));
+	const filter_bits bits{Uint8((raw >> 15) & 1), Uint8((raw >> 14) & 1), Uint8((raw >> 13) & 1), 0};
+	if (c.Kind == filter::DROP_SHADOW)
+	{
+		f.angle = c.Angle;
+		f.distance = c.Distance;
+		f.strength = static_cast<Sint8>(raw & 0xFF);
+		f.shadow_bits = bits;
+		f.shadow_passes = (raw >> 8) & 31;
+	}
+	else
+	{
+		f.glow_strength = static_cast<Sint8>(raw & 0xFF);
+		f.glow_bits = bits;
+		f.glow_passes = (raw >> 8) & 31;
+	}
+	EXPECT_FLOAT_EQ(f.get_strength(), c.Strength);
+	fe::params p;
+	p.filter = &f;
+	p.src = wholeRaster(picture, w, h, 4);
+	fe::prepare(&p);
+	const int dw = p.dst.width, dh = p.dst.height;
+	std::vector<Uint8> dst(static_cast<size_t>(dw) * dh * 4, 0x55), scratch(dst.size(), 0x66);
+	p.dst = wholeRaster(&dst, dw, dh, 4);
+	p.scratch = wholeRaster(&scratch, dw, dh, 4);
+	fe::apply(&p);
+	return dst;
+}
+
+std::vector<Uint8> referenceShadow(const std::vector<Uint8>& picture, int w, int h, const ShadowCase& c,
+								   size_t outSize)
+{
+	char args[256];
+	snprintf(args, sizeof(args), "shadow %d %d %s %s %s %s %08x %s %d", w, h, fmt(c.Bx).c_str(), fmt(c.By).c_str(),
+			 fmt(c.Kind == filter::GLOW ? 0 : c.Angle).c_str(), fmt(c.Kind == filter::GLOW ? 0 : c.Distance).c_str(),
+			 c.Argb, fmt(c.Strength).c_str(), c.Flags);
+	return reference(args, picture, outSize);
+}
+} // namespace
+
 TEST(SwfFilterRaster, ShadowsAndGlowsMatchTheFloat32Reference)
 {
-	struct Case
-	{
-		const char* Name;
-		int Kind;
-		float Bx, By, Angle, Distance;
-		Uint32 Argb;
-		float Strength;
-		int Flags;
-	};
-	const Case cases[] = {
+	const ShadowCase cases[] = {
 		{"outer shadow", filter::DROP_SHADOW, 3, 3, 0.785398f, 5, 0xC0102030, 1, 0x20},
 		{"shadow up-left, uneven blur", filter::DROP_SHADOW, 5, 1, 3.5f, 4, 0xFF000000, 1.5f, 0x20},
 		{"unblurred shadow", filter::DROP_SHADOW, 0, 0, 0, 3, 0x80FF0000, 1, 0x20},
@@ -307,49 +361,59 @@ TEST(SwfFilterRaster, ShadowsAndGlowsMatchTheFloat32Reference)
 	};
 	const int w = 24, h = 18;
 	std::vector<Uint8> picture = testPicture(w, h, 4);
-	for (const Case& c : cases)
+	for (const ShadowCase& c : cases)
 	{
 		SCOPED_TRACE(c.Name);
-		filter f;
-		f.id = c.Kind;
-		f.color = c.Argb;
-		f.blur_x = c.Bx;
-		f.blur_y = c.By;
-		f.flags = c.Flags;
-		// The strength's two bytes, where the reader puts them.
-		const int raw = static_cast<int>(std::lround(c.Strength * 256));
-		const filter_bits bits{Uint8((raw >> 15) & 1), Uint8((raw >> 14) & 1), Uint8((raw >> 13) & 1), 0};
-		if (c.Kind == filter::DROP_SHADOW)
-		{
-			f.angle = c.Angle;
-			f.distance = c.Distance;
-			f.strength = static_cast<Sint8>(raw & 0xFF);
-			f.shadow_bits = bits;
-			f.shadow_passes = (raw >> 8) & 31;
-		}
-		else
-		{
-			f.glow_strength = static_cast<Sint8>(raw & 0xFF);
-			f.glow_bits = bits;
-			f.glow_passes = (raw >> 8) & 31;
-		}
-		ASSERT_FLOAT_EQ(f.get_strength(), c.Strength);
-		fe::params p;
-		p.filter = &f;
-		p.src = wholeRaster(&picture, w, h, 4);
-		fe::prepare(&p);
-		const int dw = p.dst.width, dh = p.dst.height;
-		std::vector<Uint8> dst(static_cast<size_t>(dw) * dh * 4, 0x55), scratch(dst.size(), 0x66);
-		p.dst = wholeRaster(&dst, dw, dh, 4);
-		p.scratch = wholeRaster(&scratch, dw, dh, 4);
-		fe::apply(&p);
-		char args[256];
-		snprintf(args, sizeof(args), "shadow %d %d %s %s %s %s %08x %s %d", w, h, fmt(c.Bx).c_str(),
-				 fmt(c.By).c_str(), fmt(c.Kind == filter::GLOW ? 0 : c.Angle).c_str(),
-				 fmt(c.Kind == filter::GLOW ? 0 : c.Distance).c_str(), c.Argb, fmt(c.Strength).c_str(), c.Flags);
-		const std::vector<Uint8> want = reference(args, picture, dst.size());
+		const std::vector<Uint8> dst = kitShadow(&picture, w, h, c);
+		const std::vector<Uint8> want = referenceShadow(picture, w, h, c, dst.size());
 		EXPECT_LE(maxDifference(dst, want), 4);
 	}
+}
+
+// A small clip with a wide blur (the size a fuzzed movie asked for: 40 x 30 pixels, blur 100,
+// a 240 x 230 picture) is mostly empty margin. Summing every window whole (cut only at the
+// picture's edges) takes over 17 million terms; the passes sum only the terms of pixels that
+// add something, and an inner glow is blurred only where it shows. The pictures stay those of
+// the float32 reference.
+TEST(SwfFilterRaster, WideBlursAroundSmallPicturesSumOnlyWhatReachesThem)
+{
+	const int w = 40, h = 30, r = 100, W = w + 2 * r, H = h + 2 * r;
+	const Uint64 window = 2 * r + 1;
+	// Around the picture: its rows along whole lines, then whole columns over its rows.
+	const Uint64 around = Uint64(h) * W * w + Uint64(W) * H * h;
+	// Inside: its columns along every row, then its rectangle, with whole windows.
+	const Uint64 inside = (Uint64(H) * w + Uint64(w) * h) * window;
+	std::vector<Uint8> picture = testPicture(w, h, 4);
+	struct Case
+	{
+		ShadowCase Shadow;
+		Uint64 MaxTerms;
+	};
+	const Case cases[] = {
+		{{"glow", filter::GLOW, 100, 100, 0, 0, 0xFFFFFF00, 1, 0x20}, around},
+		{{"knockout glow", filter::GLOW, 100, 100, 0, 0, 0xC000FF00, 1, 0x60}, around},
+		{{"inner glow", filter::GLOW, 100, 100, 0, 0, 0xFFFF00FF, 1, 0xA0}, inside},
+		{{"inner shadow", filter::DROP_SHADOW, 100, 100, 0.785398f, 6, 0xFF000000, 1, 0x80}, inside},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Shadow.Name);
+		const Uint64 before = fe::get_blur_terms();
+		const std::vector<Uint8> dst = kitShadow(&picture, w, h, c.Shadow);
+		EXPECT_LE(fe::get_blur_terms() - before, c.MaxTerms);
+		EXPECT_GT(fe::get_blur_terms() - before, 0u);
+		EXPECT_LE(maxDifference(dst, referenceShadow(picture, w, h, c.Shadow, dst.size())), 4);
+	}
+
+	// A blur filter runs over the grown picture with the clip in its middle.
+	std::vector<Uint8> grown(static_cast<size_t>(W) * H * 4, 0);
+	for (int y = 0; y < h; ++y)
+		std::memcpy(&grown[(static_cast<size_t>(y + r) * W + r) * 4], &picture[static_cast<size_t>(y) * w * 4], w * 4);
+	const Uint64 before = fe::get_blur_terms();
+	const std::vector<Uint8> got = kitBlur(grown, W, H, 4, r, r);
+	EXPECT_LE(fe::get_blur_terms() - before, around);
+	const std::string args = "blur " + std::to_string(W) + " " + std::to_string(H) + " 4 100 100";
+	EXPECT_LE(maxDifference(got, reference(args, grown, grown.size())), 3);
 }
 
 // Real pixels of an opaque square: an outer shadow keeps the square and darkens beside it, a

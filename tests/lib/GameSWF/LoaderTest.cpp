@@ -3,6 +3,7 @@
 #include "AllocationTally.h"
 #include "KitTestSupport.h"
 
+#include "gameswf_bitmap_loaders.h"
 #include "gameswf_movie_def.h"
 #include "gameswf_shape.h"
 #include "gameswf_sprite.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -321,6 +323,69 @@ TEST(SwfLoader, CompressedMovieInflatesAsFarAsItsStreamGoes)
 		const std::string ended =
 			"compressed body ends after " + std::to_string(body.size()) + " of " + std::to_string(claimed - 8);
 		EXPECT_EQ(log.countContaining(ended), claimed == exact ? 0u : 1u) << claimed;
+	}
+}
+
+// A picture's pixel data must inflate to exactly the size its tag gives. The size is only a
+// claim: a stream of a few bytes that claims 60 MB fails having allocated about what it holds,
+// and a long stream is taken in doubling steps.
+TEST(SwfLoader, BitmapDataInflatesToExactlyItsClaimWithoutAllocatingTheClaim)
+{
+	std::vector<Uint8> pixels(300000);
+	for (size_t i = 0; i < pixels.size(); ++i)
+		pixels[i] = static_cast<Uint8>(i * 7 / 5);
+	auto pack = [](const std::vector<Uint8>& raw)
+	{
+		uLongf size = compressBound(static_cast<uLong>(raw.size()));
+		std::vector<Uint8> packed(size);
+		EXPECT_EQ(compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+		packed.resize(size);
+		return packed;
+	};
+	const std::vector<Uint8> small(pixels.begin(), pixels.begin() + 1000);
+	struct Case
+	{
+		const char* Why;
+		std::vector<Uint8> Packed;
+		Uint64 Claim;
+		bool Ok;
+		size_t Holds; // what the stream inflates to
+	};
+	const Case cases[] = {
+		{"exact, one step", pack(small), small.size(), true, small.size()},
+		{"exact, several steps", pack(pixels), pixels.size(), true, pixels.size()},
+		{"stream shorter than a huge claim", pack(small), 60000000, false, small.size()},
+		{"stream longer than its claim", pack(small), small.size() - 1, false, small.size()},
+		{"nothing claimed, something given", pack(small), 0, false, small.size()},
+		{"damaged stream", {0x78, 0x9C, 1, 2, 3, 4}, 1000, false, 0},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Why);
+		std::vector<Uint8> out;
+		bool ok = false;
+		uint64_t allocated = 0;
+		bool counted = false;
+		{
+			const zadtest::AllocationTally tally;
+			ok = inflate_exactly(c.Packed.data(), c.Packed.size(), c.Claim, &out);
+			allocated = tally.bytes();
+			counted = tally.available();
+		}
+		EXPECT_EQ(ok, c.Ok);
+		if (c.Ok)
+		{
+			EXPECT_EQ(out.size(), c.Claim);
+			EXPECT_TRUE(std::equal(out.begin(), out.end(), pixels.begin()));
+		}
+		else
+			EXPECT_TRUE(out.empty());
+		// What the stream gives, with room for doubling steps and zlib's own state, never the
+		// claim.
+		if (counted)
+		{
+			EXPECT_LT(allocated, 4 * c.Holds + 256 * 1024);
+		}
 	}
 }
 

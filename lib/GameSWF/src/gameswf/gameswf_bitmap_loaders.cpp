@@ -8,7 +8,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <limits>
 
 namespace gameswf
 {
@@ -16,6 +19,8 @@ namespace
 {
 // Pictures beyond this many pixels are refused (a 4096 x 4096 texture).
 const Uint64 MaxBitmapPixels = 4096ull * 4096ull;
+// The first size of an inflated picture's buffer.
+const size_t InflateStep = 64 * 1024;
 
 void add_bitmap_character(movie_definition_def* m, int id, bitmap_info* bi)
 {
@@ -26,20 +31,32 @@ void add_bitmap_character(movie_definition_def* m, int id, bitmap_info* bi)
 
 bool inflate_exactly(const Uint8* data, size_t size, Uint64 expected, std::vector<Uint8>* out)
 {
-	out->assign(static_cast<size_t>(expected), 0);
+	out->clear();
+	if (expected > static_cast<Uint64>(SIZE_MAX) || size > static_cast<size_t>(std::numeric_limits<uInt>::max()))
+		return false;
 	z_stream z;
 	std::memset(&z, 0, sizeof(z));
 	if (inflateInit(&z) != Z_OK)
 		return false;
 	z.next_in = const_cast<Bytef*>(data);
 	z.avail_in = static_cast<uInt>(size);
-	z.next_out = out->data();
-	z.avail_out = static_cast<uInt>(out->size());
+	// The expected size is only the tag's claim: the output grows with what the stream gives
+	// (doubling), so a few bytes that claim 60 MB cost what they hold, not 60 MB of zeros.
+	const size_t total = static_cast<size_t>(expected);
+	size_t produced = 0;
 	int rc = Z_OK;
-	while (rc == Z_OK && z.avail_out > 0)
+	while (rc == Z_OK && produced < total)
+	{
+		const size_t room = std::min(total, std::max(InflateStep, produced * 2));
+		out->resize(room);
+		z.next_out = out->data() + produced;
+		z.avail_out = static_cast<uInt>(std::min(room - produced, static_cast<size_t>(UINT_MAX)));
+		const uInt before = z.avail_out;
 		rc = inflate(&z, Z_NO_FLUSH);
+		produced += before - z.avail_out;
+	}
 	// Exactly the expected bytes: the stream produced all of them and had nothing more.
-	bool ok = z.avail_out == 0 && (rc == Z_STREAM_END || rc == Z_OK || rc == Z_BUF_ERROR);
+	bool ok = produced == total && (rc == Z_STREAM_END || rc == Z_OK || rc == Z_BUF_ERROR);
 	if (ok && rc != Z_STREAM_END)
 	{
 		Uint8 extra;

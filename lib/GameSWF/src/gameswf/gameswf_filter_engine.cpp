@@ -96,7 +96,10 @@ const filter_cache_infos* filter_texture_cache::find(const character* ch) const
 void filter_texture_cache::drop(std::unordered_map<character*, filter_cache_infos>::iterator it)
 {
 	if (it->second.region)
+	{
 		m_atlas->release(it->second.region);
+		m_room_freed = true;
+	}
 	m_map.erase(it);
 }
 
@@ -180,6 +183,17 @@ void filter_texture_cache::run(root* r)
 			drop(it);
 		it = next;
 	}
+	// Pictures left waiting for room by the last start-over try again now that some was freed.
+	if (m_room_freed)
+	{
+		for (auto& entry : m_map)
+		{
+			filter_cache_infos& e = entry.second;
+			if (!e.region && e.width <= ATLAS_SIZE && e.height <= ATLAS_SIZE)
+				e.dirty = 1;
+		}
+		m_room_freed = false;
+	}
 	if (m_list.empty())
 		return;
 
@@ -209,7 +223,10 @@ void filter_texture_cache::run(root* r)
 			e.region = m_atlas->allocate(round_to_cells(e.width), round_to_cells(e.height));
 			if (!e.region)
 			{
+				// It waits, drawn plainly, until room is freed: trying again every pass would
+				// start the atlas over and draw every picture again each frame.
 				log_error("filter texture cache allocation failed");
+				e.dirty = 0;
 				continue;
 			}
 			m_atlas->stamp(e.region);

@@ -53,7 +53,9 @@ struct filter_cache_infos
 	smart_ptr<character> character_;
 	rect bounds; //!< twips, in the parent's space, as the character reports them
 	filter_atlas_region* region = nullptr;
-	Uint8 dirty = 1; //!< 1 while the picture must be drawn into the atlas
+	//! 1 while the picture must be drawn into the atlas; 0 with no region while it waits for
+	//! room (or never fits)
+	Uint8 dirty = 1;
 	//! The picture in pixels: the character's size and, around it, what its filters add.
 	int width = 0, height = 0;
 	int character_width = 0, character_height = 0;
@@ -107,6 +109,8 @@ private:
 	//! Three planes of the picture's size that the filters run in.
 	std::vector<Uint8> m_planes;
 	Uint32 m_pass = 0;
+	//! Set when an entry gave its region back: entries that found no room try again.
+	bool m_room_freed = false;
 };
 
 //! Creates the cache on the given atlas (taking it) when none exists; a second call does

@@ -111,22 +111,62 @@ void read_glow(stream* in, filter* f)
 	f->passes = 1;
 }
 
+// The weighted terms the blur passes have summed.
+Uint64 s_blur_terms = 0;
+
+// The outputs of a pass that are wanted: a rectangle of the source raster's pixels, maximum
+// values exclusive.
+struct pass_window
+{
+	int x0, y0, x1, y1;
+};
+
+// Whether every product of the pixel's bytes in a blur sum is zero.
+template <int Bpp, bool Premultiply>
+bool adds_nothing(const Uint8* p)
+{
+	if (Bpp == 1)
+		return p[0] == 0;
+	if (Premultiply)
+		return p[3] == 0;
+	return (p[0] | p[1] | p[2] | p[3]) == 0;
+}
+
 // One Gaussian pass along lines of n pixels, `step` bytes apart; lines `line_step` bytes
-// apart. Weights outside the picture are left out without renormalising, so edges darken as
-// the format's players do.
+// apart; outputs out0 to out1 (exclusive) of each line are written. Weights outside the picture
+// are left out without renormalising, so edges darken as the format's players do.
+// A filter's picture is mostly the empty margin its blur grows into: each line's window is cut
+// to the first and last pixel that adds anything, so a small clip with a wide blur costs its
+// own size rather than the margin's. The terms left out are zeros, so the sums do not change.
 template <int Bpp, bool Premultiply>
 void blur_lines(const Uint8* src, int src_step, int src_line_step, Uint8* dst, int dst_step, int dst_line_step,
-				int n, int lines, const float* weights, int radius)
+				int n, int lines, int out0, int out1, const float* weights, int radius)
 {
 	const float* w = weights + radius; // w[k] for k in -radius..radius
+	// Only pixels within the radius of a wanted output reach it.
+	const int reach0 = std::max(0, out0 - radius), reach1 = std::min(n, out1 + radius);
+	Uint64 terms = 0;
 	for (int line = 0; line < lines; ++line)
 	{
 		const Uint8* s = src + static_cast<ptrdiff_t>(line) * src_line_step;
 		Uint8* d = dst + static_cast<ptrdiff_t>(line) * dst_line_step;
-		for (int c = 0; c < n; ++c)
+		int first = reach0;
+		while (first < reach1 && adds_nothing<Bpp, Premultiply>(s + static_cast<ptrdiff_t>(first) * src_step))
+			++first;
+		int last = reach1 - 1;
+		while (last > first && adds_nothing<Bpp, Premultiply>(s + static_cast<ptrdiff_t>(last) * src_step))
+			--last;
+		for (int c = out0; c < out1; ++c)
 		{
-			const int k0 = std::max(-c, -radius);
-			const int k1 = std::min(radius, n - 1 - c);
+			Uint8* out = d + static_cast<ptrdiff_t>(c) * dst_step;
+			const int k0 = std::max(first - c, -radius);
+			const int k1 = std::min(last - c, radius);
+			if (k0 > k1)
+			{
+				std::memset(out, 0, Bpp);
+				continue;
+			}
+			terms += static_cast<Uint64>(k1 - k0 + 1);
 			float sum[Bpp] = {};
 			const Uint8* p = s + static_cast<ptrdiff_t>(c + k0) * src_step;
 			for (int k = k0; k <= k1; ++k, p += src_step)
@@ -146,22 +186,30 @@ void blur_lines(const Uint8* src, int src_step, int src_line_step, Uint8* dst, i
 					for (int b = 0; b < Bpp; ++b)
 						sum[b] += w[k] * p[b];
 			}
-			Uint8* out = d + static_cast<ptrdiff_t>(c) * dst_step;
 			for (int b = 0; b < Bpp; ++b)
 				out[b] = static_cast<Uint8>(std::min(255, static_cast<int>(sum[b])));
 		}
 	}
+	s_blur_terms += terms;
 }
 
-// The pass behind apply_blur_h and apply_blur_v. A 4-byte source whose colours are already
-// multiplied by alpha (the second pass of a blur) is summed as it stands.
-void blur_pass(const filter_engine::params& p, bool vertical, bool premultiplied_source)
+// The pass behind apply_blur_h and apply_blur_v, writing the window's outputs (the whole
+// picture without one). A 4-byte source whose colours are already multiplied by alpha (the
+// second pass of a blur) is summed as it stands.
+void blur_pass(const filter_engine::params& p, bool vertical, bool premultiplied_source,
+			   const pass_window* window = nullptr)
 {
 	assert(p.src.bpp == p.dst.bpp && "p.src.bpp == p.dst.bpp");
 	if (!p.filter || p.src.bpp != p.dst.bpp || (p.src.bpp != 1 && p.src.bpp != 4))
 		return;
 	const int radius = filter_engine::get_radius(vertical ? p.filter->blur_y : p.filter->blur_x);
 	if (radius < 0 || p.src.width <= 0 || p.src.height <= 0)
+		return;
+	pass_window wanted{0, 0, p.src.width, p.src.height};
+	if (window)
+		wanted = pass_window{std::max(0, window->x0), std::max(0, window->y0), std::min(p.src.width, window->x1),
+							 std::min(p.src.height, window->y1)};
+	if (wanted.x0 >= wanted.x1 || wanted.y0 >= wanted.y1)
 		return;
 	float weights[2 * filter_engine::MAX_RADIUS + 1];
 	gaussian_kernel(weights, radius);
@@ -171,15 +219,18 @@ void blur_pass(const filter_engine::params& p, bool vertical, bool premultiplied
 	const int dst_step = vertical ? p.dst.pitch : bpp;
 	const int dst_line = vertical ? bpp : p.dst.pitch;
 	const int n = vertical ? p.src.height : p.src.width;
-	const int lines = vertical ? p.src.width : p.src.height;
-	const Uint8* s = p.src.pixel(0, 0);
-	Uint8* d = p.dst.pixel(0, 0);
+	const int line0 = vertical ? wanted.x0 : wanted.y0;
+	const int lines = vertical ? wanted.x1 - wanted.x0 : wanted.y1 - wanted.y0;
+	const int out0 = vertical ? wanted.y0 : wanted.x0;
+	const int out1 = vertical ? wanted.y1 : wanted.x1;
+	const Uint8* s = vertical ? p.src.pixel(line0, 0) : p.src.pixel(0, line0);
+	Uint8* d = vertical ? p.dst.pixel(line0, 0) : p.dst.pixel(0, line0);
 	if (bpp == 1)
-		blur_lines<1, false>(s, src_step, src_line, d, dst_step, dst_line, n, lines, weights, radius);
+		blur_lines<1, false>(s, src_step, src_line, d, dst_step, dst_line, n, lines, out0, out1, weights, radius);
 	else if (premultiplied_source)
-		blur_lines<4, false>(s, src_step, src_line, d, dst_step, dst_line, n, lines, weights, radius);
+		blur_lines<4, false>(s, src_step, src_line, d, dst_step, dst_line, n, lines, out0, out1, weights, radius);
 	else
-		blur_lines<4, true>(s, src_step, src_line, d, dst_step, dst_line, n, lines, weights, radius);
+		blur_lines<4, true>(s, src_step, src_line, d, dst_step, dst_line, n, lines, out0, out1, weights, radius);
 }
 
 Uint8 scale_byte(int value, float factor)
@@ -280,6 +331,11 @@ int filter_engine::get_radius(float blur)
 	if (blur >= static_cast<float>(MAX_RADIUS))
 		return MAX_RADIUS;
 	return static_cast<int>(blur);
+}
+
+Uint64 filter_engine::get_blur_terms()
+{
+	return s_blur_terms;
 }
 
 void filter_engine::get_shadow_offset(const filter& f, int* dx, int* dy)
@@ -474,14 +530,19 @@ void filter_engine::apply_shadow(params* p)
 	pass.dst.width = dst.width;
 	pass.dst.height = dst.height;
 	const bool blur_h = get_radius(f.blur_x) >= 0, blur_v = get_radius(f.blur_y) >= 0;
+	// An inner shadow only shows inside the source, so only its blurred values there are
+	// made: by the horizontal pass those of the rows the vertical window reaches.
+	const int reach = blur_v ? get_radius(f.blur_y) : 0;
+	const pass_window across{left, top - reach, left + src.width, top + src.height + reach};
+	const pass_window inside{left, top, left + src.width, top + src.height};
 	if (blur_h)
 	{
-		blur_pass(pass, false, false);
+		blur_pass(pass, false, false, inner ? &across : nullptr);
 		std::swap(pass.src, pass.dst);
 	}
 	if (blur_v)
 	{
-		blur_pass(pass, true, blur_h);
+		blur_pass(pass, true, blur_h, inner ? &inside : nullptr);
 		std::swap(pass.src, pass.dst);
 	}
 	const raster shadow = pass.src;
@@ -495,6 +556,22 @@ void filter_engine::apply_shadow(params* p)
 		Uint8* d = dst.pixel(0, r);
 		for (int c = 0; c < dst.width; ++c, s += 4, d += 4)
 		{
+			// The source pixel, colours multiplied by alpha.
+			const int sc = c - left, sr = r - top;
+			const bool in_source = sc >= 0 && sr >= 0 && sc < src.width && sr < src.height;
+			if (inner && !in_source)
+			{
+				std::memset(d, 0, 4);
+				continue;
+			}
+			int px[4] = {0, 0, 0, 0};
+			if (in_source)
+			{
+				const Uint8* q = src.pixel(sc, sr);
+				for (int b = 0; b < 3; ++b)
+					px[b] = q[b] * q[3] / 255;
+				px[3] = q[3];
+			}
 			const int sa = s[3];
 			int sh[4];
 			for (int b = 0; b < 3; ++b)
@@ -502,16 +579,6 @@ void filter_engine::apply_shadow(params* p)
 			sh[3] = sa;
 			for (int b = 0; b < 4; ++b)
 				sh[b] = scale_byte(sh[b], strength);
-			// The source pixel, colours multiplied by alpha.
-			const int sc = c - left, sr = r - top;
-			int px[4] = {0, 0, 0, 0};
-			if (sc >= 0 && sr >= 0 && sc < src.width && sr < src.height)
-			{
-				const Uint8* q = src.pixel(sc, sr);
-				for (int b = 0; b < 3; ++b)
-					px[b] = q[b] * q[3] / 255;
-				px[3] = q[3];
-			}
 			int out[4];
 			if (inner)
 			{

@@ -164,6 +164,9 @@ public:
 	static int get_radius(float blur);
 	//! The pixel offset of a drop shadow (zero for other kinds).
 	static void get_shadow_offset(const filter& f, int* dx, int* dy);
+	//! How many weighted terms the blur passes have summed so far: the work they did. Terms of
+	//! pixels that add nothing (empty margins) are left out and not counted.
+	static Uint64 get_blur_terms();
 
 	// The per-frame filter pass and its cache of filtered pictures (gameswf_filter_engine.h).
 

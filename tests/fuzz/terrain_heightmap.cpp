@@ -76,6 +76,22 @@ void exercise(scene::CTerrainSceneNode* node)
 	if (count > 64)
 		std::abort();
 }
+
+bool asksForLargeGrid(long long width, long long height)
+{
+	return width * height > k_maxSide * k_maxSide;
+}
+
+long long bigEndian32(const uint8_t* p)
+{
+	return (static_cast<long long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+long long littleEndian32(const uint8_t* p)
+{
+	return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+								(static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -94,8 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		// A TGA header asks for its size and runs fill it from a few bytes: refused before the
 		// probe decodes a picture of millions of pixels only to find it too wide.
-		if (form == 1 && size >= 16 &&
-			static_cast<long long>(data[12] | (data[13] << 8)) * (data[14] | (data[15] << 8)) > k_maxSide * k_maxSide)
+		if (form == 1 && size >= 16 && asksForLargeGrid(data[12] | (data[13] << 8), data[14] | (data[15] << 8)))
+			return 0;
+		// So do a PNG's header chunk and a BMP's information header.
+		if (form == 0 && size >= 24 && asksForLargeGrid(bigEndian32(data + 16), bigEndian32(data + 20)))
+			return 0;
+		if (form == 2 && size >= 26 &&
+			asksForLargeGrid(std::llabs(littleEndian32(data + 18)), std::llabs(littleEndian32(data + 22))))
 			return 0;
 		io::IReadFile* probe = fuzz::memoryReadFile(data, size, names[form]);
 		video::IImage* image = probe ? services->driver->createImageFromFile(probe) : nullptr;

@@ -157,8 +157,10 @@ bool CCommonGLDriver::drawWithStreamBuffers(const scene::IMeshBuffer* mb)
 		// drawn at all.
 		if (!checkMeshBuffer(mb))
 			return true;
+		// Refused until the upload succeeds; what was asked for is kept, so that a refused
+		// buffer is not asked for again until its data changes.
 		held.Refused = true;
-		held.Mask = 0;
+		held.Mask = mask;
 		held.Source = wanted;
 		held.Start = start;
 		held.End = end;
@@ -247,7 +249,6 @@ bool CCommonGLDriver::drawWithStreamBuffers(const scene::IMeshBuffer* mb)
 				return false;
 			}
 		}
-		held.Mask = mask;
 		held.Refused = false;
 	}
 

@@ -252,6 +252,9 @@ bool CCommonGLDriver::drawWithStreamBuffers(const scene::IMeshBuffer* mb)
 		held.Refused = false;
 	}
 
+	// Drawn in order: what the batch holds was drawn before, as for any unbatched draw.
+	if (getOption(EDO_BATCHING) && !getOption(EDO_KEEP_BATCH_ON_UNBATCHABLE))
+		flush();
 	// The draw: held components from the buffer object, the others from client memory as the
 	// range's start were vertex 0.
 	S3DVertexComponentArrays arrays = source;

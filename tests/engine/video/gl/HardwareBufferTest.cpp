@@ -504,3 +504,25 @@ TEST_F(HardwareBuffers, StreamedBufferThatGoesFirstTakesItsBuffersWithIt)
 	mb->drop();
 	EXPECT_EQ(recorder.count("glDeleteBuffers"), 2u);
 }
+
+TEST_F(HardwareBuffers, StreamedBufferIsDrawnAfterWhatTheBatchHeldBeforeIt)
+{
+	// A small red triangle goes into the batch; the streamed quad (too large for the batch)
+	// comes after it over the same pixels and must cover it.
+	Driver->setOption(video::EDO_BATCHING, true);
+	Driver->setMaxBatchSegmentSize(4);
+	videotest::FakeMeshBuffer* red = redTriangle();
+	StreamedMeshBuffer* mb = greenQuad();
+	GLRecorder recorder;
+	Driver->beginScene();
+	Driver->clearBuffers(3);
+	Driver->setMaterial(Material);
+	ASSERT_EQ(Driver->BatchSegmentLimit, 4u);
+	Driver->drawMeshBuffer(red);
+	Driver->drawMeshBuffer(mb);
+	Driver->endScene();
+	EXPECT_EQ(recorder.count("glBufferData"), 2u);
+	EXPECT_EQ(readPixel(10, 10), Green);
+	red->drop();
+	mb->drop();
+}

@@ -391,6 +391,12 @@ void CColladaSkinnedMesh::skin(u32 i)
 	}
 	const SMatrixCacheEntry* const cache = MatrixCache.const_pointer();
 	const u32 jointCount = MatrixCache.size();
+	// The weight and the skin matrix of an influence; null for one that takes no part.
+	const auto influenceOf = [this, cache, jointCount](u32 word, f32& w) -> const f32* {
+		w = Weights[word >> 16];
+		const u32 joint = word & 0xffffu;
+		return w > k_minimumWeight && joint < jointCount ? cache[joint].SkinMatrix.pointer() : nullptr;
+	};
 	const u32* influence = Influences + Buffers[i].FirstInfluence / 2;
 	for (u32 v = s; v < e; ++v)
 	{
@@ -418,14 +424,10 @@ void CColladaSkinnedMesh::skin(u32 i)
 		__m128 sum = _mm_setzero_ps();
 		for (u32 k = 0; k < n; ++k)
 		{
-			const u32 word = influence[k];
-			const f32 w = Weights[word >> 16];
-			if (!(w > k_minimumWeight))
+			f32 w;
+			const f32* const m = influenceOf(influence[k], w);
+			if (!m)
 				continue;
-			const u32 joint = word & 0xffffu;
-			if (joint >= jointCount)
-				continue;
-			const f32* const m = cache[joint].SkinMatrix.pointer();
 			__m128 t = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m), vx), _mm_mul_ps(_mm_loadu_ps(m + 4), vy));
 			t = _mm_add_ps(_mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(m + 8), vz)), _mm_loadu_ps(m + 12));
 			sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w), t));
@@ -439,14 +441,10 @@ void CColladaSkinnedMesh::skin(u32 i)
 		f32 x = 0.0f, y = 0.0f, z = 0.0f;
 		for (u32 k = 0; k < n; ++k)
 		{
-			const u32 word = influence[k];
-			const f32 w = Weights[word >> 16];
-			if (!(w > k_minimumWeight))
+			f32 w;
+			const f32* const m = influenceOf(influence[k], w);
+			if (!m)
 				continue;
-			const u32 joint = word & 0xffffu;
-			if (joint >= jointCount)
-				continue;
-			const f32* const m = cache[joint].SkinMatrix.pointer();
 			x += w * (m[0] * px + m[4] * py + m[8] * pz + m[12]);
 			y += w * (m[1] * px + m[5] * py + m[9] * pz + m[13]);
 			z += w * (m[2] * px + m[6] * py + m[10] * pz + m[14]);

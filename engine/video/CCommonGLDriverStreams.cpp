@@ -52,6 +52,17 @@ u32 heldStreams(S3DVertexComponentArrays& a, SHeldStream* out)
 	return n;
 }
 
+//! Count indices less start, written to out (checked indices: none lies below start).
+template <class T>
+void rebaseIndices(const T* indices, u32 count, u32 start, u8* out)
+{
+	for (u32 i = 0; i < count; ++i)
+	{
+		const T index = static_cast<T>(indices[i] - start);
+		std::memcpy(out + static_cast<u64>(i) * sizeof(T), &index, sizeof(T));
+	}
+}
+
 bool sameStream(const S3DVertexComponentArrays::SStream& a, const S3DVertexComponentArrays::SStream& b)
 {
 	return a.Pointer == b.Pointer && a.Stride == b.Stride && a.Type == b.Type;
@@ -187,19 +198,9 @@ bool CCommonGLDriver::drawWithStreamBuffers(const scene::IMeshBuffer* mb)
 		const u32 indexSize = indexType == EIT_32BIT ? 4 : 2;
 		std::vector<u8> block(static_cast<size_t>(indexCount) * indexSize);
 		if (indexType == EIT_32BIT)
-		{
-			const u32* from = static_cast<const u32*>(indices);
-			u32* to = reinterpret_cast<u32*>(block.data());
-			for (u32 i = 0; i < indexCount; ++i)
-				to[i] = from[i] - start;
-		}
+			rebaseIndices(static_cast<const u32*>(indices), indexCount, start, block.data());
 		else
-		{
-			const u16* from = static_cast<const u16*>(indices);
-			u16* to = reinterpret_cast<u16*>(block.data());
-			for (u32 i = 0; i < indexCount; ++i)
-				to[i] = static_cast<u16>(from[i] - start);
-		}
+			rebaseIndices(static_cast<const u16*>(indices), indexCount, start, block.data());
 		bindBuffer(GL_ELEMENT_ARRAY_BUFFER, held.IndexName);
 		const bool indicesOk = upload(*GL, GL_ELEMENT_ARRAY_BUFFER, held.IndexBytes, block.data(),
 									  static_cast<u32>(block.size()));

@@ -53,7 +53,9 @@
 // weighted sum per vertex). Target: at most 1.5 times the reference.
 //
 // With ZAD_BENCH_BRIEF set (the test run's brief pass over every benchmark) a few frames of play
-// stand for the warm-up.
+// stand for the warm-up. ZAD_BENCH_FRAMES=n measures exactly n frames in each case, the same
+// frames of the same play from one build to the next: instruction counts under callgrind (whose
+// slowness would otherwise cut the number of frames) compare like with like.
 #include "AnimatedFX.h"
 #include "AppTestSupport.h"
 #include "BenchBrief.h"
@@ -603,6 +605,15 @@ RunningLevel& runningLevel()
 //! The frame's processor time with the first crowd of the sweep, in milliseconds.
 double g_firstCrowdFrameMs = 0.0;
 
+//! The frame cases measure the number of frames ZAD_BENCH_FRAMES asks for, when it is set.
+void fixedFrameCount(benchmark::internal::Benchmark* b)
+{
+	const char* frames = std::getenv("ZAD_BENCH_FRAMES");
+	const long n = frames ? std::strtol(frames, nullptr, 10) : 0;
+	if (n > 0)
+		b->Iterations(n);
+}
+
 //! The mean frame's processor time in milliseconds.
 double measureFrames(benchmark::State& state, RunningLevel& level)
 {
@@ -773,7 +784,7 @@ void FirstLevelFrame_Reference(benchmark::State& state)
 	level.warmUp();
 	measureFrames(state, level);
 }
-BENCHMARK(FirstLevelFrame_Reference)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstLevelFrame_Reference)->Apply(fixedFrameCount)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FirstLevelFrame_Engine(benchmark::State& state)
 {
@@ -792,6 +803,7 @@ void FirstLevelFrame_Engine(benchmark::State& state)
 		state.counters["us_per_added_monster"] = (frameMs - g_firstCrowdFrameMs) * 1000.0 / (monsters - k_crowds[0]);
 }
 BENCHMARK(FirstLevelFrame_Engine)
+	->Apply(fixedFrameCount)
 	->Arg(k_crowds[0])
 	->Arg(k_crowds[1])
 	->Arg(k_crowds[2])

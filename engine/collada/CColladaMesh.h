@@ -112,6 +112,8 @@ public:
 	void setDirty(E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override;
 	u32 getChangedID_Vertex() const override { return VertexChangedId; }
 	u32 getChangedID_Index() const override { return IndexChangedId; }
+	//! Loaded data: it changes only through setDirty.
+	u32 getStreamedComponents() const override { return 0; }
 
 	//! The vertex's colour, opaque white without a byte colour stream.
 	video::SColor getColor(u32 i) const;

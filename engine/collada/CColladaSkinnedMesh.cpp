@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zad
 {
@@ -387,6 +390,13 @@ void CColladaSkinnedMesh::skin(u32 i)
 		return;
 	}
 	const SMatrixCacheEntry* const cache = MatrixCache.const_pointer();
+	const u32 jointCount = MatrixCache.size();
+	// The weight and the skin matrix of an influence; null for one that takes no part.
+	const auto influenceOf = [this, cache, jointCount](u32 word, f32& w) -> const f32* {
+		w = Weights[word >> 16];
+		const u32 joint = word & 0xffffu;
+		return w > k_minimumWeight && joint < jointCount ? cache[joint].SkinMatrix.pointer() : nullptr;
+	};
 	const u32* influence = Influences + Buffers[i].FirstInfluence / 2;
 	for (u32 v = s; v < e; ++v)
 	{
@@ -405,27 +415,45 @@ void CColladaSkinnedMesh::skin(u32 i)
 			py = p.Y;
 			pz = p.Z;
 		}
-		f32 x = 0.0f, y = 0.0f, z = 0.0f;
 		const u32 n = Counts[v];
+		f32* const d = reinterpret_cast<f32*>(out + static_cast<u64>(v) * outStride);
+#if defined(__SSE2__)
+		// The three rows side by side, each lane with the same operations in the same order as
+		// the plain loop below: the same positions to the bit, in fewer instructions.
+		const __m128 vx = _mm_set1_ps(px), vy = _mm_set1_ps(py), vz = _mm_set1_ps(pz);
+		__m128 sum = _mm_setzero_ps();
 		for (u32 k = 0; k < n; ++k)
 		{
-			const u32 word = influence[k];
-			const f32 w = Weights[word >> 16];
-			if (!(w > k_minimumWeight))
+			f32 w;
+			const f32* const m = influenceOf(influence[k], w);
+			if (!m)
 				continue;
-			const u32 joint = word & 0xffffu;
-			if (joint >= MatrixCache.size())
+			__m128 t = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m), vx), _mm_mul_ps(_mm_loadu_ps(m + 4), vy));
+			t = _mm_add_ps(_mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(m + 8), vz)), _mm_loadu_ps(m + 12));
+			sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w), t));
+		}
+		alignas(16) f32 lanes[4];
+		_mm_store_ps(lanes, sum);
+		d[0] = lanes[0];
+		d[1] = lanes[1];
+		d[2] = lanes[2];
+#else
+		f32 x = 0.0f, y = 0.0f, z = 0.0f;
+		for (u32 k = 0; k < n; ++k)
+		{
+			f32 w;
+			const f32* const m = influenceOf(influence[k], w);
+			if (!m)
 				continue;
-			const f32* const m = cache[joint].SkinMatrix.pointer();
 			x += w * (m[0] * px + m[4] * py + m[8] * pz + m[12]);
 			y += w * (m[1] * px + m[5] * py + m[9] * pz + m[13]);
 			z += w * (m[2] * px + m[6] * py + m[10] * pz + m[14]);
 		}
-		influence += n;
-		f32* const d = reinterpret_cast<f32*>(out + static_cast<u64>(v) * outStride);
 		d[0] = x;
 		d[1] = y;
 		d[2] = z;
+#endif
+		influence += n;
 	}
 }
 

@@ -46,6 +46,28 @@ core::vector2df& CMeshBufferProxy::getTCoords(u32 i, u32 set)
 	return streamElement<core::vector2df>(Streams.TexCoord[set < video::VertexTexCoordSets ? set : 0], i);
 }
 
+u32 CMeshBufferProxy::getStreamedComponents() const
+{
+	if (Source->getVertexType() != video::EVT_COMPONENT_ARRAYS)
+		return ~0u;
+	const video::S3DVertexComponentArrays& from =
+		*static_cast<const video::S3DVertexComponentArrays*>(static_cast<const scene::IMeshBuffer*>(Source)->getVertices());
+	const u32 sourceStreamed = Source->getStreamedComponents();
+	u32 streamed = 0;
+	auto compare = [&](const video::S3DVertexComponentArrays::SStream& own,
+					   const video::S3DVertexComponentArrays::SStream& source, u32 bit) {
+		if (own.Pointer != source.Pointer || own.Stride != source.Stride || own.Type != source.Type ||
+			(sourceStreamed & bit))
+			streamed |= bit;
+	};
+	compare(Streams.Position, from.Position, video::EVCM_POSITION);
+	compare(Streams.Normal, from.Normal, video::EVCM_NORMAL);
+	compare(Streams.Color0, from.Color0, video::EVCM_COLOR);
+	for (u32 set = 0; set < video::VertexTexCoordSets; ++set)
+		compare(Streams.TexCoord[set], from.TexCoord[set], video::EVCM_TEXCOORD0 << set);
+	return streamed;
+}
+
 void CMeshBufferProxy::detachStreams()
 {
 	// Process buffers hold 32-bit floats whatever the source's component types.

@@ -61,6 +61,8 @@ public:
 	void setDirty(scene::E_BUFFER_TYPE buffer = scene::EBT_VERTEX_AND_INDEX) override { Source->setDirty(buffer); }
 	u32 getChangedID_Vertex() const override { return Source->getChangedID_Vertex(); }
 	u32 getChangedID_Index() const override { return Source->getChangedID_Index(); }
+	//! The components pointed elsewhere than at the source's own streams (process buffers).
+	u32 getStreamedComponents() const override;
 
 	//! Points positions and normals at nothing (no deformed geometry attached).
 	void detachStreams();

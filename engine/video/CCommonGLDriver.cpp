@@ -104,7 +104,7 @@ CCommonGLDriver::SShadowState::SShadowState()
 CCommonGLDriver::CCommonGLDriver(const SDozazeviCreationParameters& params, io::IFileSystem* io)
 	: CNullDriver(io, params.WindowSize), GL(&getCommonGLFunctions()), MatrixChanged(0), CurrentRenderMode(0),
 	  OrthoOrientation(EOO_0), Orientation3D(EOO_0), ClearColor(0u), ClearDepth(1.0f), ResetRenderStates(true),
-	  Saved2DBatching(false), Flushing(false), LastFlushing(false), Batch(nullptr), MaxBatchSegmentSize(0),
+	  Saved2DBatching(false), Flushing(false), LastFlushing(false), MeshBufferChecked(false), PlacedBufferMask(0), PlacedBufferName(0), Batch(nullptr), MaxBatchSegmentSize(0),
 	  BatchSegmentLimit(0), EnabledClientArrays(0), CompileData(nullptr), CompileSegment(-1),
 	  LastCompileRange(nullptr), SavedSegmentSize(0), SavedBatchVertexBytes(0), SavedBatchIndexBytes(0),
 	  SavedBatching(false), DynamicBatchVertexBytes(0), DynamicBatchIndexBytes(0), RenderTargetTexture(nullptr),
@@ -143,6 +143,13 @@ CCommonGLDriver::~CCommonGLDriver()
 		}
 	// Here, not in the null driver's destructor, so that the GL buffer objects go too.
 	removeAllHardwareBuffers();
+	// Mesh buffers may outlive the driver: their bindings forget it.
+	while (!StreamBindings.empty())
+	{
+		SBinding* binding = StreamBindings[StreamBindings.size() - 1];
+		releaseStreamBuffers(binding);
+		binding->Driver = nullptr;
+	}
 	if (Batch)
 	{
 		Batch->drop();

@@ -80,13 +80,41 @@ public:
 		u32 IndexBufferSize;
 	};
 
-	//! The driver's data kept on a mesh buffer: its compile placement and its persistent
-	//! process buffer.
+	//! The buffer objects of a mesh buffer whose owner rewrites some components before every
+	//! draw: its indices (rebased on the vertex range's start) and the texture coordinates and
+	//! colours it does not rewrite, each packed from the range's start. The description they were
+	//! made from is kept, so that a change of data (the change counters) or of layout refreshes
+	//! them.
+	struct SStreamBuffers
+	{
+		u32 VertexName = 0;
+		u32 IndexName = 0;
+		u32 VertexBytes = 0;
+		u32 IndexBytes = 0;
+		//! The components held in VertexName.
+		u32 Mask = 0;
+		u32 Start = 0;
+		u32 End = 0;
+		u32 ChangedID_Vertex = 0;
+		u32 ChangedID_Index = 0;
+		const void* Indices = nullptr;
+		u32 IndexCount = 0;
+		E_INDEX_TYPE IndexType = EIT_16BIT;
+		//! The source description; pointers and strides of the held components.
+		S3DVertexComponentArrays Source;
+		//! Where the held components lie in VertexName (offsets as pointers, tight strides).
+		S3DVertexComponentArrays Placed;
+		//! GL refused a buffer object for this data: it is drawn from client memory until it changes.
+		bool Refused = false;
+	};
+
+	//! The driver's data kept on a mesh buffer: its compile placement, its persistent process
+	//! buffer and the buffer objects of its unchanging components.
 	struct SBinding : public IDriverBinding
 	{
 		explicit SBinding(CCommonGLDriver* driver)
 			: Owner(nullptr), Segment(-1), Range(nullptr), Buffer(nullptr), Start(0), End(0), Mask(0), Stride(0),
-			  Driver(driver)
+			  Driver(driver), Streams(nullptr)
 		{
 		}
 		~SBinding() override;
@@ -101,7 +129,9 @@ public:
 		u32 End;
 		u32 Mask;
 		u32 Stride;
+		//! Null once the driver is gone (it deletes the buffer objects first).
 		CCommonGLDriver* Driver;
+		SStreamBuffers* Streams;
 	};
 
 	//! The sink of compile mode; the caller of beginCompile provides it through its compile data.
@@ -193,6 +223,12 @@ public:
 								 E_INDEX_TYPE iType, bool fromBufferObjects);
 	void flush() override;
 	void drawMeshBuffer(const scene::IMeshBuffer* mb) override;
+	//! Draws a mesh buffer that names streamed components with its other texture coordinates,
+	//! colours and its indices from buffer objects; false (nothing drawn) when it cannot. True
+	//! also for a buffer refused (with a log line) because it does not fit its arrays.
+	bool drawWithStreamBuffers(const scene::IMeshBuffer* mb);
+	//! Deletes the buffer objects a binding holds (the binding stays).
+	void releaseStreamBuffers(SBinding* binding);
 	void draw3DLine(const core::vector3df& start, const core::vector3df& end, SColor color) override;
 	using CNullDriver::draw2DImage;
 	void draw2DImage(const ITexture* texture, const core::rect<s32>& destRect, const core::rect<s32>& sourceRect,
@@ -346,6 +382,14 @@ protected:
 	bool Saved2DBatching;
 	bool Flushing;
 	bool LastFlushing;
+	//! Set while drawMeshBuffer submits a buffer whose indices checkMeshBuffer has just checked.
+	bool MeshBufferChecked;
+	//! While a draw with stream buffers is set up: the components whose pointers are offsets
+	//! into PlacedBufferName (the others are in client memory).
+	u32 PlacedBufferMask;
+	u32 PlacedBufferName;
+	//! The bindings holding buffer objects, released with the driver.
+	core::array<SBinding*> StreamBindings;
 	scene::CBatchBuffer* Batch;
 	u32 MaxBatchSegmentSize;
 	u32 BatchSegmentLimit;

@@ -7,6 +7,7 @@
 #include "CSphereMapTexCoords.h"
 #include "os.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,8 @@ const u32 MaxBatchVertices = 65535;
 // Triangle-list indices for far more triangles than 65535 vertices ever make.
 const u32 MaxBatchIndexBytes = 16u << 20;
 const s32 RenderMode2D = 1;
+// Triangles of one piece of a triangle list drawn from an index buffer object.
+const u64 TrianglesPerPiece = 1365;
 
 GLenum componentType(u32 type)
 {
@@ -92,6 +95,17 @@ u32 CCommonGLDriver::setupArrays(u32 mask, const S3DVertexComponentArrays* sourc
 	}
 	const u32 changed = mask ^ EnabledClientArrays;
 	const SMaterial& m = Batch->getMaterial();
+	// With some components in a buffer object (drawWithStreamBuffers), each pointer is given with
+	// the buffer it points into bound; a placed component's offset may be 0, so its presence is
+	// not read from its pointer.
+	const u32 placed = fromBufferObjects ? 0 : PlacedBufferMask;
+	auto pointInto = [this, placed](u32 bit) {
+		if (placed)
+			bindBuffer(GL_ARRAY_BUFFER, (placed & bit) ? PlacedBufferName : 0);
+	};
+	auto present = [placed](const S3DVertexComponentArrays::SStream& s, u32 bit) {
+		return s.Pointer != nullptr || (placed & bit) != 0;
+	};
 
 	if (!isFloat(arrays->Position.Type))
 	{
@@ -105,15 +119,17 @@ u32 CCommonGLDriver::setupArrays(u32 mask, const S3DVertexComponentArrays* sourc
 		scale[14] = arrays->PositionOffset[2];
 		GL->glMultMatrixf(scale.pointer());
 	}
+	pointInto(EVCM_POSITION);
 	GL->glVertexPointer(3, componentType(arrays->Position.Type), static_cast<GLsizei>(arrays->Position.Stride),
 						arrays->Position.Pointer);
 
 	if (mask & EVCM_NORMAL)
 	{
-		if (source->Normal.Pointer)
+		if (present(source->Normal, EVCM_NORMAL))
 		{
 			if (changed & EVCM_NORMAL)
 				GL->glEnableClientState(GL_NORMAL_ARRAY);
+			pointInto(EVCM_NORMAL);
 			GL->glNormalPointer(componentType(arrays->Normal.Type), static_cast<GLsizei>(arrays->Normal.Stride),
 								arrays->Normal.Pointer);
 		}
@@ -142,7 +158,7 @@ u32 CCommonGLDriver::setupArrays(u32 mask, const S3DVertexComponentArrays* sourc
 			GL->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 			continue;
 		}
-		if (!source->TexCoord[set].Pointer)
+		if (!present(source->TexCoord[set], bit))
 		{
 			os::Printer::log("missing tex coord component", ELL_WARNING);
 			mask &= ~bit;
@@ -170,12 +186,13 @@ u32 CCommonGLDriver::setupArrays(u32 mask, const S3DVertexComponentArrays* sourc
 			scale[13] = tc.Offset[1];
 			GL->glMultMatrixf(scale.pointer());
 		}
+		pointInto(bit);
 		GL->glTexCoordPointer(2, componentType(tc.Type), static_cast<GLsizei>(tc.Stride), tc.Pointer);
 	}
 
 	if (mask & EVCM_COLOR)
 	{
-		const bool constant = !source->Color0.Pointer ||
+		const bool constant = !present(source->Color0, EVCM_COLOR) ||
 							  ((m.Flags & EMF_LIGHTING) && !m.getFlag(EMF_VERTEX_COLOR_DIFFUSE));
 		if (constant)
 		{
@@ -189,6 +206,7 @@ u32 CCommonGLDriver::setupArrays(u32 mask, const S3DVertexComponentArrays* sourc
 			if (changed & EVCM_COLOR)
 				GL->glEnableClientState(GL_COLOR_ARRAY);
 			GL->glColor4ub(255, 255, 255, 255);
+			pointInto(EVCM_COLOR);
 			GL->glColorPointer(4, componentType(arrays->Color0.Type), static_cast<GLsizei>(arrays->Color0.Stride),
 							   arrays->Color0.Pointer);
 		}
@@ -353,6 +371,10 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
 			generated = *arrays;
 			softTexGen(texGenUnits, texGenBuffers, &generated, vertexStart, vertexEnd);
 			arrays = &generated;
+			// Generated coordinates are in client memory.
+			for (u32 n = 0; n < TexCoordSets; ++n)
+				if (texGenBuffers[n])
+					PlacedBufferMask &= ~static_cast<u32>(EVCM_TEXCOORD0 << n);
 		}
 	}
 
@@ -459,8 +481,14 @@ void CCommonGLDriver::drawPrimitives(const void* I, u32 vertexStart, u32 n, scen
 		if (wireframe)
 			for (u64 t = 0; t < n64; ++t)
 				elements(GL_LINE_LOOP, 3, 3 * t);
-		else
+		else if (cloud || indicesInClientMemory)
 			elements(cloud ? GL_POINTS : GL_TRIANGLES, 3 * n64);
+		else
+			// Mesa's software vertex path takes a list from a buffer object in one pass only up
+			// to 4096 indices; longer lists are drawn in pieces of whole triangles below that,
+			// in order, which leaves the picture as it is.
+			for (u64 first = 0; first < 3 * n64; first += TrianglesPerPiece * 3)
+				elements(GL_TRIANGLES, std::min<u64>(TrianglesPerPiece * 3, 3 * n64 - first), first);
 		return;
 	case scene::EPT_QUAD_STRIP:
 		if (!wireframe)
@@ -540,17 +568,17 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
 					   vertexEnd - vertexStart);
 			return;
 		}
-		if (indexList)
+		// A mesh buffer's own draw had its indices checked against this range already.
+		if (indexList && !MeshBufferChecked)
 		{
-			const u64 count = scene::getIndexCountFromPrimitiveCount(pType, primitiveCount);
-			for (u64 i = 0; i < count; ++i)
+			// The primitive count was checked against the driver's maximum (0xFFFF).
+			const u32 n = static_cast<u32>(scene::getIndexCountFromPrimitiveCount(pType, primitiveCount));
+			const u32 at = findIndexOutside(indexList, iType, n, vertexStart, vertexEnd);
+			if (at != n)
 			{
-				const u32 index = readIndex(indexList, iType, static_cast<u32>(i));
-				if (index < vertexStart || index >= vertexEnd)
-				{
-					logRefusal("Refused draw: index %u lies outside the vertex range ending at %u.", index, vertexEnd);
-					return;
-				}
+				logRefusal("Refused draw: index %u lies outside the vertex range ending at %u.",
+						   readIndex(indexList, iType, at), vertexEnd);
+				return;
 			}
 		}
 	}
@@ -642,6 +670,10 @@ void CCommonGLDriver::drawMeshBuffer(const scene::IMeshBuffer* mb)
 {
 	if (!mb)
 		return;
+	// The buffer objects of a mesh buffer with streamed components hold indices checked when
+	// they were uploaded; drawWithStreamBuffers checks the buffer itself when it uploads.
+	if (mb != Batch && !CompileData && !isHardwareBufferRecommend(mb) && drawWithStreamBuffers(mb))
+		return;
 	if (mb != Batch && !checkMeshBuffer(mb))
 		return;
 	if (!CompileData)
@@ -654,9 +686,11 @@ void CCommonGLDriver::drawMeshBuffer(const scene::IMeshBuffer* mb)
 		}
 	}
 	const scene::E_PRIMITIVE_TYPE type = mb->getPrimitiveType();
+	MeshBufferChecked = mb != Batch;
 	drawVertexPrimitiveList(mb->getVertices(), mb->getIndices(), mb->getVertexIndexStart(), mb->getVertexIndexEnd(),
 							scene::getPrimitiveCountFromIndexCount(type, mb->getIndexCount()), mb->getVertexType(),
 							type, mb->getIndexType(), &const_cast<scene::IMeshBuffer*>(mb)->DriverBinding);
+	MeshBufferChecked = false;
 	ICompileSink* sink = getCompileSink();
 	if (sink)
 		sink->meshBufferDrawn(CompileSegment, LastCompileRange, mb);
@@ -761,6 +795,10 @@ void CCommonGLDriver::endCompile()
 
 CCommonGLDriver::SBinding::~SBinding()
 {
+	if (Driver && Streams && (Streams->VertexName || Streams->IndexName))
+		Driver->releaseStreamBuffers(this);
+	delete Streams;
+	Streams = nullptr;
 	if (Buffer)
 		std::free(Buffer + static_cast<u64>(Start) * Stride);
 	Buffer = nullptr;

@@ -613,18 +613,53 @@ bool CNullDriver::checkMeshBuffer(const scene::IMeshBuffer* mb) const
 		return false;
 	}
 	// The drivers read vertices through the indices, and the batch rebases them on the range start.
-	const bool wide = mb->getIndexType() == EIT_32BIT;
-	for (u32 i = 0; i < indexCount; ++i)
+	const E_INDEX_TYPE type = mb->getIndexType();
+	const u32 at = findIndexOutside(indices, type, indexCount, start, end);
+	if (at == indexCount)
+		return true;
+	const u32 index = type == EIT_32BIT ? static_cast<const u32*>(indices)[at] : static_cast<const u16*>(indices)[at];
+	logPrimitiveRefusal("Refused mesh buffer: index %u lies outside its vertex range.", index);
+	return false;
+}
+
+namespace
+{
+//! The smallest and largest of count indices: a loop without early exit, which the compiler
+//! turns into vector code (every draw of a large mesh passes here).
+template <class T>
+void indexBounds(const T* indices, u32 count, u32& low, u32& high)
+{
+	T lo = static_cast<T>(~T(0)), hi = 0;
+	for (u32 i = 0; i < count; ++i)
 	{
-		const u32 index =
-			wide ? static_cast<const u32*>(indices)[i] : static_cast<const u16*>(indices)[i];
-		if (index < start || index >= end)
-		{
-			logPrimitiveRefusal("Refused mesh buffer: index %u lies outside its vertex range.", index);
-			return false;
-		}
+		const T v = indices[i];
+		lo = v < lo ? v : lo;
+		hi = v > hi ? v : hi;
 	}
-	return true;
+	low = lo;
+	high = hi;
+}
+} // namespace
+
+u32 CNullDriver::findIndexOutside(const void* indices, E_INDEX_TYPE type, u32 count, u32 start, u32 end)
+{
+	if (count == 0)
+		return 0;
+	u32 low = 0, high = 0;
+	if (type == EIT_32BIT)
+		indexBounds(static_cast<const u32*>(indices), count, low, high);
+	else
+		indexBounds(static_cast<const u16*>(indices), count, low, high);
+	if (low >= start && high < end)
+		return count;
+	// Only a refused draw pays for finding the first offender.
+	for (u32 i = 0; i < count; ++i)
+	{
+		const u32 index = type == EIT_32BIT ? static_cast<const u32*>(indices)[i] : static_cast<const u16*>(indices)[i];
+		if (index < start || index >= end)
+			return i;
+	}
+	return count;
 }
 
 void CNullDriver::drawVertexPrimitiveList(const void* vertices, const void* indexList, u32 vertexStart,

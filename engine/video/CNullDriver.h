@@ -313,6 +313,9 @@ protected:
 
 	//! False, with a log line, when the buffer's vertex range or indices do not fit its arrays.
 	bool checkMeshBuffer(const scene::IMeshBuffer* mb) const;
+	//! The position of the first of count indices outside [start, end), or count when all lie
+	//! inside.
+	static u32 findIndexOutside(const void* indices, E_INDEX_TYPE type, u32 count, u32 start, u32 end);
 	//! Makes every texel opaque and clears those equal to the key (taken at keyPosition when given).
 	void applyColorKey(ITexture* texture, u32 key, const core::position2d<s32>* keyPosition) const;
 	void appendBuiltInImageLoaders();

@@ -64,6 +64,11 @@ public:
 	virtual void setDirty(E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) = 0;
 	virtual u32 getChangedID_Vertex() const = 0;
 	virtual u32 getChangedID_Index() const = 0;
+	//! The vertex components (E_VERTEX_COMPONENT_MASK bits) the owner rewrites before every draw
+	//! without counting a change, as a deformable mesh does with its process buffers; all of them
+	//! unless a buffer knows better. A driver may keep the others, and the indices, in buffer
+	//! objects until the change counters move.
+	virtual u32 getStreamedComponents() const { return ~0u; }
 
 	//! Null until a driver creates one on first use; owned by the buffer.
 	video::IDriverBinding* DriverBinding;

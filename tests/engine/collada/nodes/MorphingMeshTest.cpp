@@ -133,3 +133,23 @@ TEST_F(MorphingMesh, ControllerBaseIsRefusedWithALogLine)
 	EXPECT_EQ(0u, driver->count("draw"));
 	EXPECT_EQ(0u, driver->count("get"));
 }
+
+TEST_F(MorphingMesh, ProxyNamesAsStreamedWhatItPointsAwayFromItsSource)
+{
+	collada::CColladaMorphingMesh* const morph = dynamic_cast<collada::CColladaMorphingMesh*>(meshNode("full")->getMesh());
+	ASSERT_NE(nullptr, morph);
+	collada::CMeshBufferProxy* const proxy = dynamic_cast<collada::CMeshBufferProxy*>(morph->getMeshBuffer(0));
+	ASSERT_NE(nullptr, proxy);
+	// Loaded data changes only through setDirty.
+	EXPECT_EQ(0u, proxy->getSource()->getStreamedComponents());
+	// The morphed positions lie elsewhere than the source's; colours and coordinates are the source's.
+	const u32 kept = video::EVCM_COLOR | video::EVCM_TEXCOORD0 | video::EVCM_TEXCOORD1;
+	EXPECT_NE(0u, proxy->getStreamedComponents() & video::EVCM_POSITION);
+	EXPECT_EQ(0u, proxy->getStreamedComponents() & kept);
+	proxy->showSourceStreams();
+	EXPECT_EQ(0u, proxy->getStreamedComponents());
+	proxy->getStreams().TexCoord[0].Stride += 4;
+	EXPECT_EQ(static_cast<u32>(video::EVCM_TEXCOORD0), proxy->getStreamedComponents());
+	proxy->getStreams().TexCoord[0].Stride -= 4;
+	proxy->detachStreams();
+}

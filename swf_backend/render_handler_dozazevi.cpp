@@ -309,8 +309,10 @@ void render_handler_dozazevi::fill_style_bitmap(int fill_side, gameswf::bitmap_i
 	style.m_bitmap_matrix = m;
 	gameswf::cxform cx = m_current_cxform;
 	cx.clamp();
-	style.m_color = gameswf::rgba(static_cast<Uint8>(cx.m_[0][0] * 255), static_cast<Uint8>(cx.m_[1][0] * 255),
-								  static_cast<Uint8>(cx.m_[2][0] * 255), static_cast<Uint8>(cx.m_[3][0] * 255));
+	// The tint modulates the bitmap: a negative multiplier (a movie may ask for one) has no
+	// modulating colour and takes the channel out.
+	const auto tint = [&cx](int channel) { return static_cast<Uint8>(std::fmax(0.0f, cx.m_[channel][0]) * 255); };
+	style.m_color = gameswf::rgba(tint(0), tint(1), tint(2), tint(3));
 }
 
 void render_handler_dozazevi::line_style_disable()

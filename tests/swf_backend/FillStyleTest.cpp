@@ -66,6 +66,11 @@ TEST_F(SwfFillStyle, BitmapFillColourIsTheClampedMultiplier)
 	Handler->set_cxform(cx);
 	Handler->fill_style_bitmap(0, bi.get_ptr(), gameswf::matrix(), gameswf::render_handler::WRAP_REPEAT);
 	EXPECT_EQ(Handler->get_style(0).m_color, gameswf::rgba(255, 255, 255, 127));
+	// Negative multipliers (clamped to -1) take their channel out; they used to be cast to a
+	// byte out of range.
+	Handler->set_cxform(multiply(-0.8f, -3, 0.5f, -0.2f));
+	Handler->fill_style_bitmap(0, bi.get_ptr(), gameswf::matrix(), gameswf::render_handler::WRAP_REPEAT);
+	EXPECT_EQ(Handler->get_style(0).m_color, gameswf::rgba(0, 0, 127, 0));
 }
 
 TEST_F(SwfFillStyle, WrapModesReachTheTexture)

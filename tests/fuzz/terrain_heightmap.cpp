@@ -79,6 +79,9 @@ void exercise(scene::CTerrainSceneNode* node)
 
 bool asksForLargeGrid(long long width, long long height)
 {
+	// Either side alone past the limit answers it; the product of two 32-bit sides could overflow.
+	if (width > k_maxSide * k_maxSide || height > k_maxSide * k_maxSide)
+		return true;
 	return width * height > k_maxSide * k_maxSide;
 }
 

@@ -33,6 +33,8 @@ public:
 	movie_definition_def* code_owner;
 	int version;
 	constant_pool pool;
+	//! Where the ConstantPool record that made the pool starts: a loop passing it again keeps it.
+	const Uint8* pool_record = nullptr;
 	std::vector<as_value> stack;
 	as_value* registers = nullptr; // DefineFunction2 registers, else the 4 global ones
 	int register_count = 0;

@@ -604,10 +604,15 @@ bool action_context::op_with_payload(int code, const Uint8* p, const Uint8* end)
 	{
 		if (end - p < 2)
 			return fault("ConstantPool record cut short");
+		// The same record again (a loop around it) makes the same strings.
+		if (pool && pool_record == p)
+			return true;
+		const Uint8* const record = p;
 		const int count = read_u16(p);
 		p += 2;
 		auto strings = std::make_shared<std::vector<std::string>>();
-		strings->reserve(static_cast<size_t>(count));
+		// The count is not trusted for a reservation: a loop over a pool claiming 65,535 strings
+		// would map and clear megabytes on every pass. The list grows with what the record holds.
 		for (int i = 0; i < count; ++i)
 		{
 			std::string s;
@@ -616,6 +621,7 @@ bool action_context::op_with_payload(int code, const Uint8* p, const Uint8* end)
 			strings->push_back(std::move(s));
 		}
 		pool = strings;
+		pool_record = record;
 		return true;
 	}
 	case 0x8B: // SetTarget

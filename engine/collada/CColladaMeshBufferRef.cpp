@@ -17,7 +17,7 @@ CColladaMeshBufferRef::CColladaMeshBufferRef(video::SMaterial& material, const v
 											 u32 start, u32 end, u16* indices, u32 indexCount,
 											 const core::aabbox3df& box)
 	: Material(&material), Streams(streams), Start(start), End(end), Indices(indices), IndexCount(indexCount),
-	  Box(&box), VertexChangedId(1), IndexChangedId(1), VertexHint(EHM_NEVER), IndexHint(EHM_NEVER)
+	  Box(&box), VertexChangedId(1), IndexChangedId(1), VertexHint(EHM_NEVER), IndexHint(EHM_NEVER), Streamed(~0u)
 {
 }
 

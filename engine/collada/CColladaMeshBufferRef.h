@@ -50,6 +50,9 @@ public:
 	void setDirty(E_BUFFER_TYPE buffer = EBT_VERTEX_AND_INDEX) override;
 	u32 getChangedID_Vertex() const override { return VertexChangedId; }
 	u32 getChangedID_Index() const override { return IndexChangedId; }
+	//! What the creator said it rewrites before every draw; all components until it says so.
+	u32 getStreamedComponents() const override { return Streamed; }
+	void setStreamedComponents(u32 components) { Streamed = components; }
 
 	video::S3DVertexComponentArrays& getStreams() { return Streams; }
 
@@ -65,6 +68,7 @@ private:
 	u32 IndexChangedId;
 	E_HARDWARE_MAPPING VertexHint;
 	E_HARDWARE_MAPPING IndexHint;
+	u32 Streamed;
 };
 
 } // namespace scene

@@ -534,6 +534,10 @@ s32 CColladaModularSkinnedMesh::layOut(SModularMeshBuffer& merged, bool leaveOut
 		return EMR_DONE;
 	merged.Buffer = new CColladaMeshBufferRef(*firstMaterial, d, 0, first, out, written, Box);
 	merged.Buffer->Flag = true;
+	// Skinning rewrites the positions (into a process buffer) and the normals (in place) before
+	// every draw; texture coordinates, colours and indices are written here only, into a buffer
+	// made anew, so a driver may keep them.
+	merged.Buffer->setStreamedComponents(video::EVCM_POSITION | video::EVCM_NORMAL);
 	return EMR_DONE;
 }
 

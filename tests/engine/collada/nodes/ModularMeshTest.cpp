@@ -2,7 +2,8 @@
 // modules (stride, index offsets, storage size, buffer count), switched module by module through
 // the scene node, texture coordinates decoded from 16-bit storage, name lookups confined to their
 // category, the root's list of skinned meshes, the storage policies' codes and log lines, the
-// 16-bit vertex limit, attributes, and a merged buffer skinned and drawn per draw.
+// 16-bit vertex limit, attributes, a merged buffer skinned and drawn per draw, and what a merged
+// buffer tells the driver it rewrites before each draw.
 #include "CAttributes.h"
 #include "NodeTestSupport.h"
 
@@ -221,4 +222,19 @@ TEST_F(ModularMesh, MergedBufferIsSkinnedIntoOneScratchBlockPerDraw)
 	EXPECT_FALSE(driver->DrawnLit[0]);
 	EXPECT_EQ(nullptr, streamsOf(0).Position.Pointer);
 	EXPECT_FALSE(mesh->isProcessBufferHeld());
+}
+
+TEST_F(ModularMesh, MergedBuffersNameOnlyWhatSkinningRewritesAsStreamed)
+{
+	// Skinning rewrites positions and normals before every draw; texture coordinates, colours
+	// and indices change only with a merge, so the driver may keep them in buffer objects.
+	const u32 rewritten = video::EVCM_POSITION | video::EVCM_NORMAL;
+	node_->render(reinterpret_cast<void*>(1));
+	ASSERT_EQ(1u, driver->DrawnStreamed.size());
+	EXPECT_EQ(rewritten, driver->DrawnStreamed[0]);
+	// The buffers of a new merge (two materials: two buffers) say the same.
+	EXPECT_EQ(0, node_->setCategoryModule("MC_Torso", "#torso_b"));
+	ASSERT_EQ(2u, mesh->getMeshBufferCount());
+	for (u32 i = 0; i < 2; ++i)
+		EXPECT_EQ(rewritten, mesh->getMeshBuffer(i)->getStreamedComponents()) << i;
 }

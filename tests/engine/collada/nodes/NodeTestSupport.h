@@ -147,6 +147,7 @@ public:
 		}
 		Drawn.push_back(positions);
 		DrawnLit.push_back(LastMaterial.getFlag(video::EMF_LIGHTING));
+		DrawnStreamed.push_back(mb ? mb->getStreamedComponents() : 0u);
 	}
 
 	size_t count(const std::string& what) const
@@ -162,12 +163,15 @@ public:
 		Drawn.clear();
 		DrawnWorlds.clear();
 		DrawnLit.clear();
+		DrawnStreamed.clear();
 	}
 
 	std::vector<SCall> Calls;
 	std::vector<std::vector<core::vector3df> > Drawn;
 	std::vector<core::matrix4> DrawnWorlds;
 	std::vector<bool> DrawnLit;
+	//! What each drawn buffer said its owner rewrites before the draw.
+	std::vector<u32> DrawnStreamed;
 	std::vector<u8*> Stack;
 	core::matrix4 World;
 	video::SMaterial LastMaterial;

@@ -1,6 +1,7 @@
 // Collada scenes drawn into the real GL ES context and read back: a static mesh with a pure-red
-// material, one with a texture, and a skinned arm whose deformed positions (not its bind pose)
-// reach the screen.
+// material, one with a texture, a skinned arm whose deformed positions (not its bind pose)
+// reach the screen, and a modular character whose merged buffer keeps its unchanging parts in
+// buffer objects with the picture it has from client memory.
 #include <GLES/gl.h>
 #include <string>
 
@@ -8,6 +9,8 @@
 
 #include "../ColladaTestSupport.h"
 #include "CColladaDatabase.h"
+#include "CColladaModularSkinnedMesh.h"
+#include "CCommonGLDriver.h"
 #include "CRootSceneNode.h"
 #include "CZadDeviceSDL.h"
 #include "ColladaDeformableMeshes.h"
@@ -34,6 +37,14 @@ bool isRed(const std::vector<u8>& f, s32 x, s32 y)
 {
 	const u8* p = &f[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
 	return p[0] > 200 && p[1] < 40 && p[2] < 40;
+}
+
+size_t litCount(const std::vector<u8>& f)
+{
+	size_t n = 0;
+	for (size_t i = 0; i < f.size(); i += 4)
+		n += (f[i] | f[i + 1] | f[i + 2]) != 0 ? 1 : 0;
+	return n;
 }
 
 size_t redCount(const std::vector<u8>& f)
@@ -172,4 +183,37 @@ TEST_F(ColladaPixels, SkinnedArmIsDrawnWhereItsJointsPutIt)
 	EXPECT_EQ(0u, redCount(bind));
 	skinned->setIsSkinningEnabled(true);
 	EXPECT_EQ(bentRed, redCount(drawFrame()));
+}
+
+TEST_F(ColladaPixels, ModularCharacterFromBufferObjectsLooksAsFromClientMemory)
+{
+	scene::ISceneNode* const root = load("modular.bdae");
+	ASSERT_NE(nullptr, root);
+	collada::CModularSkinnedMeshSceneNode* const node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(
+		*root->getSceneNodeFromUID("character")->getChildren().begin());
+	ASSERT_NE(nullptr, node);
+	plain(node);
+	node->setAutomaticCulling(0);
+	scene::CColladaModularSkinnedMesh* const mesh = node->modular();
+	ASSERT_EQ(1u, mesh->getMeshBufferCount());
+	scene::CColladaMeshBufferRef* const merged = mesh->getMerged(0)->Buffer;
+	// The merged torso and head (x 0 to 1.5, y 0 to 0.12), drawn whole rather than merged into
+	// the batch.
+	driver->setOption(video::EDO_BATCHING, false);
+	scene::ICameraSceneNode* const camera =
+		smgr->addCameraSceneNode(nullptr, core::vector3df(0.75f, 0.06f, -1.0f), core::vector3df(0.75f, 0.06f, 0));
+	smgr->setActiveCamera(camera);
+	const std::vector<u8> held = drawFrame();
+	// Indices and texture coordinates went into buffer objects.
+	const auto* binding = static_cast<const video::CCommonGLDriver::SBinding*>(merged->DriverBinding);
+	ASSERT_NE(nullptr, binding);
+	ASSERT_NE(nullptr, binding->Streams);
+	EXPECT_NE(0u, binding->Streams->IndexName);
+	EXPECT_EQ(static_cast<u32>(video::EVCM_TEXCOORD0), binding->Streams->Mask);
+	EXPECT_GT(litCount(held), 500u);
+	// Skinned again for the next frame, it shows the same picture.
+	EXPECT_TRUE(held == drawFrame());
+	// Drawn with everything from client memory, the same picture again.
+	merged->setStreamedComponents(~0u);
+	EXPECT_TRUE(held == drawFrame());
 }

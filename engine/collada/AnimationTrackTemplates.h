@@ -120,6 +120,31 @@ public:
 	}
 	void applyValue(const void* value, void* target) const override { Ops::template put<Ops>(value, target); }
 	void retrieveValue(const void* target, void* value) const override { Ops::template retrieve<Ops>(target, value); }
+
+protected:
+	//! As the key-based forms above, on the keys the sampling read already.
+	void sampleKeys(const SAnimation&, const SKeys& keys, s32 k, bool hold, f32 f, void* out, f32 w,
+					int mode) const override
+	{
+		if (k < 0 || k + (hold ? 0 : 1) >= keys.Count)
+			return;
+		switch (mode)
+		{
+		case 0:
+			hold ? Ops::read(keys, k, out) : Ops::interpolate(keys, k, k + 1, f, out);
+			break;
+		case 1:
+			hold ? Ops::template applyRead<Ops>(keys, k, out)
+				 : Ops::template applyInterpolate<Ops>(keys, k, k + 1, f, out);
+			break;
+		case 2:
+			hold ? Ops::readWeighted(keys, k, out, w) : Ops::interpolateWeighted(keys, k, k + 1, f, out, w);
+			break;
+		default:
+			// No weighted form puts a value onto its target.
+			break;
+		}
+	}
 };
 
 template <class Ops, class Ex>

@@ -52,15 +52,9 @@ bool keyTimeRange(const SAnimation& animation, s32& first, s32& last)
 
 SKeys CAnimationTrackEx::keysOf(const SAnimation& animation) const { return SKeys(animation, 0, getKeySize()); }
 
-void CAnimationTrackEx::sample(const SAnimation& animation, s32 time, void* out, s32* keyOut, f32 weight,
-							   bool interpolate, int mode) const
+void CAnimationTrackEx::sampleKeys(const SAnimation& animation, const SKeys&, s32 k, bool hold, f32 f, void* out,
+								   f32 weight, int mode) const
 {
-	const SKeys keys = keysOf(animation);
-	s32 k = 0;
-	bool hold = true;
-	f32 f = 0.0f;
-	if (!findKeys(keys, time, interpolate, k, hold, f))
-		return;
 	switch (mode)
 	{
 	case 0:
@@ -76,6 +70,18 @@ void CAnimationTrackEx::sample(const SAnimation& animation, s32 time, void* out,
 		hold ? applyKeyBasedValue(animation, k, out, weight) : applyKeyBasedValue(animation, k, k + 1, f, out, weight);
 		break;
 	}
+}
+
+void CAnimationTrackEx::sample(const SAnimation& animation, s32 time, void* out, s32* keyOut, f32 weight,
+							   bool interpolate, int mode) const
+{
+	const SKeys keys = keysOf(animation);
+	s32 k = 0;
+	bool hold = true;
+	f32 f = 0.0f;
+	if (!findKeys(keys, time, interpolate, k, hold, f))
+		return;
+	sampleKeys(animation, keys, k, hold, f, out, weight, mode);
 	if (keyOut)
 		*keyOut = k;
 }

@@ -167,6 +167,11 @@ protected:
 	//! The time sampling of all getValue and applyValue forms. mode: 0 get, 1 apply, 2 weighted
 	//! get, 3 weighted apply.
 	void sample(const SAnimation& animation, s32 time, void* out, s32* key, f32 weight, bool interpolate, int mode) const;
+	//! Key k (hold) or keys k and k + 1 at factor f, in the mode of sample, out of the keys sample
+	//! read: here through the key-based forms, which read the keys again; a class that reads
+	//! its values from the key arrays alone takes them as they are.
+	virtual void sampleKeys(const SAnimation& animation, const SKeys& keys, s32 k, bool hold, f32 f, void* out,
+							f32 weight, int mode) const;
 };
 
 //! Bound tracks: one counted object over one animation record, with its keys resolved once.

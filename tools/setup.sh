@@ -20,7 +20,7 @@ test_packages=(
   xvfb xdotool tesseract-ocr tesseract-ocr-eng zip unzip libxml2-utils libsox-fmt-all assimp-utils librsvg2-bin
   python3-numpy python3-networkx python3-fonttools python3-yaswfp admesh python3-stl
   python3-collada opencollada-tools ogre-1.12-tools chromium mm3d openarena-085-data openctm-tools
-  glmark2-data dos2unix python3-tinyobjloader linux-perf
+  glmark2-data dos2unix python3-tinyobjloader linux-perf valgrind
 )
 
 packages=("${game_packages[@]}")

@@ -152,15 +152,18 @@ void CParticleFadeOutAffector::affect(u32 now, SParticle* particlearray, u32 cou
 {
 	if (!Enabled)
 		return;
+	// Locals: stores into the particles could alias the members, which would be read again.
+	const f32 fadeOutTime = FadeOutTime;
+	const video::SColor target = TargetColor;
 	for (u32 i = 0; i < count; ++i)
 	{
 		SParticle& p = particlearray[i];
 		const f32 remaining = static_cast<f32>(p.deathTime - now);
-		if (!(remaining < FadeOutTime))
+		if (!(remaining < fadeOutTime))
 			continue;
-		f32 t = remaining / FadeOutTime;
+		f32 t = remaining / fadeOutTime;
 		t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-		p.color = blendToward(p.birthColor, TargetColor, 1.0f - t);
+		p.color = blendToward(p.birthColor, target, 1.0f - t);
 	}
 }
 
@@ -193,18 +196,21 @@ void CParticleGravityAffector::affect(u32 now, SParticle* particlearray, u32 cou
 {
 	if (!Enabled)
 		return;
+	const f32 timeForceLost = TimeForceLost;
+	const core::vector3df gravity = Gravity;
+	// A force lost after no time at all acts at once (the division would give NaN).
+	const bool gradual = timeForceLost > 0.0f;
 	for (u32 i = 0; i < count; ++i)
 	{
 		SParticle& p = particlearray[i];
-		// A force lost after no time at all acts at once (the division would give NaN).
 		f32 d = 1.0f;
-		if (TimeForceLost > 0.0f)
+		if (gradual)
 		{
-			d = static_cast<f32>(now - p.birthTime) / TimeForceLost;
+			d = static_cast<f32>(now - p.birthTime) / timeForceLost;
 			d = d < 0.0f ? 0.0f : (d > 1.0f ? 1.0f : d);
 		}
 		const f32 w = 1.0f - d;
-		p.velocity = p.birthVelocity * w + Gravity * (1.0f - w);
+		p.velocity = p.birthVelocity * w + gravity * (1.0f - w);
 	}
 }
 
@@ -281,19 +287,26 @@ void CParticleSizeAffector::affect(u32 now, SParticle* particlearray, u32 count)
 {
 	if (!Enabled)
 		return;
+	const f32 targetSize = TargetSize;
+	const f32 variation = Variation;
+	const f32 growForTime = GrowForTime;
+	const f32 fadeForTime = FadeForTime;
+	const bool grows = growForTime > 0.0f;
+	const bool fades = fadeForTime > 0.0f;
 	for (u32 i = 0; i < count; ++i)
 	{
 		SParticle& p = particlearray[i];
 		if (p.birthTime == now)
-			p.sizeVariation = drawVariation(Variation);
-		const f32 full = TargetSize + (p.sizeVariation * TargetSize) / -100.0f;
-		p.size = full;
+			p.sizeVariation = drawVariation(variation);
+		const f32 full = targetSize + (p.sizeVariation * targetSize) / -100.0f;
+		f32 size = full;
 		const f32 age = static_cast<f32>(now - p.birthTime);
 		const f32 remaining = static_cast<f32>(p.deathTime - now);
-		if (GrowForTime > 0.0f && GrowForTime > age)
-			p.size = full * (age / GrowForTime);
-		if (FadeForTime > 0.0f && FadeForTime > remaining)
-			p.size = full * (remaining / FadeForTime);
+		if (grows && growForTime > age)
+			size = full * (age / growForTime);
+		if (fades && fadeForTime > remaining)
+			size = full * (remaining / fadeForTime);
+		p.size = size;
 	}
 }
 

@@ -10,6 +10,7 @@
 #include "os.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zad
 {
@@ -59,7 +60,7 @@ CParticleSystemSceneNode::CParticleSystemSceneNode(bool createDefaultEmitter, s3
 												   const core::vector3df& rotation, const core::vector3df& scale)
 	: IParticleSystemSceneNode(id, position, unitRotation(rotation), scale), Emitter(nullptr),
 	  ParticleSize(5.0f, 5.0f), LastEmitTime(0), Buffer(new SMeshBuffer()), BillboardType(EPBT_VIEW_PLANE),
-	  ParticlesAreGlobal(true), Transparency(1.0f)
+	  ParticlesAreGlobal(true), Transparency(1.0f), NormalQuads(0)
 {
 	Particles.setAllocationGranularity(64);
 	Buffer->Vertices.setAllocationGranularity(256);
@@ -172,7 +173,8 @@ void CParticleSystemSceneNode::doParticleSystem(u32 now)
 	const f32 scale = static_cast<f32>(elapsed);
 	u32 kept = 0;
 	SParticle* particles = Particles.pointer();
-	for (u32 i = 0; i < Particles.size(); ++i)
+	const u32 count = Particles.size();
+	for (u32 i = 0; i < count; ++i)
 	{
 		if (now > particles[i].deathTime)
 			continue;
@@ -295,21 +297,41 @@ void CParticleSystemSceneNode::render(void* value)
 	}
 
 	reallocateBuffers();
+	// Every corner carries the camera's normal. Quads below NormalQuads hold QuadNormal from an
+	// earlier draw (the buffer only grows), so only a turned camera or quads never written with
+	// it need the normal again. Compared bit for bit: a sign of zero counts as a change.
+	const u32 count = Particles.size();
+	u32 normalFrom = NormalQuads;
+	if (std::memcmp(&normal, &QuadNormal, sizeof(normal)) != 0)
+	{
+		QuadNormal = normal;
+		normalFrom = 0;
+		NormalQuads = 0;
+	}
+	NormalQuads = core::max_(NormalQuads, count);
+
 	// The blend toward the fade-out colour goes into the quads only: the particle's own
 	// colour stays, so repeated draws do not compound.
 	const bool blend = Transparency < 1.0f && hasTarget;
 	const f32 t = 1.0f - core::max_(Transparency, 0.0f);
+	// Locals throughout: the corners' stores could otherwise alias the members and the sizes.
+	const f32 width = ParticleSize.Width;
+	const f32 height = ParticleSize.Height;
+	const bool scaled = sized && width != 0.0f && height != 0.0f;
+	const bool square = width == height;
+	const SParticle* particles = Particles.const_pointer();
 	video::S3DVertex* vertices = Buffer->Vertices.pointer();
-	for (u32 i = 0; i < Particles.size(); ++i)
+	for (u32 i = 0; i < count; ++i)
 	{
-		const SParticle& p = Particles[i];
+		const SParticle& p = particles[i];
 		const video::SColor color = blend ? blendToward(p.color, target, t) : p.color;
 		core::vector3df h = horizontal;
 		core::vector3df v = vertical;
-		if (sized && ParticleSize.Width != 0.0f && ParticleSize.Height != 0.0f)
+		if (scaled)
 		{
-			h *= p.size / ParticleSize.Width;
-			v *= p.size / ParticleSize.Height;
+			const f32 sx = p.size / width;
+			h *= sx;
+			v *= square ? sx : p.size / height;
 		}
 		if (spun)
 		{
@@ -318,16 +340,24 @@ void CParticleSystemSceneNode::render(void* value)
 			h = applyMatrix(r, h);
 			v = applyMatrix(r, v);
 		}
+		const core::vector3df pos = p.position;
 		video::S3DVertex* q = vertices + 4 * i;
-		q[0].Pos = p.position - h + v;
-		q[1].Pos = p.position - h - v;
-		q[2].Pos = p.position + h - v;
-		q[3].Pos = p.position + h + v;
-		for (u32 k = 0; k < 4; ++k)
-		{
-			q[k].Normal = normal;
-			q[k].Color = color;
-		}
+		q[0].Pos = pos - h + v;
+		q[1].Pos = pos - h - v;
+		q[2].Pos = pos + h - v;
+		q[3].Pos = pos + h + v;
+		q[0].Color = color;
+		q[1].Color = color;
+		q[2].Color = color;
+		q[3].Color = color;
+	}
+	for (u32 i = normalFrom; i < count; ++i)
+	{
+		video::S3DVertex* q = vertices + 4 * i;
+		q[0].Normal = normal;
+		q[1].Normal = normal;
+		q[2].Normal = normal;
+		q[3].Normal = normal;
 	}
 
 	if (!value)
@@ -337,7 +367,6 @@ void CParticleSystemSceneNode::render(void* value)
 		world.setTranslation(AbsoluteTransformation.getTranslation());
 	driver->setTransform(video::ETS_WORLD, world);
 	driver->setMaterial(Buffer->Material);
-	const u32 count = Particles.size();
 	driver->drawVertexPrimitiveList(Buffer->getVertices(), Buffer->getIndices(), 0, 4 * count, 2 * count,
 									video::EVT_STANDARD, Buffer->getPrimitiveType(), Buffer->getIndexType());
 }

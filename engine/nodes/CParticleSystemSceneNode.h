@@ -114,6 +114,9 @@ private:
 	E_PARTICLE_BILLBOARD_TYPE BillboardType;
 	bool ParticlesAreGlobal;
 	f32 Transparency;
+	//! The normal the first NormalQuads quads of the buffer carry already.
+	core::vector3df QuadNormal;
+	u32 NormalQuads;
 };
 
 } // namespace scene

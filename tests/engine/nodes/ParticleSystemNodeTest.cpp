@@ -188,6 +188,52 @@ TEST(ParticleNode, QuadsFaceTheCameraInOneDrawCall)
 	EXPECT_TRUE(r.world.getDefinitelyIdentityMatrix() || r.world == core::matrix4());
 }
 
+TEST(ParticleNode, EveryCornerTakesTheNormalOfTheCameraAtItsDraw)
+{
+	NodeScene s;
+	scene::CParticleSystemSceneNode* node = newNode(s);
+	BatchEmitter* e = attachBatch(node, 2);
+	e->Life = 100;
+	// A quarter turn of the view about Y moves the camera's normal from +Z to -X.
+	core::matrix4 turned;
+	turned[0] = 0.0f;
+	turned[2] = -1.0f;
+	turned[8] = 1.0f;
+	turned[10] = 0.0f;
+	const core::vector3df ahead(0, 0, 1), aside(-1, 0, 0);
+	core::matrix4& view = s.camera->volume.Matrices[video::ETS_VIEW];
+	struct Frame
+	{
+		u32 now;
+		s32 emitted;
+		u32 life;
+		bool turn;
+		u32 particles;
+	};
+	// Two quads drawn ahead; one left and turned aside; two again with no growth of the buffer
+	// (the second quad last carried the old normal); five, growing it; then ahead again.
+	const Frame frames[] = {
+		{1010, 2, 100, false, 2}, {1200, 1, 10000, true, 1}, {1210, 1, 10000, true, 2},
+		{1220, 3, 10000, true, 5}, {1230, 0, 10000, false, 5}, {1240, 0, 10000, false, 5},
+	};
+	node->doParticleSystem(1000);
+	for (const Frame& f : frames)
+	{
+		e->Count = f.emitted;
+		e->Life = f.life;
+		view = f.turn ? turned : core::matrix4();
+		node->doParticleSystem(f.now);
+		ASSERT_EQ(f.particles, node->getNumberOfParticles()) << f.now;
+		s.driver->clearNodeRecords();
+		s.smgr->drawAll();
+		ASSERT_EQ(1u, s.driver->lists.size()) << f.now;
+		const PrimitiveListRecord& r = s.driver->lists[0];
+		ASSERT_EQ(4 * f.particles, r.vertexCount) << f.now;
+		for (u32 k = 0; k < r.vertexCount; ++k)
+			EXPECT_EQ(f.turn ? aside : ahead, r.vertices[k].Normal) << f.now << " corner " << k;
+	}
+}
+
 TEST(ParticleNode, LocalParticlesAreDrawnShiftedButNotTurned)
 {
 	NodeScene s;

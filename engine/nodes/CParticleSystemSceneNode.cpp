@@ -174,6 +174,10 @@ void CParticleSystemSceneNode::doParticleSystem(u32 now)
 	u32 kept = 0;
 	SParticle* particles = Particles.pointer();
 	const u32 count = Particles.size();
+	// The box's growth as selects on locals, the same comparisons as the box's own: the
+	// particles' stores would keep a box in memory.
+	core::vector3df lo = box.MinEdge;
+	core::vector3df hi = box.MaxEdge;
 	for (u32 i = 0; i < count; ++i)
 	{
 		if (now > particles[i].deathTime)
@@ -182,9 +186,17 @@ void CParticleSystemSceneNode::doParticleSystem(u32 now)
 			particles[kept] = particles[i];
 		SParticle& p = particles[kept++];
 		p.position += p.velocity * scale;
-		box.addInternalPoint(p.position);
+		const core::vector3df at = p.position;
+		hi.X = at.X > hi.X ? at.X : hi.X;
+		hi.Y = at.Y > hi.Y ? at.Y : hi.Y;
+		hi.Z = at.Z > hi.Z ? at.Z : hi.Z;
+		lo.X = at.X < lo.X ? at.X : lo.X;
+		lo.Y = at.Y < lo.Y ? at.Y : lo.Y;
+		lo.Z = at.Z < lo.Z ? at.Z : lo.Z;
 	}
 	Particles.set_used(kept);
+	box.MinEdge = lo;
+	box.MaxEdge = hi;
 
 	const f32 grow = core::max_(ParticleSize.Width, ParticleSize.Height) * 0.5f;
 	box.MaxEdge += core::vector3df(grow, grow, grow);

@@ -22,6 +22,10 @@ constexpr int k_maxSoundRate = 384000;
 constexpr int k_maxSoundChannels = 64;
 // Sound frames one decoded frame may expand to; AAC gives 1024 or 2048.
 constexpr int k_maxSoundFramesPerFrame = 1 << 20;
+// The most FFmpeg may ask for in one allocation. A phone's movie needs a few megabytes a block
+// (a 4K picture would fit); without a bound a 2 KB file whose header claims a huge table made the
+// MP4 reader ask for 2 GB.
+constexpr size_t k_maxAllocationBytes = 64u << 20;
 
 std::string reasonOf(int code)
 {
@@ -104,7 +108,14 @@ bool openCodec(AVFormatContext* format, int index, AVCodecContext*& out)
 }
 } // namespace
 
-CMovieDecoder::CMovieDecoder() = default;
+CMovieDecoder::CMovieDecoder()
+{
+	static const bool bounded = [] {
+		av_max_alloc(k_maxAllocationBytes);
+		return true;
+	}();
+	(void)bounded;
+}
 
 CMovieDecoder::~CMovieDecoder()
 {

@@ -14,8 +14,10 @@ bash tools/setup.sh
 build=build
 log="$build/run-game-build.log"
 
+first=0
 if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "run-game: building the game for the first time (a few minutes)"
+  first=1
   generator=()
   command -v ninja >/dev/null && generator=(-G Ninja)
   mkdir -p "$build"
@@ -24,25 +26,46 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cat "$log"
     exit 1
   fi
-elif grep -q "^CMAKE_GENERATOR:INTERNAL=Ninja$" "$build/CMakeCache.txt"; then
-  # Ninja tells without building whether anything is out of date, and why.
-  plan=$(ninja -C "$build" -n -d explain zadgame 2>&1 || true)
-  if ! printf '%s\n' "$plan" | grep -q "^ninja: no work to do"; then
-    changed=$(printf '%s\n' "$plan" | sed -n 's/^ninja explain: .*most recent input \([^ ]*\).*/\1/p' | head -1)
-    echo "run-game: rebuilding the game (${changed:+$changed and maybe more }changed since the last build)"
-  fi
 fi
 
-before=$(stat -c %Y "$build/sources/zadgame" 2>/dev/null || echo none)
-if ! cmake --build "$build" -j "$(nproc)" --target zadgame >"$log" 2>&1; then
+# Ninja's dry run cannot tell: it stops at the check of the folders the build globs, which runs
+# on every build and is only known to change nothing once it has run. So the build runs, Ninja
+# explaining what is out of date and why before it starts the steps, and the first thing out of
+# date other than that check (an object, the game, CMake's files) is said with the first reason;
+# the build's output goes to the log. Without a terminal Ninja shows a step only once it ends.
+say_rebuild='
+  { print > logfile }
+  /^ninja explain: / && /VerifyGlobs\.cmake_force|cmake\.verify_globs/ { next }
+  reason == "" && /^ninja explain: .* older than most recent input / {
+    reason = $0
+    sub(/.* older than most recent input /, "", reason)
+    sub(/ .*/, "", reason)
+    if (index(reason, root "/") == 1) reason = substr(reason, length(root) + 2)
+    reason = reason " and maybe more changed"
+  }
+  reason == "" && /^-- GLOB mismatch!/ { reason = "files added to or removed from a source folder" }
+  !said && !quiet && (/^ninja explain: .* is dirty$/ ||
+                      (/^\[[0-9]+\/[0-9]+\] / && !/Re-checking globbed directories/)) {
+    print "run-game: rebuilding the game (" (reason == "" ? "changed" : reason) " since the last build)"
+    fflush()
+    said = 1
+  }'
+build_failed() {
   tail -n 40 "$log"
   echo "run-game: the build failed; its whole output is in $log"
   exit 1
-fi
-after=$(stat -c %Y "$build/sources/zadgame" 2>/dev/null || echo none)
-if [ "$before" != "$after" ] && [ "$before" != none ] && \
-   ! grep -q "^CMAKE_GENERATOR:INTERNAL=Ninja$" "$build/CMakeCache.txt"; then
-  echo "run-game: rebuilt the game (sources changed since the last build)"
+}
+if grep -q "^CMAKE_GENERATOR:INTERNAL=Ninja$" "$build/CMakeCache.txt"; then
+  (set -o pipefail
+   NINJA_STATUS="[%f/%t] " ninja -C "$build" -j "$(nproc)" -d explain zadgame 2>&1 |
+     awk -v logfile="$log" -v root="$PWD" -v quiet="$first" "$say_rebuild") || build_failed
+else
+  before=$(stat -c %Y "$build/sources/zadgame" 2>/dev/null || echo none)
+  cmake --build "$build" -j "$(nproc)" --target zadgame >"$log" 2>&1 || build_failed
+  after=$(stat -c %Y "$build/sources/zadgame" 2>/dev/null || echo none)
+  if [ "$before" != "$after" ] && [ "$before" != none ]; then
+    echo "run-game: rebuilt the game (sources changed since the last build)"
+  fi
 fi
 
 made=$(/usr/bin/python3 tools/sampledata/sample_data.py "$build/sources/data")
@@ -59,7 +82,8 @@ for pair in Helvetica:Sans-Regular HelveticaOblique:Sans-Italic HelveticaBold:Sa
             TimesNewRomanItalic:Serif-Italic TimesNewRomanBold:Serif-Bold \
             TimesNewRomanBoldItalic:Serif-BoldItalic Courier:Mono-Regular CourierOblique:Mono-Italic \
             CourierBold:Mono-Bold CourierBoldOblique:Mono-BoldItalic; do
-  ln -sf "/usr/share/fonts/truetype/liberation2/Liberation${pair#*:}.ttf" "$fonts/${pair%%:*}.ttf"
+  face="/usr/share/fonts/truetype/liberation2/Liberation${pair#*:}.ttf"
+  [ "$fonts/${pair%%:*}.ttf" -ef "$face" ] || ln -sf "$face" "$fonts/${pair%%:*}.ttf"
 done
 
 # Sound goes to the desktop's sound device; without one the game says once that sound is off.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing, quickly when everything is present (it only
-# asks dpkg). Without arguments: what building and running the game needs. With --tests:
+# Installs the Debian packages that are missing, quickly when everything is present (it asks
+# dpkg once). Without arguments: what building and running the game needs. With --tests:
 # also the test, benchmark, fuzzing and fixture tools.
 set -eu
 
@@ -26,10 +26,16 @@ test_packages=(
 packages=("${game_packages[@]}")
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 
+# One dpkg query for all the packages: a query each took seconds on a busy machine, on every run
+# of the game. Names dpkg has never heard of are left out of its answer (and so are missing); a
+# package of several architectures answers once for each.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -49,7 +49,24 @@ void grab(CResFile* file)
 	if (file && file->getReferenceCount() > 0)
 		file->addReference();
 }
+
+u32 s_refusedParts = 0;
 } // namespace
+
+void CColladaDatabase::refusePart(const c8* what, const c8* fileName, const c8* part)
+{
+	++s_refusedParts;
+	core::stringc hint = fileName && fileName[0] ? fileName : "(a file read from memory)";
+	if (part && part[0])
+	{
+		hint += " (";
+		hint += part;
+		hint += ")";
+	}
+	os::Printer::log(what, hint.c_str(), ELL_ERROR);
+}
+
+u32 CColladaDatabase::getRefusedPartCount() { return s_refusedParts; }
 
 // -----------------------------------------------------------------------------------------------
 // Handles
@@ -554,7 +571,7 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode& node, IRootScene
 	const SBuildScope scope(node.imageSize());
 	if (SBuildScope::Depth > 256 || SBuildScope::Budget == 0)
 	{
-		os::Printer::log("Collada node hierarchy too deep", getFileName(), ELL_ERROR);
+		refusePart("Collada node hierarchy too deep", getFileName(), node.id());
 		return nullptr;
 	}
 	--SBuildScope::Budget;
@@ -709,8 +726,7 @@ scene::IColladaMesh* CColladaDatabase::constructGeometry(const c8* fileName, con
 	CResFile* const file = m && ResFile ? m->get(ResFile, fileName, true) : nullptr;
 	if (!file)
 	{
-		os::Printer::log("File not found", ELL_ERROR);
-		os::Printer::log(fileName ? fileName : "", ELL_ERROR);
+		refusePart("Geometry file not found", fileName, geometryId);
 		return nullptr;
 	}
 	CResFileManager::SAutoUnloadOff off;
@@ -722,9 +738,7 @@ scene::IColladaMesh* CColladaDatabase::constructGeometry(const c8* fileName, con
 			mesh = other.Factory->createGeometry(other, geometry);
 		if (!mesh)
 		{
-			os::Printer::log("Geometry not found", ELL_ERROR);
-			os::Printer::log(fileName ? fileName : "", ELL_ERROR);
-			os::Printer::log(geometryId ? geometryId : "", ELL_ERROR);
+			refusePart("Geometry not found", fileName, geometryId);
 		}
 	}
 	return mesh;
@@ -739,7 +753,7 @@ scene::IColladaMesh* CColladaDatabase::constructController(const SController& co
 	static u32 depth = 0;
 	if (depth >= 16)
 	{
-		os::Printer::log("Collada controller sources nest too deep", controller.id() ? controller.id() : "", ELL_ERROR);
+		refusePart("Collada controller sources nest too deep", getFileName(), controller.id());
 		return nullptr;
 	}
 	struct SNesting

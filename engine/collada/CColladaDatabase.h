@@ -50,6 +50,14 @@ public:
 	//! Rest value of texture-transform channels without a texture: offset u, v, rotation, scale u, v.
 	static const f32 defaultVOffset[5];
 
+	//! Logs that a part of a file (a mesh buffer, a skin, a morph, a branch of nodes) was
+	//! refused while something was built from it, naming the file and the part, and counts it:
+	//! the build goes on and leaves the part empty, so only the count tells a caller that what
+	//! it got is not all the file meant.
+	static void refusePart(const c8* what, const c8* fileName, const c8* part = nullptr);
+	//! Parts refused since the process started; a caller compares it before and after a build.
+	static u32 getRefusedPartCount();
+
 	bool isValid() const { return ResFile != nullptr; }
 	CResFile* getResFile() const { return ResFile; }
 	CColladaFactory* getFactory() const { return Factory; }

@@ -54,7 +54,8 @@ void CColladaMeshBuffer::ResetStreams(video::S3DVertexComponentArrays& streams)
 		streams.PositionScale[k] = streams.PositionOffset[k] = 0.0f;
 }
 
-CColladaMeshBuffer::CColladaMeshBuffer(const collada::SMeshBuffer& buffer, const collada::SMesh& mesh)
+CColladaMeshBuffer::CColladaMeshBuffer(const collada::SMeshBuffer& buffer, const collada::SMesh& mesh,
+									   const c8* fileName, const c8* meshId)
 	: Primitive(EPT_TRIANGLES), Indices(nullptr), IndexCount(0), VertexCount(0), FirstVertex(0), LastVertex(0),
 	  Box(buffer.box()), VertexChangedId(1), IndexChangedId(1), VertexHint(EHM_NEVER), IndexHint(EHM_NEVER),
 	  Usable(false)
@@ -77,7 +78,8 @@ CColladaMeshBuffer::CColladaMeshBuffer(const collada::SMeshBuffer& buffer, const
 						 describeStream(mesh, buffer.colorStream(), Streams.Color0, 4);
 	if (!streams || !checkIndices(buffer))
 	{
-		os::Printer::log("Collada mesh buffer refused: its streams or indices leave the file's data", ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Collada mesh buffer refused: its streams or indices leave the file's data",
+											  fileName, meshId);
 		Streams.Position.Pointer = Streams.Normal.Pointer = Streams.Color0.Pointer = nullptr;
 		Streams.TexCoord[0].Pointer = Streams.TexCoord[1].Pointer = nullptr;
 		Indices = nullptr;
@@ -257,7 +259,7 @@ CColladaMesh::CColladaMesh(const collada::CColladaDatabase& database, const coll
 	MaterialBindings.resize(records.size());
 	Buffers.reallocate(records.size());
 	for (s32 i = 0; i < records.size(); ++i)
-		Buffers.push_back(new CColladaMeshBuffer(records[i], mesh));
+		Buffers.push_back(new CColladaMeshBuffer(records[i], mesh, database.getFileName(), geometry.id()));
 	Box = mesh.box();
 }
 

@@ -78,7 +78,9 @@ protected:
 class CColladaMeshBuffer : public IMeshBuffer
 {
 public:
-	CColladaMeshBuffer(const collada::SMeshBuffer& buffer, const collada::SMesh& mesh);
+	//! The file's name and the mesh's id only name them in the line of a refused buffer.
+	CColladaMeshBuffer(const collada::SMeshBuffer& buffer, const collada::SMesh& mesh, const c8* fileName = nullptr,
+					   const c8* meshId = nullptr);
 	//! Float positions, normals and texture coordinates and byte colours, with no data yet.
 	static void ResetStreams(video::S3DVertexComponentArrays& streams);
 

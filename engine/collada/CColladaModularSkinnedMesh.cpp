@@ -71,7 +71,8 @@ CColladaModularSkinnedMesh::CColladaModularSkinnedMesh(const collada::CColladaDa
 	u64 slots = static_cast<u64>(categories) + static_cast<u64>(extra);
 	if (slots > k_maximumSlots)
 	{
-		os::Printer::log("Modular skin asks for too many slots: the extra ones are left out", k_logSource, ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Modular skin asks for too many slots: the extra ones are left out",
+											  Database.getFileName(), k_logSource);
 		slots = k_maximumSlots;
 	}
 	resizeSlots(static_cast<u32>(slots));
@@ -190,7 +191,8 @@ IColladaSkinnedMesh* CColladaModularSkinnedMesh::buildModule(s32 category, s32 m
 	IColladaSkinnedMesh* const skinned = dynamic_cast<IColladaSkinnedMesh*>(mesh);
 	if (mesh && !skinned)
 	{
-		os::Printer::log("Module is not a skin controller: the slot stays empty", k_logSource, ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Module is not a skin controller: the slot stays empty",
+											  Database.getFileName(), k_logSource);
 		if (Root)
 			for (u32 i = 0; i < Root->Morphs.size(); ++i)
 				if (Root->Morphs[i] == mesh)
@@ -419,7 +421,7 @@ s32 CColladaModularSkinnedMesh::layOut(SModularMeshBuffer& merged, bool leaveOut
 		c8 line[160];
 		std::snprintf(line, sizeof(line), "merged buffer of %llu vertices refused: 16-bit indices address %llu",
 					  static_cast<unsigned long long>(vertices), static_cast<unsigned long long>(k_maximumMergedVertices));
-		os::Printer::log(line, k_logSource, ELL_ERROR);
+		collada::CColladaDatabase::refusePart(line, Database.getFileName(), k_logSource);
 		return EMR_TOO_MANY_VERTICES;
 	}
 	u32 stride = leaveOutPositions ? 0 : 12;

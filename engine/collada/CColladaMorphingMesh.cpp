@@ -49,7 +49,7 @@ CColladaMorphingMesh::CColladaMorphingMesh(const CColladaDatabase& database, con
 	setObjectId(controller.id());
 	if (!Morph)
 	{
-		os::Printer::log("Morphing mesh without morph data", getUID(), ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Morphing mesh without morph data", Database.getFileName(), getUID());
 		return;
 	}
 	Normalized = Morph.readS32(4) == 0;
@@ -86,7 +86,8 @@ void CColladaMorphingMesh::instanciateMesh()
 		// A controller base registers itself with the scene root, which a morph does not know.
 		os::Printer::log("Morph base is a controller; it cannot be built without the scene root", id, ELL_ERROR);
 	if (!base)
-		os::Printer::log("Morph base not found: the mesh stays empty", getUID(), ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Morph base not found: the mesh stays empty",
+											  Database.getFileName(), getUID());
 	const STarget first = {base, 1.0f};
 	Targets.push_back(first);
 	for (s32 t = 0; t < targets.size(); ++t)

@@ -80,7 +80,7 @@ CColladaSkinnedMesh::CColladaSkinnedMesh(const collada::CColladaDatabase& databa
 	setObjectId(controller.id());
 	if (!Skin)
 	{
-		os::Printer::log("Skinned mesh without skin data", getUID(), ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Skinned mesh without skin data", Database.getFileName(), getUID());
 		return;
 	}
 	if (!root)
@@ -88,7 +88,8 @@ CColladaSkinnedMesh::CColladaSkinnedMesh(const collada::CColladaDatabase& databa
 						 ELL_WARNING);
 	if (!instanciateMesh(root))
 	{
-		os::Printer::log("Skinned mesh source not found: the mesh stays empty", getUID(), ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Skinned mesh source not found: the mesh stays empty",
+											  Database.getFileName(), getUID());
 		return;
 	}
 	for (u32 k = 0; k < 16; ++k)
@@ -160,7 +161,8 @@ bool CColladaSkinnedMesh::checkInfluences()
 		return true;
 	if (!counts.has(0, vertices))
 	{
-		os::Printer::log("Skin influence counts leave the file: skinning refused", getUID(), ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Skin influence counts leave the file: skinning refused",
+											  Database.getFileName(), getUID());
 		return false;
 	}
 	Counts = counts.at(0, vertices);
@@ -170,7 +172,8 @@ bool CColladaSkinnedMesh::checkInfluences()
 	const res::Record influences = Skin.influences();
 	if (total > 0x3fffffffu || (total && !influences.has(0, static_cast<u32>(total * 4))))
 	{
-		os::Printer::log("Skin influences leave the file: skinning refused", getUID(), ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Skin influences leave the file: skinning refused",
+											  Database.getFileName(), getUID());
 		Counts = nullptr;
 		return false;
 	}
@@ -182,8 +185,8 @@ bool CColladaSkinnedMesh::checkInfluences()
 		std::memcpy(&word, reinterpret_cast<const u8*>(Influences) + 4 * k, 4);
 		if ((word & 0xffffu) >= JointCount)
 		{
-			os::Printer::log("Skin influence names a joint beyond the joint list: skinning refused", getUID(),
-							 ELL_ERROR);
+			collada::CColladaDatabase::refusePart("Skin influence names a joint beyond the joint list: skinning refused",
+												  Database.getFileName(), getUID());
 			Counts = nullptr;
 			Influences = nullptr;
 			return false;
@@ -196,8 +199,8 @@ bool CColladaSkinnedMesh::checkInfluences()
 	if ((total && !weights.has(0, (maxWeight + 1) * 4)) || (JointCount && !inverse.has(0, JointCount * 64)) ||
 		!isAligned4(Influences) || (total && !isAligned4(weights.at(0, 4))))
 	{
-		os::Printer::log("Skin weights or inverse bind matrices leave the file: skinning refused", getUID(),
-						 ELL_ERROR);
+		collada::CColladaDatabase::refusePart("Skin weights or inverse bind matrices leave the file: skinning refused",
+											  Database.getFileName(), getUID());
 		Counts = nullptr;
 		Influences = nullptr;
 		return false;

@@ -10,20 +10,28 @@
 #                                    dot per cell
 # With --test-pattern it draws flat fields instead, for tests that count pixels: the logo in one
 # colour (200, 40, 40), the splash picture in (40, 40, 200) and cell k filled with (0, 20 k + 10, 0).
+# With --title-card it writes only the intro movies' title card, a 480 x 320 PNG file: the splash
+# picture without what belongs to loading (the "Loading" caption and the dark box the animation
+# is drawn in).
 # The game shows both pictures in landscape: their top edge lies along the right of the
 # 320 x 480 portrait window.
 # ImageMagick draws them as PPM and netpbm's ppmtotga writes the TGA files: ImageMagick 6
 # stores its TGA rows top first under a header that says bottom first, which other readers
 # (netpbm's tgatoppm, the engine) take upside down.
 # Usage: make_startup_pictures.sh [--test-pattern] <data folder>
+#        make_startup_pictures.sh --title-card <PNG file>
 set -eu
 pattern=0
+card=0
 if [ "${1:-}" = "--test-pattern" ]; then
   pattern=1
   shift
+elif [ "${1:-}" = "--title-card" ]; then
+  card=1
+  shift
 fi
-out=${1:?usage: make_startup_pictures.sh [--test-pattern] <data folder>}
-mkdir -p "$out/menus"
+out=${1:?usage: make_startup_pictures.sh [--test-pattern] <data folder> | --title-card <PNG file>}
+[ "$card" = 1 ] || mkdir -p "$out/menus"
 
 tops=(335 368 399 431)
 
@@ -54,6 +62,17 @@ mire=(-fill 'rgb(18,40,30)' -draw 'rectangle 0,220 479,319'
       -fill 'rgb(90,120,110)' -draw 'rectangle 60,250 150,252' -draw 'rectangle 260,270 380,272'
       -draw 'rectangle 170,292 230,294')
 
+# The splash picture's title over the moonlit mire, without what belongs to loading.
+splash_title=(-size 480x320 gradient:'rgb(10,16,46)-rgb(60,90,100)' "${mire[@]}"
+              -fill 'rgb(245,240,210)' -draw 'circle 90,70 90,100'
+              -font "$title_font" -pointsize 44 -fill 'rgb(232,196,92)' -stroke 'rgb(70,40,10)' -strokewidth 2
+              -gravity center -annotate +20-40 'Mirefall')
+
+if [ "$card" = 1 ]; then
+  convert "${splash_title[@]}" -strip "PNG24:$out"
+  exit 0
+fi
+
 totga -size 480x320 gradient:'rgb(8,12,40)-rgb(40,70,90)' "${mire[@]}" \
   -fill 'rgb(240,236,200)' -draw 'circle 400,60 400,84' \
   -font "$title_font" -pointsize 64 -fill 'rgb(232,196,92)' -stroke 'rgb(70,40,10)' -strokewidth 2 \
@@ -83,12 +102,9 @@ for k in $(seq 0 12); do
 done
 
 totga -size 512x512 xc:black \
-  \( -size 480x320 gradient:'rgb(10,16,46)-rgb(60,90,100)' "${mire[@]}" \
-     -fill 'rgb(245,240,210)' -draw 'circle 90,70 90,100' \
-     -fill 'rgb(8,10,16)' -draw 'rectangle 424,0 479,56' \
-     -font "$title_font" -pointsize 44 -fill 'rgb(232,196,92)' -stroke 'rgb(70,40,10)' -strokewidth 2 \
-     -gravity center -annotate +20-40 'Mirefall' \
-     -stroke none -font "$text_font" -pointsize 18 -fill 'rgb(220,225,230)' -annotate +20+10 'Loading' \
+  \( "${splash_title[@]}" \
+     -stroke none -fill 'rgb(8,10,16)' -draw 'rectangle 424,0 479,56' \
+     -font "$text_font" -pointsize 18 -fill 'rgb(220,225,230)' -annotate +20+10 'Loading' \
   \) -gravity northwest -geometry +0+0 -composite \
   "${cells[@]}" \
   > "$out/menus/splash_final.tga"

@@ -5,12 +5,13 @@
 
 OUT/video/ZR_TRAILER_SUB-<EN|FR|GE|IT|JP|SP>.mp4, each 8 seconds of 480 x 320 at 25 pictures
 a second (H.264, index first) with stereo AAC sound at 44100 Hz. The pictures are the sample's
-own: the title (the start-up logo), the mire (the splash picture) and the first level seen from
-above (its ground and wall tiles), each faded in and out, under a subtitle line in the file's
-language drawn by ffmpeg's drawtext: DejaVu Sans (fonts-dejavu-core) for the Latin lines, the
-menus' Japanese face Komatuna (fonts-komatuna) for the Japanese one. The sound is a slow chord
-synthesised by sox. One encoding thread, fixed encoder settings and no metadata: the same bytes
-on every run.
+own: the title (the start-up logo), the title card (the splash picture without its "Loading"
+caption and the dark box of its loading animation, which mean nothing in a movie) and the first
+level seen from above (its ground and wall tiles), each faded in and out, under a subtitle line
+in the file's language drawn by ffmpeg's drawtext: DejaVu Sans (fonts-dejavu-core) for the
+Latin lines, the menus' Japanese face Komatuna (fonts-komatuna) for the Japanese one. The sound
+is a slow chord synthesised by sox. One encoding thread, fixed encoder settings and no
+metadata: the same bytes on every run.
 """
 import os
 import shutil
@@ -64,15 +65,15 @@ def pictures(scratch):
     subprocess.run(["bash", os.path.join(ROOT, "tools/sampledata/make_startup_pictures.sh"), scratch], check=True,
                    stdout=subprocess.DEVNULL)
     title = os.path.join(scratch, "title.png")
-    mire = os.path.join(scratch, "mire.png")
+    card = os.path.join(scratch, "title-card.png")
     plan = os.path.join(scratch, "plan.png")
     # netpbm reads the TGA files the way the game does (ImageMagick turns them upside down).
     subprocess.run("tgatoppm '%s' | pnmtopng > '%s'" % (os.path.join(scratch, "menus", "quillfen.tga"), title),
                    shell=True, check=True)
-    subprocess.run("tgatoppm '%s' | pnmcut 0 0 480 320 | pnmtopng > '%s'"
-                   % (os.path.join(scratch, "menus", "splash_final.tga"), mire), shell=True, check=True)
+    subprocess.run(["bash", os.path.join(ROOT, "tools/sampledata/make_startup_pictures.sh"), "--title-card", card],
+                   check=True, stdout=subprocess.DEVNULL)
     level_plan(plan)
-    return [title, mire, plan]
+    return [title, card, plan]
 
 
 def soundtrack(path):

@@ -93,8 +93,11 @@ public:
 	void ComputeDt();
 
 	void LoadLevel(const char* fileName, int entry) override;
+	//! The world map of the game under way; without one, the main menu (with a line).
 	void LoadWorldMap(int map) override;
 	void GoToMainMenu() override;
+	//! The selected save slot (opened when none is) holds a game that can go on.
+	bool IsGameUnderWay();
 	static Level* GetCurrentLevel();
 	zad::u32 GetDt() const { return m_dt; }
 	bool IsLevelPaused(bool characterMenuOnly);

@@ -557,6 +557,14 @@ void ApplicationLevelHost::EndGame()
 		m_app->m_stateMachine->switchState(&GSEndGame::s_inst, false);
 }
 
+// The main menu's state replaces the level's at the state machine's next update, so the level
+// is not deleted under the frame that gave up on it.
+void ApplicationLevelHost::AbandonLevel()
+{
+	if (m_app)
+		m_app->GoToMainMenu();
+}
+
 bool ApplicationLevelHost::IsInGameViewVisible()
 {
 	return m_app && m_app->IsCurrentlyInGameView();

@@ -54,6 +54,7 @@ public:
 	bool IsLevelStateOnTop() override;
 	void RestartLevel() override;
 	void EndGame() override;
+	void AbandonLevel() override;
 	bool IsInGameViewVisible() override;
 
 	std::string GetString(int stringId) override;

@@ -12,6 +12,7 @@
 #include "SoundManager.h"
 #include "StateMachine.h"
 #include "UnderlaySceneNode.h"
+#include "os.h"
 
 #include <GLES/gl.h>
 #include <SDL/SDL.h>
@@ -36,8 +37,28 @@ void Application::LoadLevel(const char* fileName, int entry)
 
 void Application::LoadWorldMap(int map)
 {
-	if (m_stateMachine)
-		m_stateMachine->switchState(GSLevelMap::Inst(map), false);
+	if (!m_stateMachine)
+		return;
+	// The map leads only into the levels of a game under way: with none in the slot every
+	// place on it is locked and nothing on it leads back, so the player stays on the menus.
+	if (!IsGameUnderWay())
+	{
+		zad::os::Printer::print("World map: no game under way in the save slot; back to the main menu");
+		GoToMainMenu();
+		return;
+	}
+	m_stateMachine->switchState(GSLevelMap::Inst(map), false);
+}
+
+bool Application::IsGameUnderWay()
+{
+	SavegameManager* saves = m_savegameManager;
+	if (!saves)
+		return false;
+	// The map opens the selected slot too; opened here first, the answer is for that file.
+	if (!saves->getSlotFile() && saves->m_currentSlot >= 0)
+		saves->loadSlotForGame(static_cast<unsigned int>(saves->m_currentSlot));
+	return saves->holdsGame();
 }
 
 void Application::GoToMainMenu()

@@ -492,6 +492,18 @@ void SavegameManager::reloadSavegame()
 		loadSavegame(static_cast<unsigned int>(m_currentSlot));
 }
 
+bool SavegameManager::loadSlotForGame(unsigned int slot)
+{
+	m_characterClass = -1;
+	m_levelEntry = 0;
+	return loadSavegame(slot);
+}
+
+bool SavegameManager::holdsGame() const
+{
+	return m_slot && !m_levelName.empty() && Arrays::CharacterTable::row(m_characterClass) != nullptr;
+}
+
 bool SavegameManager::saveSavegame()
 {
 	bool saved = true;

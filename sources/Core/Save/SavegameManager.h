@@ -69,6 +69,13 @@ public:
 	bool loadSavegame(unsigned int slot);
 	bool loadSavegame(char const* fileName);
 	void reloadSavegame();
+	//! Loads the slot for the game it holds: the hero's class and the level's entry point are
+	//! then only what the file gives (-1 and 0 without them), never values left from another
+	//! slot. False as loadSavegame.
+	bool loadSlotForGame(unsigned int slot);
+	//! The loaded slot holds a game that can go on: it names a level to resume and a row of
+	//! the character table for its hero.
+	bool holdsGame() const;
 	//! False (with a log line) when a file that should have been saved was not.
 	bool saveSavegame();
 	void unloadSavegame();

@@ -378,6 +378,10 @@ public:
 	int GetCharAIFactionId() const;
 	int GetCharModelId() const;
 	const char* GetCharModelName() const;
+	//! The character names a model that could not be read whole (missing, refused, or built
+	//! with parts refused). Any other character is then left out of its level; a hero that
+	//! cannot be drawn keeps its level from starting.
+	bool IsModelRefused() const { return m_modelRefused; }
 	int GetCharAnimTableId() const;
 	int GetCharUniqueAnimSetId() const;
 	int GetCharSoundsId() const;
@@ -439,6 +443,16 @@ public:
 	//! The effect row of the aura the character holds, -1 none.
 	zad::s32 m_auraEffect;
 	std::vector<zad::s32> m_animSetClips;
+	bool m_modelRefused;
+
+private:
+	//! Checks the model just loaded; false, with a line naming the outcome, the file and the
+	//! character, when it names one that could not be read whole.
+	bool _CheckModel(const char* outcome);
+	//! Takes a character that cannot be seen out of its level, so that it never fights unseen.
+	void _LeaveOut();
+
+public:
 
 	// ---- effects that follow the character's state: the status effect around it, the
 	// impact and critical-hit camera clip of a hit, the weapon trail behind a swing ----

@@ -85,6 +85,7 @@ void Character::_InitActor()
 	m_animSetBuilt = -1;
 	m_frameCounter = 0;
 	m_auraEffect = -1;
+	m_modelRefused = false;
 	m_category = OBJCAT_CHARACTER;
 	m_obstacleSteering = true;
 	SetActive(true);
@@ -331,6 +332,12 @@ void Character::InitPost()
 		Delete();
 		return;
 	}
+	// The hero stays, set up in full: its level sees the refusal and does not start.
+	if (!_CheckModel(player ? "Hero cannot be drawn" : "Character left out of the level") && !player)
+	{
+		_LeaveOut();
+		return;
+	}
 	SetAnimationSet();
 	LoadSounds();
 
@@ -384,6 +391,31 @@ void Character::InitPost()
 	SetSkillsAndSpells();
 }
 
+bool Character::_CheckModel(const char* outcome)
+{
+	m_modelRefused = false;
+	// A character that names no model file has nothing that could be refused.
+	if (m_sceneFile.empty())
+		return true;
+	const RenderObject* const model = m_renderObject;
+	const zad::u32 refused = model && model->GetNode() ? model->GetRefusedParts() : 0;
+	if (model && model->GetNode() && refused == 0)
+		return true;
+	m_modelRefused = true;
+	const std::string why = refused ? "damaged, " + std::to_string(refused) + (refused == 1 ? " part" : " parts") +
+										  " of it refused"
+									: std::string("missing or refused");
+	ObjectLog((std::string(outcome) + " (model \"" + m_sceneFile + "\" " + why + "):").c_str(), GetName());
+	return false;
+}
+
+void Character::_LeaveOut()
+{
+	FreeRenderObject();
+	SetVisible(false);
+	Delete();
+}
+
 void Character::InitFinal()
 {
 	GameObject::InitFinal();
@@ -405,6 +437,8 @@ void Character::InitSpawned(int row, const Point3D<float>& position)
 	m_spawned = true;
 	SetPosition(position);
 	InitPost();
+	if (HasBeenMarkedForDeletion())
+		return;
 	InitFinal();
 	SetVisible(true);
 	SM_SetSpawnState();
@@ -417,6 +451,8 @@ void Character::InitSummoned(const char* name, const Point3D<float>& position, G
 	m_homePosition = position;
 	SetPosition(position);
 	InitPost();
+	if (HasBeenMarkedForDeletion())
+		return;
 	InitFinal();
 	if (m_renderObject)
 		m_renderObject->SetPosition(position);

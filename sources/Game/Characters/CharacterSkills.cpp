@@ -258,6 +258,12 @@ void Character::ChangeFaery(int slot)
 	if (m_faeryCharacter)
 	{
 		m_faeryCharacter->SetRenderObject(m_faeryCharacter->GetCharModelName(), nullptr, true);
+		if (!m_faeryCharacter->_CheckModel("Character left out of the level"))
+		{
+			m_faeryCharacter->_LeaveOut();
+			m_faeryCharacter = nullptr;
+			return;
+		}
 		m_faeryCharacter->ANIM_AddSetToRenderObject();
 	}
 }

@@ -67,7 +67,8 @@ Level* Level::s_live = nullptr;
 Level::Level(const char* fileName, int entry)
 	: m_fileName(fileName ? fileName : ""), m_entry(entry), m_state(0), m_started(false), m_player(nullptr),
 	  m_camera(nullptr), m_ambientColor(0, 0, 0), m_musicRow(-1), m_fogStart(1), m_fogEnd(0), m_fogColor(0, 0, 0),
-	  m_cameraNear(0), m_cameraFar(0), m_progressCount(0), m_musicStarted(false), m_trophyScriptId(-1)
+	  m_cameraNear(0), m_cameraFar(0), m_progressCount(0), m_musicStarted(false), m_trophyScriptId(-1),
+	  m_abandoned(false)
 {
 	s_live = this;
 	SetThisClassName("Level");
@@ -102,6 +103,11 @@ std::string Level::BaseName(const std::string& fileName)
 	if (cut == std::string::npos)
 		cut = fileName.rfind(".xml");
 	return cut == std::string::npos ? std::string() : fileName.substr(0, cut);
+}
+
+std::string Level::ScenePath(const std::string& fileName)
+{
+	return "scene/" + fileName;
 }
 
 std::string Level::ColMapPath(const std::string& fileName)
@@ -154,10 +160,13 @@ void Level::Load()
 {
 	m_state = 0;
 	m_started = false;
+	m_abandoned = false;
 }
 
 void Level::Update(bool flag)
 {
+	if (m_abandoned)
+		return;
 	if (m_state != k_loaded && !flag)
 	{
 		_LoadProcess();
@@ -236,6 +245,12 @@ void Level::_LoadProcess()
 		break;
 	}
 	case 12:
+		// Every object is set up: a hero that cannot be drawn would play on unseen.
+		if (m_player && m_player->IsModelRefused())
+		{
+			_Abandon("the hero cannot be drawn: the level does not start, back to the main menu;");
+			return;
+		}
 		host.LoadFloor(NavigationPath(m_fileName).c_str());
 		break;
 	case 13:
@@ -272,6 +287,13 @@ void Level::_LoadProcess()
 		host.SetLoadingPercentage(GetPercentage(next));
 }
 
+void Level::_Abandon(const char* why)
+{
+	m_abandoned = true;
+	LevelLog(why, m_fileName);
+	GetLevelHost().AbandonLevel();
+}
+
 bool Level::_LoadFile()
 {
 	LevelHost& host = GetLevelHost();
@@ -279,9 +301,9 @@ bool Level::_LoadFile()
 	{
 		FileSystemBase* const files = host.GetFileSystem();
 		std::string text;
-		if (!files || !readText(files->openResource(("scene/" + m_fileName).c_str()), files, text))
+		if (!files || !readText(files->openResource(ScenePath(m_fileName).c_str()), files, text))
 		{
-			LevelLog("level file missing, the level has no objects:", "scene/" + m_fileName);
+			LevelLog("level file missing, the level has no objects:", ScenePath(m_fileName));
 			return true;
 		}
 		m_loadData.reset(new LoadFileData());

@@ -68,6 +68,8 @@ public:
 
 	int GetState() const { return m_state; }
 	bool IsStarted() const { return m_started; }
+	//! Loading stopped for good (the hero cannot be drawn); the host was asked to leave.
+	bool IsAbandoned() const { return m_abandoned; }
 	Character* GetPlayer() const { return m_player; }
 	void SetPlayer(Character* player) { m_player = player; }
 	zad::scene::ICameraSceneNode* GetCamera() const { return m_camera; }
@@ -91,6 +93,8 @@ public:
 	//! neither.
 	static std::string BaseName(const std::string& fileName);
 	static std::string ColMapPath(const std::string& fileName);
+	//! The level file's resource path ("scene/" and the name).
+	static std::string ScenePath(const std::string& fileName);
 	static std::string NavigationPath(const std::string& fileName);
 	//! The scripts and names files of a "scriptFile" property ('\' becomes '/', and the
 	//! part from the last ".pyscript" is replaced); false when it has no ".pyscript".
@@ -120,6 +124,8 @@ private:
 	void _blockPlayer(bool blocked);
 	void _UpdateLoaded();
 	void _applyLevelAttributes(TiXmlNode* node);
+	//! Stops loading for good, says why, and asks the host to leave the level.
+	void _Abandon(const char* why);
 
 	Point3D<float> m_ambientColor;
 	std::string m_scriptFile;
@@ -136,6 +142,7 @@ private:
 	std::unique_ptr<LoadFileData> m_loadData;
 	bool m_musicStarted;
 	int m_trophyScriptId;
+	bool m_abandoned;
 	static Level* s_live;
 };
 

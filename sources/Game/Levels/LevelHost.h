@@ -79,6 +79,8 @@ public:
 	virtual bool IsLevelStateOnTop() { return true; }
 	virtual void RestartLevel() {}
 	virtual void EndGame() {}
+	//! The level cannot be played: back to the main menu, once the level's frame is over.
+	virtual void AbandonLevel() {}
 	//! The in-game display is visible.
 	virtual bool IsInGameViewVisible() { return false; }
 

@@ -11,6 +11,7 @@
 #include "Arrays.h"
 #include "Character.h"
 #include "DragAndDrop.h"
+#include "FileSystemBase.h"
 #include "GameMenus.h"
 #include "GameSWFUtils.h"
 #include "GameShell.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <strings.h>
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ namespace
 // The level a new game starts in, and the language whose glyphs need the string-loading
 // pass before the main menu.
 const char* const k_firstLevel = "001_CATACOMBS_gvmerge.xml";
+// The first screen of a new game.
+const char* const k_classSelection = "menu_SelectClass";
 const int k_languageJapanese = 4;
 const int k_levelStateId = 666;
 // Slot files are named with three digits; the movies use slots 0 to 4.
@@ -134,6 +138,15 @@ void loadLevel(const char* name, int entry)
 {
 	if (IGameShell* shell = GetGameShell())
 		shell->LoadLevel(name, entry);
+}
+
+//! The level file is there to be loaded: a level name read in part from a damaged slot may
+//! name none, and a level without its file would start with no hero.
+bool levelFileExists(const std::string& level)
+{
+	IGameShell* shell = GetGameShell();
+	FileSystemBase* files = shell ? shell->GetFileSystem() : nullptr;
+	return files && files->doesResourceExists(Level::ScenePath(level).c_str());
 }
 
 //! The slot file is saved and unloaded, when one is loaded.
@@ -297,24 +310,37 @@ int cmdReturnToGame(MenuBase& menu, const char*, const char*)
 	return 1;
 }
 
-int cmdContinueGame(MenuBase& menu, const char* command, const char* argument)
+int cmdContinueGame(MenuBase& menu, const char*, const char*)
 {
-	popAll(menu);
 	SavegameManager* save = saves();
 	if (!save)
+	{
+		popAll(menu);
 		return 1;
+	}
 	closeSlot(*save);
 	if (save->m_currentSlot >= 0)
 	{
-		save->loadSavegame(static_cast<unsigned int>(save->m_currentSlot));
-		if (save->m_currentSlot >= 0 && !save->m_levelName.empty())
+		const unsigned int slot = static_cast<unsigned int>(save->m_currentSlot);
+		save->loadSlotForGame(slot);
+		if (save->holdsGame() && levelFileExists(save->m_levelName))
 		{
+			popAll(menu);
 			const std::string level = save->m_levelName;
 			loadLevel(level.c_str(), save->m_levelEntry);
 			return 1;
 		}
+		// Not saved back: what could be read of a damaged slot stays on disk until a new
+		// game takes the slot.
+		save->unloadSavegame();
+		std::cerr << "Continue: save slot " << slot
+				  << " holds no game to continue; a new game starts with the class selection" << std::endl;
 	}
-	return cmdStartGame(menu, command, argument);
+	// A level is never started without its hero: with no game in the slot, Continue takes the
+	// new game's way (the class selection, then the name entry, whose confirmation starts it
+	// in this slot).
+	MenuManager::GetInstance()->PushMenu(k_classSelection);
+	return 1;
 }
 
 int cmdSetSaveSlot(MenuBase&, const char*, const char* argument)

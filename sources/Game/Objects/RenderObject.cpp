@@ -483,9 +483,13 @@ void RenderObject::GetMeshBox(aabb<float>& out) const
 }
 
 ColladaRenderObject::ColladaRenderObject(GameObject* owner, const std::string& fileName, const std::string& nodeName)
-	: RenderObject(owner), m_modularNode(nullptr)
+	: RenderObject(owner), m_modularNode(nullptr), m_refusedParts(0)
 {
+	// The engine builds what it can of a damaged file and leaves the rest empty: only its
+	// count of refused parts tells a whole node from one that may draw nothing.
+	const zad::u32 refusedBefore = zad::collada::CColladaDatabase::getRefusedPartCount();
 	_takeNode(s_loader ? s_loader(fileName.c_str(), nodeName.empty() ? nullptr : nodeName.c_str()) : nullptr);
+	m_refusedParts = zad::collada::CColladaDatabase::getRefusedPartCount() - refusedBefore;
 	if (m_node)
 	{
 		GetAnimNode();

@@ -59,6 +59,8 @@ public:
 	virtual int GetModularModuleId(const char* /*category*/, const char* /*module*/) const { return -1; }
 	virtual int GetModularModuleId(int /*category*/, const char* /*module*/) const { return -1; }
 	virtual void SetModularSkin(int /*category*/, int /*module*/) {}
+	//! Parts of the scene file the engine refused while building the node (left empty).
+	virtual zad::u32 GetRefusedParts() const { return 0; }
 	virtual void Render() const {}
 	virtual void Update();
 	virtual void UpdatePosition();
@@ -136,6 +138,7 @@ public:
 	}
 	int GetModularModuleId(int category, const char* module) const override;
 	void SetModularSkin(int category, int module) override;
+	zad::u32 GetRefusedParts() const override { return m_refusedParts; }
 
 	void FindModularSkinMesh();
 	void DBG_PrintModularInfo() const {}
@@ -147,6 +150,7 @@ public:
 
 private:
 	zad::collada::CModularSkinnedMeshSceneNode* m_modularNode;
+	zad::u32 m_refusedParts;
 };
 
 //! A render object without a node.

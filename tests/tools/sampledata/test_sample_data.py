@@ -1084,6 +1084,37 @@ class IntroMovies(unittest.TestCase):
             self.assertGreater(numpy.abs(english[270:300] - other[270:300]).mean(), 5, language)
             self.assertLess(numpy.abs(english[:240] - other[:240]).mean(), 2, language)
 
+    def frame(self, language, seconds):
+        """The movie's picture at the time as rows of (r, g, b), decoded by ffmpeg."""
+        raw = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-ss", "%g" % seconds, "-i", self.movie(language),
+                              "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                             stdout=subprocess.PIPE, check=True).stdout
+        return numpy.frombuffer(raw, dtype=numpy.uint8).reshape(320, 480, 3).astype(int)
+
+    def test_the_title_card_shows_the_title_without_the_splash_s_caption_and_animation_box(self):
+        # The second of the three shots (2.7 s to 5.3 s) is the title card, drawn from the splash
+        # picture: the title over the mire, but neither the "Loading" caption nor the dark box
+        # (rgb(8, 10, 16), movie (424..479, 0..56)) the splash's loading animation is drawn in.
+        if shutil.which("tesseract") is None:
+            self.skipTest("tesseract missing (tools/setup.sh --tests installs it)")
+        for language, seconds in (("EN", 3.2), ("EN", 4.0), ("JP", 4.8)):
+            picture = self.frame(language, seconds)
+            where = "%s at %g s" % (language, seconds)
+            # Where the box was, the night sky as it is just left of it, not the box's near-black.
+            corner, beside = picture[4:52, 430:474], picture[4:52, 360:404]
+            self.assertLess((numpy.abs(corner - (8, 10, 16)).max(axis=2) <= 12).mean(), 0.05, where)
+            self.assertLess(numpy.abs(corner.mean(axis=(0, 1)) - beside.mean(axis=(0, 1))).max(), 8, where)
+            # tesseract reads the title over the subtitle's strip, and no caption: the picture
+            # above the subtitle, enlarged three times.
+            png = os.path.join(WORK, "title-card-%s-%g.png" % (language, seconds))
+            subprocess.run(["convert", "-size", "480x260", "-depth", "8", "rgb:-", "-resize", "300%", png],
+                           input=picture[:260].astype(numpy.uint8).tobytes(), check=True)
+            text = subprocess.run(["tesseract", png, "-", "--psm", "11", "-l", "eng"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, universal_newlines=True,
+                                  env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+            self.assertIn("mirefall", text.lower(), "%s: tesseract read %r" % (where, text))
+            self.assertNotIn("loading", text.lower(), "%s: tesseract read %r" % (where, text))
+
     def test_a_second_run_makes_the_same_bytes(self):
         again = os.path.join(WORK, "movies-again")
         shutil.rmtree(again, ignore_errors=True)

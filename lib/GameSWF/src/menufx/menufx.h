@@ -43,6 +43,9 @@ public:
 	static const int MAX_SEGMENT = 255;
 	//! Named ancestors an index entry may have.
 	static const int MAX_PATH_DEPTH = 32;
+	//! Buttons hidden by alpha one touch may pass through, stacked at one point; a touch
+	//! under more reaches nothing.
+	static const int k_maxHiddenButtonsHit = 8;
 	static const int s_stringBufferSize = 8704;
 
 	//! Collector flags.
@@ -280,12 +283,15 @@ public:
 	gameswf::character* GetFocus(int controllerID) { return GetController(controllerID).m_focus.get_ptr(); }
 	void UpdateCursor(const Cursor& cursor, int controllerID);
 	//! Key input: a key event (inputFlags set) for the focused clip; unless a listener handles
-	//! it, a direction moves the focus to the nearest visible, enabled "btn" clip that way
+	//! it, a direction moves the focus to the nearest seen, enabled "btn" clip that way
 	//! (the first one when nothing has the focus) and select clicks the focused clip.
 	void UpdateInput(int flags, int controllerID);
 	void SetCursor(const char* path, int controllerID);
 	void SetControllerEnabled(int controllerID, bool enabled);
+	//! A "btn" clip takes touches while it is enabled and can be seen (not hidden by alpha).
 	static bool CanHandleMouseEvent(gameswf::character* clip);
+	//! True when the clip's alpha, with its parents', leaves none of it to be seen.
+	static bool IsHiddenByAlpha(const gameswf::character* clip);
 	static bool sprite_can_handle_mouse_event_callback(gameswf::sprite_instance* sprite);
 	static gameswf::point GetLocalPosition(gameswf::character* clip, float x, float y);
 	//! Plays the label on a sprite that has it; false otherwise (a missing label is no error).
@@ -311,7 +317,9 @@ private:
 	void _Format(gameswf::character* clip, bool html, const char* format, va_list args);
 	void _SendMouseEvent(gameswf::character* clip, int type, const Cursor& cursor, float mx, float my, int c,
 						 bool ask);
+	//! The clip a touch at the movie point reaches; buttons hidden by alpha are passed over.
 	gameswf::character* _HitTest(float mx, float my);
+	gameswf::character* _TopmostAt(float mx, float my);
 	static char s_stringBuffer[s_stringBufferSize];
 };
 

@@ -7,6 +7,7 @@
 #include "gameswf_button.h"
 #include "utility.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -39,6 +40,20 @@ const char* methodOf(int type)
 	default:
 		return nullptr;
 	}
+}
+
+bool isButton(const gameswf::character* clip)
+{
+	return clip->get_name().find("btn") != std::string::npos;
+}
+
+//! The nearest "btn" clip at or above the clip that is hidden by its alpha; null when none.
+gameswf::character* hiddenButtonHolding(gameswf::character* clip)
+{
+	for (gameswf::character* c = clip; c; c = c->get_parent())
+		if (isButton(c) && RenderFX::IsHiddenByAlpha(c))
+			return c;
+	return nullptr;
 }
 
 RenderFX::Event makeEvent(gameswf::character* clip, int type, int controller)
@@ -123,7 +138,10 @@ void RenderFX::UpdateInput(int flags, int controllerID)
 		return;
 	}
 	// Copied: the focus events below may search the movie again.
-	const CharacterIterator buttons = FindCharacters(m_context, "btn", COLLECT_VISIBLE | COLLECT_ENABLED);
+	CharacterIterator buttons = FindCharacters(m_context, "btn", COLLECT_VISIBLE | COLLECT_ENABLED);
+	// Buttons hidden by alpha are out of reach of the keys as of touches.
+	const auto hidden = [](gameswf::character* button) { return IsHiddenByAlpha(button); };
+	buttons.erase(std::remove_if(buttons.begin(), buttons.end(), hidden), buttons.end());
 	if (buttons.empty())
 		return;
 	if (!focus)
@@ -163,13 +181,26 @@ void RenderFX::SetFocus(const char* path, int controllerID)
 	SetFocus(Find(path), controllerID);
 }
 
+bool RenderFX::IsHiddenByAlpha(const gameswf::character* clip)
+{
+	if (!clip)
+		return false;
+	// A pixel of alpha a (0..255) is drawn with alpha a * m + b: the clip cannot be seen when
+	// neither end of that range is above zero.
+	const gameswf::cxform world = clip->get_world_cxform();
+	const float m = world.m_[3][0];
+	const float b = world.m_[3][1];
+	return b <= 0.0f && 255.0f * m + b <= 0.0f;
+}
+
 bool RenderFX::CanHandleMouseEvent(gameswf::character* clip)
 {
 	if (!clip)
 		return false;
 	gameswf::sprite_instance* sprite = asSprite(clip);
-	if (clip->get_name().find("btn") != std::string::npos)
-		return !sprite || sprite->get_enabled();
+	// Menus hide buttons they keep in the movie by their alpha: out of sight, out of reach.
+	if (isButton(clip))
+		return (!sprite || sprite->get_enabled()) && !IsHiddenByAlpha(clip);
 	if (sprite)
 		return sprite->has_mouse_handler();
 	// A button with condition actions handles the mouse the way a clip with handlers does.
@@ -205,6 +236,26 @@ void RenderFX::SetControllerEnabled(int controllerID, bool enabled)
 }
 
 gameswf::character* RenderFX::_HitTest(float mx, float my)
+{
+	gameswf::character* hit = _TopmostAt(mx, my);
+	// A button hidden by its alpha is still in the display list: it leaves the search for the
+	// moment, so that the touch reaches what is drawn beneath it.
+	gameswf::character* skipped[k_maxHiddenButtonsHit];
+	int count = 0;
+	gameswf::character* hidden = hiddenButtonHolding(hit);
+	while (hidden && count < k_maxHiddenButtonsHit)
+	{
+		hidden->set_visible(false);
+		skipped[count++] = hidden;
+		hit = _TopmostAt(mx, my);
+		hidden = hiddenButtonHolding(hit);
+	}
+	for (int i = 0; i < count; ++i)
+		skipped[i]->set_visible(true);
+	return hidden ? nullptr : hit;
+}
+
+gameswf::character* RenderFX::_TopmostAt(float mx, float my)
 {
 	gameswf::sprite_instance* top = GetFlashRoot();
 	if ((m_inputBehavior & INPUT_HIT_WHOLE_MOVIE) || m_context == top)

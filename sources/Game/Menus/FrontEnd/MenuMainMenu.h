@@ -12,8 +12,8 @@ public:
 	void Show() override;
 	//! Hides the menu and the background and silences the music.
 	void Hide() override;
-	//! The base class's animation counting is not run.
-	bool Update() override { return false; }
+	//! Whether the menu is valid; the base class's animation counting is not run.
+	bool Update() override { return IsValidMenu(); }
 	void OnEvent(RenderFX::Event& event) override;
 
 private:

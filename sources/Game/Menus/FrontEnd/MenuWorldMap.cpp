@@ -1,6 +1,7 @@
 #include "MenuWorldMap.h"
 
 #include "Arrays.h"
+#include "EventManager.h"
 #include "GameSWFUtils.h"
 #include "GameShell.h"
 #include "LevelStates.h"
@@ -170,6 +171,44 @@ void MenuWorldMap::Show()
 	MenuBase::Show();
 	if (MenuFlash2DCamera* camera = mapCamera())
 		camera->SetLimitClip(GetCurrentMenuContext());
+	_ListenToKeys(true);
+}
+
+void MenuWorldMap::_ListenToKeys(bool listen)
+{
+	IGameShell* shell = GetGameShell();
+	EventManager* events = shell ? shell->GetEventManager() : nullptr;
+	if (!events)
+		return;
+	// Both are refused quietly when already done: the map may be shown again while shown.
+	if (listen)
+		events->attach(EV_KEYBOARD, this, k_keyboardPriority);
+	else
+		events->detach(EV_KEYBOARD, this);
+}
+
+bool MenuWorldMap::onEvent(const IEvent* event, const EventManager* /*manager*/)
+{
+	if (!event || event->getEventID() != EV_KEYBOARD)
+		return false;
+	const EvKeyboard* key = static_cast<const EvKeyboard*>(event);
+	const bool back = key->key == k_keyEscape || key->key == k_keyDelete ||
+					  static_cast<zad::u32>(key->character) == k_charBackspace;
+	if (!back)
+		return false;
+	// Keys act on their release; the press is taken too, so nothing below sees half a key.
+	if (key->pressed || !IsVisible())
+		return true;
+	MenuWorldMapHUD* overlay = MenuWorldMapHUD::GetInstance();
+	if (overlay->IsVisible())
+	{
+		MenuManager::GetInstance()->PopMenu(overlay);
+		return true;
+	}
+	logWorldMap("leaving the map for the main menu", nullptr);
+	if (IGameShell* shell = GetGameShell())
+		shell->GoToMainMenu();
+	return true;
 }
 
 void MenuWorldMap::_ReleaseLevelStates()
@@ -191,6 +230,7 @@ void MenuWorldMap::Hide()
 		return;
 	MenuBase::Hide();
 	_ReleaseLevelStates();
+	_ListenToKeys(false);
 	MenuManager::GetInstance()->UnRegisterListener(this);
 	if (MenuFlash2DCamera* camera = mapCamera())
 		camera->SetLimitClip(nullptr);

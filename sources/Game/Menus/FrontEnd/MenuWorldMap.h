@@ -3,17 +3,25 @@
 // movie's 2-D camera and centred on locations) and its overlay listing a location's levels
 // ("menu_WorldMapNewHUD"). While shown, the map keeps its own copy of the level states of the
 // open save slot, answers the movie's questions about them and marks locations as seen.
+// Escape and Backspace lead back: from the overlay to the map, from the map to the main menu.
+#include "GameEvents.h"
 #include "MenuBase.h"
 #include "zadTypes.h"
 
 class LevelStates;
 class SavegameManager;
 
-class MenuWorldMap : public MenuBase
+class MenuWorldMap : public MenuBase, public IEventReceiver
 {
 public:
 	//! The menu manager's movie whose camera pans the map.
 	static constexpr int k_movie = 1;
+	//! The game's key codes of Escape and of a deletion (Backspace), and Backspace's character.
+	static constexpr int k_keyEscape = 0x1B;
+	static constexpr int k_keyDelete = 140;
+	static constexpr zad::u32 k_charBackspace = 8;
+	//! Keyboard receivers above the player's controller (priority 0).
+	static constexpr int k_keyboardPriority = 1;
 	//! Location states.
 	static constexpr int k_locationLocked = 0;
 	static constexpr int k_locationSeen = 2;
@@ -27,6 +35,9 @@ public:
 	void CacheStrings() override;
 	//! Tells the movie which location to show; -1: the location of the saved level.
 	virtual void GotoLocation(int location);
+	//! The release of Escape or Backspace closes the level overlay when it is up, else leaves
+	//! the map for the main menu; those keys are consumed, the others are not.
+	bool onEvent(const IEvent* event, const EventManager* manager) override;
 
 	LevelStates* GetLevelStates() const { return m_levelStates; }
 
@@ -60,6 +71,7 @@ private:
 	int _WMSetLevel(const char* argument);
 	int _LocationCommand(const char* command, const char* argument);
 	void _ReleaseLevelStates();
+	void _ListenToKeys(bool listen);
 
 	LevelStates* m_levelStates;
 };

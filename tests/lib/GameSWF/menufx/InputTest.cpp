@@ -182,6 +182,81 @@ TEST_F(InputTest, HitZoneAndBoundsOffsetDecideTheHit)
 	}
 }
 
+TEST_F(InputTest, AButtonHiddenByAlphaTakesNoTouch)
+{
+	// A tap on btn_a with its colour transform's alpha factor and offset, and its menu's
+	// factor, set as a menu hides or fades it.
+	gameswf::character* button = Fx.Find("btn_a");
+	gameswf::character* menu = Fx.Find("menu_A");
+	ASSERT_NE(nullptr, button);
+	ASSERT_NE(nullptr, menu);
+	const struct
+	{
+		const char* name;
+		float factor, offset, menuFactor;
+		bool reached;
+	} cases[] = {
+		{"shown", 1, 0, 1, true},
+		{"faint", 0.02f, 0, 1, true},
+		{"alpha 0", 0, 0, 1, false},
+		{"alpha 0 with an alpha offset", 0, 40, 1, true},
+		{"a negative factor", -1, 0, 1, false},
+		{"a factor whose offset takes it all away", 0.5f, -200, 1, false},
+		{"its menu at alpha 0", 1, 0, 0, false},
+	};
+	for (const auto& c : cases)
+	{
+		gameswf::cxform own;
+		own.m_[3][0] = c.factor;
+		own.m_[3][1] = c.offset;
+		button->set_cxform(own);
+		gameswf::cxform menuForm;
+		menuForm.m_[3][0] = c.menuFactor;
+		menu->set_cxform(menuForm);
+		EXPECT_EQ(!c.reached, RenderFX::IsHiddenByAlpha(button)) << c.name;
+		Rec.Log.clear();
+		touch(Fx, 30, 30, true);
+		touch(Fx, 30, 30, false);
+		Fx.Update(200);
+		const Log reached = {"focus_in:btn_a", "roll_over:btn_a", "press:btn_a", "release:btn_a", "focus_out:btn_a",
+							 "clicked:btn_a"};
+		EXPECT_EQ(c.reached ? reached : Log{}, Rec.Log) << c.name;
+		EXPECT_EQ(nullptr, Fx.GetFocus(0)) << c.name;
+		// The finger leaves, so that the next case rolls over the button again.
+		touch(Fx, 250, 300, false);
+		Fx.Update(200);
+	}
+}
+
+TEST_F(InputTest, ATouchPassesThroughAButtonHiddenByAlphaToTheOneBeneath)
+{
+	// btn_plain (placed above btn_a) moved over btn_a, then hidden by alpha: the tap and the
+	// keys find btn_a.
+	Fx.SetPosition("btn_plain", 20, 20);
+	touch(Fx, 30, 30, true);
+	EXPECT_EQ(Fx.Find("btn_plain"), Fx.GetFocus(0));
+	touch(Fx, 30, 30, false);
+	Fx.Update(200);
+
+	Fx.SetAlpha("btn_plain", 0.0f);
+	Rec.Log.clear();
+	touch(Fx, 30, 30, true);
+	EXPECT_EQ((Log{"focus_in:btn_a", "roll_over:btn_a", "press:btn_a"}), Rec.Log);
+	touch(Fx, 30, 30, false);
+	Fx.Update(200);
+	EXPECT_EQ(nullptr, Fx.GetFocus(0));
+
+	// From btn_a the keys reach btn_NextEntry, never the hidden button.
+	Fx.SetPosition("btn_plain", 20, 100);
+	Fx.SetFocus("btn_a", 0);
+	Fx.UpdateInput(RenderFX::INPUT_DOWN, 0);
+	EXPECT_EQ(Fx.Find("btn_a"), Fx.GetFocus(0));
+	Fx.UpdateInput(RenderFX::INPUT_RIGHT, 0);
+	EXPECT_EQ(Fx.Find("btn_NextEntry"), Fx.GetFocus(0));
+	Fx.UpdateInput(RenderFX::INPUT_LEFT, 0);
+	EXPECT_EQ(Fx.Find("btn_a"), Fx.GetFocus(0));
+}
+
 TEST_F(InputTest, EventPathJoinsTheNamedAncestors)
 {
 	RenderFX::Event event;

@@ -3,6 +3,7 @@
 // is timed, the player and the monsters stand on the floor, and a thousand frames run with no
 // warning in the log.
 #include "AppTestSupport.h"
+#include "SampleGameTest.h"
 #include "AnimatedFX.h"
 #include "Arrays.h"
 #include "ApplicationLevelHost.h"
@@ -191,25 +192,9 @@ std::string joined(const std::vector<std::string>& lines)
 	return out;
 }
 
-class FirstLevelTest : public ::testing::Test
+class FirstLevelTest : public SampleGameTest
 {
 protected:
-	void SetUp() override
-	{
-		setenv("LC_ALL", "C", 1);
-		// Trophies won by an earlier test of this process are not this game's to announce.
-		ScriptManager::s_inst.m_trophiesToAnnounce.clear();
-		ASSERT_EQ(0, zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + folder.data() + "'"));
-		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
-		if (!device || !device->getVideoDriver())
-			GTEST_SKIP() << "no GL ES device on this machine";
-	}
-	void TearDown() override
-	{
-		if (device)
-			s_devices->push_back(device);
-		unsetenv("LC_ALL");
-	}
 
 	//! Asks for the first level and runs frames until it is the running, loaded level.
 	Level* loadFirstLevel(Application& app, int* framesTaken = nullptr)
@@ -278,12 +263,7 @@ protected:
 		return true;
 	}
 
-	static std::vector<zad::DozazeviDevice*>* s_devices;
-	AppFolder folder;
-	ManualClock clock;
-	zad::DozazeviDevice* device = nullptr;
 };
-std::vector<zad::DozazeviDevice*>* FirstLevelTest::s_devices = new std::vector<zad::DozazeviDevice*>();
 } // namespace
 
 TEST_F(FirstLevelTest, LoadsToFullStepByStepAndRunsAThousandFramesWithoutAWarning)

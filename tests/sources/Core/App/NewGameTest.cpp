@@ -4,6 +4,7 @@
 // loading screen, which shows the loader's progress, waits for the player's tap and gives way
 // to the in-game display; the new save slot is read back with Python's struct module.
 #include "AppTestSupport.h"
+#include "SampleGameTest.h"
 #include "Arrays.h"
 #include "ApplicationLevelHost.h"
 #include "CZadDeviceSDL.h"
@@ -89,25 +90,9 @@ gameswf::sprite_instance* spriteAt(const char* path)
 	return clip && clip->is(gameswf::character::SPRITE) ? static_cast<gameswf::sprite_instance*>(clip) : nullptr;
 }
 
-class NewGameTest : public ::testing::Test
+class NewGameTest : public SampleGameTest
 {
 protected:
-	void SetUp() override
-	{
-		setenv("LC_ALL", "C", 1);
-		const std::string data = folder.data();
-		ASSERT_EQ(0, zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + data + "'"));
-		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(320, 480), 16);
-		if (!device || !device->getVideoDriver())
-			GTEST_SKIP() << "no GL ES device on this machine";
-	}
-	void TearDown() override
-	{
-		// As in the game, the device lives until the process ends (see DeviceTest).
-		if (device)
-			s_devices->push_back(device);
-		unsetenv("LC_ALL");
-	}
 
 	//! Start-up, then frames until the first menu, the splash, is on show.
 	bool startUp(Application& app)
@@ -155,6 +140,7 @@ protected:
 		const Level* level = Application::GetCurrentLevel();
 		return level ? level->GetState() : -1;
 	}
+	void continueWithoutAGame(int slot, const std::vector<unsigned char>& file);
 	std::string slotFile(int slot) const
 	{
 		char name[32];
@@ -162,12 +148,7 @@ protected:
 		return folder.data() + name;
 	}
 
-	static std::vector<zad::DozazeviDevice*>* s_devices;
-	AppFolder folder;
-	ManualClock clock;
-	zad::DozazeviDevice* device = nullptr;
 };
-std::vector<zad::DozazeviDevice*>* NewGameTest::s_devices = new std::vector<zad::DozazeviDevice*>();
 } // namespace
 
 TEST_F(NewGameTest, TheLoadingScreenShowsTheProgressWaitsForTheTapAndGivesWayToTheDisplay)
@@ -402,5 +383,101 @@ TEST_F(NewGameTest, FromTheSplashThroughClassAndNameToTheRunningLevelByTouch)
 	EXPECT_TRUE(has(save, std::string("LVLN=") + k_newGameLevel)) << joined(save);
 	EXPECT_TRUE(has(save, "LVLE=0")) << joined(save);
 	EXPECT_FALSE(has(save, "damaged")) << joined(save);
+	app.Quit();
+}
+
+// Continue on a slot that holds no game: the class selection over the main menu, then the name
+// entry, as for a new game; never a level, and the slot's file left as it was. The slot is the
+// one the settings name (-1: none yet); the file is written first unless empty.
+void NewGameTest::continueWithoutAGame(int slot, const std::vector<unsigned char>& file)
+{
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	SavegameManager* saves = app.m_savegameManager;
+	ASSERT_NE(nullptr, saves);
+	if (!file.empty())
+	{
+		FILE* out = std::fopen(slotFile(slot).c_str(), "wb");
+		ASSERT_NE(nullptr, out);
+		ASSERT_EQ(file.size(), std::fwrite(file.data(), 1, file.size(), out));
+		std::fclose(out);
+	}
+	saves->m_currentSlot = slot;
+
+	ASSERT_TRUE(tap(app, "menu_splash.btn_MENU_TAPTOSTART"));
+	ASSERT_TRUE(runUntil(app, [] { return topMenu("menu_MainMenu") != nullptr; }, 60));
+	ASSERT_TRUE(tap(app, "menu_MainMenu.btn_MENU_CONTINUE"));
+	EXPECT_TRUE(runUntil(app, [] { return topMenu("menu_SelectClass") != nullptr; }, 60)) << "no class selection";
+	ASSERT_TRUE(runFrames(app, 20));
+	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
+	EXPECT_EQ(69, app.m_stateMachine->getTop()->getStateId());
+	EXPECT_TRUE(MenuMainMenu::GetInstance()->IsVisible());
+	EXPECT_EQ(nullptr, saves->getSlotFile());
+	if (!file.empty())
+	{
+		EXPECT_EQ(file, zadtest::readWholeFile(slotFile(slot)));
+	}
+	MenuCharacterSelect* classes = MenuCharacterSelect::GetInstance();
+	ASSERT_TRUE(runUntil(app, [&] { return classes->IsReady(); }, 200));
+	ASSERT_TRUE(tap(app, "menu_SelectClass.btn_MENU_SELECT"));
+	EXPECT_TRUE(runUntil(app, [] { return topMenu("menu_EnterName") != nullptr; }, 60)) << "no name entry";
+	EXPECT_EQ(nullptr, Application::GetCurrentLevel());
+	app.Quit();
+}
+
+TEST_F(NewGameTest, ContinueOnAFreshDataFolderOpensTheClassSelectionNotALevel)
+{
+	continueWithoutAGame(-1, {});
+}
+
+TEST_F(NewGameTest, ContinueOnASlotZeroedWithoutBackupOpensTheClassSelectionNotALevel)
+{
+	continueWithoutAGame(0, std::vector<unsigned char>(300, 0));
+}
+
+TEST_F(NewGameTest, ContinueOnASlotCutBeforeItsLevelOpensTheClassSelectionNotALevel)
+{
+	// The class of the first hero, then the level section cut after two of its bytes.
+	continueWithoutAGame(2, {2, 0, 0, 0, 4, 0, 0, 0, 'C', 'C', 'L', 'S', 83, 0, 0, 0, 60, 0, 0, 0, 'L', 'V', 'L', 'N',
+							 25, 0, 0, 0, '0', '0'});
+}
+
+TEST_F(NewGameTest, ContinueOnASaveReadInPartStartsItsLevelWithAHeroOfItsClass)
+{
+	// Slot 1 names its class and level, then breaks off in the middle of its next section:
+	// the game goes on from what could be read.
+	Application app;
+	ASSERT_TRUE(startUp(app));
+	SavegameManager* saves = app.m_savegameManager;
+	const int mage = Arrays::GetMemberIDByString<Arrays::CharacterTable>("MagePlayerBase");
+	ASSERT_GE(mage, 0);
+	std::vector<unsigned char> file = {4, 0, 0, 0, 4, 0, 0, 0, 'C', 'C', 'L', 'S',
+									   static_cast<unsigned char>(mage), 0, 0, 0};
+	const std::string level = k_newGameLevel;
+	const std::vector<unsigned char> levelHeader = {static_cast<unsigned char>(level.size() + 4), 0, 0, 0, 'L', 'V',
+													'L', 'N', static_cast<unsigned char>(level.size()), 0, 0, 0};
+	file.insert(file.end(), levelHeader.begin(), levelHeader.end());
+	file.insert(file.end(), level.begin(), level.end());
+	const std::vector<unsigned char> cut = {40, 0, 0, 0, 'N', 'A', 'M', 'E', 3, 0, 0};
+	file.insert(file.end(), cut.begin(), cut.end());
+	FILE* out = std::fopen(slotFile(1).c_str(), "wb");
+	ASSERT_NE(nullptr, out);
+	ASSERT_EQ(file.size(), std::fwrite(file.data(), 1, file.size(), out));
+	std::fclose(out);
+	saves->m_currentSlot = 1;
+
+	ASSERT_TRUE(tap(app, "menu_splash.btn_MENU_TAPTOSTART"));
+	ASSERT_TRUE(runUntil(app, [] { return topMenu("menu_MainMenu") != nullptr; }, 60));
+	ASSERT_TRUE(tap(app, "menu_MainMenu.btn_MENU_CONTINUE"));
+	ASSERT_TRUE(runUntil(app, [] { return stepOfTheLevel() == Level::k_waitForTap; }, 600)) << "no level";
+	const Level* level0 = Application::GetCurrentLevel();
+	ASSERT_NE(nullptr, level0);
+	EXPECT_EQ(k_newGameLevel, level0->GetFileName());
+	ASSERT_TRUE(tap(app, "menu_Loading.btn_EndLoading"));
+	ASSERT_TRUE(runUntil(app, [] { return stepOfTheLevel() == Level::k_loaded; }, 60));
+	Character* hero = level0->GetPlayer();
+	ASSERT_NE(nullptr, hero);
+	EXPECT_EQ(mage, saves->m_characterClass);
+	EXPECT_EQ(mage, hero->m_templateRow);
 	app.Quit();
 }

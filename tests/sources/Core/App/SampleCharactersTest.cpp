@@ -6,6 +6,7 @@
 // its picture under the inventory pane's camera, and the class selection hall shows each hero
 // in its class's clothes, idling, as a standing figure whose head, arms and legs stand apart.
 #include "AppTestSupport.h"
+#include "SampleGameTest.h"
 #include "Arrays.h"
 #include "CColladaDatabase.h"
 #include "CColladaFactory.h"
@@ -214,25 +215,18 @@ void writeMask(const std::vector<bool>& mask, const std::string& path)
 	}
 }
 
-class SampleCharactersTest : public ::testing::Test
+class SampleCharactersTest : public SampleGameTest
 {
 protected:
+	SampleCharactersTest() : SampleGameTest(k_width, k_height) {}
+
 	void SetUp() override
 	{
-		setenv("LC_ALL", "C", 1);
-		ScriptManager::s_inst.m_trophiesToAnnounce.clear();
-		ASSERT_EQ(0, zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + folder.data() + "'"));
-		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(k_width, k_height), 16);
-		if (!device || !device->getVideoDriver())
-			GTEST_SKIP() << "no GL ES device on this machine";
+		SampleGameTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
 		figures = readFigures();
 		ASSERT_FALSE(figures.models.empty()) << SAMPLE_CHARACTER_FIGURES;
-	}
-	void TearDown() override
-	{
-		if (device)
-			s_devices->push_back(device);
-		unsetenv("LC_ALL");
 	}
 	bool startUp(Application& app)
 	{
@@ -311,13 +305,8 @@ protected:
 		return pixels;
 	}
 
-	static std::vector<zad::DozazeviDevice*>* s_devices;
-	AppFolder folder;
-	ManualClock clock;
-	zad::DozazeviDevice* device = nullptr;
 	Figures figures;
 };
-std::vector<zad::DozazeviDevice*>* SampleCharactersTest::s_devices = new std::vector<zad::DozazeviDevice*>();
 } // namespace
 
 TEST_F(SampleCharactersTest, EveryModelLoadsWithTheJointsTrianglesAndBoxItsWriterCounts)

@@ -36,6 +36,7 @@ public:
 	void PlayMusic(int row, bool loop, bool stopIfNone) override;
 	void StopMusic() override { calls.push_back("StopMusic"); }
 	void StopAllSounds() override { calls.push_back("StopAllSounds"); }
+	void LoadWorldMap(int map) override { calls.push_back("LoadWorldMap " + std::to_string(map)); }
 	bool IsDialogStateCurrent() override { return dialogCurrent; }
 	bool IsDialogStateStacked() override { return dialogStacked; }
 	//! The push is applied at once: the state becomes current and stacked.

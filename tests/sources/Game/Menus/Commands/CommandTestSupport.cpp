@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 using zad::c8;
 using zad::u32;
@@ -273,10 +274,15 @@ void CommandTest::makeSave(int slot, const char* name)
 {
 	save->loadSavegame(static_cast<unsigned int>(slot));
 	save->m_characterName = name;
+	// A game under way names its hero's class (row 1, KnightPlayerBase, of the test tables).
+	save->m_characterClass = 1;
 	save->m_levelName = "020_TOWN_gvmerge.xml";
 	save->m_levelEntry = 2;
 	save->saveSavegame();
 	save->unloadSavegame();
+	// Its level file, which Continue looks for before it loads the level.
+	std::filesystem::create_directories(folder.path("scene"));
+	folder.write("scene/020_TOWN_gvmerge.xml", Bytes{'<', '/', '>'});
 }
 
 std::string CommandTest::slotPath(int slot) const

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -398,15 +399,74 @@ TEST_F(MenuCommands, SlotCommandsLeaveWholeSaves)
 	EXPECT_EQ("false", retval());
 }
 
-TEST_F(MenuCommands, ContinueWithoutALevelStartsANewGame)
+TEST_F(MenuCommands, ContinueOnASlotWithoutAGameStartsNoLevelAndLeavesTheSlot)
 {
-	save->m_currentSlot = -1;
-	EXPECT_EQ(1, send(*commands, "SetPlayerName", nullptr));
-	EXPECT_EQ("Bobb", commands->m_playerName);
+	// Slot 2 holds a whole game; it is open when Continue is sent, so its hero's class is in
+	// the manager while the next slot is read.
+	makeSave(2, "Ann");
+	const auto text = [](const char* value) {
+		Bytes b;
+		appendU32(b, static_cast<unsigned int>(std::strlen(value)));
+		b.insert(b.end(), value, value + std::strlen(value));
+		return b;
+	};
+	const auto levelOnly = [&] {
+		Bytes b;
+		appendU32(b, 2);
+		appendSection(b, "LVLN", text("020_TOWN_gvmerge.xml"));
+		appendSection(b, "NAME", text("Bo"));
+		return b;
+	};
+	const auto withClass = [&](int row, const char* level) {
+		Bytes b;
+		appendU32(b, 2);
+		appendSection(b, "CCLS", u32Bytes(static_cast<unsigned int>(row)));
+		appendSection(b, "LVLN", text(level));
+		return b;
+	};
+	const Bytes whole = withClass(1, "020_TOWN_gvmerge.xml");
+	const struct
+	{
+		const char* name;
+		int slot;
+		Bytes file; // empty: no file
+	} cases[] = {
+		{"no slot chosen", -1, {}},
+		{"a slot never used", 3, {}},
+		{"a save zeroed, without a backup", 3, Bytes(64, 0)},
+		{"a save cut in its class section", 3, Bytes(whole.begin(), whole.begin() + 14)},
+		{"a level without a class section", 3, levelOnly()},
+		{"a class outside the character table", 3, withClass(40, "020_TOWN_gvmerge.xml")},
+		{"a negative class", 3, withClass(-1, "020_TOWN_gvmerge.xml")},
+		{"a class without a level", 3, withClass(1, "")},
+		{"a level name read in part, naming no level file", 3, withClass(1, "020_TOWN_gvm")},
+	};
+	for (const auto& c : cases)
+	{
+		folder.remove("RUR_003.savegame");
+		folder.remove("RUR_003.savegame.bak");
+		if (!c.file.empty())
+			folder.write("RUR_003.savegame", c.file);
+		const Bytes before = folder.read("RUR_003.savegame");
+		ASSERT_TRUE(save->loadSavegame(2u));
+		ASSERT_EQ(1, save->m_characterClass) << c.name;
+		save->m_currentSlot = c.slot;
+		shell.calls.clear();
+		EXPECT_EQ(1, send(*commands, "ContinueGame", "")) << c.name;
+		EXPECT_EQ(Lines{}, shell.calls) << c.name;
+		EXPECT_EQ(c.slot, save->m_currentSlot) << c.name;
+		EXPECT_EQ(nullptr, save->getSlotFile()) << c.name;
+		EXPECT_EQ(before, folder.read("RUR_003.savegame")) << c.name;
+		EXPECT_TRUE(folder.read("RUR_003.savegame.bak").empty()) << c.name;
+	}
+	// The same slot with its class: the game goes on at its level, at the first entry point
+	// since the file names none (slot 2's entry point stays with slot 2).
+	folder.write("RUR_003.savegame", withClass(3, "020_TOWN_gvmerge.xml"));
+	save->m_currentSlot = 3;
+	shell.calls.clear();
 	EXPECT_EQ(1, send(*commands, "ContinueGame", ""));
-	EXPECT_EQ(0, save->m_currentSlot);
-	EXPECT_EQ("Bobb", savedValue(decodeSave(slotPath(0)), "NAME="));
-	EXPECT_EQ((Lines{"PlayVideo", "LoadLevel(001_CATACOMBS_gvmerge.xml,0)"}), shell.calls);
+	EXPECT_EQ(Lines{"LoadLevel(020_TOWN_gvmerge.xml,0)"}, shell.calls);
+	EXPECT_EQ(3, save->m_characterClass);
 }
 
 TEST_F(MenuCommands, MovieSendsTheTableAndReadsEachRetval)

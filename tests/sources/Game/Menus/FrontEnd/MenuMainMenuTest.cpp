@@ -23,9 +23,11 @@ TEST_F(ScreensTest, MainMenuShowsOverTheBackgroundAndHidingStopsTheMusic)
 		EXPECT_EQ(0.0f, clip->get_cxform().m_[3][0]) << button;
 		EXPECT_TRUE(clip->get_visible()) << button;
 	}
-	// Its update counts nothing.
+	// Its update counts nothing and answers that the menu is there.
 	for (int i = 0; i < 5; ++i)
 		frame();
+	EXPECT_EQ(0, menu->GetUpdateCount());
+	EXPECT_TRUE(menu->Update());
 	EXPECT_EQ(0, menu->GetUpdateCount());
 
 	// Music started by the movie's own command stops too.
@@ -35,6 +37,51 @@ TEST_F(ScreensTest, MainMenuShowsOverTheBackgroundAndHidingStopsTheMusic)
 	EXPECT_FALSE(menu->IsVisible());
 	EXPECT_FALSE(background->IsVisible());
 	EXPECT_EQ((std::vector<std::string>{"StopMusic"}), m_shell.calls);
+}
+
+TEST_F(ScreensTest, MainMenuDebugButtonsTakeNoTapsWhileHidden)
+{
+	MenuManager* menus = MenuManager::GetInstance();
+	MenuMainMenu* menu = MenuMainMenu::GetInstance();
+	MenuBase* cheats = menus->GetMenuByName("menu_Cheats");
+	ASSERT_TRUE(menu->IsValidMenu());
+	ASSERT_NE(nullptr, cheats);
+	menus->PushMenu(menu);
+	for (int i = 0; i < 10; ++i)
+		frame();
+	m_shell.calls.clear();
+	// The top corners, where the two buttons lie: the menu stays as it is.
+	for (const char* button : {"menu_MainMenu.btn_Debug1", "menu_MainMenu.btn_debug2"})
+	{
+		gameswf::character* clip = movie(0)->Find(button);
+		ASSERT_NE(nullptr, clip) << button;
+		tap(0, clip);
+		for (int i = 0; i < 25; ++i)
+			frame();
+		EXPECT_TRUE(menu->IsTopMost()) << button;
+		EXPECT_FALSE(cheats->IsVisible()) << button;
+		EXPECT_EQ(std::vector<std::string>{}, m_shell.calls) << button;
+	}
+	// Seen again, each takes its tap: their alpha alone kept the taps out.
+	const struct
+	{
+		const char* button;
+		bool cheatsShown;
+		std::vector<std::string> calls;
+	} shown[] = {{"menu_MainMenu.btn_debug2", false, {"LoadWorldMap -1"}},
+				 {"menu_MainMenu.btn_Debug1", true, {}}};
+	for (const auto& c : shown)
+	{
+		movie(0)->SetAlpha(c.button, 1.0f);
+		tap(0, movie(0)->Find(c.button));
+		for (int i = 0; i < 25; ++i)
+			frame();
+		EXPECT_EQ(c.cheatsShown, cheats->IsVisible()) << c.button;
+		EXPECT_EQ(c.calls, m_shell.calls) << c.button;
+		m_shell.calls.clear();
+	}
+	menus->PopMenu(cheats);
+	menus->PopMenu(menu);
 }
 
 TEST_F(ScreensTest, SplashStartsTheTitleMusicOnItsTwentyFirstUpdateOncePerRun)
@@ -83,7 +130,7 @@ TEST_F(ScreensTest, TitleScreensWithoutTheirMoviesDoNothing)
 	const int delay = MenuSplash::s_delay;
 	menu->Show();
 	menu->Hide();
-	menu->Update();
+	EXPECT_FALSE(menu->Update());
 	splash->Show();
 	for (int i = 0; i < 30; ++i)
 		splash->Update();

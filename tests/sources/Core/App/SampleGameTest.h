@@ -1,0 +1,51 @@
+// The fixture of the tests that play the game on the sample data.
+#pragma once
+
+#include "AppTestSupport.h"
+#include "CZadDeviceSDL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+//! A test of the game on its own copy of the sample data folder, with a GL ES device of the
+//! given size (the test skips on a machine without one). As in the game, a device lives until the
+//! process ends.
+class SampleGameTest : public ::testing::Test
+{
+protected:
+	explicit SampleGameTest(zad::s32 width = 320, zad::s32 height = 480) : m_width(width), m_height(height) {}
+
+	void SetUp() override
+	{
+		setenv("LC_ALL", "C", 1);
+		// Trophies won by an earlier test of this process are not this game's to announce.
+		ScriptManager::s_inst.m_trophiesToAnnounce.clear();
+		ASSERT_EQ(0, zadtest::runCommand("cp -R '" + std::string(SAMPLE_DATA_DIR) + "/.' '" + folder.data() + "'"));
+		device = zad::createDevice(zad::video::EDT_OGLES1, zad::core::dimension2d<zad::s32>(m_width, m_height), 16);
+		if (!device || !device->getVideoDriver())
+			GTEST_SKIP() << "no GL ES device on this machine";
+	}
+	void TearDown() override
+	{
+		if (device)
+			keptDevices().push_back(device);
+		unsetenv("LC_ALL");
+	}
+
+	AppFolder folder;
+	ManualClock clock;
+	zad::DozazeviDevice* device = nullptr;
+
+private:
+	static std::vector<zad::DozazeviDevice*>& keptDevices()
+	{
+		static std::vector<zad::DozazeviDevice*>* const kept = new std::vector<zad::DozazeviDevice*>();
+		return *kept;
+	}
+
+	zad::s32 m_width;
+	zad::s32 m_height;
+};

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <thread>
 
 namespace zad
@@ -355,6 +357,39 @@ void drawPicture(SPresentedFrame& frame)
 	glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+// The paths of the loaded Mesa drivers ("..._dri.so").
+struct SDriverPaths
+{
+	char paths[4][256] = {};
+	int count = 0;
+};
+
+int collectDriverPath(dl_phdr_info* info, size_t, void* out)
+{
+	SDriverPaths& drivers = *static_cast<SDriverPaths*>(out);
+	const char* const name = info->dlpi_name;
+	const size_t length = name ? std::strlen(name) : 0;
+	const char suffix[] = "_dri.so";
+	const size_t suffixLength = sizeof(suffix) - 1;
+	if (drivers.count < 4 && length > suffixLength && length < sizeof(drivers.paths[0]) &&
+	    std::strcmp(name + length - suffixLength, suffix) == 0)
+		std::memcpy(drivers.paths[drivers.count++], name, length + 1);
+	return 0;
+}
+
+// Ends an EGL display. Mesa unloads its driver with the last display, while the driver still
+// holds allocations for the process (its compiler's, its caches): kept loaded, those stay
+// reachable and named. The paths are gathered first: the loader's list is locked while it is
+// walked.
+void terminateDisplay(EGLDisplay display)
+{
+	SDriverPaths drivers;
+	dl_iterate_phdr(collectDriverPath, &drivers);
+	for (int i = 0; i < drivers.count; ++i)
+		dlopen(drivers.paths[i], RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+	eglTerminate(display);
+}
+
 bool makeCurrent(EGLContext context)
 {
 	return eglMakeCurrent(g_egl.display, g_egl.surface, g_egl.surface, context) == EGL_TRUE;
@@ -440,7 +475,7 @@ bool createGLESContext(const SGLESContextParams& params)
 	if (!eglBindAPI(EGL_OPENGL_ES_API))
 	{
 		logEGLFailure("eglBindAPI", offscreen);
-		eglTerminate(display);
+		terminateDisplay(display);
 		return false;
 	}
 	EGLConfig config;
@@ -450,7 +485,7 @@ bool createGLESContext(const SGLESContextParams& params)
 		std::snprintf(what, sizeof(what), "eglChooseConfig for GL ES 1 with %u depth bits%s", params.depthBits,
 		              params.stencil ? " and a stencil buffer" : "");
 		logEGLFailure(what, offscreen);
-		eglTerminate(display);
+		terminateDisplay(display);
 		return false;
 	}
 
@@ -468,7 +503,7 @@ bool createGLESContext(const SGLESContextParams& params)
 	if (surface == EGL_NO_SURFACE)
 	{
 		logEGLFailure(offscreen ? "eglCreatePbufferSurface" : "eglCreateWindowSurface", offscreen);
-		eglTerminate(display);
+		terminateDisplay(display);
 		return false;
 	}
 
@@ -478,7 +513,7 @@ bool createGLESContext(const SGLESContextParams& params)
 	{
 		logEGLFailure("eglCreateContext", offscreen);
 		eglDestroySurface(display, surface);
-		eglTerminate(display);
+		terminateDisplay(display);
 		return false;
 	}
 	if (!eglMakeCurrent(display, surface, surface, context))
@@ -486,7 +521,7 @@ bool createGLESContext(const SGLESContextParams& params)
 		logEGLFailure("eglMakeCurrent", offscreen);
 		eglDestroyContext(display, context);
 		eglDestroySurface(display, surface);
-		eglTerminate(display);
+		terminateDisplay(display);
 		return false;
 	}
 	eglSwapInterval(display, params.vsync ? 1 : 0);
@@ -597,7 +632,7 @@ void swapGLESBuffers()
 	}
 }
 
-void destroyGLESContext()
+void destroyGLESContext(bool windowConnectionAlive)
 {
 	if (g_egl.display == EGL_NO_DISPLAY)
 		return;
@@ -616,8 +651,15 @@ void destroyGLESContext()
 		eglDestroyContext(g_egl.display, g_egl.context);
 	if (g_egl.surface != EGL_NO_SURFACE)
 		eglDestroySurface(g_egl.display, g_egl.surface);
-	// The display stays initialised for the life of the process: terminating it unloads
-	// Mesa's driver while the driver still holds allocations of its own.
+	// A window's display is ended with its context. EGL keeps one display for each X
+	// connection, found again by the connection's address: left initialised, it would outlive
+	// the connection its window's owner closes next, and a later connection at the same
+	// address would be handed this one, with the closed connection's state (a crash or a wait
+	// for a reply that never comes). The off-screen display depends on nothing that closes,
+	// and stays initialised for the process; so does one whose connection is lost (ending it
+	// would wait on that connection), as the process is ending then.
+	if (!g_egl.offscreen && windowConnectionAlive)
+		terminateDisplay(g_egl.display);
 	g_egl = SEGLState();
 }
 } // namespace platform

@@ -79,7 +79,8 @@ void swapGLESBuffers();
 //! or when the size is not the window's. The game's context is current again afterwards.
 bool readGLESWindowPicture(unsigned char* rgba, unsigned int width, unsigned int height);
 
-//! Releases the context and its surface.
-void destroyGLESContext();
+//! Releases the context and its surface. A window's EGL display is ended with them, unless
+//! the window's X connection is known to be lost: ending the display would wait on it.
+void destroyGLESContext(bool windowConnectionAlive = true);
 } // namespace platform
 } // namespace zad

@@ -1,13 +1,13 @@
 #include "PDL.h"
 
 #include <X11/Xlib.h>
+#include <atomic>
 #include <cctype>
 #include <strings.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -45,44 +45,118 @@ struct SScreenSaver
 	bool restoreAtExit = false;
 };
 SScreenSaver g_screenSaver;
-std::mutex g_screenSaverLock;
+// Taken by the one call that uses the connection. A flag rather than a mutex: the restore at
+// exit must never wait for it, since the thread that is exiting may be the one that holds it
+// (another connection's loss can end the process from inside any X call).
+std::atomic<bool> g_screenSaverBusy{false};
+// The X library found the connection broken (the server gone, or the client killed): nothing is
+// sent on it again, at exit included.
+std::atomic<bool> g_screenSaverConnectionLost{false};
+// The process's handler for the loss of any other connection (the game's window's own).
+XIOErrorHandler g_otherConnectionsLost = nullptr;
 
-void restoreScreenSaver()
+class CScreenSaverClaim
 {
-	std::lock_guard<std::mutex> hold(g_screenSaverLock);
+public:
+	CScreenSaverClaim()
+	{
+		while (g_screenSaverBusy.exchange(true, std::memory_order_acquire))
+			std::this_thread::yield();
+	}
+	~CScreenSaverClaim() { g_screenSaverBusy.store(false, std::memory_order_release); }
+};
+
+// The X library's default for a broken connection ends the process from inside the call that
+// met it; the screen saver's loss is only noted, and the call returns. Other connections keep
+// the handling they had.
+int onConnectionLost(Display* display)
+{
+	if (display && display == g_screenSaver.display)
+	{
+		g_screenSaverConnectionLost = true;
+		return 0;
+	}
+	return g_otherConnectionsLost ? g_otherConnectionsLost(display) : 0;
+}
+
+// Called where the X library would end the process after the screen saver's connection broke:
+// returning lets the call that met the loss return.
+void goOnWithoutTheScreenSaver(Display*, void*) {}
+
+bool openScreenSaverConnection()
+{
+	if (g_screenSaver.display)
+		return true;
+	const char* name = std::getenv("DISPLAY");
+	if (!name || !name[0])
+		return false;
+	g_screenSaver.display = XOpenDisplay(name);
+	if (!g_screenSaver.display)
+		return false;
+	XSetIOErrorExitHandler(g_screenSaver.display, goOnWithoutTheScreenSaver, nullptr);
+	static bool handlerChained = false;
+	if (!handlerChained)
+	{
+		handlerChained = true;
+		g_otherConnectionsLost = XSetIOErrorHandler(onConnectionLost);
+	}
+	return true;
+}
+
+// With the claim held. False when the connection is broken, before or during the call.
+bool putScreenSaverBack()
+{
 	if (!g_screenSaver.suspended)
-		return;
+		return !g_screenSaverConnectionLost;
+	// Not tried again, whatever comes of it: a server that is gone has nothing to put back.
+	g_screenSaver.suspended = false;
+	if (g_screenSaverConnectionLost)
+		return false;
 	XSetScreenSaver(g_screenSaver.display, g_screenSaver.timeout, g_screenSaver.interval,
 	                g_screenSaver.preferBlanking, g_screenSaver.allowExposures);
 	// Waits until the server has it: a flush only sends, and another client asking right after
 	// the call could still be told the old setting.
 	XSync(g_screenSaver.display, False);
-	g_screenSaver.suspended = false;
+	return !g_screenSaverConnectionLost;
 }
 
-void suspendScreenSaver()
+bool restoreScreenSaver()
 {
-	std::lock_guard<std::mutex> hold(g_screenSaverLock);
-	if (g_screenSaver.suspended)
+	const CScreenSaverClaim claim;
+	return putScreenSaverBack();
+}
+
+// Never waits: while a call holds the connection (possibly the very call whose X error is
+// ending the process) the setting is left as it is.
+void restoreScreenSaverAtExit()
+{
+	if (g_screenSaverBusy.exchange(true, std::memory_order_acquire))
 		return;
-	const char* name = std::getenv("DISPLAY");
-	if (!name || !name[0])
-		return;
-	if (!g_screenSaver.display)
-		g_screenSaver.display = XOpenDisplay(name);
-	if (!g_screenSaver.display)
-		return;
+	putScreenSaverBack();
+	g_screenSaverBusy.store(false, std::memory_order_release);
+}
+
+bool suspendScreenSaver()
+{
+	const CScreenSaverClaim claim;
+	if (g_screenSaverConnectionLost)
+		return false;
+	if (g_screenSaver.suspended || !openScreenSaverConnection())
+		return true;
 	XGetScreenSaver(g_screenSaver.display, &g_screenSaver.timeout, &g_screenSaver.interval,
 	                &g_screenSaver.preferBlanking, &g_screenSaver.allowExposures);
 	XSetScreenSaver(g_screenSaver.display, 0, g_screenSaver.interval, g_screenSaver.preferBlanking,
 	                g_screenSaver.allowExposures);
 	XSync(g_screenSaver.display, False);
+	if (g_screenSaverConnectionLost)
+		return false;
 	g_screenSaver.suspended = true;
 	if (!g_screenSaver.restoreAtExit)
 	{
 		g_screenSaver.restoreAtExit = true;
-		std::atexit(restoreScreenSaver);
+		std::atexit(restoreScreenSaverAtExit);
 	}
+	return true;
 }
 
 // Only web pages leave the game: a "file:" or any other scheme could open a local program or
@@ -111,11 +185,8 @@ extern "C" {
 
 PDL_Err PDL_ScreenTimeoutEnable(bool enable)
 {
-	if (enable)
-		restoreScreenSaver();
-	else
-		suspendScreenSaver();
-	return PDL_NOERROR;
+	const bool done = enable ? restoreScreenSaver() : suspendScreenSaver();
+	return done ? PDL_NOERROR : PDL_EOTHER;
 }
 
 PDL_Err PDL_NotifyMusicPlaying(bool /*playing*/)

@@ -17,7 +17,11 @@ enum
 
 //! Keeps the screen from dimming or locking on its own while the flag is false: the X screen
 //! saver of the display named by DISPLAY is suspended, and put back as it was by a call with
-//! true or at the process's exit. Without a display nothing changes.
+//! true or at the process's exit. Without a display nothing changes. The screen saver has an X
+//! connection of its own: when the server goes away the loss is noted and the call returns
+//! PDL_EOTHER (the X library's default would end the process inside it), and nothing is sent on
+//! that connection again, at exit included; the loss of other connections is handled as before.
+//! The restore at exit never waits: it is left out while a call is using the connection.
 PDL_Err PDL_ScreenTimeoutEnable(bool enable);
 //! Tells the platform that the game plays its own music.
 PDL_Err PDL_NotifyMusicPlaying(bool playing);

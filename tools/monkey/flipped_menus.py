@@ -118,6 +118,7 @@ def run_case(game, sample, out, seed, bits):
         f.write(flip(original, seed, bits))
     display = monkey.Display(GEOMETRY)
     if not display.name:
+        display.close()
         return seed, "silent", "Xvfb did not start"
     run = monkey.Game(folder, display.name, ["--scale", "1"])
     player = monkey.Player(display, GEOMETRY)

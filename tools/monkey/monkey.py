@@ -23,6 +23,7 @@ import json
 import os
 import random
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -119,12 +120,18 @@ class Display:
 
     def __init__(self, geometry):
         read, write = os.pipe()
+        # -noreset: the server would otherwise start afresh when its last client leaves (the
+        # game's probe of the display is one), seconds on a busy machine, refusing some
+        # connections meanwhile: the game would draw off-screen.
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                        "%dx%dx24" % geometry, "-nolisten", "tcp"],
+                                        "%dx%dx24" % geometry, "-nolisten", "tcp", "-noreset"],
                                        pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
+        # The number and a line end once it takes connections; a generous while on a busy machine.
+        number = ""
         with os.fdopen(read) as f:
-            number = f.readline().strip()
+            if select.select([f], [], [], 120)[0]:
+                number = f.readline().strip()
         self.name = ":" + number if number.isdigit() else None
         self.env = dict(os.environ, DISPLAY=self.name or "")
 
@@ -252,6 +259,7 @@ def main():
     display = Display(options.geometry)
     if display.name is None:
         print("monkey: Xvfb did not start")
+        display.close()
         return 1
     failures = []
     # The window at scale 1 fills the virtual screen: landscape, or the phone's upright view.

@@ -8,6 +8,7 @@ shows the phone's frame unturned (320 x 480 times the scale). A resized window h
 picture centred, with black bars.
 """
 import subprocess
+import time
 
 MOVIE_WIDTH, MOVIE_HEIGHT = 480, 320
 
@@ -73,16 +74,40 @@ def pixel(shot, x, y):
 def start_xvfb(view=LANDSCAPE):
     """A virtual X display of its own, its screen the view's, its root black: Xvfb picks a
     display number that is free (scripts run side by side) and reports it. The server and the
-    display name; None for the name when the server did not start."""
+    display name; None for the name when the server did not start.
+
+    -noreset: an X server otherwise starts afresh whenever its last client leaves (the game's
+    probe of the display, before its window, is such a client), which takes seconds on a busy
+    machine, and a connection made meanwhile can be refused: the game would draw off-screen."""
     import os
     read, write = os.pipe()
     size = "%dx%dx24" % view.screen
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-br", "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-br", "-nolisten", "tcp",
+                               "-noreset"],
                               pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
-    with os.fdopen(read) as f:
-        number = f.readline().strip()
-    return server, (":" + number if number.isdigit() else None)
+    return server, _reported_display(server, read)
+
+
+def _reported_display(server, read, seconds=120):
+    """The display ":N" a server started with -displayfd writes on the pipe's end read (closed
+    here), or None when it ends or says nothing within the time (then it is stopped)."""
+    import os
+    import select
+    number, end = b"", time.monotonic() + seconds
+    while not number.endswith(b"\n") and time.monotonic() < end:
+        ready, _, _ = select.select([read], [], [], max(0.0, end - time.monotonic()))
+        chunk = os.read(read, 16) if ready else b""
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    number = number.strip().decode("ascii", "replace")
+    if number.isdigit():
+        return ":" + number
+    server.kill()
+    server.wait()
+    return None
 
 
 def save_ppm(shot, path):

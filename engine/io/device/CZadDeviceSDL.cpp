@@ -9,6 +9,7 @@
 #include "IImage.h"
 #include "IVideoDriver.h"
 #include "PDL.h"
+#include "QuitSignals.h"
 #include "TouchCheat.h"
 #include "WindowOptions.h"
 #include "os.h"
@@ -16,10 +17,12 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 zad::u8 g_toOpenIGM = 0;
@@ -44,15 +47,38 @@ char g_startupFailure[256] = "";
 
 // The X server closed the game's connection (its window killed from outside): the game ends
 // as if the window had been closed.
-bool g_xConnectionLost = false;
+std::atomic<bool> g_xConnectionLost{false};
+// SDL's two connections, for its events and for its drawing. The handler below is the
+// process's: other connections (the screen saver's) are left to their own exit handlers.
+Display* g_windowDisplays[2] = {nullptr, nullptr};
 
-int onXConnectionLost(Display*)
+int onXConnectionLost(Display* display)
 {
-	if (!g_xConnectionLost)
+	if (!display || (display != g_windowDisplays[0] && display != g_windowDisplays[1]))
+		return 0;
+	// Said once, whichever thread finds the loss first.
+	if (!g_xConnectionLost.exchange(true))
 		os::Printer::log("The game's window was closed from outside (its X connection was ended): the game ends.",
 		                 ELL_WARNING);
-	g_xConnectionLost = true;
 	return 0;
+}
+
+// The socket of the window's connection: its peer gone (the server ended, or the connection
+// killed) shows as a hang-up without reading from it, so the quit watcher's thread may look. It
+// can show before any X call meets the loss, and after one inside the GL driver, which the X
+// library's handler never hears of (the driver's put-image loop then never ends).
+std::atomic<int> g_windowConnectionFd{-1};
+
+bool isWindowServerGone()
+{
+	const int fd = g_windowConnectionFd.load();
+	if (fd < 0)
+		return false;
+	pollfd connection = {fd, POLLRDHUP, 0};
+	if (poll(&connection, 1, 0) <= 0 || (connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0)
+		return false;
+	onXConnectionLost(g_windowDisplays[0]);
+	return true;
 }
 
 // Once the window is gone, the requests that still name it (SDL's own clean-up at exit) fail:
@@ -179,7 +205,7 @@ CZadDeviceSDL::~CZadDeviceSDL()
 		SceneManager = nullptr;
 	}
 	if (OwnsGLESContext)
-		platform::destroyGLESContext();
+		platform::destroyGLESContext(!WindowLost && !g_xConnectionLost);
 }
 
 E_DISPLAY_CHOICE chooseDisplay(const c8* requestedDriver, const c8* display)
@@ -316,8 +342,14 @@ SDL_Surface* CZadDeviceSDL::openWindow(u32 width, u32 height)
 	SDL_VERSION(&info.version);
 	if (surface && SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11)
 	{
+		g_windowDisplays[0] = info.info.x11.display;
+		g_windowDisplays[1] = info.info.x11.gfxdisplay;
 		XSetIOErrorHandler(onXConnectionLost);
-		XSetIOErrorExitHandler(info.info.x11.display, goOnWithoutTheConnection, nullptr);
+		for (Display* display : g_windowDisplays)
+			if (display)
+				XSetIOErrorExitHandler(display, goOnWithoutTheConnection, nullptr);
+		g_windowConnectionFd = ConnectionNumber(info.info.x11.display);
+		watchForLoss(isWindowServerGone, "because its X server went away");
 	}
 	return surface;
 }
@@ -472,11 +504,15 @@ void CZadDeviceSDL::postMouseEvent(u32 finger, s32 x, s32 y, EMOUSE_INPUT_EVENT 
 bool CZadDeviceSDL::run()
 {
 	os::Timer::tick();
-	if (g_xConnectionLost)
+	// Before the frame is drawn: the GL driver's present on a lost connection may never return.
+	if (g_xConnectionLost || isWindowServerGone())
 	{
 		WindowLost = true;
 		Close = true;
 	}
+	// Also when SDL's queue had not started when the signal came, and so never got its event.
+	if (getQuitSignal() != 0)
+		Close = true;
 
 	SDL_Event sdlEvent;
 	while (!Close && SDL_PollEvent(&sdlEvent))

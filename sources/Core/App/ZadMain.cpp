@@ -5,12 +5,14 @@
 #include "CLogger.h"
 #include "CZadDeviceSDL.h"
 #include "PDL.h"
+#include "QuitSignals.h"
 #include "os.h"
 #include "SoundManager.h"
 #include "WindowOptions.h"
 #include "ZadMain.h"
 #include "FrameLoop.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +55,12 @@ bool ReadProcSelfExe(char* out, unsigned int size)
 
 namespace
 {
+// The game's last line on standard error once it has run, however it ends.
+const char* const k_exitLine = "Mirefall has ended.\n";
+// After SIGINT or SIGTERM the frame loop stops at its next pass; a game that has not left it
+// this long after the signal (stuck in one step) is ended at once.
+constexpr zad::u32 k_quitGraceMs = 10000;
+
 zad::DozazeviDevice* s_device = nullptr;
 // Lives for the process: the device adopts it, and lines may be logged until the end.
 zad::CLogger* s_logger = nullptr;
@@ -104,6 +112,14 @@ int ZadMain(int argc, char** argv)
 	alc_init();
 	ComputeAppPath(argc > 0 ? argv[0] : nullptr, g_appPath, sizeof(g_appPath), ReadProcSelfExe);
 
+	// Before SDL starts, which then leaves both signals to the game: the device's pump and the
+	// intro movie end on them, and the way out cannot keep them waiting.
+	zad::installQuitSignals("Mirefall", k_quitGraceMs);
+	// A write on a connection whose other end is gone (the X server's, as the server ends)
+	// fails with an error that the X library hands to the game, instead of ending the process
+	// without a word.
+	std::signal(SIGPIPE, SIG_IGN);
+
 	const std::string data = std::string(g_appPath) + "data";
 	struct stat st;
 	if (stat(data.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -119,6 +135,7 @@ int ZadMain(int argc, char** argv)
 	{
 		std::fprintf(stderr, "No OpenGL ES device could be created.\nThe step that failed: %s\n",
 					 zad::getDeviceStartupFailure());
+		zad::beginEnding(1);
 		alc_deinit();
 		return 1;
 	}
@@ -131,6 +148,9 @@ int ZadMain(int argc, char** argv)
 	RunFrameLoop(device, app);
 
 	const bool failed = app.HasStartupFailed();
+	// The clean-up below talks to the X server, which may be gone or frozen by now: a signal
+	// from here on ends the process at once.
+	zad::beginEnding(failed ? 1 : 0);
 	app.Quit();
 	alc_deinit();
 	if (zad::isDisplayConnectionLost())
@@ -139,11 +159,13 @@ int ZadMain(int argc, char** argv)
 		// write to the X connection the server has closed. The screen saver, suspended on a
 		// connection of its own, is put back first.
 		PDL_ScreenTimeoutEnable(true);
+		std::fputs(k_exitLine, stderr);
 		std::fflush(stdout);
 		std::fflush(stderr);
 		_exit(failed ? 1 : 0);
 	}
 	// The device (closed by Quit) lives until the process ends, its driver libraries with it.
 	s_device = device;
+	std::fputs(k_exitLine, stderr);
 	return failed ? 1 : 0;
 }

@@ -1,14 +1,17 @@
 #include "PDL.h"
 
 #include "TestFiles.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -234,38 +237,162 @@ TEST(PDL, ScreenTimeoutOffSuspendsTheXScreenSaverUntilItIsOnAgain)
 {
 	if (!zadtest::haveProgram("Xvfb"))
 		GTEST_SKIP() << "Xvfb is not installed";
-	int fds[2];
-	ASSERT_EQ(0, pipe(fds));
-	const std::string fd = std::to_string(fds[1]);
-	const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", nullptr};
-	pid_t server = 0;
-	ASSERT_EQ(0, posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ));
-	close(fds[1]);
-	std::string number;
-	char c = 0;
-	while (read(fds[0], &c, 1) == 1 && c != '\n')
-		number += c;
-	close(fds[0]);
-	const std::string name = ":" + number;
-	Variable display("DISPLAY", name.c_str());
-	Display* x = number.empty() ? nullptr : XOpenDisplay(name.c_str());
-	if (x)
-	{
-		XSetScreenSaver(x, 300, 120, PreferBlanking, AllowExposures);
-		XSync(x, False);
-		int timeout = -1, interval = 0, blanking = 0, exposures = 0;
-		EXPECT_EQ(PDL_NOERROR, PDL_ScreenTimeoutEnable(false));
-		XGetScreenSaver(x, &timeout, &interval, &blanking, &exposures);
-		EXPECT_EQ(0, timeout);
-		EXPECT_EQ(PDL_NOERROR, PDL_ScreenTimeoutEnable(true));
-		XGetScreenSaver(x, &timeout, &interval, &blanking, &exposures);
-		EXPECT_EQ(300, timeout);
-		EXPECT_EQ(120, interval);
-		XCloseDisplay(x);
-	}
-	kill(server, SIGTERM);
-	int status = 0;
-	waitpid(server, &status, 0);
-	ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+	zadtest::XvfbServer server;
+	ASSERT_TRUE(server.start({"-nolisten", "tcp"})) << server.failure();
+	Variable display("DISPLAY", server.display().c_str());
+	Display* x = XOpenDisplay(server.display().c_str());
 	ASSERT_NE(nullptr, x);
+	XSetScreenSaver(x, 300, 120, PreferBlanking, AllowExposures);
+	XSync(x, False);
+	int timeout = -1, interval = 0, blanking = 0, exposures = 0;
+	EXPECT_EQ(PDL_NOERROR, PDL_ScreenTimeoutEnable(false));
+	XGetScreenSaver(x, &timeout, &interval, &blanking, &exposures);
+	EXPECT_EQ(0, timeout);
+	EXPECT_EQ(PDL_NOERROR, PDL_ScreenTimeoutEnable(true));
+	XGetScreenSaver(x, &timeout, &interval, &blanking, &exposures);
+	EXPECT_EQ(300, timeout);
+	EXPECT_EQ(120, interval);
+	XCloseDisplay(x);
+	server.stop();
+}
+
+namespace
+{
+// What the process does once its X server has gone away with the screen saver suspended.
+enum EAfterTheServer
+{
+	// Turns the screen time-out on again, then exits.
+	EAS_RESTORE,
+	// Exits: only the restore at exit meets the dead server.
+	EAS_EXIT,
+	// As the game: a handler for the window's connection that returns is the process's I/O
+	// error handler before the screen saver is suspended; turns the time-out on, then exits.
+	EAS_RESTORE_UNDER_A_WINDOW_HANDLER,
+	// Another connection of the process meets the loss first, with the X library's default
+	// handling, which ends the process from inside the call; the restore at exit follows.
+	EAS_OTHER_CONNECTION_FIRST,
+};
+const char* const k_childCase = "ZAD_PDL_AFTER_THE_SERVER";
+const char* const k_childPipes = "ZAD_PDL_PIPES";
+
+int returnFromTheLoss(Display*)
+{
+	return 0;
+}
+} // namespace
+
+// The process's side of ScreenSaverOnADeadServer..., run by a copy of this program of its own
+// (so that the screen saver's state and the exit handlers are fresh): it suspends the screen
+// saver, says so, waits until the server is gone and then does what its case says. Its exit
+// status is 0 when the time-out call answered that the connection is gone.
+TEST(PDL, DISABLED_ScreenSaverWhenTheServerGoesAway)
+{
+	const char* which = std::getenv(k_childCase);
+	const char* pipes = std::getenv(k_childPipes);
+	if (!which || !pipes)
+		GTEST_SKIP() << "run by ScreenSaverOnADeadServerNeitherHangsNorEndsTheProcessInTheCall";
+	const EAfterTheServer after = static_cast<EAfterTheServer>(std::atoi(which));
+	int toParent = -1, fromParent = -1;
+	ASSERT_EQ(2, std::sscanf(pipes, "%d %d", &toParent, &fromParent));
+	if (after == EAS_RESTORE_UNDER_A_WINDOW_HANDLER)
+		XSetIOErrorHandler(returnFromTheLoss);
+	Display* other = after == EAS_OTHER_CONNECTION_FIRST ? XOpenDisplay(std::getenv("DISPLAY")) : nullptr;
+	ASSERT_EQ(PDL_NOERROR, PDL_ScreenTimeoutEnable(false));
+	char c = 'S';
+	ASSERT_EQ(1, write(toParent, &c, 1));
+	ASSERT_EQ(1, read(fromParent, &c, 1));
+	if (other)
+		XSync(other, False);
+	if (after == EAS_RESTORE || after == EAS_RESTORE_UNDER_A_WINDOW_HANDLER)
+		std::exit(PDL_ScreenTimeoutEnable(true) == PDL_EOTHER ? 0 : 3);
+	std::exit(0);
+}
+
+TEST(PDL, ScreenSaverOnADeadServerNeitherHangsNorEndsTheProcessInTheCall)
+{
+	if (!zadtest::haveProgram("Xvfb"))
+		GTEST_SKIP() << "Xvfb is not installed";
+	const struct
+	{
+		EAfterTheServer after;
+		const char* name;
+		int status;
+		// What standard error must say, or null for nothing of the X library's.
+		const char* said;
+	} cases[] = {
+		{EAS_RESTORE, "time-out on, then exit", 0, nullptr},
+		{EAS_EXIT, "exit", 0, nullptr},
+		{EAS_RESTORE_UNDER_A_WINDOW_HANDLER, "time-out on under the window's handler", 0, nullptr},
+		// The other connection keeps the X library's own message and status.
+		{EAS_OTHER_CONNECTION_FIRST, "another connection meets the loss", 1, "X connection to"},
+	};
+	// Generous: the process only has to end, which takes well under a second on a quiet
+	// machine; one that waits on itself never ends.
+	const int deadlineSeconds = 60;
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		zadtest::XvfbServer server;
+		ASSERT_TRUE(server.start({"-nolisten", "tcp"})) << server.failure();
+		zadtest::TempDir dir;
+		const std::string err = dir.file("stderr");
+		// The process gets its ends as descriptors 100 and 101 (far above any the pipes could
+		// have), and none of the test's.
+		int toParent[2], fromParent[2];
+		ASSERT_EQ(0, pipe2(toParent, O_CLOEXEC));
+		ASSERT_EQ(0, pipe2(fromParent, O_CLOEXEC));
+		const std::string which = std::to_string(c.after);
+		Variable display("DISPLAY", server.display().c_str());
+		Variable childCase(k_childCase, which.c_str());
+		Variable childPipes(k_childPipes, "100 101");
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		posix_spawn_file_actions_adddup2(&actions, toParent[1], 100);
+		posix_spawn_file_actions_adddup2(&actions, fromParent[0], 101);
+		const char* argv[] = {"test_lib_pdl", "--gtest_filter=PDL.DISABLED_ScreenSaverWhenTheServerGoesAway",
+		                      "--gtest_also_run_disabled_tests", nullptr};
+		pid_t child = 0;
+		const int spawned =
+		    posix_spawn(&child, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(argv), environ);
+		posix_spawn_file_actions_destroy(&actions);
+		close(toParent[1]);
+		close(fromParent[0]);
+		char byte = 0;
+		const bool suspended = spawned == 0 && read(toParent[0], &byte, 1) == 1;
+		server.stop();
+		if (suspended)
+		{
+			EXPECT_EQ(1, write(fromParent[1], "G", 1));
+		}
+		close(toParent[0]);
+		close(fromParent[1]);
+		ASSERT_EQ(0, spawned);
+		int status = 0;
+		bool ended = false;
+		const auto start = std::chrono::steady_clock::now();
+		while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(deadlineSeconds))
+		{
+			ended = waitpid(child, &status, WNOHANG) == child;
+			if (!ended)
+				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+		if (!ended)
+		{
+			kill(child, SIGKILL);
+			waitpid(child, &status, 0);
+		}
+		const std::vector<unsigned char> bytes = zadtest::readWholeFile(err);
+		const std::string said(bytes.begin(), bytes.end());
+		EXPECT_TRUE(suspended) << said;
+		EXPECT_TRUE(ended) << "still running " << deadlineSeconds << " s after its server went away:\n" << said;
+		if (!ended)
+			continue;
+		ASSERT_TRUE(WIFEXITED(status)) << said;
+		EXPECT_EQ(c.status, WEXITSTATUS(status)) << said;
+		// The X library's own message stays with the connections it still ends the process for.
+		const char* expected = c.said ? c.said : "X connection to";
+		EXPECT_EQ(c.said != nullptr, said.find(expected) != std::string::npos) << said;
+	}
 }

@@ -37,6 +37,11 @@ import window_view  # noqa: E402
 NEW_GAME_LEVEL = "001_CATACOMBS"
 # Seconds a game may take to end after Ctrl-C before the test calls it stuck.
 EXIT_DEADLINE = 300
+# What the game says last on standard error, however it ends after it has run.
+EXIT_LINE = "Mirefall has ended"
+# Seconds a game may take to be gone after SIGTERM or its X server's end: it ends at once or
+# after its usual clean-up, so a game still there is stuck (it was found waiting for ever).
+GONE_DEADLINE = 60
 
 
 def keep_sample(data):
@@ -743,6 +748,104 @@ class GameRun(unittest.TestCase):
                 self.assertNotIn("X Error", err)
                 self.assertNotIn("runtime error", err)
 
+    def ended_within(self, run, seconds):
+        """Whether the game's process is gone within the time; one still running is killed."""
+        try:
+            run.process.wait(timeout=seconds)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def assert_ended_with_its_exit_line(self, run, ended, status, how):
+        err = run.stderr()
+        self.assertTrue(ended, "%s: the game was still running %d seconds later:\n%s" % (how, GONE_DEADLINE, err))
+        self.assertEqual(0, status, "%s:\n%s" % (how, err))
+        self.assertIn(EXIT_LINE, err, how)
+        for report in ("Sanitizer", "runtime error"):
+            self.assertNotIn(report, err, how)
+
+    def test_the_game_ends_when_it_and_its_x_server_are_stopped_together(self):
+        """A desktop session's log-out ends the game and its X server at once: the game first,
+        the server first, or the server alone (during play). Each time the game's process is
+        gone within the deadline, having said its exit line, with no sanitizer report; the
+        server going away must not leave it waiting on itself."""
+        def stop_game():
+            run.process.send_signal(signal.SIGTERM)
+
+        orders = {"the game, then the server": (stop_game, lambda: server.terminate()),
+                  "the server, then the game": (lambda: server.terminate(), stop_game),
+                  "the server alone": (lambda: server.terminate(),)}
+        for how, steps in orders.items():
+            with self.subTest(how):
+                server, display = self.x_display("Xvfb", "import")
+                try:
+                    run = self.start(DISPLAY=display)
+                    # The menus: the game is well under way, its screen saver suspended.
+                    Screen(self, display, lambda: run).wait_for("the splash menu", splash, 180)
+                    for step in steps:
+                        step()
+                    ended = self.ended_within(run, GONE_DEADLINE)
+                finally:
+                    server.terminate()
+                    server.wait()
+                status = run.stop(signal.SIGKILL)
+                self.assert_ended_with_its_exit_line(run, ended, status, how)
+
+    def test_sigterm_ends_the_game_with_its_exit_line_in_each_state(self):
+        """SIGTERM, as the desktop session sends it, ends the game as Ctrl-C does: on the logo,
+        in the menus, while a new game loads its level; and when the X server froze under the
+        game, which then waits on it (in a frame, or on its way out), so that Ctrl-C cannot get
+        it out: SIGTERM after it ends the game at once."""
+        os.remove(os.path.join(self.data, "video", "ZR_TRAILER_SUB-EN.mp4"))
+
+        def the_logo(screen, run, server):
+            gold = lambda p: p[0] > 180 and p[1] > 140 and p[2] < 140
+            screen.wait_for("the logo", lambda s: count(s, (0, 480), (0, 320), gold) > 1000, 180)
+
+        def the_main_menu(screen, run, server):
+            screen.wait_for("the splash menu", splash, 180)
+            screen.tap(240, 160)
+            screen.wait_for("the main menu", main_menu)
+
+        def the_level_loading(screen, run, server):
+            the_main_menu(screen, run, server)
+            screen.tap(335, 259)       # save slot 2
+            time.sleep(0.5)
+            screen.tap(130, 158)       # New game
+            screen.wait_for("the class selection", class_selection)
+            screen.tap(411, 296)       # Choose
+            screen.wait_for("the name entry", name_entry)
+            screen.xdotool("mousemove", *landscape(240, 160))
+            screen.xdotool("type", "--delay", 120, "Rowan")
+            time.sleep(0.5)
+            # Without the movie the level starts loading at once.
+            screen.xdotool("key", "Return")
+
+        def a_frozen_x_server_after_ctrl_c(screen, run, server):
+            the_main_menu(screen, run, server)
+            server.send_signal(signal.SIGSTOP)
+            run.process.send_signal(signal.SIGINT)
+            # Whether the game is still drawing or already on its way out, it waits on the server;
+            # SIGTERM follows a moment after Ctrl-C.
+            time.sleep(2)
+
+        for state in (the_logo, the_main_menu, the_level_loading, a_frozen_x_server_after_ctrl_c):
+            how = state.__name__.replace("_", " ")
+            with self.subTest(how):
+                server, display = self.x_display("Xvfb", "import", "xdotool")
+                try:
+                    run = self.start(DISPLAY=display)
+                    state(Screen(self, display, lambda: run), run, server)
+                    self.assertIsNone(run.process.poll(), "%s: the game ended by itself:\n%s" % (how, run.stderr()))
+                    run.process.send_signal(signal.SIGTERM)
+                    ended = self.ended_within(run, GONE_DEADLINE)
+                finally:
+                    server.send_signal(signal.SIGCONT)
+                    server.terminate()
+                    server.wait()
+                status = run.stop(signal.SIGKILL)
+                self.assert_ended_with_its_exit_line(run, ended, status, how)
+
     def test_new_game_on_an_x_display_by_taps_and_keys_reaches_the_level(self):
         server, display = self.x_display("Xvfb", "import", "xdotool")
         screen = Screen(self, display, lambda: run)
@@ -755,9 +858,10 @@ class GameRun(unittest.TestCase):
             wait_for("the main menu", main_menu)
             screen.new_game_of_the_rogue_rowan(40)
             # The loading screen waits for the tap, "Tap to continue" (movie y 252..276) blinking
-            # a second on and a second off.
-            prompts = []
-            for _ in range(10):
+            # a second on and a second off: looked at until it has shown both ways (frames come
+            # seconds apart on a busy machine), at least ten times.
+            prompts, end = [], time.monotonic() + 60
+            while len(prompts) < 10 or (len(set(prompts)) < 2 and time.monotonic() < end):
                 shot = screenshot(display)
                 self.assertTrue(shot is not None and loaded(shot), "the loading screen went by itself")
                 prompts.append(prompt_shows(shot))
@@ -844,6 +948,73 @@ class GameRun(unittest.TestCase):
         for line in ("CCLS=%d" % rogue, "NAME=Rowan", "LVLN=%s_gvmerge.xml" % NEW_GAME_LEVEL, "LVLE=0"):
             self.assertIn(line, decoded)
 
+
+    def test_continue_without_a_game_on_an_x_display_opens_the_class_selection_never_a_level(self):
+        """Continue on a fresh data folder, then on save slot 1 zeroed with no backup: each time
+        the class selection of a new game, never the loading screen of a level without its hero."""
+        zeroed = os.path.join(self.data, "RUR_001.savegame")
+        with open(zeroed, "wb") as f:
+            f.write(bytes(300))
+        server, display = self.x_display("Xvfb", "import", "xdotool")
+        screen = Screen(self, display, lambda: run)
+        tap, wait_for = screen.tap, screen.wait_for
+        no_level = lambda s: not loaded(s) and not display_bars(s)
+        try:
+            run = self.start(DISPLAY=display)
+            wait_for("the splash menu", splash, 180)
+            tap(240, 160)
+            wait_for("the main menu", main_menu)
+            tap(130, 114)            # Continue, no slot chosen yet
+            shot = wait_for("the class selection after Continue on a fresh folder", class_selection)
+            self.assertTrue(no_level(shot))
+            tap(69, 296)             # the class selection's Back
+            wait_for("the main menu again", main_menu)
+            tap(283, 259)            # save slot 1, the zeroed one
+            time.sleep(0.5)
+            tap(130, 114)            # Continue
+            shot = wait_for("the class selection after Continue on the zeroed slot", class_selection)
+            self.assertTrue(no_level(shot))
+            self.assertTrue(run.wait_for(["Continue: save slot 1 holds no game to continue"], 60), run.stderr())
+            # The new game's way goes on: the name entry.
+            tap(411, 296)            # Choose
+            shot = wait_for("the name entry", name_entry)
+            self.assertTrue(no_level(shot))
+            status = run.stop()
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertEqual(0, status, run.stderr())
+        self.assertNotIn("World map", run.stderr())
+        # The zeroed slot is left as it was until a new game takes it.
+        with open(zeroed, "rb") as f:
+            self.assertEqual(bytes(300), f.read())
+
+    def test_taps_on_an_x_display_at_the_hidden_buttons_in_the_main_menus_corners_change_nothing(self):
+        """The main menu keeps two debug buttons in its top corners, hidden by alpha: taps there
+        open neither the cheats panel nor the world map, so New game tapped next opens the class
+        selection (the taps are taken in order)."""
+        server, display = self.x_display("Xvfb", "import", "xdotool")
+        screen = Screen(self, display, lambda: run)
+        tap, wait_for = screen.tap, screen.wait_for
+        try:
+            run = self.start(DISPLAY=display)
+            wait_for("the splash menu", splash, 180)
+            tap(240, 160)
+            wait_for("the main menu", main_menu)
+            time.sleep(1.0)
+            for x, y in ((462, 14), (20, 14), (470, 6), (8, 24)):
+                tap(x, y)
+                time.sleep(0.5)
+            shot = wait_for("the main menu after the corner taps", main_menu)
+            self.assertFalse(class_selection(shot))
+            tap(130, 158)            # New game
+            wait_for("the class selection after the corner taps", class_selection)
+            status = run.stop()
+        finally:
+            server.terminate()
+            server.wait()
+        self.assertEqual(0, status, run.stderr())
+        self.assertNotIn("World map", run.stderr())
 
     def test_the_first_level_played_through_by_taps_on_an_x_display_is_saved(self):
         """The whole first level on the real game with real X input: the movement pad turned off

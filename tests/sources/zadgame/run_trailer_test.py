@@ -48,7 +48,8 @@ def read_subtitle(shot, folder):
 
 class TrailerRun(game.GameRun):
     def reach_the_name_entry(self, screen):
-        screen.wait_for("the splash menu", game.splash, 60)
+        # The game's start-up: minutes on a machine whose every core is busy, as in run_game_test.py.
+        screen.wait_for("the splash menu", game.splash, 180)
         screen.tap(240, 160)
         screen.wait_for("the main menu", game.main_menu)
         screen.tap(335, 259)       # save slot 2

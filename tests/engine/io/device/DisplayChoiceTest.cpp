@@ -1,16 +1,14 @@
 #include "CLogger.h"
 #include "CZadDeviceSDL.h"
 #include "TestFiles.h"
+#include "XvfbServer.h"
 #include "os.h"
 
 #include <SDL/SDL.h>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -151,12 +149,9 @@ TEST_F(DisplayChoice, DisplayThatComesUpLateGivesAWindow)
 	if (!zadtest::haveProgram("Xvfb"))
 		GTEST_SKIP() << "Xvfb is not installed";
 	const std::string display = ":" + std::to_string(1000 + getpid() % 3000);
-	// The X server starts 0.3 s after the device begins to look for it; the shell becomes the
-	// server (exec), so its process id is the server's.
-	const std::string script = "sleep 0.3; exec Xvfb " + display + " -screen 0 320x480x24 -nolisten tcp";
-	char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()), nullptr};
-	pid_t server = 0;
-	ASSERT_EQ(0, posix_spawn(&server, "/bin/sh", nullptr, nullptr, argv, environ));
+	// The X server starts 0.3 s after the device begins to look for it.
+	zadtest::XvfbServer server;
+	ASSERT_TRUE(server.startLate(display, 0.3, {"-screen", "0", "320x480x24", "-nolisten", "tcp"})) << server.failure();
 	unsetenv("SDL_VIDEODRIVER");
 	setenv("DISPLAY", display.c_str(), 1);
 	// No GL ES context: the choice of display is what is tested, and the null driver keeps
@@ -167,9 +162,7 @@ TEST_F(DisplayChoice, DisplayThatComesUpLateGivesAWindow)
 	device->drop();
 	device = nullptr;
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);
-	kill(server, SIGTERM);
-	int status = 0;
-	waitpid(server, &status, 0);
+	server.stop();
 	EXPECT_FALSE(offscreen);
 	EXPECT_EQ("x11", driver);
 }

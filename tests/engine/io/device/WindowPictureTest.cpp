@@ -2,22 +2,25 @@
 // presented turned upright, scaled and fitted, and the window's picture read back from GL ES
 // is the frame turned; pointer positions in the window reach the game at the frame's point
 // under them.
+#include "CLogger.h"
 #include "CZadDeviceSDL.h"
 #include "GLESContext.h"
 #include "IVideoDriver.h"
 #include "TestFiles.h"
 #include "WindowOptions.h"
+#include "XvfbServer.h"
+#include "os.h"
 
 #include <GLES/gl.h>
 #include <SDL/SDL.h>
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+// Last: through its platform header it brings Xlib's macros (None, Bool, Status).
+#include <EGL/egl.h>
 
 using namespace zad;
 
@@ -40,9 +43,13 @@ public:
 		// Presses only: the X server may add pointer motions of its own.
 		if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN)
 			touches.push_back(core::position2d<s32>(event.MouseInput.X, event.MouseInput.Y));
+		if (event.EventType == EET_LOG_TEXT_EVENT && event.LogEvent.Text)
+			logged += std::string(event.LogEvent.Text) + "\n";
 		return true;
 	}
 	std::vector<core::position2d<s32>> touches;
+	//! The device's log, which says why a window was not had.
+	std::string logged;
 };
 
 //! An Xvfb of its own (a free display number, reported by the server) as DISPLAY for the test.
@@ -53,23 +60,12 @@ protected:
 	{
 		if (!zadtest::haveProgram("Xvfb"))
 			GTEST_SKIP() << "Xvfb is not installed";
-		int fds[2];
-		ASSERT_EQ(0, pipe(fds));
-		const std::string fd = std::to_string(fds[1]);
-		const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2000x1200x24", "-nolisten", "tcp",
-		                      nullptr};
-		ASSERT_EQ(0, posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ));
-		close(fds[1]);
-		std::string number;
-		char c = 0;
-		while (read(fds[0], &c, 1) == 1 && c != '\n')
-			number += c;
-		close(fds[0]);
-		ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+		ASSERT_TRUE(server.start({"-screen", "0", "2000x1200x24", "-nolisten", "tcp"})) << server.failure();
 		saved("SDL_VIDEODRIVER");
 		saved("DISPLAY");
 		unsetenv("SDL_VIDEODRIVER");
-		setenv("DISPLAY", (":" + number).c_str(), 1);
+		setenv("DISPLAY", server.display().c_str(), 1);
+		os::Printer::Logger = &logger;
 	}
 	void TearDown() override
 	{
@@ -77,12 +73,8 @@ protected:
 			device->drop();
 		setWindowOptions(SWindowOptions());
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
-		if (server > 0)
-		{
-			kill(server, SIGTERM);
-			int status = 0;
-			waitpid(server, &status, 0);
-		}
+		os::Printer::Logger = nullptr;
+		server.stop();
 		for (const auto& v : variables)
 		{
 			if (v.second.first)
@@ -107,11 +99,34 @@ protected:
 		                 false, &receiver));
 		return device;
 	}
+	//! Runs the device's event pump until the expected state is reached, or for a generous
+	//! while on a busy machine: the events pushed reach the game within some pump.
+	bool runUntil(const std::function<bool()>& reached)
+	{
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		while (true)
+		{
+			device->run();
+			if (reached())
+				return true;
+			if (std::chrono::steady_clock::now() > deadline)
+				return false;
+			SDL_Delay(10);
+		}
+	}
+	bool runUntilWindowIs(unsigned width, unsigned height)
+	{
+		return runUntil([&] {
+			return device->getPicture().windowWidth == width && device->getPicture().windowHeight == height;
+		});
+	}
 
-	pid_t server = 0;
+	zadtest::XvfbServer server;
 	std::vector<std::pair<std::string, std::pair<bool, std::string>>> variables;
 	CZadDeviceSDL* device = nullptr;
 	TouchReceiver receiver;
+	// The device hands its logger its own receiver.
+	CLogger logger{&receiver};
 };
 
 void fillFrame(int x, int y, int width, int height, float r, float g, float b)
@@ -269,8 +284,8 @@ TEST_F(WindowOnXvfb, PresentedPictureIsTheFrameTurnedAtEachScaleAndAfterAResize)
 {
 	// Scale 2 asked for; 1 and 3 and a taller window by resizing the same window.
 	ASSERT_NE(nullptr, create(2, false)) << getDeviceStartupFailure();
-	ASSERT_FALSE(device->isOffscreen());
-	ASSERT_TRUE(platform::isGLESFramePresented());
+	ASSERT_FALSE(device->isOffscreen()) << receiver.logged;
+	ASSERT_TRUE(platform::isGLESFramePresented()) << receiver.logged;
 	EXPECT_EQ(960u, device->getPicture().windowWidth);
 	EXPECT_EQ(640u, device->getPicture().windowHeight);
 
@@ -286,15 +301,12 @@ TEST_F(WindowOnXvfb, PresentedPictureIsTheFrameTurnedAtEachScaleAndAfterAResize)
 	} cases[] = {{960, 640, 2, 0, 0}, {480, 320, 1, 0, 0}, {1440, 960, 3, 0, 0}, {960, 800, 2, 0, 80}};
 	for (const auto& c : cases)
 	{
-		if (c.width != 960 || c.height != 640 || c.top)
-		{
-			pushResize(c.width, c.height);
-			device->run();
-		}
 		const unsigned width = static_cast<unsigned>(c.width);
 		const unsigned height = static_cast<unsigned>(c.height);
-		ASSERT_EQ(width, device->getPicture().windowWidth);
-		ASSERT_EQ(height, device->getPicture().windowHeight);
+		if (c.width != 960 || c.height != 640 || c.top)
+			pushResize(c.width, c.height);
+		ASSERT_TRUE(runUntilWindowIs(width, height))
+		    << device->getPicture().windowWidth << "x" << device->getPicture().windowHeight;
 		const std::vector<SRGB> window = readWindow(width, height);
 		EXPECT_EQ(0u, turnedMismatches(frame, window, width, height, c.scale, c.left, c.top))
 		    << c.width << "x" << c.height;
@@ -315,6 +327,7 @@ TEST_F(WindowOnXvfb, PresentedPictureIsTheFrameTurnedAtEachScaleAndAfterAResize)
 TEST_F(WindowOnXvfb, PortraitShowsTheFrameUnturned)
 {
 	ASSERT_NE(nullptr, create(2, true)) << getDeviceStartupFailure();
+	ASSERT_TRUE(platform::isGLESFramePresented()) << receiver.logged;
 	ASSERT_EQ(640u, device->getPicture().windowWidth);
 	ASSERT_EQ(960u, device->getPicture().windowHeight);
 	drawCornersAndArrow();
@@ -352,15 +365,16 @@ TEST_F(WindowOnXvfb, ClickReachesTheGameAtThePointUnderItInEveryMode)
 	for (const auto& c : cases)
 	{
 		ASSERT_NE(nullptr, create(c.scale, c.portrait)) << getDeviceStartupFailure();
+		ASSERT_TRUE(platform::isGLESFramePresented()) << receiver.logged;
 		device->getVideoDriver()->setOrthoOrientation(video::EOO_270);
 		if (c.resizeWidth)
 		{
 			pushResize(c.resizeWidth, c.resizeHeight);
-			device->run();
+			ASSERT_TRUE(runUntilWindowIs(static_cast<unsigned>(c.resizeWidth), static_cast<unsigned>(c.resizeHeight)));
 		}
 		receiver.touches.clear();
 		pushClick(c.x, c.y);
-		device->run();
+		ASSERT_TRUE(runUntil([&] { return !receiver.touches.empty(); }));
 		ASSERT_EQ(1u, receiver.touches.size());
 		EXPECT_EQ(core::position2d<s32>(c.gameX, c.gameY), receiver.touches[0])
 		    << "scale " << c.scale << (c.portrait ? " portrait" : "") << " at " << c.x << "," << c.y;
@@ -368,4 +382,29 @@ TEST_F(WindowOnXvfb, ClickReachesTheGameAtThePointUnderItInEveryMode)
 		device = nullptr;
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	}
+}
+
+TEST_F(WindowOnXvfb, DeviceLeavesNoEGLDisplayOnTheXConnectionItsWindowHad)
+{
+	// EGL keeps one display for each X connection, found again by the connection's address.
+	// SDL closes the connection after the device has gone, and a later connection may get the
+	// same address: a display left initialised would hand the next device the closed
+	// connection's state (a crash in eglCreateWindowSurface, or a wait for a reply that never
+	// comes).
+	ASSERT_NE(nullptr, create(1, false)) << getDeviceStartupFailure();
+	ASSERT_TRUE(platform::isGLESFramePresented()) << receiver.logged;
+	const EGLDisplay display = eglGetCurrentDisplay();
+	ASSERT_NE(EGL_NO_DISPLAY, display);
+	ASSERT_NE(nullptr, eglQueryString(display, EGL_VENDOR));
+	device->drop();
+	device = nullptr;
+	EXPECT_EQ(nullptr, eglQueryString(display, EGL_VENDOR));
+	EXPECT_EQ(EGL_NOT_INITIALIZED, eglGetError());
+	// The next device on a connection of its own draws in its window as the first did.
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	ASSERT_NE(nullptr, create(1, false)) << getDeviceStartupFailure();
+	ASSERT_TRUE(platform::isGLESFramePresented()) << receiver.logged;
+	drawCornersAndArrow();
+	const std::vector<SRGB> window = readWindow(480, 320);
+	EXPECT_EQ(0u, turnedMismatches(readFrame(), window, 480, 320, 1, 0, 0));
 }

@@ -38,10 +38,16 @@ endfunction()
 # test, so a program may also take PARTS from other folders (folders without a program of their
 # own, or single files), given relative to its folder; EXCLUDE leaves out files of its folder
 # that are another program's parts.
+# Its cases run in one process for each suite (cmake/ZadTestSuites.cmake), as the ctest test
+# "<program>.<Suite>"; a suite or case that must have a process of its own (it installs a global
+# host, changes the environment, opens a window, keeps state no later case may see) is named in
+# ALONE and runs as "<program>.<Suite>.<Case>". ZAD_TEST_EACH_CASE gives every case its own.
+# TIMEOUT is the limit for one case; a suite has a minute more for each further case.
 #   zad_test(NAME test_engine_core LINKS engine_core [TIMEOUT seconds]
-#            [PARTS Sub ../Other/XTest.cpp] [EXCLUDE YTest.cpp])
+#            [PARTS Sub ../Other/XTest.cpp] [EXCLUDE YTest.cpp] [ALONE Suite Suite2.Case]
+#            [PROPERTIES ctest properties...])
 function(zad_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS;PARTS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LINKS;PARTS;EXCLUDE;ALONE;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(ex ${T_EXCLUDE})
     if(NOT ${CMAKE_CURRENT_SOURCE_DIR}/${ex} IN_LIST sources)
@@ -68,17 +74,47 @@ function(zad_test)
   add_executable(${T_NAME} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${T_NAME} PRIVATE ${T_LINKS} zad_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${T_NAME} PRIVATE
-    ZAD_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    ZAD_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
-    ZAD_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+  zad_path_definitions(${T_NAME}
+    ZAD_TEST_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}
+    ZAD_TEST_BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}
+    ZAD_SOURCE_ROOT ${CMAKE_SOURCE_DIR})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${T_NAME}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${T_TIMEOUT})
+  zad_test_suites(${T_NAME} TIMEOUT ${T_TIMEOUT} ALONE ${T_ALONE} PROPERTIES ${T_PROPERTIES})
+endfunction()
+
+option(ZAD_TEST_EACH_CASE "Run every Google Test case in a process of its own" OFF)
+
+# Registers the cases of a linked test program with ctest, a process per suite
+# (cmake/ZadTestSuites.cmake): the program's cases are listed after each link, and the settings
+# here are applied when ctest reads them.
+function(zad_test_suites target)
+  cmake_parse_arguments(S "" "TIMEOUT" "ALONE;PROPERTIES" ${ARGN})
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${base}_cases.cmake
+    COMMAND ${CMAKE_COMMAND} -D ZT_EXECUTABLE=$<TARGET_FILE:${target}>
+            -D ZT_WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D ZT_CASES_FILE=${base}_cases.cmake
+            -P ${CMAKE_SOURCE_DIR}/cmake/ZadTestSuites.cmake
+    VERBATIM)
+  file(GENERATE OUTPUT ${base}_suites.cmake CONTENT
+"if(EXISTS [==[${base}_cases.cmake]==])
+  set(ZT_NAME [==[${target}]==])
+  set(ZT_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
+  set(ZT_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  set(ZT_TIMEOUT ${S_TIMEOUT})
+  set(ZT_EACH_CASE ${ZAD_TEST_EACH_CASE})
+  set(ZT_ALONE [==[${S_ALONE}]==])
+  set(ZT_PROPERTIES [==[${S_PROPERTIES}]==])
+  include([==[${base}_cases.cmake]==])
+  include([==[${CMAKE_SOURCE_DIR}/cmake/ZadTestSuites.cmake]==])
+  zt_register()
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_suites.cmake)
 endfunction()
 
 # ".bdae" fixtures of a test program, written at build time by a Python script with the shared
@@ -97,7 +133,7 @@ function(zad_test_fixtures)
     COMMENT "${F_COMMENT}")
   add_custom_target(${F_TARGET}_fixtures DEPENDS ${dir}/manifest.txt)
   add_dependencies(${F_TARGET} ${F_TARGET}_fixtures)
-  target_compile_definitions(${F_TARGET} PRIVATE ${F_DEFINE}="${dir}")
+  zad_path_definitions(${F_TARGET} ${F_DEFINE} ${dir})
 endfunction()
 
 # Stops the configuration when a layer depends on a layer that comes after it in the list given

@@ -19,7 +19,13 @@ jobs=$(nproc)
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 # Line tables (-g1) are all the sanitizers' reports need, and build much faster than full
 # debug information.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+# Ninja: it schedules the build more tightly than make and rebuilds what a changed command
+# line touches. A build folder another generator made is configured again from nothing.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+  echo "run-tests: $build was made by another generator; configuring it again"
+  rm -rf "$build"
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
       -DZAD_SANITIZE=ON -DZAD_TESTS=ON -DZAD_BENCH=ON
 step_done "configuring"
 cmake --build "$build" -j "$jobs"

@@ -21,7 +21,7 @@ struct SServices
 {
 	SServices() : folder("colladabench")
 	{
-		const std::string command = "/usr/bin/python3 " ZAD_BENCH_SOURCE_DIR "/make_bench_scene.py " + folder.path();
+		const std::string command = "/usr/bin/python3 " + std::string(ZAD_BENCH_SOURCE_DIR) + "/make_bench_scene.py " + folder.path();
 		ready = !folder.path().empty() && std::system(command.c_str()) == 0;
 		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", folder.path().c_str());
 		fs = io::createFileSystem();

@@ -225,8 +225,8 @@ int main(int argc, char** argv)
 	if (!mkdtemp(dir))
 		return 1;
 	g_dir = std::string(dir) + "/";
-	const std::string command =
-		"python3 \"" ZAD_SOURCE_ROOT "/tools/designdata/write_design_data.py\" --scale bench --out \"" + g_dir + "data\"";
+	const std::string command = "python3 \"" + std::string(ZAD_SOURCE_ROOT) +
+								"/tools/designdata/write_design_data.py\" --scale bench --out \"" + g_dir + "data\"";
 	if (std::system(command.c_str()) != 0)
 		return 1;
 	std::snprintf(g_appPath, sizeof(g_appPath), "%s", g_dir.c_str());

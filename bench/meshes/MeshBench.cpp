@@ -27,7 +27,7 @@ struct SCharacters
 {
 	SCharacters() : folder("meshbench")
 	{
-		const std::string command = "/usr/bin/python3 " ZAD_BENCH_SOURCE_DIR "/make_mesh_bench.py " + folder.path();
+		const std::string command = "/usr/bin/python3 " + std::string(ZAD_BENCH_SOURCE_DIR) + "/make_mesh_bench.py " + folder.path();
 		if (folder.path().empty() || std::system(command.c_str()) != 0)
 			return;
 		std::snprintf(g_appPath, sizeof(g_appPath), "%s/", folder.path().c_str());
@@ -224,7 +224,7 @@ BENCHMARK(ModuleSwitch5Categories)->Unit(benchmark::kMicrosecond);
 void DrawStatics200(benchmark::State& state)
 {
 	zadbench::ScratchFolder folder("meshstatics");
-	const std::string command = "/usr/bin/python3 " ZAD_BENCH_SOURCE_DIR "/make_mesh_bench.py " + folder.path();
+	const std::string command = "/usr/bin/python3 " + std::string(ZAD_BENCH_SOURCE_DIR) + "/make_mesh_bench.py " + folder.path();
 	if (folder.path().empty() || std::system(command.c_str()) != 0)
 	{
 		state.SkipWithError("scene not written");

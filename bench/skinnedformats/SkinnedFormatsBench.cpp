@@ -206,7 +206,7 @@ struct SLoadFiles
 	SLoadFiles() : folder("skinnedbench")
 	{
 		const std::string command =
-			"/usr/bin/python3 " ZAD_BENCH_SOURCE_DIR "/make_skinned_bench.py " + folder.path() +
+			"/usr/bin/python3 " + std::string(ZAD_BENCH_SOURCE_DIR) + "/make_skinned_bench.py " + folder.path() +
 			(zadbench::brief() ? " --brief" : "") + " >/dev/null 2>&1";
 		ready = !folder.path().empty() && std::system(command.c_str()) == 0;
 	}

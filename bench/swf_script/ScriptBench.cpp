@@ -89,8 +89,9 @@ void ScriptLoop_Reference(benchmark::State& state)
 	const double seconds = ruffleLoopSeconds();
 	if (seconds <= 0)
 	{
-		state.SkipWithError("Chromium or the Ruffle player in " ZAD_RUFFLE_DIR
-							" (tools/setup.sh --tests installs it) is not available");
+		const std::string why = "Chromium or the Ruffle player in " + std::string(ZAD_RUFFLE_DIR) +
+								" (tools/setup.sh --tests installs it) is not available";
+		state.SkipWithError(why.c_str());
 		return;
 	}
 	for (auto _ : state)

@@ -2,6 +2,7 @@
 // machine has. Set before main, so before SDL or EGL read them; a value already in the
 // environment is kept.
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -22,4 +23,24 @@ struct SOffscreenEnvironment
 };
 
 const SOffscreenEnvironment s_offscreenEnvironment;
+
+// ctest runs a suite's cases in one process (cmake/ZadTestSuites.cmake): a process whose every
+// case was skipped (a tool or file it needs is missing) ends with status 77, which ctest reports
+// as skipped instead of passed.
+class CAllSkippedStatus : public ::testing::EmptyTestEventListener
+{
+	void OnTestProgramEnd(const ::testing::UnitTest& unit) override
+	{
+		if (unit.skipped_test_count() > 0 && unit.successful_test_count() == 0 && unit.failed_test_count() == 0 &&
+		    !unit.ad_hoc_test_result().Failed())
+			std::exit(77);
+	}
+};
+
+struct SAllSkippedStatus
+{
+	SAllSkippedStatus() { ::testing::UnitTest::GetInstance()->listeners().Append(new CAllSkippedStatus); }
+};
+
+const SAllSkippedStatus s_allSkippedStatus;
 } // namespace

@@ -22,7 +22,7 @@ TEST(MovieDecoder, OneAllocationIsBoundedSoAHeaderClaimingGigabytesIsRefused)
 	av_free(huge);
 
 	// 1,851 bytes whose MP4 header made the reader ask for 2,088,533,116 bytes, twice.
-	std::ifstream in(ZAD_FUZZ_REGRESSIONS "/fuzz_movie/header-asking-for-2gb.mp4", std::ios::binary);
+	std::ifstream in(std::string(ZAD_FUZZ_REGRESSIONS) + "/fuzz_movie/header-asking-for-2gb.mp4", std::ios::binary);
 	const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	ASSERT_EQ(1851u, file.size());
 	EXPECT_FALSE(decoder.openMemory(file.data(), file.size()));

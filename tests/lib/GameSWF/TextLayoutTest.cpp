@@ -41,7 +41,7 @@ protected:
 	//! What yaswfp reads from the font and edit-text tags of a corpus movie.
 	std::vector<std::vector<std::string>> facts(const std::string& movie)
 	{
-		std::istringstream out(kittest::runCommand("/usr/bin/python3 " ZAD_TEST_SOURCE_DIR "/yaswfp_text_facts.py " +
+		std::istringstream out(kittest::runCommand("/usr/bin/python3 " + std::string(ZAD_TEST_SOURCE_DIR) + "/yaswfp_text_facts.py " +
 												   kittest::corpusDir() + "/" + movie + ".swf"));
 		std::vector<std::vector<std::string>> rows;
 		std::string line;

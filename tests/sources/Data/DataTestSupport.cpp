@@ -13,7 +13,7 @@ bool FixtureSet::copyPrebuilt(const std::string& scale) const
 {
 	// The build writes the test-scale set once; copying it is much faster than running the
 	// writer in every test process.
-	if (scale != "test" || !std::filesystem::exists(ZAD_DESIGNDATA_FIXTURE "/manifest.txt"))
+	if (scale != "test" || !std::filesystem::exists(std::string(ZAD_DESIGNDATA_FIXTURE) + "/manifest.txt"))
 		return false;
 	std::error_code ec;
 	std::filesystem::copy(ZAD_DESIGNDATA_FIXTURE, m_dataDir, std::filesystem::copy_options::recursive, ec);
@@ -25,7 +25,7 @@ FixtureSet::FixtureSet(const std::string& scale) : m_dataDir(m_dir.path() + "/da
 	m_previousAppPath = g_appPath;
 	if (!copyPrebuilt(scale))
 	{
-		const std::string command = "python3 \"" ZAD_SOURCE_ROOT "/tools/designdata/write_design_data.py\" --out \"" +
+		const std::string command = "python3 \"" + std::string(ZAD_SOURCE_ROOT) + "/tools/designdata/write_design_data.py\" --out \"" +
 									m_dataDir + "\" --scale " + scale;
 		if (zadtest::runCommand(command) != 0)
 			return;

@@ -89,7 +89,7 @@ video::ITexture* loadTexture(const std::vector<u8>& bytes, const std::string& na
 const std::string& btexFolder()
 {
 	static zadtest::TempDir folder;
-	static const std::string script = ZAD_TEST_SOURCE_DIR "/write_btex.py";
+	static const std::string script = std::string(ZAD_TEST_SOURCE_DIR) + "/write_btex.py";
 	static const bool written = zadtest::runCommand("python3 '" + script + "' '" + folder.path() + "'") == 0;
 	static const std::string none;
 	return written ? folder.path() : none;

@@ -159,7 +159,7 @@ inline bool tapMainMovieClip(Application& app, const char* path)
 //! Copies the sample data's menu movies (its "menus" folder) into a data folder.
 inline void copySampleMenus(const std::string& dataDir)
 {
-	zadtest::runCommand("cp -r '" SAMPLE_DATA_DIR "/menus' '" + dataDir + "/'");
+	zadtest::runCommand("cp -r '" + std::string(SAMPLE_DATA_DIR) + "/menus' '" + dataDir + "/'");
 }
 
 //! The sample's menus built by every start-up step of the menu manager, for tests that run

@@ -87,7 +87,7 @@ protected:
 	//! The sample's menu movies and font, with its design tables and texts or without them.
 	void copySample(bool tables)
 	{
-		const std::string from = "'" SAMPLE_DATA_DIR "/";
+		const std::string from = "'" + std::string(SAMPLE_DATA_DIR) + "/";
 		ASSERT_EQ(0, zadtest::runCommand("cp -r " + from + "menus' " + from + "Komatuna P.ttf' " +
 										 (tables ? from + "PyData' " + from + "text' " : std::string()) + "'" +
 										 folder.data() + "/'"));

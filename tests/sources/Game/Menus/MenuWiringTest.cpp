@@ -225,7 +225,7 @@ TEST(ManagerStartupFailure, AMovieThatDoesNotLoadIsNamedWithTheReadersFirstWordO
 	{
 		SCOPED_TRACE(std::string(c.file) + (c.keepSize ? " zeroed" : " emptied"));
 		zadtest::TempDir dir;
-		ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + dir.file("data") + "' && cp -r '" ZAD_DESIGNDATA_FIXTURE
+		ASSERT_EQ(0, zadtest::runCommand("mkdir -p '" + dir.file("data") + "' && cp -r '" + ZAD_DESIGNDATA_FIXTURE +
 										 "/menus' '" + dir.file("data") + "/'"));
 		const std::string movie = dir.file("data/" + std::string(c.file));
 		const size_t size = zadtest::readWholeFile(movie).size();

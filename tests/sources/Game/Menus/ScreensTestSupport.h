@@ -33,7 +33,7 @@ namespace screens
 //! What decode_save.py (Python's struct, independent of the game's reader) reads in a save.
 inline std::string decodeSave(const std::string& path)
 {
-	const std::string command = "/usr/bin/python3 '" ZAD_SCREENS_SOURCE_DIR "/decode_save.py' '" + path + "'";
+	const std::string command = "/usr/bin/python3 '" + std::string(ZAD_SCREENS_SOURCE_DIR) + "/decode_save.py' '" + path + "'";
 	std::string out;
 	if (FILE* pipe = popen(command.c_str(), "r"))
 	{

@@ -56,7 +56,7 @@ public:
 		if (!m_menusBuilt)
 		{
 			m_menusBuilt = true;
-			zadtest::runCommand("cp -r '" ZAD_MENU_MOVIES "/menus' '" + set.dataDir() + "/'");
+			zadtest::runCommand("cp -r '" + std::string(ZAD_MENU_MOVIES) + "/menus' '" + set.dataDir() + "/'");
 			MenuManager* menus = MenuManager::GetInstance();
 			// The manager goes before the SWF layer's own statics, which it built after this
 			// world.
@@ -129,7 +129,7 @@ protected:
 		const std::vector<zad::u8> bytes = inventory.SaveInventoryBytes();
 		if (!zadtest::writeWholeFile(dir.file("pinv.bin"), std::vector<unsigned char>(bytes.begin(), bytes.end())))
 			return "unwritten";
-		const std::string command = "/usr/bin/python3 '" ZAD_TEST_SOURCE_DIR "/pinv_decode.py' '" + dir.file("pinv.bin") +
+		const std::string command = "/usr/bin/python3 '" + std::string(ZAD_TEST_SOURCE_DIR) + "/pinv_decode.py' '" + dir.file("pinv.bin") +
 									"' > '" + dir.file("pinv.txt") + "'";
 		if (zadtest::runCommand(command) != 0)
 			return "undecoded";

@@ -249,19 +249,6 @@ protected:
 
 	std::string errorFile() const { return folder.data() + "/error-stream.txt"; }
 
-	//! Start-up, then the first menu on screen for some frames: a player reaches every level
-	//! from the menus, whose showing warms the menus' textures up for the loading screen.
-	bool startUp(Application& app)
-	{
-		if (!startUpApplication(app, clock, device))
-			return false;
-		for (int frame = 0; frame < 20; ++frame)
-		{
-			clock.now += 40;
-			app.Update();
-		}
-		return true;
-	}
 
 };
 } // namespace

@@ -35,6 +35,20 @@ protected:
 		unsetenv("LC_ALL");
 	}
 
+	//! Start-up, then the first menu on screen for some frames: a player reaches every level
+	//! from the menus, whose showing warms the menus' textures up for the loading screen.
+	bool startUp(Application& app)
+	{
+		if (!startUpApplication(app, clock, device))
+			return false;
+		for (int frame = 0; frame < 20; ++frame)
+		{
+			clock.now += 40;
+			app.Update();
+		}
+		return true;
+	}
+
 	AppFolder folder;
 	ManualClock clock;
 	zad::DozazeviDevice* device = nullptr;

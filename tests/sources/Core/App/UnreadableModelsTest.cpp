@@ -101,17 +101,6 @@ protected:
 
 	std::string data(const char* file) const { return folder.data() + "/" + file; }
 
-	bool startUp(Application& app)
-	{
-		if (!startUpApplication(app, clock, device))
-			return false;
-		for (int frame = 0; frame < 20; ++frame)
-		{
-			clock.now += 40;
-			app.Update();
-		}
-		return true;
-	}
 
 	static bool isLoaded()
 	{

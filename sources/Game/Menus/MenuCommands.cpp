@@ -336,6 +336,11 @@ int cmdContinueGame(MenuBase& menu, const char*, const char*)
 		std::cerr << "Continue: save slot " << slot
 				  << " holds no game to continue; a new game starts with the class selection" << std::endl;
 	}
+	else
+	{
+		std::cerr << "Continue: no save slot holds a game to continue; a new game starts with the class selection"
+				  << std::endl;
+	}
 	// A level is never started without its hero: with no game in the slot, Continue takes the
 	// new game's way (the class selection, then the name entry, whose confirmation starts it
 	// in this slot).

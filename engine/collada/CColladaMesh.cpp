@@ -3,6 +3,7 @@
 #include "os.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zad
@@ -78,8 +79,9 @@ CColladaMeshBuffer::CColladaMeshBuffer(const collada::SMeshBuffer& buffer, const
 						 describeStream(mesh, buffer.colorStream(), Streams.Color0, 4);
 	if (!streams || !checkIndices(buffer))
 	{
-		collada::CColladaDatabase::refusePart("Collada mesh buffer refused: its streams or indices leave the file's data",
-											  fileName, meshId);
+		collada::CColladaDatabase::refusePart(
+			"Collada mesh buffer refused: its streams or indices leave the file's data or lie misaligned", fileName,
+			meshId);
 		Streams.Position.Pointer = Streams.Normal.Pointer = Streams.Color0.Pointer = nullptr;
 		Streams.TexCoord[0].Pointer = Streams.TexCoord[1].Pointer = nullptr;
 		Indices = nullptr;
@@ -165,6 +167,9 @@ bool CColladaMeshBuffer::checkIndices(const collada::SMeshBuffer& buffer)
 	if (first < 0 || last < first || static_cast<u32>(last) >= VertexCount)
 		return false;
 	if (count > 0x7fffffffu || !data || !data.has(0, count * 2u))
+		return false;
+	// Drivers, batching and skinning read the indices in place as 16-bit values.
+	if (reinterpret_cast<uintptr_t>(data.at(0, count * 2u)) & 1u)
 		return false;
 	for (u32 i = 0; i < count; ++i)
 		if (data.read<u16>(2 * i) >= VertexCount)

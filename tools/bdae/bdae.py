@@ -186,11 +186,14 @@ class Texture:
 class MeshBuffer:
     """indices: 16-bit vertex indices; primitive 0..4; streams: indices into the mesh streams
     (position, normal, texcoord0, texcoord1, colour; -1 none). first/last default to the range
-    of the indices, box to the positions they use."""
+    of the indices, box to the positions they use. misaligned=True stores the indices at an odd
+    offset, as a damaged file would."""
 
-    def __init__(self, indices, primitive=0, streams=(0, -1, -1, -1, -1), first=None, last=None, box=None):
+    def __init__(self, indices, primitive=0, streams=(0, -1, -1, -1, -1), first=None, last=None, box=None,
+                 misaligned=False):
         self.indices, self.primitive, self.streams = list(indices), primitive, tuple(streams)
         self.first, self.last, self.box = first, last, box
+        self.misaligned = misaligned
 
 
 class Mesh:
@@ -625,7 +628,11 @@ class Scene:
             h.put(r + 19, "b", s[3])
             h.put(r + 22, "b", s[4])
             h.put(r + 24, "I", len(idx))
-            h.ptr(r + 28, h.array("H", idx))
+            if b.misaligned and idx:
+                h.alloc(1)
+                h.ptr(r + 28, h.blob(struct.pack("<%dH" % len(idx), *idx), 1))
+            else:
+                h.ptr(r + 28, h.array("H", idx))
             h.put(r + 32, "hh6f", first, last, *box)
         return rec
 

@@ -111,6 +111,8 @@ public:
 	size_t get_character_count() const { return m_dictionary.size(); }
 	void add_bitmap_info(bitmap_info* bi);
 	size_t get_bitmap_info_count() const { return m_bitmaps.size(); }
+	//! The movie's own bitmap by index (the character's picture, if any, stays reachable too).
+	using character_def::get_bitmap_info;
 	bitmap_info* get_bitmap_info(size_t index) const;
 
 	void export_resource(const std::string& name, character_def* def);

@@ -181,6 +181,32 @@ TEST_F(ModularMesh, ExtraSlotsStartEmpty)
 	EXPECT_TRUE(n->getMesh()->getBoundingBox() == core::aabbox3df(-1, -1, -1, 1, 1, 1));
 }
 
+TEST_F(ModularMesh, AModuleWhoseIndicesLieMisalignedIsRefusedAndTheOthersMerge)
+{
+	colladatest::LogCapture log;
+	const u32 refusedBefore = collada::CColladaDatabase::getRefusedPartCount();
+	load("modular_misaligned.bdae");
+	EXPECT_TRUE(log.contains("Collada mesh buffer refused: its streams or indices leave the file's data or lie "
+							 "misaligned: modular_misaligned.bdae (head_a_geo)"));
+	EXPECT_LT(refusedBefore, collada::CColladaDatabase::getRefusedPartCount());
+	collada::CModularSkinnedMeshSceneNode* const n = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(
+		*root->getSceneNodeFromUID("character")->getChildren().begin());
+	ASSERT_NE(nullptr, n);
+	scene::CColladaModularSkinnedMesh* const m = n->modular();
+	ASSERT_EQ(1u, m->getMeshBufferCount());
+	// Only the torso's 300 indices are merged, as they stand; the head gives none.
+	const scene::IMeshBuffer* const b = m->getMeshBuffer(0);
+	ASSERT_NE(nullptr, b);
+	EXPECT_EQ(300u, b->getIndexCount());
+	const u16* const torso =
+		static_cast<const u16*>(static_cast<const scene::IMeshBuffer*>(m->getModule(0)->getMeshBuffer(0))->getIndices());
+	const u16* const merged = static_cast<const u16*>(b->getIndices());
+	ASSERT_NE(nullptr, torso);
+	for (u32 i = 0; i < 300; ++i)
+		ASSERT_EQ(torso[i], merged[i]) << i;
+	EXPECT_EQ(nullptr, static_cast<const scene::IMeshBuffer*>(m->getModule(1)->getMeshBuffer(0))->getIndices());
+}
+
 TEST_F(ModularMesh, AttributesListEachCategorysChoice)
 {
 	node_->setCategoryModule("MC_Head", "#head_q");

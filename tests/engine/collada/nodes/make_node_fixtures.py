@@ -238,9 +238,10 @@ def strip_indices(vertices, count):
     return [(t % (vertices - 2)) + k for t in range(count // 3) for k in range(3)]
 
 
-def modular_scene():
+def modular_scene(misaligned_modules=()):
     """Two categories of skinned modules over one joint: the torso (cloth or metal) and the head
-    (cloth, or cloth with 16-bit texture coordinates); a third category holds a large module."""
+    (cloth, or cloth with 16-bit texture coordinates); a third category holds a large module.
+    The modules named in misaligned_modules keep their indices at an odd offset."""
     s = bdae.Scene()
     s.effect("cloth", diffuse=(200, 50, 50, 255))
     s.effect("metal", diffuse=(50, 50, 200, 255))
@@ -250,8 +251,9 @@ def modular_scene():
     def module(id, vertices, indices, uvs, **mesh_args):
         positions = [(0.01 * v, 0.02 * (v % 7), 0.0) for v in range(vertices)]
         streams = (0, 1, 2, -1, -1) if mesh_args.get("interleaved") else (0, -1, 1, -1, -1)
+        misaligned = id in misaligned_modules
         mesh = bdae.Mesh(positions, [bdae.MeshBuffer(strip_indices(vertices, indices), first=0, last=vertices - 1,
-                                                     streams=streams)], uvs=uvs, **mesh_args)
+                                                     streams=streams, misaligned=misaligned)], uvs=uvs, **mesh_args)
         s.geometry(id + "_geo", mesh, deformed=1)
         s.skin(id, "#" + id + "_geo", joints=["j"], counts=[1] * vertices, influences=[(0, 0)] * vertices)
 
@@ -313,6 +315,7 @@ def main(out):
     modular, extra, quant_uvs = modular_scene()
     write("modular.bdae", modular.to_bytes())
     write("modular_extra.bdae", extra.to_bytes())
+    write("modular_misaligned.bdae", modular_scene(misaligned_modules=("head_a",))[0].to_bytes())
     # The 16-bit texture coordinates as the merge must decode them.
     write_positions(os.path.join(out, "head_q_uvs.txt"),
                     [(round(u * 4096) / 4096.0, round(v * 4096) / 4096.0, 0.0) for u, v in quant_uvs])

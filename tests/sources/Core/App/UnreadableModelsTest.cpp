@@ -201,7 +201,7 @@ TEST_F(UnreadableModelsTest, ACharacterWhoseModelCannotBeReadIsNamedWithItsFileA
 		// mesh buffer and would build a grunt that draws nothing.
 		{"20 bits of the grunt's model flipped",
 		 [](const std::string& dir) { return flipBits(dir + "/" + k_gruntModel, 3, 20); },
-		 "Collada mesh buffer refused: its streams or indices leave the file's data: ",
+		 "Collada mesh buffer refused: its streams or indices leave the file's data or lie misaligned: ",
 		 {"Monster01", "Monster03"},
 		 {"Character left out of the level (model \"data/3D/ModelDict/modeldict_003.bdae\" damaged, ",
 		  "of it refused): \"Monster01\"", "of it refused): \"Monster03\""}},

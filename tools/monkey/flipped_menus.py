@@ -94,12 +94,14 @@ def settle(display, run, path, seconds=90):
         last = shot
 
 
-def wait_for_change(display, run, before, path, seconds=40):
-    """The screen once it differs from `before` in a fifth of its pixels and has settled for a
-    moment (or the last screen when the deadline passed or the game ended)."""
+def wait_for_change(display, run, before, path, seconds=40, share=0.2, answered=lambda: False):
+    """The screen once it differs from `before` in more than `share` of its pixels, or once
+    `answered()` holds, and has settled for a moment (or the last screen when the deadline
+    passed or the game ended)."""
     deadline = time.monotonic() + seconds
     shot = shoot(display, path)
-    while time.monotonic() < deadline and run.running() and changed_share(before, shot) <= 0.2:
+    while (time.monotonic() < deadline and run.running() and changed_share(before, shot) <= share
+           and not answered()):
         time.sleep(1)
         shot = shoot(display, path)
     time.sleep(2)
@@ -136,15 +138,20 @@ def run_case(game, sample, out, seed, bits):
             # to the screen after it.
             splash = shoot(display, os.path.join(folder, "splash.ppm"))
             player.do(SPLASH_TAP)
-            main_menu = wait_for_change(display, run, splash, os.path.join(folder, "main-menu.ppm"))
+            # The main menu shows over the splash's own background: a tenth of the screen changes.
+            main_menu = wait_for_change(display, run, splash, os.path.join(folder, "main-menu.ppm"), share=0.1)
             still = changed_share(main_menu, shoot(display, os.path.join(folder, "main-menu-again.ppm")))
             lines_before = len(run.stderr().splitlines())
             # A tap that comes while the menu is still busy (a loaded machine) may be lost: as a
             # player would, tap New game again, up to three times, until the screen moves on or
             # a line names the movie.
+            def named():
+                return any(MOVIE in line for line in run.stderr().splitlines()[lines_before:])
+
             for _ in range(3):
                 player.do(NEW_GAME_TAP)
-                after_new_game = wait_for_change(display, run, main_menu, os.path.join(folder, "after-new-game.ppm"))
+                after_new_game = wait_for_change(display, run, main_menu, os.path.join(folder, "after-new-game.ppm"),
+                                                 answered=named)
                 moved = changed_share(main_menu, after_new_game)
                 after = run.stderr().splitlines()[lines_before:]
                 if not run.running() or moved > 0.2 or any(MOVIE in line for line in after):

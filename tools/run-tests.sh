@@ -39,7 +39,11 @@ export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 # drivers) can hold a bogus block, which its leak pass at exit reads and dies on ("Tracer caught
 # signal 11", about once in a hundred runs of a GL test on a busy machine): the record is left
 # out. Our own code keeps its thread-locals in the static block, which is scanned either way.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
+# A freed block stays poisoned until 64 MB more were freed (the fuzzing step keeps the same):
+# that outlasts a frame, a menu or a level's build many times over, while the default 256 MB
+# has the tests that build levels walk fresh, page-faulting memory on most allocations, which
+# made them a third slower.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:quarantine_size_mb=64"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

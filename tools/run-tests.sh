@@ -41,9 +41,11 @@ export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 # out. Our own code keeps its thread-locals in the static block, which is scanned either way.
 # A freed block stays poisoned until 64 MB more were freed (the fuzzing step keeps the same):
 # that outlasts a frame, a menu or a level's build many times over, while the default 256 MB
-# has the tests that build levels walk fresh, page-faulting memory on most allocations, which
-# made them a third slower.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:quarantine_size_mb=64"
+# has the tests that build levels walk fresh, page-faulting memory on most allocations. Freed
+# pages also stay with the process instead of going back to the system every few seconds to be
+# faulted in again. Together they take about two fifths off the processor time of those tests.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
+ASAN_OPTIONS+=":quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

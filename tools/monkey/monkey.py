@@ -80,7 +80,8 @@ class Game:
         # Mesa without worker or cache threads, for LeakSanitizer's pass at exit.
         env.setdefault("LP_NUM_THREADS", "0")
         env.setdefault("MESA_SHADER_CACHE_DISABLE", "true")
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:quarantine_size_mb=64")
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:"
+                       "quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.join(ROOT, "tools",
                                                                                               "lsan.supp"))

@@ -199,28 +199,10 @@ protected:
 	//! Asks for the first level and runs frames until it is the running, loaded level.
 	Level* loadFirstLevel(Application& app, int* framesTaken = nullptr)
 	{
-		app.LoadLevel(k_level, 0);
-		int frames = 0;
-		for (; !isLoaded() && frames < 2000; ++frames)
-		{
-			const int step = stepOfTheLevel();
-			app.Update();
-			tapWhenWaiting(app, step);
-		}
+		const int frames = loadLevelUntil(app, k_level, [] { return false; });
 		if (framesTaken)
 			*framesTaken = frames;
 		return isLoaded() ? Application::GetCurrentLevel() : nullptr;
-	}
-	static int stepOfTheLevel()
-	{
-		const Level* level = Application::GetCurrentLevel();
-		return level ? level->GetState() : -1;
-	}
-	//! The player's tap on the loading screen once it has shown a frame of the waiting level.
-	static void tapWhenWaiting(Application& app, int stepBeforeTheFrame)
-	{
-		if (stepBeforeTheFrame == Level::k_waitForTap && stepOfTheLevel() == Level::k_waitForTap)
-			tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
 	}
 	//! The first level loaded and its opening scene skipped: the hero under the player's
 	//! control, or null (a failure of the test) when the level or its hero is missing.
@@ -241,12 +223,6 @@ protected:
 		}
 		return hero;
 	}
-	static bool isLoaded()
-	{
-		Level* level = Application::GetCurrentLevel();
-		return GSLevel::s_gsLevel.m_phase == 4 && level && level->GetState() == Level::k_loaded;
-	}
-
 	std::string errorFile() const { return folder.data() + "/error-stream.txt"; }
 
 

@@ -241,23 +241,9 @@ protected:
 	{
 		return GameFrames(clock, device).until(app, done, frames);
 	}
-	static bool isLoaded()
-	{
-		Level* level = Application::GetCurrentLevel();
-		return GSLevel::s_gsLevel.m_phase == 4 && level && level->GetState() == Level::k_loaded;
-	}
 	Character* heroOfTheFirstLevel(Application& app)
 	{
-		app.LoadLevel(k_level, 0);
-		for (int frames = 0; !isLoaded() && frames < 2000; ++frames)
-		{
-			const Level* level = Application::GetCurrentLevel();
-			const int step = level ? level->GetState() : -1;
-			app.Update();
-			level = Application::GetCurrentLevel();
-			if (step == Level::k_waitForTap && level && level->GetState() == Level::k_waitForTap)
-				tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
-		}
+		loadLevelUntil(app, k_level, [] { return false; });
 		if (!isLoaded())
 			return nullptr;
 		skipOpeningScene(app);

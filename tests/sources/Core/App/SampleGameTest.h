@@ -3,6 +3,8 @@
 
 #include "AppTestSupport.h"
 #include "CZadDeviceSDL.h"
+#include "GameStates.h"
+#include "Level.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,39 @@ protected:
 			app.Update();
 		}
 		return true;
+	}
+
+	//! Whether the running level is loaded and under way.
+	static bool isLoaded()
+	{
+		const Level* level = Application::GetCurrentLevel();
+		return GSLevel::s_gsLevel.m_phase == 4 && level && level->GetState() == Level::k_loaded;
+	}
+	//! Asks for the level of this file and runs frames (tapping the loading screen when it waits)
+	//! until it is loaded, until `stop` holds, or for at most 2000 frames; answers the frames run.
+	template <class Stop>
+	int loadLevelUntil(Application& app, const char* file, Stop stop)
+	{
+		app.LoadLevel(file, 0);
+		int frames = 0;
+		for (; frames < 2000 && !isLoaded() && !stop(); ++frames)
+		{
+			const int step = stepOfTheLevel();
+			app.Update();
+			tapWhenWaiting(app, step);
+		}
+		return frames;
+	}
+	static int stepOfTheLevel()
+	{
+		const Level* level = Application::GetCurrentLevel();
+		return level ? level->GetState() : -1;
+	}
+	//! The player's tap on the loading screen once it has shown a frame of the waiting level.
+	static void tapWhenWaiting(Application& app, int stepBeforeTheFrame)
+	{
+		if (stepBeforeTheFrame == Level::k_waitForTap && stepOfTheLevel() == Level::k_waitForTap)
+			tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
 	}
 
 	AppFolder folder;

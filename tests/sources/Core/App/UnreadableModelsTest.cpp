@@ -102,29 +102,6 @@ protected:
 	std::string data(const char* file) const { return folder.data() + "/" + file; }
 
 
-	static bool isLoaded()
-	{
-		const Level* level = Application::GetCurrentLevel();
-		return GSLevel::s_gsLevel.m_phase == 4 && level && level->GetState() == Level::k_loaded;
-	}
-
-	//! Asks for the first level and runs frames (tapping the loading screen when it waits)
-	//! until it runs, or until `gone` holds; at most 2000 frames.
-	template <class Condition>
-	void loadFirstLevelUntil(Application& app, Condition gone)
-	{
-		app.LoadLevel(k_level, 0);
-		for (int frame = 0; frame < 2000 && !isLoaded() && !gone(); ++frame)
-		{
-			const Level* level = Application::GetCurrentLevel();
-			const int step = level ? level->GetState() : -1;
-			app.Update();
-			level = Application::GetCurrentLevel();
-			if (step == Level::k_waitForTap && level && level->GetState() == Level::k_waitForTap)
-				tapMainMovieClip(app, "menu_Loading.btn_EndLoading");
-		}
-	}
-
 	static Character* characterNamed(Application& app, const char* name)
 	{
 		ObjectBase* object = app.m_objectManager->GetObjectByName(name, false).GetObject();
@@ -229,7 +206,7 @@ TEST_F(UnreadableModelsTest, ACharacterWhoseModelCannotBeReadIsNamedWithItsFileA
 		Application app;
 		ASSERT_TRUE(startUp(app));
 		AllLines lines;
-		loadFirstLevelUntil(app, [] { return false; });
+		loadLevelUntil(app, k_level, [] { return false; });
 		ASSERT_TRUE(isLoaded()) << "the level did not load\n" << lines.text();
 		Level* level = Application::GetCurrentLevel();
 		Character* hero = level->GetPlayer();
@@ -277,7 +254,7 @@ TEST_F(UnreadableModelsTest, AHeroThatCannotBeDrawnKeepsTheLevelFromStartingAndT
 	ASSERT_TRUE(startUp(app));
 	AllLines lines;
 	bool started = false;
-	loadFirstLevelUntil(app, [&] {
+	loadLevelUntil(app, k_level, [&] {
 		const Level* level = Application::GetCurrentLevel();
 		started = started || (level && level->IsStarted());
 		return onTheMainMenu(app);
